@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace plat::clock {
+
+// Milliseconds since start, wrapping at 2^32 (GetTickCount/timeGetTime).
+// While a ManualClock is installed, its value instead.
+uint32_t GetTickCount();
+
+// Elapsed ticks from `since` to `now`, correct across the 32-bit wrap.
+constexpr uint32_t TicksSince(uint32_t now, uint32_t since) { return now - since; }
+
+// Sleeps for `ms` milliseconds; with a manual clock installed it advances
+// that clock instead and only yields the thread.
+void Sleep(uint32_t ms);
+
+// A clock that tests install to drive timers and animations. Installing it
+// replaces the real tick for every thread until it is destroyed; nesting
+// restores the previous one.
+class ManualClock {
+ public:
+  explicit ManualClock(uint32_t start = 0);
+  ~ManualClock();
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+
+  uint32_t Now() const { return now_.load(); }
+  void Set(uint32_t tick) { now_.store(tick); }
+  void Advance(uint32_t ms) { now_.fetch_add(ms); }
+
+ private:
+  std::atomic<uint32_t> now_;
+  ManualClock* previous_;
+};
+
+}  // namespace plat::clock

@@ -1,0 +1,33 @@
+#include "platform/clock/clock.h"
+
+#include <gtest/gtest.h>
+
+using plat::clock::GetTickCount;
+using plat::clock::ManualClock;
+
+TEST(Clock, ManualClockDrivesTicksAndNests) {
+  ManualClock outer(100);
+  EXPECT_EQ(GetTickCount(), 100u);
+  outer.Advance(5);
+  EXPECT_EQ(GetTickCount(), 105u);
+  {
+    ManualClock inner(7);
+    plat::clock::Sleep(3);
+    EXPECT_EQ(GetTickCount(), 10u);
+  }
+  EXPECT_EQ(GetTickCount(), 105u);
+}
+
+TEST(Clock, TicksSinceWraps) {
+  EXPECT_EQ(plat::clock::TicksSince(5u, 0xFFFFFFFBu), 10u);
+  ManualClock clock(0xFFFFFFFFu);
+  uint32_t start = GetTickCount();
+  clock.Advance(2);
+  EXPECT_EQ(plat::clock::TicksSince(GetTickCount(), start), 2u);
+}
+
+TEST(Clock, RealClockMoves) {
+  uint32_t a = GetTickCount();
+  plat::clock::Sleep(2);
+  EXPECT_GE(plat::clock::TicksSince(GetTickCount(), a), 1u);
+}
