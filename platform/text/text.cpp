@@ -1,0 +1,93 @@
+#include "platform/text/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+namespace plat::text {
+namespace {
+
+using SkipFn = std::size_t (*)(const char* at, std::size_t left);
+
+std::size_t SkipOneByte(const char*, std::size_t) { return 1; }
+
+std::size_t SkipUtf8Char(const char* at, std::size_t left) {
+  unsigned char c = static_cast<unsigned char>(*at);
+  std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return len < left ? len : left;
+}
+
+std::size_t SkipUtf32Char(const char*, std::size_t left) { return left < 4 ? left : 4; }
+
+// One conversion through iconv; an input unit it cannot convert is skipped
+// and `replacement` written in its place.
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    SkipFn skip) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  std::string out;
+  out.reserve(in.size() * 2 + 8);
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  char buf[1024];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    int err = errno;
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+    // EILSEQ, or EINVAL for a sequence cut short at the end.
+    std::size_t n = skip(src, srcLeft);
+    src += n;
+    srcLeft -= n;
+    out.append(replacement);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) { return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", SkipOneByte); }
+
+std::string Utf8ToGbk(std::string_view utf8) { return Convert("GBK", "UTF-8", utf8, "?", SkipUtf8Char); }
+
+std::u32string GbkToUtf32(std::string_view gbk) {
+  std::string raw = Convert("UTF-32LE", "GBK", gbk, std::string("\xFD\xFF\x00\x00", 4), SkipOneByte);
+  std::u32string out(raw.size() / 4, U'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data() + i * 4);
+    out[i] = static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+  }
+  return out;
+}
+
+std::string Utf32ToGbk(std::u32string_view text) {
+  std::string raw(text.size() * 4, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    for (int k = 0; k < 4; ++k) raw[i * 4 + k] = static_cast<char>((c >> (8 * k)) & 0xFF);
+  }
+  return Convert("GBK", "UTF-32LE", raw, "?", SkipUtf32Char);
+}
+
+std::size_t SafeCutLength(std::string_view gbk, std::size_t maxBytes) {
+  std::size_t i = 0;
+  while (i < gbk.size()) {
+    bool pair = IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size();
+    std::size_t len = pair ? 2 : 1;
+    if (i + len > maxBytes) break;
+    i += len;
+  }
+  return i;
+}
+
+std::string CutGbk(std::string_view gbk, std::size_t maxBytes) {
+  return std::string(gbk.substr(0, SafeCutLength(gbk, maxBytes)));
+}
+
+}  // namespace plat::text

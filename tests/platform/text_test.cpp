@@ -1,0 +1,36 @@
+#include "platform/text/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::text;
+
+// "提示" in GBK and in UTF-8, written out as bytes.
+static const std::string kGbk = "\xCC\xE1\xCA\xBE";
+static const std::string kUtf8 = "\xE6\x8F\x90\xE7\xA4\xBA";
+
+TEST(Text, GbkUtf8RoundTrip) {
+  EXPECT_EQ(GbkToUtf8(kGbk), kUtf8);
+  EXPECT_EQ(Utf8ToGbk(kUtf8), kGbk);
+  EXPECT_EQ(GbkToUtf8("a" + kGbk + "1"), "a" + kUtf8 + "1");
+  EXPECT_EQ(GbkToUtf32(kGbk), U"\u63d0\u793a");
+  EXPECT_EQ(Utf32ToGbk(U"x\u63d0\u793a"), "x" + kGbk);
+}
+
+TEST(Text, BadInputIsReplacedNotDropped) {
+  // A lone lead byte at the end, and a character GBK cannot hold.
+  EXPECT_EQ(GbkToUtf8("a\xCC"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_EQ(Utf32ToGbk(U"a\U0001F600b"), "a?b");
+}
+
+TEST(Text, CutsOnCharacterBoundaries) {
+  const std::string mixed = "a" + kGbk;  // a, 提, 示
+  struct Case { std::size_t max, expected; };
+  for (Case c : {Case{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {9, 5}}) {
+    EXPECT_EQ(SafeCutLength(mixed, c.max), c.expected) << c.max;
+  }
+  EXPECT_EQ(CutGbk(mixed, 4), "a\xCC\xE1");
+  EXPECT_TRUE(IsGbkLeadByte(0x81));
+  EXPECT_FALSE(IsGbkLeadByte(0x80));
+  EXPECT_FALSE(IsGbkLeadByte(0xFF));
+}
