@@ -1,0 +1,262 @@
+#include "platform/ini/ini_file.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "platform/fs/fs.h"
+#include "platform/text/text.h"
+
+namespace plat::ini {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+std::string_view Trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// ASCII letters compared without case; the second byte of a GBK pair as it is.
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (text::IsGbkLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The name of a section header line, or nothing for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line[0] != '[') return std::nullopt;
+  line.remove_prefix(1);
+  const std::size_t close = line.find(']');
+  return Trim(close == npos ? line : line.substr(0, close));
+}
+
+// The key of a "key=value" line (comments and other lines give nothing).
+std::optional<std::string_view> KeyOf(std::string_view line) {
+  const std::string_view trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '[') return std::nullopt;
+  const std::size_t eq = line.find('=');
+  if (eq == npos) return std::nullopt;
+  return Trim(line.substr(0, eq));
+}
+
+std::string_view ValueOf(std::string_view line) {
+  std::string_view value = Trim(line.substr(line.find('=') + 1));
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != npos; }
+
+// Whole-number text as the class library's StrToIntDef reads it.
+std::optional<int32_t> ParseInteger(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  bool hex = false;
+  if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == s.size()) return std::nullopt;
+  uint64_t value = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f') {
+      digit = LowerAscii(c) - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  if (hex) {
+    // Hexadecimal text may use all 32 bits.
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return static_cast<int32_t>(negative ? 0u - bits : bits);
+  }
+  if (value > (negative ? 2147483648ull : 2147483647ull)) return std::nullopt;
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string_view path) : path_(path) {}
+
+void IniFile::Refresh() {
+  Signature now;
+  struct stat st {};
+  if (::stat(fs::Resolve(path_).c_str(), &st) == 0) {
+    now = {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_ino)};
+  }
+  if (valid_ && now == loaded_) return;
+  lines_.clear();
+  eol_ = "\r\n";
+  if (std::optional<std::string> data = fs::ReadFile(path_)) {
+    if (data->find('\n') != npos && data->find("\r\n") == npos) eol_ = "\n";
+    std::size_t start = 0;
+    while (start < data->size()) {
+      std::size_t end = data->find('\n', start);
+      if (end == npos) end = data->size();
+      std::string line = data->substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines_.push_back(std::move(line));
+      start = end + 1;
+    }
+  }
+  loaded_ = now;
+  valid_ = true;
+}
+
+bool IniFile::Save() {
+  std::string data;
+  for (const std::string& line : lines_) data += line + eol_;
+  valid_ = false;  // read again next time, whether or not the write worked
+  return fs::WriteFile(path_, data);
+}
+
+bool IniFile::FindSection(std::string_view section, std::size_t& first, std::size_t& end) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const auto name = HeaderName(lines_[i]);
+    if (!name || !EqualNoCase(*name, Trim(section))) continue;
+    first = i + 1;
+    end = first;
+    while (end < lines_.size() && !HeaderName(lines_[end])) ++end;
+    return true;
+  }
+  return false;
+}
+
+std::size_t IniFile::FindKey(std::size_t first, std::size_t end, std::string_view key) const {
+  for (std::size_t i = first; i < end; ++i) {
+    const auto name = KeyOf(lines_[i]);
+    if (name && EqualNoCase(*name, Trim(key))) return i;
+  }
+  return npos;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) {
+  Refresh();
+  std::size_t first, end;
+  if (!FindSection(section, first, end)) return std::string(def);
+  const std::size_t at = FindKey(first, end, key);
+  return std::string(at == npos ? def : ValueOf(lines_[at]));
+}
+
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) {
+  return ParseInteger(ReadString(section, key, "")).value_or(def);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string_view k = Trim(key);
+  if (HasLineBreak(section) || section.find(']') != npos || HasLineBreak(key) || k.empty() ||
+      k.find('=') != npos || k[0] == ';' || k[0] == '[' || HasLineBreak(value)) {
+    return false;
+  }
+  Refresh();
+  std::size_t first, end;
+  if (!FindSection(section, first, end)) {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::string(key) + "=" + std::string(value));
+    return Save();
+  }
+  const std::size_t at = FindKey(first, end, key);
+  if (at != npos) {
+    std::string& line = lines_[at];
+    line = line.substr(0, line.find('=') + 1) + std::string(value);
+    return Save();
+  }
+  std::size_t insert = end;
+  while (insert > first && Trim(lines_[insert - 1]).empty()) --insert;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert),
+                std::string(key) + "=" + std::string(value));
+  return Save();
+}
+
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) {
+  Refresh();
+  std::vector<std::string> keys;
+  std::size_t first, end;
+  if (!FindSection(section, first, end)) return keys;
+  for (std::size_t i = first; i < end; ++i) {
+    if (const auto name = KeyOf(lines_[i])) keys.emplace_back(*name);
+  }
+  return keys;
+}
+
+std::vector<std::string> IniFile::ReadSections() {
+  Refresh();
+  std::vector<std::string> names;
+  for (const std::string& line : lines_) {
+    const auto name = HeaderName(line);
+    if (!name) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || EqualNoCase(n, *name);
+    if (!seen) names.emplace_back(*name);
+  }
+  return names;
+}
+
+bool IniFile::SectionExists(std::string_view section) { return !ReadSection(section).empty(); }
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) {
+  Refresh();
+  std::size_t first, end;
+  return FindSection(section, first, end) && FindKey(first, end, key) != npos;
+}
+
+bool IniFile::EraseSection(std::string_view section) {
+  Refresh();
+  std::size_t first, end;
+  bool found = false;
+  while (FindSection(section, first, end)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    found = true;
+  }
+  return !found || Save();
+}
+
+bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  Refresh();
+  std::size_t first, end;
+  if (!FindSection(section, first, end)) return true;
+  const std::size_t at = FindKey(first, end, key);
+  if (at == npos) return true;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
+  return Save();
+}
+
+}  // namespace plat::ini
