@@ -103,6 +103,8 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
 
 IniFile::IniFile(std::string_view path) : path_(path) {}
 
+bool IniFile::SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(a), Trim(b)); }
+
 void IniFile::Refresh() {
   Signature now;
   struct stat st {};
@@ -138,7 +140,7 @@ bool IniFile::Save() {
 bool IniFile::FindSection(std::string_view section, std::size_t& first, std::size_t& end) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const auto name = HeaderName(lines_[i]);
-    if (!name || !EqualNoCase(*name, Trim(section))) continue;
+    if (!name || !SameName(*name, section)) continue;
     first = i + 1;
     end = first;
     while (end < lines_.size() && !HeaderName(lines_[end])) ++end;
@@ -150,7 +152,7 @@ bool IniFile::FindSection(std::string_view section, std::size_t& first, std::siz
 std::size_t IniFile::FindKey(std::size_t first, std::size_t end, std::string_view key) const {
   for (std::size_t i = first; i < end; ++i) {
     const auto name = KeyOf(lines_[i]);
-    if (name && EqualNoCase(*name, Trim(key))) return i;
+    if (name && SameName(*name, key)) return i;
   }
   return npos;
 }
@@ -223,7 +225,7 @@ std::vector<std::string> IniFile::ReadSections() {
     const auto name = HeaderName(line);
     if (!name) continue;
     bool seen = false;
-    for (const std::string& n : names) seen = seen || EqualNoCase(n, *name);
+    for (const std::string& n : names) seen = seen || SameName(n, *name);
     if (!seen) names.emplace_back(*name);
   }
   return names;

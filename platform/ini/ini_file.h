@@ -26,6 +26,9 @@ class IniFile {
 
   const std::string& FileName() const { return path_; }
 
+  // True when two section or key names name the same thing.
+  static bool SameName(std::string_view a, std::string_view b);
+
   // The value, or `def` when the key is missing (an empty value reads empty).
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def);
   // The value as a 32-bit number ("12", "-7", "$1F", "0x1F"); `def` when it is

@@ -1,0 +1,80 @@
+#include "platform/process/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/text/text.h"
+
+extern char** environ;
+
+namespace plat::process {
+namespace {
+
+// Spawns argv[0] (searched on PATH when `searchPath`) in `workDir`.
+int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& workDir, bool searchPath) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  int rc = 0;
+  if (!workDir.empty()) rc = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = -1;
+  if (rc == 0) {
+    rc = searchPath ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+                    : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return pid;
+}
+
+}  // namespace
+
+int StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& workDir) {
+  // The program is found before the working folder changes.
+  std::error_code ec;
+  std::vector<std::string> argv{std::filesystem::absolute(program, ec).string()};
+  if (ec) return -1;
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(argv, workDir, false);
+}
+
+std::filesystem::path ExecutablePath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+bool IsOpenableUrl(std::string_view url) {
+  auto startsNoCase = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      const char c = url[i];
+      if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (!startsNoCase("http://") && !startsNoCase("https://")) return false;
+  for (unsigned char c : url) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool OpenUrl(std::string_view url) {
+  if (!IsOpenableUrl(url)) return false;
+  return Spawn({"xdg-open", text::GbkToUtf8(url)}, {}, true) > 0;
+}
+
+}  // namespace plat::process

@@ -1,0 +1,88 @@
+#include "platform/registry/registry.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/fs/fs.h"
+#include "platform/text/text.h"
+
+namespace plat::registry {
+namespace {
+
+std::string_view KeyPath(std::string_view key) {
+  while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
+  return key;
+}
+
+// A path as plat::fs takes it (GBK text).
+std::string FsText(const std::filesystem::path& p) { return text::Utf8ToGbk(p.string()); }
+
+}  // namespace
+
+std::filesystem::path StorePath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = ::getpwuid(::getuid());
+      home = pw ? pw->pw_dir : "/tmp";
+    }
+    base = std::filesystem::path(home) / ".config";
+  }
+  return base / "gatehouse" / "registry.ini";
+}
+
+Registry::Registry()
+    : folder_(FsText(StorePath().parent_path())), store_(FsText(StorePath())) {}
+
+bool Registry::OpenKey(std::string_view key, bool canCreate) {
+  CloseKey();
+  if (KeyPath(key).empty() || (!canCreate && !KeyExists(key))) return false;
+  key_ = KeyPath(key);
+  open_ = true;
+  return true;
+}
+
+void Registry::CloseKey() {
+  key_.clear();
+  open_ = false;
+}
+
+bool Registry::KeyExists(std::string_view key) {
+  for (const std::string& section : store_.ReadSections()) {
+    if (ini::IniFile::SameName(section, KeyPath(key))) return true;
+  }
+  return false;
+}
+
+std::string Registry::ReadString(std::string_view name) {
+  return open_ ? store_.ReadString(key_, name, "") : std::string();
+}
+
+int32_t Registry::ReadInteger(std::string_view name, int32_t def) {
+  return open_ ? store_.ReadInteger(key_, name, def) : def;
+}
+
+bool Registry::WriteString(std::string_view name, std::string_view value) {
+  if (!open_) return false;
+  fs::ForceDirectories(folder_);
+  return store_.WriteString(key_, name, "\"" + std::string(value) + "\"");
+}
+
+bool Registry::WriteInteger(std::string_view name, int32_t value) {
+  if (!open_) return false;
+  fs::ForceDirectories(folder_);
+  return store_.WriteInteger(key_, name, value);
+}
+
+bool Registry::DeleteValue(std::string_view name) {
+  return open_ && store_.ValueExists(key_, name) && store_.DeleteKey(key_, name);
+}
+
+bool Registry::ValueExists(std::string_view name) { return open_ && store_.ValueExists(key_, name); }
+
+}  // namespace plat::registry
