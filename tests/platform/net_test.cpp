@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock/clock.h"
+#include "platform/net/client_socket.h"
+#include "platform/net/poll.h"
+#include "tests/support/loopback_server.h"
+
+using plat::net::ClientSocket;
+using plat::net::ErrorEvent;
+using test_support::LoopbackServer;
+
+namespace {
+
+// Polls the sockets until `done` holds; false after about ten seconds.
+bool PollUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 10000; ++i) {
+    plat::net::PollAll();
+    if (done()) return true;
+    plat::clock::Sleep(1);
+  }
+  return false;
+}
+
+// A socket that records its events in order.
+struct Recorder {
+  ClientSocket socket;
+  std::vector<std::string> events;
+  std::string received;
+  ErrorEvent error_event = ErrorEvent::General;
+  int error_code = 0;
+  bool swallow = true;
+
+  Recorder() {
+    socket.on_connect = [this] { events.push_back("connect"); };
+    socket.on_read = [this] {
+      events.push_back("read");
+      received += socket.ReceiveText();
+    };
+    socket.on_disconnect = [this] { events.push_back("disconnect"); };
+    socket.on_error = [this](ErrorEvent event, int& code) {
+      events.push_back("error");
+      error_event = event;
+      error_code = code;
+      if (swallow) code = 0;
+    };
+  }
+  bool Saw(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+};
+
+TEST(ClientSocket, ConnectsReadsAndSendsByAddressOrHostName) {
+  for (bool by_name : {false, true}) {
+    SCOPED_TRACE(by_name ? "host name" : "address");
+    LoopbackServer server;
+    Recorder r;
+    if (by_name)
+      r.socket.SetHost("localhost");
+    else
+      r.socket.SetAddress("127.0.0.1");
+    r.socket.SetPort(server.port());
+    r.socket.Open();
+    EXPECT_TRUE(r.socket.Active());
+    EXPECT_FALSE(r.socket.Connected());
+    ASSERT_TRUE(PollUntil([&] { return r.socket.Connected(); }));
+    EXPECT_EQ(r.events, std::vector<std::string>{"connect"});
+
+    ASSERT_TRUE(server.WaitClient());
+    ASSERT_TRUE(server.Send("*#hello!"));
+    ASSERT_TRUE(PollUntil([&] { return r.received == "*#hello!"; }));
+
+    EXPECT_EQ(r.socket.SendText("#1ping!"), 7);
+    EXPECT_TRUE(server.WaitReceived(7));
+    EXPECT_EQ(server.Received(), "#1ping!");
+  }
+}
+
+TEST(ClientSocket, ReceiveBufTakesWhatHasArrivedInPieces) {
+  LoopbackServer server;
+  ClientSocket socket;
+  socket.SetAddress("127.0.0.1");
+  socket.SetPort(server.port());
+  socket.Open();
+  ASSERT_TRUE(PollUntil([&] { return socket.Connected(); }));
+  ASSERT_TRUE(server.WaitClient());
+  ASSERT_TRUE(server.Send("abcdef"));
+  ASSERT_TRUE(PollUntil([&] { return socket.ReceiveLength() == 6; }));
+  char piece[4];
+  ASSERT_EQ(socket.ReceiveBuf(piece, 4), 4);
+  EXPECT_EQ(std::string(piece, 4), "abcd");
+  EXPECT_EQ(socket.ReceiveLength(), 2);
+  EXPECT_EQ(socket.ReceiveText(), "ef");
+  EXPECT_EQ(socket.ReceiveBuf(piece, 4), 0);
+}
+
+TEST(ClientSocket, FailedConnectionGivesTheErrorEventThenCloses) {
+  struct Case {
+    const char* name;
+    std::string address;
+    ErrorEvent event;
+  };
+  const uint16_t unused = test_support::UnusedLoopbackPort();
+  for (const Case& c : {Case{"refused", "127.0.0.1", ErrorEvent::Connect},
+                        Case{"bad address", "999.0.0.1", ErrorEvent::Lookup}}) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    r.socket.SetAddress(c.address);
+    r.socket.SetPort(unused);
+    r.socket.Open();
+    ASSERT_TRUE(PollUntil([&] { return !r.socket.Active(); }));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"error", "disconnect"}));
+    EXPECT_EQ(r.error_event, c.event);
+    EXPECT_NE(r.error_code, 0);
+  }
+}
+
+TEST(ClientSocket, ErrorLeftUnclearedIsThrownFromPoll) {
+  Recorder r;
+  r.swallow = false;
+  r.socket.SetAddress("127.0.0.1");
+  r.socket.SetPort(test_support::UnusedLoopbackPort());
+  r.socket.Open();
+  bool thrown = false;
+  for (int i = 0; i < 10000 && !thrown; ++i) {
+    try {
+      plat::net::PollAll();
+      plat::clock::Sleep(1);
+    } catch (const plat::net::SocketError& e) {
+      thrown = true;
+      EXPECT_EQ(e.event(), ErrorEvent::Connect);
+      EXPECT_EQ(e.code(), r.error_code);
+    }
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(r.socket.Active());
+}
+
+TEST(ClientSocket, OpenWithoutHostOrAddressThrows) {
+  ClientSocket socket;
+  socket.SetPort(7000);
+  EXPECT_THROW(socket.Open(), plat::net::SocketError);
+  EXPECT_FALSE(socket.Active());
+}
+
+TEST(ClientSocket, PeerCloseDeliversTheLastBytesThenDisconnects) {
+  LoopbackServer server;
+  Recorder r;
+  r.socket.SetAddress("127.0.0.1");
+  r.socket.SetPort(server.port());
+  r.socket.Open();
+  ASSERT_TRUE(PollUntil([&] { return r.socket.Connected(); }));
+  ASSERT_TRUE(server.WaitClient());
+  ASSERT_TRUE(server.Send("bye"));
+  server.DropClient();
+  ASSERT_TRUE(PollUntil([&] { return !r.socket.Active(); }));
+  EXPECT_EQ(r.received, "bye");
+  EXPECT_EQ(r.events.back(), "disconnect");
+  EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "disconnect"), 1);
+  EXPECT_FALSE(r.socket.Connected());
+  EXPECT_EQ(r.socket.SendText("x"), -1);
+}
+
+TEST(ClientSocket, CloseFiresDisconnectOnceAndTheSocketOpensAgain) {
+  LoopbackServer server;
+  Recorder r;
+  r.socket.SetAddress("127.0.0.1");
+  r.socket.SetPort(server.port());
+  r.socket.SetActive(true);
+  ASSERT_TRUE(PollUntil([&] { return r.socket.Connected(); }));
+  ASSERT_TRUE(server.WaitClient());
+
+  r.socket.SetActive(false);
+  EXPECT_EQ(r.events, (std::vector<std::string>{"connect", "disconnect"}));
+  r.socket.Close();
+  EXPECT_EQ(r.events.size(), 2u);
+  EXPECT_EQ(r.socket.SendText("lost"), -1);
+  EXPECT_EQ(r.socket.PendingSend(), 0u);
+  EXPECT_TRUE(server.WaitClientClosed());
+
+  // Closing while still connecting ends the attempt with a disconnect too.
+  server.DropClient();
+  r.socket.Open();
+  r.socket.Close();
+  EXPECT_EQ(r.events.back(), "disconnect");
+
+  r.events.clear();
+  r.socket.Open();
+  ASSERT_TRUE(PollUntil([&] { return r.socket.Connected(); }));
+  ASSERT_TRUE(server.WaitClient());
+  EXPECT_EQ(r.socket.SendText("again"), 5);
+  EXPECT_TRUE(server.WaitReceived(5));
+  EXPECT_EQ(server.Received(), "again");
+  EXPECT_EQ(r.events, std::vector<std::string>{"connect"});
+}
+
+TEST(ClientSocket, LargeSendArrivesWholeAndInOrderWhilePolled) {
+  LoopbackServer server;
+  ClientSocket socket;
+  socket.SetAddress("127.0.0.1");
+  socket.SetPort(server.port());
+  socket.Open();
+  ASSERT_TRUE(PollUntil([&] { return socket.Connected(); }));
+  ASSERT_TRUE(server.WaitClient());
+
+  std::string data(24 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+  // Two calls: the second is queued behind the first's unsent rest.
+  const std::size_t half = data.size() / 2;
+  EXPECT_EQ(socket.SendBuf(data.data(), half), static_cast<int>(half));
+  EXPECT_EQ(socket.SendBuf(data.data() + half, data.size() - half), static_cast<int>(data.size() - half));
+  EXPECT_GT(socket.PendingSend(), 0u);
+  ASSERT_TRUE(PollUntil([&] { return socket.PendingSend() == 0; }));
+  ASSERT_TRUE(server.WaitReceived(data.size()));
+  EXPECT_TRUE(server.Received() == data);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace test_support {
+
+// A TCP peer on 127.0.0.1 with a port the system picks. A thread accepts one
+// client at a time and collects what it sends; the test writes to it and
+// drops it. Waits are bounded.
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  uint16_t port() const { return port_; }
+
+  // True once a client is connected (the first, or the next after DropClient).
+  bool WaitClient(int timeout_ms = 5000);
+  // Writes all bytes to the current client.
+  bool Send(std::string_view data);
+  // Closes the current client's connection; the next client may connect.
+  void DropClient();
+
+  // Bytes the current client has sent so far.
+  std::string Received();
+  bool WaitReceived(std::size_t count, int timeout_ms = 5000);
+  // True once the current client closed its side.
+  bool WaitClientClosed(int timeout_ms = 5000);
+
+ private:
+  void Run();
+
+  int listen_fd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int client_fd_ = -1;
+  bool client_closed_ = false;
+  bool dropping_ = false;
+  std::string received_;
+  std::thread thread_;
+};
+
+// A loopback port with nothing listening on it.
+uint16_t UnusedLoopbackPort();
+
+}  // namespace test_support
