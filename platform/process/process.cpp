@@ -1,5 +1,6 @@
 #include "platform/process/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,16 +21,29 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& wor
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  // The child starts in a session of its own, with every signal at its
+  // default and none blocked, whatever this program changed for itself.
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return -1;
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  int rc = 0;
-  if (!workDir.empty()) rc = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   pid_t pid = -1;
-  if (rc == 0) {
-    rc = searchPath ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-                    : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int rc = -1;
+  if (posix_spawn_file_actions_init(&actions) == 0) {
+    rc = workDir.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (rc == 0) {
+      rc = searchPath ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
+                      : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   if (rc != 0) return -1;
   std::thread([pid] {
     int status = 0;
