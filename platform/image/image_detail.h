@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/image/image.h"
+
+// Helpers shared by the decoders of this module.
+namespace plat::image::detail {
+
+// Fills *error (when given) and returns nothing.
+std::nullopt_t Fail(Error* error, Failure kind, std::string message);
+
+// True when a width x height picture is within kMaxSide and kMaxPixels;
+// otherwise fills *error.
+bool CheckSize(long long width, long long height, Error* error);
+
+// A picture of that size with every pixel 0 and the given source format.
+Picture MakePicture(int width, int height, Format format);
+
+constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace plat::image::detail

@@ -1,0 +1,141 @@
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/image/image.h"
+#include "platform/image/image_detail.h"
+
+namespace plat::image {
+
+namespace {
+
+using detail::Fail;
+
+// A read-only stream over the caller's bytes.
+struct MemoryStream {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+};
+
+OPJ_SIZE_T StreamRead(void* buffer, OPJ_SIZE_T count, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (s->pos >= s->size) return static_cast<OPJ_SIZE_T>(-1);
+  const std::size_t n = std::min<std::size_t>(count, s->size - s->pos);
+  std::memcpy(buffer, s->data + s->pos, n);
+  s->pos += n;
+  return n;
+}
+
+OPJ_OFF_T StreamSkip(OPJ_OFF_T count, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (count < 0) {
+    if (static_cast<std::size_t>(-count) > s->pos) return -1;
+  } else if (static_cast<std::size_t>(count) > s->size - s->pos) {
+    s->pos = s->size;
+    return -1;
+  }
+  s->pos = static_cast<std::size_t>(static_cast<OPJ_OFF_T>(s->pos) + count);
+  return count;
+}
+
+OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (offset < 0 || static_cast<std::size_t>(offset) > s->size) return OPJ_FALSE;
+  s->pos = static_cast<std::size_t>(offset);
+  return OPJ_TRUE;
+}
+
+void KeepMessage(const char* text, void* user) {
+  auto* message = static_cast<std::string*>(user);
+  if (message->empty() && text) {
+    *message = text;
+    while (!message->empty() && (message->back() == '\n' || message->back() == '\r')) message->pop_back();
+  }
+}
+
+void DropMessage(const char*, void*) {}
+
+struct Resources {
+  opj_codec_t* codec = nullptr;
+  opj_stream_t* stream = nullptr;
+  opj_image_t* image = nullptr;
+  ~Resources() {
+    if (image) opj_image_destroy(image);
+    if (stream) opj_stream_destroy(stream);
+    if (codec) opj_destroy_codec(codec);
+  }
+};
+
+// A bare code-stream carries no colour space (the library reports it as
+// unspecified); three components there are taken as sRGB.
+bool Acceptable(const opj_image_t& image, Format format) {
+  const bool srgb = image.color_space == OPJ_CLRSPC_SRGB ||
+                    (format == Format::J2k && image.color_space == OPJ_CLRSPC_UNSPECIFIED);
+  if (image.numcomps != 3 || !srgb || image.comps[0].prec != 8) return false;
+  for (OPJ_UINT32 i = 0; i < 3; ++i) {
+    const opj_image_comp_t& c = image.comps[i];
+    if (c.dx != 1 || c.dy != 1 || c.sgnd != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error* error) {
+  const Format format = DetectFormat(data);
+  if (format != Format::J2k && format != Format::Jp2) {
+    return Fail(error, Failure::Malformed, "not a JPEG 2000 picture");
+  }
+  std::string message;
+  MemoryStream source{data.data(), data.size(), 0};
+  Resources r;
+  r.codec = opj_create_decompress(format == Format::J2k ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+  r.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+  if (!r.codec || !r.stream) return Fail(error, Failure::Malformed, "JPEG 2000: no decoder");
+  opj_set_error_handler(r.codec, KeepMessage, &message);
+  opj_set_warning_handler(r.codec, DropMessage, nullptr);
+  opj_set_info_handler(r.codec, DropMessage, nullptr);
+  opj_stream_set_user_data(r.stream, &source, nullptr);
+  opj_stream_set_user_data_length(r.stream, data.size());
+  opj_stream_set_read_function(r.stream, StreamRead);
+  opj_stream_set_skip_function(r.stream, StreamSkip);
+  opj_stream_set_seek_function(r.stream, StreamSeek);
+
+  opj_dparameters_t params;
+  opj_set_default_decoder_parameters(&params);
+  const auto failed = [&] {
+    return Fail(error, Failure::Malformed, "JPEG 2000: " + (message.empty() ? "cannot decode" : message));
+  };
+  if (!opj_setup_decoder(r.codec, &params)) return failed();
+  opj_decoder_set_strict_mode(r.codec, OPJ_TRUE);  // a truncated stream fails instead of decoding partly
+  if (!opj_read_header(r.stream, r.codec, &r.image) || !r.image) return failed();
+  if (!detail::CheckSize(r.image->x1, r.image->y1, error)) return std::nullopt;
+  if (!opj_decode(r.codec, r.stream, r.image) || !opj_end_decompress(r.codec, r.stream)) return failed();
+
+  const opj_image_t& image = *r.image;
+  if (!Acceptable(image, format)) {
+    return Fail(error, Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components");
+  }
+  const OPJ_UINT32 w = image.comps[0].w;
+  const OPJ_UINT32 h = image.comps[0].h;
+  for (OPJ_UINT32 i = 0; i < 3; ++i) {
+    const opj_image_comp_t& c = image.comps[i];
+    if (!c.data || c.w != w || c.h != h || w > image.x1 || h > image.y1) return failed();
+  }
+  Picture pic = detail::MakePicture(static_cast<int>(image.x1), static_cast<int>(image.y1), format);
+  pic.source.bitsPerPixel = 24;
+  const auto sample = [](OPJ_INT32 v) { return static_cast<std::uint32_t>(std::clamp<OPJ_INT32>(v, 0, 255)); };
+  for (OPJ_UINT32 y = 0; y < h; ++y) {
+    for (OPJ_UINT32 x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      pic.pixels[static_cast<std::size_t>(y) * image.x1 + x] =
+          detail::Argb(255, sample(image.comps[0].data[i]), sample(image.comps[1].data[i]),
+                       sample(image.comps[2].data[i]));
+    }
+  }
+  return pic;
+}
+
+}  // namespace plat::image

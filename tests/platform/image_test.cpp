@@ -1,0 +1,509 @@
+#include "platform/image/image.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <openjpeg.h>
+#include <png.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+using namespace plat::image;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGrey = 0xFF808080;
+
+void Put(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A BMP file: `rows` are stored values (palette index or packed pixel) from
+// the top; masks go after a 40-byte header or into a larger one; palette
+// entries are 0xRRGGBB.
+struct BmpSpec {
+  std::uint32_t headerSize = 40;
+  int bpp = 24;
+  std::uint32_t compression = 0;
+  bool topDown = false;
+  std::vector<std::uint32_t> masks;
+  std::vector<std::uint32_t> palette;
+  std::vector<std::vector<std::uint32_t>> rows;
+};
+
+Bytes BuildBmp(const BmpSpec& s) {
+  const bool core = s.headerSize == 12;
+  const std::size_t width = s.rows[0].size(), height = s.rows.size();
+  const std::size_t entry = core ? 3 : 4;
+  const std::size_t maskBytes = s.headerSize == 40 ? 4 * s.masks.size() : 0;
+  const std::size_t offBits = 14 + s.headerSize + maskBytes + entry * s.palette.size();
+  const std::size_t stride = (s.bpp * width + 31) / 32 * 4;
+  Bytes b(offBits + stride * height, 0);
+  b[0] = 'B', b[1] = 'M';
+  Put(b, 2, static_cast<std::uint32_t>(b.size()), 4);
+  Put(b, 10, static_cast<std::uint32_t>(offBits), 4);
+  Put(b, 14, s.headerSize, 4);
+  if (core) {
+    Put(b, 18, width, 2), Put(b, 20, height, 2), Put(b, 22, 1, 2), Put(b, 24, s.bpp, 2);
+  } else {
+    Put(b, 18, width, 4);
+    Put(b, 22, s.topDown ? static_cast<std::uint32_t>(-static_cast<int>(height)) : height, 4);
+    Put(b, 26, 1, 2), Put(b, 28, s.bpp, 2), Put(b, 30, s.compression, 4);
+    Put(b, 46, static_cast<std::uint32_t>(s.palette.size()), 4);
+    for (std::size_t i = 0; i < s.masks.size(); ++i) Put(b, 54 + 4 * i, s.masks[i], 4);
+  }
+  for (std::size_t i = 0; i < s.palette.size(); ++i) Put(b, 14 + s.headerSize + maskBytes + entry * i, s.palette[i], 3);
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t row = offBits + (s.topDown ? y : height - 1 - y) * stride;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint32_t v = s.rows[y][x];
+      if (s.bpp < 8) {
+        const std::size_t bit = x * s.bpp;
+        b[row + bit / 8] |= static_cast<std::uint8_t>(v << (8 - s.bpp - bit % 8));
+      } else {
+        Put(b, row + x * (s.bpp / 8), v, s.bpp / 8);
+      }
+    }
+  }
+  return b;
+}
+
+const std::vector<std::uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080};
+const std::vector<std::uint32_t> kColours = {kRed, kGreen, kBlue, kWhite, kGrey, kBlack};
+
+struct BmpCase {
+  const char* name;
+  BmpSpec spec;
+  std::vector<std::uint32_t> expected;  // 3 x 2, from the top
+  int bits;
+  bool rgb565;
+  bool alpha;
+};
+
+std::vector<BmpCase> BmpCases() {
+  const std::vector<std::vector<std::uint32_t>> indexes = {{1, 2, 3}, {4, 5, 0}};
+  const std::vector<std::vector<std::uint32_t>> rgb = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x808080, 0}};
+  // 16-bit mid values: 5-bit 16 widens to 132, 6-bit 32 to 130.
+  const std::vector<std::uint32_t> mid555 = {kRed, kGreen, kBlue, kWhite, 0xFF848484, kBlack};
+  const std::vector<std::uint32_t> mid565 = {kRed, kGreen, kBlue, kWhite, 0xFF848284, kBlack};
+  return {
+      {"1-bit", {40, 1, 0, false, {}, {0x000000, 0xFFFFFF}, {{1, 0, 1}, {0, 1, 1}}},
+       {kWhite, kBlack, kWhite, kBlack, kWhite, kWhite}, 1, false, false},
+      {"4-bit", {40, 4, 0, false, {}, kPalette, indexes}, kColours, 4, false, false},
+      {"8-bit", {40, 8, 0, false, {}, kPalette, indexes}, kColours, 8, false, false},
+      {"8-bit core", {12, 8, 0, false, {}, kPalette, indexes}, kColours, 8, false, false},
+      {"16-bit 5-5-5", {40, 16, 0, false, {}, {}, {{0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0x4210, 0}}}, mid555, 16,
+       false, false},
+      {"16-bit 5-6-5", {40, 16, 3, false, {0xF800, 0x07E0, 0x001F}, {}, {{0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x8410, 0}}},
+       mid565, 16, true, false},
+      {"16-bit 5-5-5 fields", {40, 16, 3, false, {0x7C00, 0x03E0, 0x001F}, {}, {{0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0x4210, 0}}},
+       mid555, 16, false, false},
+      {"24-bit", {40, 24, 0, false, {}, {}, rgb}, kColours, 24, false, false},
+      {"24-bit top-down", {40, 24, 0, true, {}, {}, rgb}, kColours, 24, false, false},
+      {"24-bit core", {12, 24, 0, false, {}, {}, rgb}, kColours, 24, false, false},
+      {"32-bit plain ignores the fourth byte",
+       {40, 32, 0, false, {}, {}, {{0x12FF0000, 0x1200FF00, 0x120000FF}, {0x12FFFFFF, 0x12808080, 0x12000000}}},
+       kColours, 32, false, false},
+      {"32-bit v4 alpha mask",
+       {108, 32, 3, true, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, {{0x80FF0000, 0xFF00FF00, 0x000000FF}, {0xFFFFFFFF, 0xFF808080, 0xFF000000}}},
+       {0x80FF0000, kGreen, 0x000000FF, kWhite, kGrey, kBlack}, 32, false, true},
+  };
+}
+
+}  // namespace
+
+TEST(ImageBmp, DecodesEveryDepthAndLayout) {
+  for (const BmpCase& c : BmpCases()) {
+    Error error;
+    const auto pic = Decode(BuildBmp(c.spec), &error);
+    ASSERT_TRUE(pic) << c.name << ": " << error.message;
+    EXPECT_EQ(pic->width, 3) << c.name;
+    EXPECT_EQ(pic->height, 2) << c.name;
+    EXPECT_EQ(pic->pixels, c.expected) << c.name;
+    EXPECT_EQ(pic->source.format, Format::Bmp) << c.name;
+    EXPECT_EQ(pic->source.bitsPerPixel, c.bits) << c.name;
+    EXPECT_EQ(pic->source.rgb565, c.rgb565) << c.name;
+    EXPECT_EQ(pic->source.hasAlpha, c.alpha) << c.name;
+  }
+}
+
+TEST(ImageBmp, TruncatedFilesFailWithoutReadingPastTheEnd) {
+  for (const BmpCase& c : BmpCases()) {
+    const Bytes full = BuildBmp(c.spec);
+    for (std::size_t len = 0; len < full.size(); ++len) {
+      const Bytes cut(full.begin(), full.begin() + len);
+      const auto pic = DecodeBmp(cut);
+      // Only the last row's padding (under 4 bytes) may be missing.
+      if (len + 4 <= full.size()) {
+        EXPECT_FALSE(pic) << c.name << " cut to " << len;
+      } else if (pic) {
+        EXPECT_EQ(pic->pixels, c.expected) << c.name << " cut to " << len;
+      }
+    }
+  }
+}
+
+TEST(ImageBmp, MalformedOrUnsupportedHeadersAreRefused) {
+  const Bytes good = BuildBmp({40, 24, 0, false, {}, {}, {{1, 2, 3}, {4, 5, 6}}});
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    int bytes;
+    Failure kind;
+  };
+  const Case cases[] = {
+      {"zero width", 18, 0, 4, Failure::Malformed},
+      {"negative width", 18, static_cast<std::uint32_t>(-3), 4, Failure::Malformed},
+      {"zero height", 22, 0, 4, Failure::Malformed},
+      {"most negative height", 22, static_cast<std::uint32_t>(INT_MIN), 4, Failure::Unsupported},
+      {"too wide", 18, 100000, 4, Failure::Unsupported},
+      {"odd depth", 28, 7, 2, Failure::Unsupported},
+      {"run-length", 30, 1, 4, Failure::Unsupported},
+      {"fields on 24-bit", 30, 3, 4, Failure::Unsupported},
+      {"pixel offset past the end", 10, 5000, 4, Failure::Malformed},
+      {"pixel offset inside the header", 10, 20, 4, Failure::Malformed},
+      {"unknown header size", 14, 20, 4, Failure::Malformed},
+      {"header larger than the file", 14, 400, 4, Failure::Malformed},
+  };
+  for (const Case& c : cases) {
+    Bytes bad = good;
+    Put(bad, c.at, c.value, c.bytes);
+    Error error;
+    EXPECT_FALSE(DecodeBmp(bad, &error)) << c.name;
+    EXPECT_EQ(error.kind, c.kind) << c.name;
+    EXPECT_FALSE(error.message.empty()) << c.name;
+  }
+  // Bit masks that are not contiguous or all empty.
+  for (const auto& masks : {std::vector<std::uint32_t>{0x0F0F, 0x00F0, 0x000F}, std::vector<std::uint32_t>{0, 0, 0}}) {
+    EXPECT_FALSE(DecodeBmp(BuildBmp({40, 16, 3, false, masks, {}, {{1, 2, 3}}})));
+  }
+  // A palette index beyond the palette reads as black rather than past it.
+  const auto pic = DecodeBmp(BuildBmp({40, 8, 0, false, {}, {0xFF0000}, {{0, 200}}}));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->pixels, (std::vector<std::uint32_t>{kRed, kBlack}));
+}
+
+TEST(ImageBmp, WritesAndReadsBackEachDepth) {
+  Picture pic;
+  pic.width = 3;
+  pic.height = 2;
+  pic.pixels = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xFF123456, 0xFF000000};
+  const auto dir = std::filesystem::path(testing::TempDir()) / "image_bmp_write";
+  std::filesystem::create_directories(dir);
+  for (const BmpDepth depth : {BmpDepth::Rgb565, BmpDepth::Rgb24, BmpDepth::Argb32}) {
+    const auto path = dir / ("out" + std::to_string(static_cast<int>(depth)) + ".bmp");
+    std::string error;
+    ASSERT_TRUE(WriteBmpFile(path, pic, depth, &error)) << error;
+    const auto back = ReadFile(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width, 3);
+    ASSERT_EQ(back->height, 2);
+    EXPECT_EQ(back->source.bitsPerPixel, static_cast<int>(depth));
+    for (std::size_t i = 0; i < pic.pixels.size(); ++i) {
+      const std::uint32_t in = pic.pixels[i], out = back->pixels[i];
+      switch (depth) {
+        case BmpDepth::Rgb565: EXPECT_EQ(ToRgb565(out), ToRgb565(in)) << i; EXPECT_EQ(out >> 24, 0xFFu); break;
+        case BmpDepth::Rgb24: EXPECT_EQ(out, in | 0xFF000000) << i; break;
+        case BmpDepth::Argb32: EXPECT_EQ(out, in) << i; break;
+      }
+    }
+  }
+  // The 16-bit file carries 5-6-5 bit fields after a 40-byte header.
+  const Bytes b = EncodeBmp(pic, BmpDepth::Rgb565);
+  ASSERT_EQ(b.size(), 66u + 8 * 2);
+  EXPECT_EQ(b[10], 66);
+  EXPECT_EQ(b[30], 3);
+  const auto back = DecodeBmp(b);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->source.rgb565);
+  EXPECT_TRUE(EncodeBmp(Picture{}, BmpDepth::Rgb24).empty());
+}
+
+TEST(Image, DetectsFormatFromLeadingBytes) {
+  struct Case {
+    Bytes bytes;
+    Format format;
+  };
+  const Case cases[] = {
+      {{'B', 'M', 0}, Format::Bmp},
+      {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, Format::Png},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, Format::Jpeg},
+      {{0xFF, 0x4F, 0xFF, 0x51}, Format::J2k},
+      {{0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A}, Format::Jp2},
+      {{0x89, 'P', 'N', 'G'}, Format::Unknown},
+      {{'B'}, Format::Unknown},
+      {{}, Format::Unknown},
+      {{'D', 'D', 'S', ' '}, Format::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetectFormat(c.bytes), c.format) << c.bytes.size();
+  Error error;
+  EXPECT_FALSE(Decode(Bytes{'G', 'I', 'F', '8'}, &error));
+  EXPECT_EQ(error.kind, Failure::Unsupported);
+  EXPECT_FALSE(ReadFile("/nonexistent/picture.bmp", &error));
+}
+
+namespace {
+
+Bytes EncodePng(const std::vector<std::uint32_t>& argb, int width, int height, std::uint32_t format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = format;
+  std::vector<std::uint8_t> samples;
+  for (const std::uint32_t p : argb) {
+    if (format == PNG_FORMAT_GRAY) {
+      samples.push_back(static_cast<std::uint8_t>(p));
+    } else {
+      for (const int shift : {16, 8, 0, 24}) samples.push_back(static_cast<std::uint8_t>(p >> shift));
+    }
+  }
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr));
+  Bytes out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, samples.data(), 0, nullptr));
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+TEST(ImagePng, DecodesColourWithAlphaAndGrey) {
+  const std::vector<std::uint32_t> rgba = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0x40123456, kBlack};
+  const auto pic = Decode(EncodePng(rgba, 3, 2, PNG_FORMAT_RGBA));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width, 3);
+  EXPECT_EQ(pic->height, 2);
+  EXPECT_EQ(pic->pixels, rgba);
+  EXPECT_EQ(pic->source.format, Format::Png);
+  EXPECT_EQ(pic->source.bitsPerPixel, 32);
+  EXPECT_TRUE(pic->source.hasAlpha);
+
+  const auto grey = Decode(EncodePng({0x00, 0x80, 0xFF}, 3, 1, PNG_FORMAT_GRAY));
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->pixels, (std::vector<std::uint32_t>{kBlack, kGrey, kWhite}));
+  EXPECT_EQ(grey->source.bitsPerPixel, 8);
+  EXPECT_FALSE(grey->source.hasAlpha);
+}
+
+TEST(ImagePng, TruncatedOrCorruptDataFails) {
+  const std::vector<std::uint32_t> rgba = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0x40123456, kBlack};
+  const Bytes full = EncodePng(rgba, 3, 2, PNG_FORMAT_RGBA);
+  for (std::size_t len = 0; len < full.size(); ++len) {
+    Error error;
+    EXPECT_FALSE(DecodePng(Bytes(full.begin(), full.begin() + len), &error)) << len;
+    EXPECT_EQ(error.kind, Failure::Malformed) << len;
+  }
+  Bytes corrupt = full;
+  corrupt[full.size() - 20] ^= 0x55;  // inside the image data: its checksum no longer matches
+  EXPECT_FALSE(DecodePng(corrupt));
+}
+
+namespace {
+
+// A JPEG at quality 100 without chroma subsampling. `components` 1 (grey,
+// samples from the blue byte), 3 (RGB) or 4 (CMYK from the four bytes, high first).
+Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = width;
+  c.image_height = height;
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(width * components);
+  while (c.next_scanline < c.image_height) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixels[c.next_scanline * width + x];
+      for (int k = 0; k < components; ++k) {
+        const int shift = components == 1 ? 0 : components == 3 ? 16 - 8 * k : 24 - 8 * k;
+        row[x * components + k] = static_cast<unsigned char>(p >> shift);
+      }
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&c);
+  std::free(buffer);
+  return out;
+}
+
+void ExpectNear(std::uint32_t actual, std::uint32_t expected, const std::string& where) {
+  for (const int shift : {24, 16, 8, 0}) {
+    const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    EXPECT_NEAR(a, e, 3) << where << " channel at bit " << shift;
+  }
+}
+
+}  // namespace
+
+TEST(ImageJpeg, DecodesColourGreyAndCmyk) {
+  // 16 x 8: left 8 x 8 block red, right block blue.
+  std::vector<std::uint32_t> two(16 * 8);
+  for (int i = 0; i < 16 * 8; ++i) two[i] = i % 16 < 8 ? kRed : kBlue;
+  const auto pic = Decode(EncodeJpeg(two, 16, 8, 3));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width, 16);
+  EXPECT_EQ(pic->height, 8);
+  EXPECT_EQ(pic->source.format, Format::Jpeg);
+  EXPECT_EQ(pic->source.bitsPerPixel, 24);
+  ExpectNear(pic->At(0, 0), kRed, "left");
+  ExpectNear(pic->At(15, 7), kBlue, "right");
+
+  const auto grey = Decode(EncodeJpeg(std::vector<std::uint32_t>(64, 0x80), 8, 8, 1));
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->source.bitsPerPixel, 8);
+  ExpectNear(grey->At(3, 3), kGrey, "grey");
+
+  // The library marks CMYK files with an Adobe marker: values are stored
+  // inverted (255 = no ink). No ink but 50% cyan gives (128, 255, 255).
+  const auto cmyk = Decode(EncodeJpeg(std::vector<std::uint32_t>(64, 0x80FFFFFF), 8, 8, 4));
+  ASSERT_TRUE(cmyk);
+  EXPECT_EQ(cmyk->source.bitsPerPixel, 32);
+  ExpectNear(cmyk->At(0, 0), 0xFF80FFFF, "cmyk");
+}
+
+TEST(ImageJpeg, TruncatedOrGarbledStreamsFailCleanly) {
+  std::vector<std::uint32_t> pixels(16 * 16);
+  for (int i = 0; i < 256; ++i) pixels[i] = 0xFF000000 | (i * 0x010305);
+  const Bytes full = EncodeJpeg(pixels, 16, 16, 3);
+  // Every prefix, including one that lacks only the end marker.
+  for (std::size_t len = 0; len < full.size(); ++len) {
+    Error error;
+    EXPECT_FALSE(DecodeJpeg(Bytes(full.begin(), full.begin() + len), &error)) << len;
+    EXPECT_EQ(error.kind, Failure::Malformed) << len;
+  }
+  Bytes garbled = full;
+  for (std::size_t i = 2; i < 40; ++i) garbled[i] = 0xFF;  // the header's markers
+  Error error;
+  EXPECT_FALSE(DecodeJpeg(garbled, &error));
+  EXPECT_NE(error.message.find("JPEG"), std::string::npos);
+}
+
+namespace {
+
+struct OutStream {
+  Bytes bytes;
+  std::size_t pos = 0;
+};
+
+OPJ_SIZE_T OutWrite(void* buffer, OPJ_SIZE_T n, void* user) {
+  auto* s = static_cast<OutStream*>(user);
+  if (s->bytes.size() < s->pos + n) s->bytes.resize(s->pos + n);
+  std::memcpy(s->bytes.data() + s->pos, buffer, n);
+  s->pos += n;
+  return n;
+}
+OPJ_OFF_T OutSkip(OPJ_OFF_T n, void* user) {
+  auto* s = static_cast<OutStream*>(user);
+  s->pos += n;
+  if (s->bytes.size() < s->pos) s->bytes.resize(s->pos);
+  return n;
+}
+OPJ_BOOL OutSeek(OPJ_OFF_T n, void* user) {
+  static_cast<OutStream*>(user)->pos = static_cast<std::size_t>(n);
+  return OPJ_TRUE;
+}
+
+// A lossless JPEG 2000 picture of `components` components of `precision`
+// bits; component k's samples are byte k (from the red byte) of the pixels.
+Bytes EncodeJpeg2000(const std::vector<std::uint32_t>& pixels, int width, int height, OPJ_CODEC_FORMAT codec,
+                     int components = 3, int precision = 8) {
+  std::vector<opj_image_cmptparm_t> parms(components);
+  for (auto& p : parms) {
+    p = {};
+    p.dx = p.dy = 1;
+    p.w = width;
+    p.h = height;
+    p.prec = precision;
+  }
+  opj_image_t* image = opj_image_create(components, parms.data(), components == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+  image->x1 = width;
+  image->y1 = height;
+  for (int k = 0; k < components; ++k) {
+    for (int i = 0; i < width * height; ++i) image->comps[k].data[i] = (pixels[i] >> (k < 3 ? 16 - 8 * k : 24)) & 0xFF;
+  }
+  opj_cparameters_t params;
+  opj_set_default_encoder_parameters(&params);
+  params.numresolution = 1;
+  params.tcp_numlayers = 1;
+  params.tcp_rates[0] = 0;
+  params.cp_disto_alloc = 1;
+  opj_codec_t* c = opj_create_compress(codec);
+  EXPECT_TRUE(opj_setup_encoder(c, &params, image));
+  OutStream out;
+  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+  opj_stream_set_user_data(stream, &out, nullptr);
+  opj_stream_set_write_function(stream, OutWrite);
+  opj_stream_set_skip_function(stream, OutSkip);
+  opj_stream_set_seek_function(stream, OutSeek);
+  EXPECT_TRUE(opj_start_compress(c, image, stream) && opj_encode(c, stream) && opj_end_compress(c, stream));
+  opj_stream_destroy(stream);
+  opj_destroy_codec(c);
+  opj_image_destroy(image);
+  return out.bytes;
+}
+
+const std::vector<std::uint32_t> kJ2kPixels = {kRed, kGreen, kBlue, kWhite, 0xFF123456, kBlack, kGrey, 0xFF654321,
+                                              0xFFABCDEF, kRed};  // 5 x 2
+
+}  // namespace
+
+TEST(ImageJpeg2000, DecodesCodeStreamAndJp2Losslessly) {
+  struct Case {
+    OPJ_CODEC_FORMAT codec;
+    Format format;
+  };
+  for (const Case c : {Case{OPJ_CODEC_J2K, Format::J2k}, Case{OPJ_CODEC_JP2, Format::Jp2}}) {
+    const Bytes data = EncodeJpeg2000(kJ2kPixels, 5, 2, c.codec);
+    ASSERT_EQ(DetectFormat(data), c.format);
+    Error error;
+    const auto pic = Decode(data, &error);
+    ASSERT_TRUE(pic) << error.message;
+    EXPECT_EQ(pic->width, 5);
+    EXPECT_EQ(pic->height, 2);
+    EXPECT_EQ(pic->pixels, kJ2kPixels);
+    EXPECT_EQ(pic->source.format, c.format);
+  }
+}
+
+TEST(ImageJpeg2000, RefusesOtherLayoutsAndTruncatedStreams) {
+  struct Case {
+    const char* name;
+    int components;
+    int precision;
+  };
+  for (const Case c : {Case{"grey", 1, 8}, Case{"four components", 4, 8}, Case{"16-bit", 3, 16}}) {
+    Error error;
+    EXPECT_FALSE(Decode(EncodeJpeg2000(kJ2kPixels, 5, 2, OPJ_CODEC_JP2, c.components, c.precision), &error)) << c.name;
+    EXPECT_EQ(error.kind, Failure::Unsupported) << c.name;
+  }
+  for (const OPJ_CODEC_FORMAT codec : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
+    const Bytes full = EncodeJpeg2000(kJ2kPixels, 5, 2, codec);
+    std::vector<std::size_t> cuts = {full.size() - 1, full.size() - 2, full.size() - 5};
+    for (std::size_t len = 0; len < full.size(); len += 9) cuts.push_back(len);
+    for (const std::size_t len : cuts) {
+      const Bytes cut(full.begin(), full.begin() + len);
+      Error error;
+      const auto pic = DecodeJpeg2000(cut, &error);
+      EXPECT_FALSE(pic) << codec << " cut to " << len;
+      EXPECT_EQ(error.kind, Failure::Malformed) << codec << " cut to " << len;
+    }
+  }
+}
