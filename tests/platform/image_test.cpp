@@ -5,6 +5,8 @@
 #include <openjpeg.h>
 #include <png.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -194,7 +196,7 @@ TEST(ImageBmp, WritesAndReadsBackEachDepth) {
   pic.width = 3;
   pic.height = 2;
   pic.pixels = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0xFF123456, 0xFF000000};
-  const auto dir = std::filesystem::path(testing::TempDir()) / "image_bmp_write";
+  const auto dir = std::filesystem::path(testing::TempDir()) / ("orv_image_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (const BmpDepth depth : {BmpDepth::Rgb565, BmpDepth::Rgb24, BmpDepth::Argb32}) {
     const auto path = dir / ("out" + std::to_string(static_cast<int>(depth)) + ".bmp");
@@ -214,6 +216,7 @@ TEST(ImageBmp, WritesAndReadsBackEachDepth) {
       }
     }
   }
+  std::filesystem::remove_all(dir);
   // The 16-bit file carries 5-6-5 bit fields after a 40-byte header.
   const Bytes b = EncodeBmp(pic, BmpDepth::Rgb565);
   ASSERT_EQ(b.size(), 66u + 8 * 2);

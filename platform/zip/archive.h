@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Zip archives unpacked into folders.
+namespace plat::zip {
+
+// The relative path an entry name stands for below the unpack folder, with
+// '\' taken as a separator and "." and empty parts dropped; nothing when the
+// name is empty or would leave the folder: an absolute path, a ".." part, a
+// ':' (drive letters, streams) or a control character.
+std::optional<std::filesystem::path> SafeEntryPath(std::string_view name);
+
+struct UnpackOptions {
+  // false: an entry whose file exists is skipped and the file left as it is.
+  bool replaceExisting = true;
+  // An entry stored read-only is written without write permission. Existing
+  // files are replaced whatever their permission.
+  bool keepReadOnly = true;
+  // Entries to unpack, by index; empty: all of them.
+  std::function<bool(std::size_t index)> select;
+};
+
+struct EntryProblem {
+  std::string name;
+  std::string message;
+};
+
+// Names are the archive's names as stored.
+struct UnpackReport {
+  std::vector<std::string> unpacked;  // files written and folders made
+  std::vector<std::string> skipped;   // existing files kept (replaceExisting false)
+  std::vector<EntryProblem> refused;  // names that would land outside the folder
+  std::vector<EntryProblem> failed;   // entries that could not be read or written
+};
+
+class Archive {
+ public:
+  static std::optional<Archive> OpenFile(const std::filesystem::path& path, std::string* error = nullptr);
+  // The bytes are copied; the caller's buffer may go.
+  static std::optional<Archive> OpenMemory(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+  Archive(Archive&&) noexcept;
+  Archive& operator=(Archive&&) noexcept;
+  ~Archive();
+
+  std::size_t Count() const;
+  // The entry's name as stored: its bytes unconverted, '/' or '\' separated.
+  const std::string& Name(std::size_t index) const;
+  // The name ends with a separator.
+  bool IsFolder(std::size_t index) const;
+
+  // Unpacks the selected entries into `folder` (created when missing), in
+  // archive order. A refused or failed entry is reported and the rest go on;
+  // a file is written beside its target first and then renamed over it, so
+  // a failed entry leaves the old file whole. Nothing is written through a
+  // link that leads out of the folder. Fails only when the folder cannot be
+  // made.
+  std::optional<UnpackReport> Unpack(const std::filesystem::path& folder, const UnpackOptions& options = {},
+                                     std::string* error = nullptr);
+
+ private:
+  struct Impl;
+  explicit Archive(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+std::optional<UnpackReport> UnpackFile(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                                       const UnpackOptions& options = {}, std::string* error = nullptr);
+std::optional<UnpackReport> UnpackMemory(std::span<const std::uint8_t> archive, const std::filesystem::path& folder,
+                                         const UnpackOptions& options = {}, std::string* error = nullptr);
+
+}  // namespace plat::zip

@@ -1,0 +1,305 @@
+#include "platform/zip/archive.h"
+#include "platform/zip/inflate.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace plat::zip;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Entry {
+  std::string name;
+  std::string data;  // ignored for names ending in a separator
+  zip_uint8_t opsys = ZIP_OPSYS_DOS;
+  zip_uint32_t attributes = 0;
+  bool stored = false;  // no compression, so a test can garble the data in place
+};
+
+// A folder of its own for each test process, removed at the end.
+struct TempFolder {
+  fs::path path;
+  explicit TempFolder(const std::string& suffix = "")
+      : path(fs::path(testing::TempDir()) / ("orv_zip_" + std::to_string(::getpid()) + "_" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name() + suffix)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A zip archive built with libzip, returned as bytes.
+Bytes MakeZip(const std::vector<Entry>& entries) {
+  const TempFolder temp("_fixture");
+  const fs::path path = temp.path / "fixture.zip";
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  EXPECT_TRUE(za);
+  for (const Entry& e : entries) {
+    const bool folder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+    zip_int64_t index;
+    if (folder) {
+      index = zip_dir_add(za, e.name.substr(0, e.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
+    } else {
+      zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+      index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+    }
+    EXPECT_GE(index, 0) << e.name << ": " << zip_strerror(za);
+    zip_file_set_external_attributes(za, index, 0, e.opsys, e.attributes);
+    if (e.stored) zip_set_file_compression(za, index, ZIP_CM_STORE, 0);
+  }
+  EXPECT_EQ(zip_close(za), 0);
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> Names(const std::vector<EntryProblem>& problems) {
+  std::vector<std::string> names;
+  for (const EntryProblem& p : problems) names.push_back(p.name);
+  return names;
+}
+
+}  // namespace
+
+TEST(ZipEntryPath, KeepsNamesInsideTheFolder) {
+  struct Case {
+    const char* name;
+    const char* path;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"a.txt", "a.txt"},
+      {"Data\\Prguse.wzl", "Data/Prguse.wzl"},
+      {"./a//b/./c", "a/b/c"},
+      {"Map/", "Map"},
+      {"..a/b..", "..a/b.."},
+      {"", nullptr},
+      {"/", nullptr},
+      {"./", nullptr},
+      {"/etc/passwd", nullptr},
+      {"\\evil", nullptr},
+      {"\\\\server\\share\\x", nullptr},
+      {"../evil", nullptr},
+      {"..", nullptr},
+      {"a/../../b", nullptr},
+      {"a\\..\\b", nullptr},
+      {"C:\\win.ini", nullptr},
+      {"C:win.ini", nullptr},
+      {"a/b:stream", nullptr},
+      {"a\x01" "b", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto path = SafeEntryPath(c.name);
+    if (c.path) {
+      ASSERT_TRUE(path) << c.name;
+      EXPECT_EQ(path->generic_string(), c.path) << c.name;
+    } else {
+      EXPECT_FALSE(path) << c.name << " -> " << path->string();
+    }
+  }
+}
+
+TEST(ZipUnpack, RefusesEscapingEntriesAndUnpacksTheRest) {
+  const TempFolder temp;
+  const fs::path& dir = temp.path;
+  const Bytes zip = MakeZip({
+      {"Data/", ""},
+      {"Data\\a.txt", "alpha"},
+      {"../evil", "x"},
+      {"b.txt", "beta"},
+      {"/abs.txt", "x"},
+      {"C:\\win.txt", "x"},
+      {"Sub/../../evil2", "x"},
+      {"Empty/", ""},
+      {"Deep/er/c.txt", "gamma"},
+  });
+  std::string error;
+  const auto report = UnpackMemory(zip, dir / "out", {}, &error);
+  ASSERT_TRUE(report) << error;
+  EXPECT_EQ(ReadText(dir / "out/Data/a.txt"), "alpha");
+  EXPECT_EQ(ReadText(dir / "out/b.txt"), "beta");
+  EXPECT_EQ(ReadText(dir / "out/Deep/er/c.txt"), "gamma");
+  EXPECT_TRUE(fs::is_directory(dir / "out/Empty"));
+  EXPECT_EQ(report->unpacked,
+            (std::vector<std::string>{"Data/", "Data\\a.txt", "b.txt", "Empty/", "Deep/er/c.txt"}));
+  EXPECT_EQ(Names(report->refused),
+            (std::vector<std::string>{"../evil", "/abs.txt", "C:\\win.txt", "Sub/../../evil2"}));
+  EXPECT_TRUE(report->failed.empty());
+  // Nothing landed beside the folder, and no work files were left.
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(dir)) beside.push_back(e.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"out"});
+  for (const auto& e : fs::recursive_directory_iterator(dir / "out")) {
+    EXPECT_EQ(e.path().filename().string().rfind(".unzip-", 0), std::string::npos) << e.path();
+  }
+}
+
+TEST(ZipUnpack, ReplacesOrKeepsExistingFilesAndSelectsEntries) {
+  const TempFolder temp;
+  const fs::path& dir = temp.path;
+  const Bytes zip = MakeZip({{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+  fs::create_directories(dir / "out");
+  WriteText(dir / "out/a.txt", "old a");
+  fs::permissions(dir / "out/a.txt", fs::perms::owner_read);
+
+  UnpackOptions keep;
+  keep.replaceExisting = false;
+  keep.select = [](std::size_t i) { return i != 2; };
+  auto report = UnpackMemory(zip, dir / "out", keep);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(ReadText(dir / "out/a.txt"), "old a");
+  EXPECT_EQ(ReadText(dir / "out/b.txt"), "new b");
+  EXPECT_FALSE(fs::exists(dir / "out/c.txt"));
+  EXPECT_EQ(report->skipped, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(report->unpacked, std::vector<std::string>{"b.txt"});
+
+  // Replacing works on a read-only file too.
+  report = UnpackMemory(zip, dir / "out");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(ReadText(dir / "out/a.txt"), "new a");
+  EXPECT_EQ(ReadText(dir / "out/c.txt"), "new c");
+  EXPECT_EQ(report->unpacked.size(), 3u);
+}
+
+TEST(ZipUnpack, KeepsTheStoredReadOnlyAttribute) {
+  const TempFolder temp;
+  const fs::path& dir = temp.path;
+  const Bytes zip = MakeZip({
+      {"dos_ro.txt", "1", ZIP_OPSYS_DOS, 0x01},
+      {"dos_rw.txt", "2", ZIP_OPSYS_DOS, 0x20},
+      {"unix_ro.txt", "3", ZIP_OPSYS_UNIX, 0100444u << 16},
+      {"unix_rw.txt", "4", ZIP_OPSYS_UNIX, 0104755u << 16},  // set-user-id and execute are not taken
+  });
+  ASSERT_TRUE(UnpackMemory(zip, dir / "out"));
+  const auto perms = [&](const char* name) { return fs::status(dir / "out" / name).permissions(); };
+  const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  EXPECT_EQ(perms("dos_ro.txt"), ro);
+  EXPECT_EQ(perms("unix_ro.txt"), ro);
+  EXPECT_EQ(perms("dos_rw.txt"), ro | fs::perms::owner_write);
+  EXPECT_EQ(perms("unix_rw.txt"), ro | fs::perms::owner_write);
+
+  UnpackOptions plain;
+  plain.keepReadOnly = false;
+  ASSERT_TRUE(UnpackMemory(zip, dir / "plain", plain));
+  EXPECT_EQ(fs::status(dir / "plain/dos_ro.txt").permissions(), ro | fs::perms::owner_write);
+}
+
+TEST(ZipUnpack, DoesNotWriteThroughALinkOutOfTheFolder) {
+  const TempFolder temp;
+  const fs::path& dir = temp.path;
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "out/link");
+  const auto report = UnpackMemory(MakeZip({{"link/x.txt", "x"}, {"link/sub/y.txt", "y"}, {"ok.txt", "ok"}}),
+                                   dir / "out");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(Names(report->failed), (std::vector<std::string>{"link/x.txt", "link/sub/y.txt"}));
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_EQ(ReadText(dir / "out/ok.txt"), "ok");
+}
+
+TEST(ZipUnpack, BadArchivesAndBadEntriesAreReported) {
+  const TempFolder temp;
+  const fs::path& dir = temp.path;
+  std::string error;
+  EXPECT_FALSE(UnpackMemory(Bytes{'P', 'K', 3, 4, 0, 0}, dir / "out", {}, &error));
+  EXPECT_FALSE(error.empty());
+  const Bytes good = MakeZip({{"a.txt", "first entry"}, {"b.txt", "second entry"}});
+  EXPECT_FALSE(UnpackMemory(Bytes(good.begin(), good.begin() + good.size() / 2), dir / "out"));
+  EXPECT_FALSE(UnpackFile(dir / "missing.zip", dir / "out", {}, &error));
+
+  // A garbled stored entry fails its checksum: it is reported, the old file
+  // stays whole, and the other entry is unpacked.
+  Bytes garbled = MakeZip({{"a.txt", "AAAAAAAAAAAAAAAA", ZIP_OPSYS_DOS, 0, true}, {"b.txt", "second"}});
+  const std::string marker = "AAAAAAAAAAAAAAAA";
+  const auto at = std::search(garbled.begin(), garbled.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, garbled.end());
+  *at = 'Z';
+  fs::create_directories(dir / "out");
+  WriteText(dir / "out/a.txt", "old");
+  const fs::path file = dir / "garbled.zip";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(garbled.data()), garbled.size());
+  const auto report = UnpackFile(file, dir / "out", {}, &error);
+  ASSERT_TRUE(report) << error;
+  EXPECT_EQ(Names(report->failed), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(ReadText(dir / "out/a.txt"), "old");
+  EXPECT_EQ(ReadText(dir / "out/b.txt"), "second");
+}
+
+TEST(ZipArchive, ListsEntriesWithTheirStoredNames) {
+  const std::string gbkName = "Data\\\xCC\xE1\xCA\xBE.txt";  // GBK bytes, kept as they are
+  auto archive = Archive::OpenMemory(MakeZip({{"Map/", ""}, {gbkName, "x"}}));
+  ASSERT_TRUE(archive);
+  ASSERT_EQ(archive->Count(), 2u);
+  EXPECT_EQ(archive->Name(0), "Map/");
+  EXPECT_TRUE(archive->IsFolder(0));
+  EXPECT_EQ(archive->Name(1), gbkName);
+  EXPECT_FALSE(archive->IsFolder(1));
+}
+
+namespace {
+
+Bytes Deflate(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  Bytes out(size);
+  compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+TEST(ZipInflate, InflatesWithinTheCap) {
+  const std::string text(5000, 'x');
+  const Bytes packed = Deflate(text + "end");
+  std::string error;
+  auto out = Inflate(packed, text.size() + 3, &error);
+  ASSERT_TRUE(out) << error;
+  EXPECT_EQ(std::string(out->begin(), out->end()), text + "end");
+  // Bytes after the stream are ignored.
+  Bytes trailing = packed;
+  trailing.insert(trailing.end(), {1, 2, 3});
+  EXPECT_TRUE(Inflate(trailing, 1 << 20));
+  // One byte over the cap fails, and a large cap does not change the result.
+  EXPECT_FALSE(Inflate(packed, text.size() + 2, &error));
+  EXPECT_NE(error.find("larger"), std::string::npos);
+  EXPECT_EQ(Inflate(packed, std::size_t{1} << 30)->size(), text.size() + 3);
+  const auto empty = Inflate(Deflate(""), 0);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST(ZipInflate, ShortOrCorruptStreamsFail) {
+  const Bytes packed = Deflate("some text that compresses, some text that compresses");
+  for (std::size_t len = 0; len < packed.size(); ++len) {
+    EXPECT_FALSE(Inflate(Bytes(packed.begin(), packed.begin() + len), 1000)) << len;
+  }
+  Bytes corrupt = packed;
+  corrupt[0] ^= 0x01;  // the header check fails
+  std::string error;
+  EXPECT_FALSE(Inflate(corrupt, 1000, &error));
+  EXPECT_NE(error.find("corrupt"), std::string::npos);
+  corrupt = packed;
+  corrupt[packed.size() - 1] ^= 0xFF;  // the checksum fails
+  EXPECT_FALSE(Inflate(corrupt, 1000));
+}
