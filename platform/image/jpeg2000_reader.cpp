@@ -108,16 +108,21 @@ std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error*
   const auto failed = [&] {
     return Fail(error, Failure::Malformed, "JPEG 2000: " + (message.empty() ? "cannot decode" : message));
   };
+  const auto unsupported = [&] {
+    return Fail(error, Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components");
+  };
   if (!opj_setup_decoder(r.codec, &params)) return failed();
   opj_decoder_set_strict_mode(r.codec, OPJ_TRUE);  // a truncated stream fails instead of decoding partly
   if (!opj_read_header(r.stream, r.codec, &r.image) || !r.image) return failed();
   if (!detail::CheckSize(r.image->x1, r.image->y1, error)) return std::nullopt;
+  // The layout is checked after decoding (a JP2 palette can turn one
+  // component into three); this only keeps a header with many components
+  // from making the decoder allocate a plane for each.
+  if (r.image->numcomps > 4) return unsupported();
   if (!opj_decode(r.codec, r.stream, r.image) || !opj_end_decompress(r.codec, r.stream)) return failed();
 
   const opj_image_t& image = *r.image;
-  if (!Acceptable(image, format)) {
-    return Fail(error, Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components");
-  }
+  if (!Acceptable(image, format)) return unsupported();
   const OPJ_UINT32 w = image.comps[0].w;
   const OPJ_UINT32 h = image.comps[0].h;
   for (OPJ_UINT32 i = 0; i < 3; ++i) {
