@@ -19,9 +19,26 @@ constexpr std::array<uint8_t, 256> kDecodeTable = [] {
 // Characters needed to produce cap bytes.
 constexpr size_t CharsFor(size_t cap) { return (cap * 4 + 2) / 3; }
 
+uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+constexpr uint64_t kLanes(uint8_t b) { return 0x0101010101010101ull * b; }
+
 // Writes exactly EncodedLength(n) characters.
 void EncodeCore(const uint8_t* s, size_t n, char* d) {
   size_t i = 0;
+  // Six bytes at a time: spread their 48 bits into eight 6-bit lanes, one byte each.
+  for (; i + 8 <= n; i += 6, d += 8) {
+    const uint64_t v = __builtin_bswap64(Load64(s + i)) >> 16;
+    const uint64_t z1 = (v & 0xFFFFFF) | ((v >> 24) & 0xFFFFFF) << 32;
+    const uint64_t z2 = (z1 & 0x00000FFF00000FFFull) | ((z1 >> 12) & 0x00000FFF00000FFFull) << 16;
+    const uint64_t z3 = (z2 & 0x003F003F003F003Full) | ((z2 >> 6) & 0x003F003F003F003Full) << 8;
+    const uint64_t w = __builtin_bswap64(z3) + kLanes(60);
+    std::memcpy(d, &w, 8);
+  }
   for (; i + 3 <= n; i += 3, d += 4) {
     const uint32_t v = uint32_t{s[i]} << 16 | uint32_t{s[i + 1]} << 8 | s[i + 2];
     d[0] = static_cast<char>(60 + (v >> 18));
@@ -48,6 +65,20 @@ size_t DecodeCore(const uint8_t* s, size_t n, uint8_t* d, size_t write_cap) {
   uint8_t bad = 0;
   size_t i = 0;
   size_t o = 0;
+  // Eight characters at a time: a byte below 60 has neither its top bit nor, after adding
+  // 0x80 - 60, the top bit of the difference.
+  uint64_t bad_lanes = 0;
+  for (; o + 8 <= want; i += 8, o += 6) {
+    const uint64_t x = Load64(s + i);
+    bad_lanes |= ~(x | ((x | kLanes(0x80)) - kLanes(60))) & kLanes(0x80);
+    const uint64_t r = __builtin_bswap64(((x & kLanes(63)) + kLanes(4)) & kLanes(63));
+    const uint64_t z2 = (r & 0x003F003F003F003Full) | ((r >> 8) & 0x003F003F003F003Full) << 6;
+    const uint64_t z1 = (z2 & 0x00000FFF00000FFFull) | ((z2 >> 16) & 0x00000FFF00000FFFull) << 12;
+    const uint64_t v = (z1 & 0xFFFFFF) | ((z1 >> 32) & 0xFFFFFF) << 24;
+    const uint64_t out = __builtin_bswap64(v << 16);
+    std::memcpy(d + o, &out, 8);
+  }
+  if (bad_lanes != 0) bad = kBadChar;
   for (; o + 3 <= want; i += 4, o += 3) {
     const uint8_t a = t[s[i]], b = t[s[i + 1]], c = t[s[i + 2]], e = t[s[i + 3]];
     bad |= a | b | c | e;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -97,6 +98,34 @@ TEST(MessageCodec, DecodeBufferZeroFillsWhatTheTextDoesNotReach) {
   EXPECT_EQ(h.Recog, 0x00636261);
   EXPECT_EQ(h.Ident, 0);
   EXPECT_EQ(h.Series, 0);
+}
+
+TEST(MessageCodec, EveryLengthAndBadCharacterPosition) {
+  std::vector<uint8_t> rec(64);
+  for (size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (int n = 0; n <= 64; ++n) {
+    const std::string text = EncodeBuffer(rec.data(), n);
+    ASSERT_EQ(text.size(), EncodedLength(static_cast<size_t>(n)));
+    std::vector<uint8_t> back(static_cast<size_t>(n) + 1, 0xAA);
+    DecodeBuffer(text, back.data(), n + 1);
+    EXPECT_TRUE(std::equal(rec.begin(), rec.begin() + n, back.begin())) << n;
+    EXPECT_EQ(back[static_cast<size_t>(n)], 0) << n;
+  }
+  const std::string text = EncodeBuffer(rec.data(), 64);
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    for (char bad : {'\0', ';', '/'}) {
+      std::string t = text;
+      t[pos] = bad;
+      std::vector<uint8_t> back(64, 0xAA);
+      DecodeBuffer(t, back.data(), 64);
+      EXPECT_EQ(back, std::vector<uint8_t>(64, 0)) << pos;
+    }
+    std::string wrapped = text;
+    wrapped[pos] = static_cast<char>(wrapped[pos] + 64);
+    std::vector<uint8_t> back(64);
+    DecodeBuffer(wrapped, back.data(), 64);
+    EXPECT_EQ(back, rec) << pos;
+  }
 }
 
 TEST(MessageCodec, DecodeIntoRecordDropsSpareBits) {
