@@ -113,25 +113,16 @@ std::string FormatDateTime(std::string_view fmt, TDateTime dt) {
         else AppendNumber(out, p.Year % 100, 2);
         break;
       case 'm':
-        run = std::min<size_t>(run, 2);
-        AppendNumber(out, last_token == 'h' ? p.Minute : p.Month, static_cast<int>(run));
-        break;
       case 'd':
-        run = std::min<size_t>(run, 2);
-        AppendNumber(out, p.Day, static_cast<int>(run));
-        break;
       case 'h':
-        run = std::min<size_t>(run, 2);
-        AppendNumber(out, p.Hour, static_cast<int>(run));
-        break;
       case 'n':
+      case 's': {
+        const bool minute = token == 'n' || (token == 'm' && last_token == 'h');
+        const int value = minute ? p.Minute : token == 'm' ? p.Month : token == 'd' ? p.Day : token == 'h' ? p.Hour : p.Second;
         run = std::min<size_t>(run, 2);
-        AppendNumber(out, p.Minute, static_cast<int>(run));
+        AppendNumber(out, value, static_cast<int>(run));
         break;
-      case 's':
-        run = std::min<size_t>(run, 2);
-        AppendNumber(out, p.Second, static_cast<int>(run));
-        break;
+      }
       case 'z':
         run = run >= 3 ? 3 : 1;
         AppendNumber(out, p.Millisecond, static_cast<int>(run));
