@@ -1,5 +1,7 @@
 #include "platform/zip/archive.h"
 
+#include "platform/text/text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,21 +138,28 @@ bool WriteEntry(zip_t* za, zip_uint64_t index, const fs::path& dir, const fs::pa
 }  // namespace
 
 std::optional<fs::path> SafeEntryPath(std::string_view name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return std::nullopt;  // absolute
   fs::path rel;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view part = name.substr(start, end - start);
-    if (start == 0 && end == 0 && !name.empty()) return std::nullopt;  // leading separator: absolute
-    for (const char c : part) {
-      if (c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+  std::string part;
+  auto flush = [&]() -> bool {
+    if (part == "..") return false;
+    // Names are GBK like every game path; on disk they are UTF-8, as plat::fs keeps them.
+    if (!part.empty() && part != ".") rel /= fs::path(text::GbkToUtf8(part));
+    part.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == ':' || c < 0x20 || c == 0x7F) return std::nullopt;
+    if (c == '/' || c == '\\') {
+      if (!flush()) return std::nullopt;
+      continue;
     }
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") rel /= fs::path(std::string(part));
-    start = end + 1;
+    part += name[i];
+    // A GBK trail byte may be 0x5C; it belongs to its character.
+    if (text::IsGbkLeadByte(c) && i + 1 < name.size()) part += name[++i];
   }
-  if (rel.empty()) return std::nullopt;
+  if (!flush() || rel.empty()) return std::nullopt;
   return rel;
 }
 

@@ -15,7 +15,8 @@
 namespace plat::zip {
 
 // The relative path an entry name stands for below the unpack folder, with
-// '\' taken as a separator and "." and empty parts dropped; nothing when the
+// '\' taken as a separator (GBK-aware), "." and empty parts dropped and each
+// part converted from GBK to UTF-8, as plat::fs names files; nothing when the
 // name is empty or would leave the folder: an absolute path, a ".." part, a
 // ':' (drive letters, streams) or a control character.
 std::optional<std::filesystem::path> SafeEntryPath(std::string_view name);

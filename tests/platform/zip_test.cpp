@@ -1,4 +1,5 @@
 #include "platform/zip/archive.h"
+#include "platform/text/text.h"
 #include "platform/zip/inflate.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST(ZipEntryPath, KeepsNamesInsideTheFolder) {
       EXPECT_FALSE(path) << c.name << " -> " << path->string();
     }
   }
+}
+
+TEST(ZipEntryPath, GbkNamesBecomeUtf8Parts) {
+  // 0x95 0x5C is one GBK character whose trail byte looks like '\'.
+  const std::string trail5c = "\x95\x5C";
+  const auto path = SafeEntryPath("数据\\" + trail5c + ".wzl");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->generic_string(),
+            plat::text::GbkToUtf8("数据") + "/" + plat::text::GbkToUtf8(trail5c) + ".wzl");
 }
 
 TEST(ZipUnpack, RefusesEscapingEntriesAndUnpacksTheRest) {
