@@ -1,6 +1,7 @@
 #include "platform/clock/clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace plat::clock {
@@ -19,6 +20,17 @@ uint32_t RealTick() {
 uint32_t GetTickCount() {
   if (ManualClock* manual = g_manual.load()) return manual->Now();
   return RealTick();
+}
+
+LocalTime LocalNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  if (ms < 0) ms += 1000;
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<int>(ms)};
 }
 
 void Sleep(uint32_t ms) {

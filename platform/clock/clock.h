@@ -12,6 +12,12 @@ uint32_t GetTickCount();
 // Elapsed ticks from `since` to `now`, correct across the 32-bit wrap.
 constexpr uint32_t TicksSince(uint32_t now, uint32_t since) { return now - since; }
 
+// The local wall-clock date and time, to the millisecond.
+struct LocalTime {
+  int Year, Month, Day, Hour, Minute, Second, Millisecond;
+};
+LocalTime LocalNow();
+
 // Sleeps for `ms` milliseconds; with a manual clock installed it advances
 // that clock instead and only yields the thread.
 void Sleep(uint32_t ms);

@@ -1,10 +1,10 @@
 #include "shared/delphi/date_time.h"
 
+#include "platform/clock/clock.h"
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 namespace {
@@ -74,19 +74,15 @@ TDateTimeParts DecodeDateTime(TDateTime dt) {
 
 TDateTime Now() {
   if (ScopedNow* fixed = g_now.load()) return fixed->Get();
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&secs, &local);
+  const plat::clock::LocalTime local = plat::clock::LocalNow();
   TDateTimeParts p;
-  p.Year = local.tm_year + 1900;
-  p.Month = local.tm_mon + 1;
-  p.Day = local.tm_mday;
-  p.Hour = local.tm_hour;
-  p.Minute = local.tm_min;
-  p.Second = local.tm_sec;
-  p.Millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+  p.Year = local.Year;
+  p.Month = local.Month;
+  p.Day = local.Day;
+  p.Hour = local.Hour;
+  p.Minute = local.Minute;
+  p.Second = local.Second;
+  p.Millisecond = local.Millisecond;
   return EncodeDateTime(p);
 }
 

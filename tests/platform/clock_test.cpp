@@ -31,3 +31,11 @@ TEST(Clock, RealClockMoves) {
   plat::clock::Sleep(2);
   EXPECT_GE(plat::clock::TicksSince(GetTickCount(), a), 1u);
 }
+
+TEST(Clock, LocalNowIsAValidDate) {
+  const plat::clock::LocalTime t = plat::clock::LocalNow();
+  EXPECT_GE(t.Year, 2000);
+  EXPECT_TRUE(t.Month >= 1 && t.Month <= 12);
+  EXPECT_TRUE(t.Day >= 1 && t.Day <= 31);
+  EXPECT_TRUE(t.Millisecond >= 0 && t.Millisecond < 1000);
+}
