@@ -202,12 +202,20 @@ struct ClientSocket::Impl : std::enable_shared_from_this<Impl> {
     writing = false;
     if (ec) return Fail(ErrorEvent::Send, ec, gen);
     sent += n;
-    if (sent == sending.size()) {
-      sending.clear();
-      sent = 0;
-      sending.swap(queued);
+    // Write on while the network takes it, then wait for room again.
+    while (true) {
+      if (sent == sending.size()) {
+        sending.clear();
+        sent = 0;
+        sending.swap(queued);
+        if (sending.empty()) return;
+      }
+      std::size_t more = socket.write_some(asio::buffer(sending.data() + sent, sending.size() - sent), ec);
+      if (WouldBlock(ec)) break;
+      if (ec) return Fail(ErrorEvent::Send, ec, gen);
+      sent += more;
     }
-    if (!sending.empty()) StartWrite(gen);
+    StartWrite(gen);
   }
 };
 

@@ -52,8 +52,9 @@ class ClientSocket {
   // Starts connecting; nothing happens while already active. Throws
   // SocketError (event Lookup) when neither host nor address is set.
   void Open();
-  // Drops the connection or the attempt, fires on_disconnect when the socket
-  // was active, and discards received and unsent bytes.
+  // Drops the connection or the attempt and its unsent bytes, and fires
+  // on_disconnect when the socket was active. Received bytes stay readable
+  // until the next Open.
   void Close();
   // Open or Close.
   void SetActive(bool active);

@@ -205,8 +205,9 @@ TEST(ClientSocket, LargeSendArrivesWholeAndInOrderWhilePolled) {
   ASSERT_TRUE(PollUntil([&] { return socket.Connected(); }));
   ASSERT_TRUE(server.WaitClient());
 
-  std::string data(24 * 1024 * 1024, '\0');
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+  // A prime period, so a lost, doubled or swapped piece shows.
+  std::string data(8 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
   // Two calls: the second is queued behind the first's unsent rest.
   const std::size_t half = data.size() / 2;
   EXPECT_EQ(socket.SendBuf(data.data(), half), static_cast<int>(half));

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kPollMs = 20;
 
-int ListenLoopback(uint16_t& port, bool listen_too) {
+}  // namespace
+
+int OpenLoopbackSocket(uint16_t& port, bool listen_too) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
   sockaddr_in addr{};
@@ -32,15 +34,22 @@ int ListenLoopback(uint16_t& port, bool listen_too) {
   return fd;
 }
 
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, kPollMs) > 0;
+bool SendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
-}  // namespace
+bool Readable(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, timeout_ms) > 0;
+}
 
 LoopbackServer::LoopbackServer() {
-  listen_fd_ = ListenLoopback(port_, true);
+  listen_fd_ = OpenLoopbackSocket(port_, true);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -66,7 +75,7 @@ void LoopbackServer::Run() {
       fd = client_fd_;
     }
     if (fd < 0) {
-      if (!Readable(listen_fd_)) continue;
+      if (!Readable(listen_fd_, kPollMs)) continue;
       int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (accepted < 0) continue;
       std::lock_guard lock(mutex_);
@@ -83,7 +92,7 @@ void LoopbackServer::Run() {
       continue;
     }
     lock.unlock();
-    if (!Readable(fd)) continue;
+    if (!Readable(fd, kPollMs)) continue;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     lock.lock();
     if (n > 0)
@@ -105,12 +114,7 @@ bool LoopbackServer::Send(std::string_view data) {
     std::lock_guard lock(mutex_);
     fd = client_fd_;
   }
-  while (fd >= 0 && !data.empty()) {
-    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return fd >= 0;
+  return fd >= 0 && SendAll(fd, data);
 }
 
 void LoopbackServer::DropClient() {
@@ -139,7 +143,7 @@ bool LoopbackServer::WaitClientClosed(int timeout_ms) {
 
 uint16_t UnusedLoopbackPort() {
   uint16_t port = 0;
-  ::close(ListenLoopback(port, false));
+  ::close(OpenLoopbackSocket(port, false));
   return port;
 }
 

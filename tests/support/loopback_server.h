@@ -54,4 +54,14 @@ class LoopbackServer {
 // A loopback port with nothing listening on it.
 uint16_t UnusedLoopbackPort();
 
+// A TCP socket bound to 127.0.0.1 on a port the system picks (stored in
+// `port`), listening when `listen_too`. Throws when that fails.
+int OpenLoopbackSocket(uint16_t& port, bool listen_too);
+
+// Writes all of `data` to `fd`; false when the connection fails.
+bool SendAll(int fd, std::string_view data);
+
+// True when `fd` has something to read within `timeout_ms`.
+bool Readable(int fd, int timeout_ms);
+
 }  // namespace test_support
