@@ -7,6 +7,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/net/client_socket.h"
+#include "platform/net/host_lookup.h"
 #include "platform/net/poll.h"
 #include "tests/support/loopback_server.h"
 
@@ -216,6 +217,24 @@ TEST(ClientSocket, LargeSendArrivesWholeAndInOrderWhilePolled) {
   ASSERT_TRUE(PollUntil([&] { return socket.PendingSend() == 0; }));
   ASSERT_TRUE(server.WaitReceived(data.size()));
   EXPECT_TRUE(server.Received() == data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LookupIPv4, GivesTheFirstIPv4AddressOrNothing) {
+  struct Case {
+    std::string host;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"localhost", "127.0.0.1"},
+      {"10.0.0.1", "10.0.0.1"},
+      {"", ""},
+      {std::string(256, 'a'), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::net::LookupIPv4(c.host), c.expected) << c.host;
 }
 
 }  // namespace
