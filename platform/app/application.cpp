@@ -1,0 +1,453 @@
+#include "platform/app/application.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/app/event_fire.h"
+#include "platform/app/sdl_keys.h"
+#include "platform/app/timer.h"
+#include "platform/app/window.h"
+#include "platform/clock/clock.h"
+#include "platform/text/text.h"
+
+namespace plat::app {
+namespace {
+
+Application* g_app = nullptr;
+
+constexpr SDL_SystemCursor kSystemCursors[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                               SDL_SYSTEM_CURSOR_IBEAM, SDL_SYSTEM_CURSOR_WAIT,
+                                               SDL_SYSTEM_CURSOR_CROSSHAIR};
+
+// Alt without AltGr turns characters into menu keys, as Ctrl does for text.
+bool AltHeld(uint16_t mod) { return (mod & KMOD_LALT) != 0; }
+
+bool CtrlWithoutAltGr(uint16_t mod) { return (mod & KMOD_CTRL) != 0 && (mod & KMOD_RALT) == 0; }
+
+bool Inside(const Window& w, int x, int y) { return x >= 0 && y >= 0 && x < w.ClientWidth() && y < w.ClientHeight(); }
+
+}  // namespace
+
+struct Application::State {
+  template <class Fn>
+  struct Entry {
+    Token token;  // 0 once removed
+    Fn fn;
+  };
+
+  template <class Fn>
+  Token Add(std::vector<Entry<Fn>>& list, Fn fn) {
+    list.push_back({nextToken, std::move(fn)});
+    return nextToken++;
+  }
+
+  // Blanks the entry; it is erased when no loop is iterating the list.
+  template <class Fn>
+  static void Remove(std::vector<Entry<Fn>>& list, Token token) {
+    for (auto& e : list)
+      if (e.token == token) e = {0, nullptr};
+  }
+
+  bool terminated = false;
+  int depth = 0;
+  Token nextToken = 1;
+  std::vector<Entry<std::function<void()>>> pumpHandlers;
+  std::vector<Entry<std::function<bool(const SDL_Event&)>>> hooks;
+  std::vector<Timer*> timers;  // a destroyed timer leaves nullptr until compacted
+  std::vector<Window*> windows;
+  Window* active = nullptr;
+  Window* capture = nullptr;
+  bool explicitCapture = false;
+  uint16_t mods = 0;      // SDL modifiers as of the last key event
+  uint32_t buttons = 0;   // SDL button mask as of the last mouse event
+  std::array<SDL_Cursor*, std::size(kSystemCursors)> cursors{};
+};
+
+Application::Application() : state_(std::make_unique<State>()) {
+  if (g_app) throw std::logic_error("an Application already exists");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("window system start failed: ") + SDL_GetError());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  g_app = this;
+}
+
+Application::~Application() {
+  for (Window* w : state_->windows) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(w->window_));
+    w->window_ = nullptr;
+  }
+  for (SDL_Cursor* c : state_->cursors)
+    if (c) SDL_FreeCursor(c);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_app = nullptr;
+}
+
+Application& App() {
+  if (!g_app) {
+    std::fputs("plat::app used without an Application\n", stderr);
+    std::abort();
+  }
+  return *g_app;
+}
+
+Application* Application::Instance() { return g_app; }
+
+void Application::RegisterTimer(Timer* timer) { state_->timers.push_back(timer); }
+
+void Application::UnregisterTimer(Timer* timer) {
+  std::replace(state_->timers.begin(), state_->timers.end(), timer, static_cast<Timer*>(nullptr));
+  Compact();
+}
+
+void Application::RegisterWindow(Window* window) { state_->windows.push_back(window); }
+
+void Application::UnregisterWindow(Window* window) {
+  std::erase(state_->windows, window);
+  DropRoles(window);
+}
+
+void Application::DropRoles(Window* window) {
+  if (state_->active == window) state_->active = nullptr;
+  if (state_->capture == window) ReleaseCapture();
+}
+
+void Application::CaptureTo(Window* window) {
+  state_->capture = window;
+  state_->explicitCapture = true;
+  SDL_CaptureMouse(SDL_TRUE);  // not every driver can; events are routed here regardless
+}
+
+uint32_t Application::ButtonMask() const { return state_->buttons; }
+
+void Application::ProcessMessages() { PumpOnce(); }
+
+void Application::Run() {
+  while (!state_->terminated)
+    if (!PumpOnce()) clock::Sleep(1);
+}
+
+void Application::Terminate() { state_->terminated = true; }
+
+bool Application::Terminated() const { return state_->terminated; }
+
+Application::Token Application::AddPumpHandler(std::function<void()> handler) {
+  return state_->Add(state_->pumpHandlers, std::move(handler));
+}
+
+void Application::RemovePumpHandler(Token token) {
+  State::Remove(state_->pumpHandlers, token);
+  Compact();
+}
+
+Application::Token Application::AddEventHook(std::function<bool(const SDL_Event&)> hook) {
+  return state_->Add(state_->hooks, std::move(hook));
+}
+
+void Application::RemoveEventHook(Token token) {
+  State::Remove(state_->hooks, token);
+  Compact();
+}
+
+Window* Application::FindWindow(uint32_t windowId) const {
+  for (Window* w : state_->windows)
+    if (w->id_ == windowId) return w;
+  return nullptr;
+}
+
+Window* Application::ActiveWindow() const { return state_->active; }
+
+Window* Application::CaptureWindow() const { return state_->capture; }
+
+void Application::ReleaseCapture() {
+  if (state_->capture && state_->explicitCapture) SDL_CaptureMouse(SDL_FALSE);
+  state_->capture = nullptr;
+  state_->explicitCapture = false;
+}
+
+ShiftState Application::CurrentShiftState() const {
+  return ShiftStateOf(state_->mods) | ButtonStateOf(state_->buttons);
+}
+
+void Application::StartTextInput() { SDL_StartTextInput(); }
+
+void Application::StopTextInput() { SDL_StopTextInput(); }
+
+void Application::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void Application::SetCursor(Cursor cursor) {
+  auto i = static_cast<std::size_t>(cursor);
+  if (i >= state_->cursors.size()) return;
+  SDL_Cursor*& c = state_->cursors[i];
+  if (!c) c = SDL_CreateSystemCursor(kSystemCursors[i]);
+  if (c) SDL_SetCursor(c);
+}
+
+template <class Fn>
+void Application::Guarded(Fn&& fn) {
+  if (!OnException) {
+    fn();
+    return;
+  }
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Fire(OnException, e);
+  }
+}
+
+bool Application::PumpOnce() {
+  State& s = *state_;
+  struct Depth {
+    Application& app;
+    explicit Depth(Application& a) : app(a) { ++app.state_->depth; }
+    ~Depth() {
+      --app.state_->depth;
+      app.Compact();
+    }
+  } depth(*this);
+
+  bool busy = false;
+  // Only the events queued now: events that handlers queue wait for the
+  // next pass, so a handler that keeps queueing cannot stall the loop.
+  SDL_PumpEvents();
+  int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event event;
+  for (int i = 0; i < queued && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1; ++i) {
+    busy = true;
+    Guarded([&] { Dispatch(event); });
+  }
+  for (std::size_t i = 0; i < s.pumpHandlers.size(); ++i) {
+    if (s.pumpHandlers[i].token == 0) continue;
+    auto handler = s.pumpHandlers[i].fn;
+    Guarded(handler);
+  }
+  if (FireDueTimers()) busy = true;
+  return busy;
+}
+
+bool Application::FireDueTimers() {
+  State& s = *state_;
+  bool fired = false;
+  for (std::size_t i = 0; i < s.timers.size(); ++i) {
+    Timer* t = s.timers[i];
+    if (!t || !t->enabled_ || t->interval_ == 0 || !t->OnTimer) continue;
+    uint32_t now = clock::GetTickCount();
+    if (clock::TicksSince(now, t->periodStart_) < t->interval_) continue;
+    t->periodStart_ = now;
+    fired = true;
+    auto handler = t->OnTimer;
+    Guarded(handler);
+  }
+  return fired;
+}
+
+void Application::Compact() {
+  State& s = *state_;
+  if (s.depth > 0) return;
+  std::erase(s.timers, nullptr);
+  std::erase_if(s.pumpHandlers, [](const auto& h) { return h.token == 0; });
+  std::erase_if(s.hooks, [](const auto& h) { return h.token == 0; });
+}
+
+void Application::Activate(Window* window) {
+  if (state_->active == window) return;
+  state_->active = window;
+  Fire(window->OnActivate);
+}
+
+bool Application::Alive(const Window* window) const {
+  return std::find(state_->windows.begin(), state_->windows.end(), window) != state_->windows.end();
+}
+
+void Application::Dispatch(const SDL_Event& event) {
+  State& s = *state_;
+  for (std::size_t i = 0; i < s.hooks.size(); ++i) {
+    if (s.hooks[i].token == 0) continue;
+    auto hook = s.hooks[i].fn;
+    if (hook(event)) return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      Terminate();
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(event);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event);
+      break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      HandleMouse(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::HandleWindowEvent(const SDL_Event& event) {
+  Window* w = FindWindow(event.window.windowID);
+  if (!w) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      w->Close();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (w->visible_) Activate(w);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (state_->active == w) state_->active = nullptr;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Fire(w->OnResize, event.window.data1, event.window.data2);
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::HandleKey(const SDL_Event& event) {
+  State& s = *state_;
+  const SDL_Keysym& sym = event.key.keysym;
+  s.mods = sym.mod;
+  Window* w = FindWindow(event.key.windowID);
+  if (!w) w = s.active;
+  if (!w) return;
+  uint16_t vk = VirtualKeyOf(sym.sym, sym.scancode, sym.mod);
+  if (vk == 0) return;
+  ShiftState shift = ShiftStateOf(sym.mod);
+  uint16_t key = vk;
+  if (event.type == SDL_KEYUP) {
+    Fire(w->OnKeyUp, key, shift);
+    return;
+  }
+  Fire(w->OnKeyDown, key, shift);
+  char ch = ControlCharOf(vk);
+  if (ch == 0 || AltHeld(sym.mod) || !Alive(w)) return;
+  Fire(w->OnKeyPress, ch);
+}
+
+void Application::HandleText(const SDL_Event& event) {
+  State& s = *state_;
+  if (AltHeld(s.mods) || CtrlWithoutAltGr(s.mods)) return;
+  Window* w = FindWindow(event.text.windowID);
+  if (!w) w = s.active;
+  if (!w) return;
+  for (char byte : text::Utf8ToGbk(event.text.text)) {
+    char key = byte;
+    Fire(w->OnKeyPress, key);
+    if (!Alive(w)) return;
+  }
+}
+
+void Application::HandleMouse(const SDL_Event& event) {
+  State& s = *state_;
+  uint32_t sourceId = 0;
+  int x = 0;
+  int y = 0;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      sourceId = event.motion.windowID;
+      x = event.motion.x;
+      y = event.motion.y;
+      s.buttons = event.motion.state;
+      if (s.buttons == 0 && !s.explicitCapture) s.capture = nullptr;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      sourceId = event.button.windowID;
+      x = event.button.x;
+      y = event.button.y;
+      break;
+    default:
+      sourceId = event.wheel.windowID;
+      break;
+  }
+  Window* source = FindWindow(sourceId);
+  Window* target = s.capture ? s.capture : source;
+  if (!target) return;
+  if (event.type != SDL_MOUSEWHEEL && source && source != target) {
+    Point from = source->Position();
+    Point to = target->Position();
+    x += from.x - to.x;
+    y += from.y - to.y;
+  }
+
+  if (event.type == SDL_MOUSEWHEEL) {
+    int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    ShiftState shift = CurrentShiftState();
+    Point p = target->cursor_;
+    const auto& handler = notches > 0 ? target->OnMouseWheelUp : target->OnMouseWheelDown;
+    for (int i = 0; i < std::abs(notches) && Alive(target); ++i) Fire(handler, shift, p.x, p.y);
+    return;
+  }
+
+  // Outside the client area only a captured window hears the mouse.
+  if (event.type == SDL_MOUSEMOTION && !s.capture && !Inside(*target, x, y)) return;
+  target->rawCursor_ = {x, y};
+  target->cursor_ = target->ToReported(x, y);
+  Point p = target->cursor_;
+  if (event.type == SDL_MOUSEMOTION) {
+    Fire(target->OnMouseMove, CurrentShiftState(), p.x, p.y);
+    return;
+  }
+
+  MouseButton button;
+  switch (event.button.button) {
+    case SDL_BUTTON_LEFT: button = mbLeft; break;
+    case SDL_BUTTON_RIGHT: button = mbRight; break;
+    case SDL_BUTTON_MIDDLE: button = mbMiddle; break;
+    default: return;
+  }
+  uint32_t mask = SDL_BUTTON(event.button.button);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    s.buttons |= mask;
+    if (!s.capture) {
+      s.capture = target;
+      s.explicitCapture = false;
+    }
+    // A second click within the double-click time; a third is a plain press.
+    bool isDouble = event.button.clicks >= 2 && event.button.clicks % 2 == 0;
+    ShiftState shift = CurrentShiftState();
+    if (button == mbLeft) target->clicked_ = !isDouble;
+    if (isDouble) {
+      shift |= ssDouble;
+      if (button == mbLeft) {
+        Fire(target->OnDblClick, p.x, p.y);
+        if (!Alive(target)) return;
+      }
+    }
+    Fire(target->OnMouseDown, button, shift, p.x, p.y);
+    return;
+  }
+
+  s.buttons &= ~mask;
+  if (s.buttons == 0 && !s.explicitCapture) s.capture = nullptr;
+  ShiftState shift = CurrentShiftState();
+  if (button == mbLeft && target->clicked_) {
+    target->clicked_ = false;
+    if (Inside(*target, x, y)) {
+      Fire(target->OnClick, p.x, p.y);
+      if (!Alive(target)) return;
+    }
+  }
+  Fire(target->OnMouseUp, button, shift, p.x, p.y);
+}
+
+}  // namespace plat::app

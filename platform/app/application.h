@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "platform/app/keys.h"
+
+union SDL_Event;
+
+namespace plat::app {
+
+class Timer;
+class Window;
+
+// Standard mouse cursors.
+enum class Cursor : uint8_t { Arrow, Hand, IBeam, Wait, Cross };
+
+// The application object: owns the window system, the message loop, the
+// timers and the windows. One exists at a time, created on the window
+// thread; every other call of this module happens on that thread.
+class Application {
+ public:
+  using Token = uint64_t;
+
+  // Starts the window system; the new object becomes App().
+  Application();
+  // Stops the window system; windows and timers still alive are detached.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Handles the window events queued now, then the pump handlers, then every
+  // due timer once. Re-entrant: a handler may call it again (modal loops).
+  void ProcessMessages();
+  // Pumps messages until Terminated(), sleeping 1 ms whenever nothing was due.
+  void Run();
+  // Asks the loop to end; Run() returns after the current pass.
+  void Terminate();
+  // True once Terminate() was called.
+  bool Terminated() const;
+
+  // Adds a handler called on every pass of the loop (also in nested loops)
+  // after the window events; returns the token that removes it.
+  Token AddPumpHandler(std::function<void()> handler);
+  // Removes a pump handler; safe from inside a handler.
+  void RemovePumpHandler(Token token);
+  // Adds a hook that sees every raw window-system event before it is
+  // translated; a hook returning true consumes the event.
+  Token AddEventHook(std::function<bool(const SDL_Event&)> hook);
+  // Removes an event hook; safe from inside a hook.
+  void RemoveEventHook(Token token);
+
+  // The window with this window-system id, nullptr when none.
+  Window* FindWindow(uint32_t windowId) const;
+  // The active (last activated, still shown and focused) window, or nullptr.
+  Window* ActiveWindow() const;
+  // The window that receives every mouse event, or nullptr: the one that
+  // called SetCapture(), else the one pressed while a button is held.
+  Window* CaptureWindow() const;
+  // Ends a capture set by Window::SetCapture().
+  void ReleaseCapture();
+  // Shift, Alt, Ctrl and held mouse-button bits as of the last event.
+  ShiftState CurrentShiftState() const;
+
+  // Turns text (and IME) input on; it is on from the start.
+  void StartTextInput();
+  // Turns text input off: keys still arrive, characters do not.
+  void StopTextInput();
+  // Shows or hides the mouse cursor over the windows.
+  void ShowCursor(bool show);
+  // Sets the mouse cursor shape.
+  void SetCursor(Cursor cursor);
+
+  // Receives an exception that escaped an event, timer or pump handler; the
+  // loop then goes on. Without it the exception leaves ProcessMessages.
+  std::function<void(const std::exception&)> OnException;
+
+ private:
+  friend class Timer;
+  friend class Window;
+  struct State;
+
+  static Application* Instance();
+  void RegisterTimer(Timer* timer);
+  void UnregisterTimer(Timer* timer);
+  void RegisterWindow(Window* window);
+  void UnregisterWindow(Window* window);
+  bool PumpOnce();
+  template <class Fn>
+  void Guarded(Fn&& fn);
+  void Dispatch(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_Event& event);
+  void HandleKey(const SDL_Event& event);
+  void HandleText(const SDL_Event& event);
+  void HandleMouse(const SDL_Event& event);
+  bool FireDueTimers();
+  void Compact();
+  void Activate(Window* window);
+  void DropRoles(Window* window);
+  void CaptureTo(Window* window);
+  uint32_t ButtonMask() const;
+  bool Alive(const Window* window) const;
+
+  std::unique_ptr<State> state_;
+};
+
+// The current application; calling it while none exists is a fault.
+Application& App();
+
+}  // namespace plat::app

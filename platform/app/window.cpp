@@ -1,0 +1,159 @@
+#include "platform/app/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/app/application.h"
+#include "platform/app/event_fire.h"
+#include "platform/text/text.h"
+
+namespace plat::app {
+namespace {
+
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+int Scale(int v, int to, int from) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(v) * to / from));
+}
+
+}  // namespace
+
+Window::Window(std::string_view caption, int clientWidth, int clientHeight) : caption_(caption) {
+  Application& app = App();
+  SDL_Window* w = SDL_CreateWindow(text::GbkToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) throw std::runtime_error(std::string("window creation failed: ") + SDL_GetError());
+  window_ = w;
+  id_ = SDL_GetWindowID(w);
+  app.RegisterWindow(this);
+}
+
+Window::~Window() {
+  if (Application* app = Application::Instance()) app->UnregisterWindow(this);
+  if (window_) SDL_DestroyWindow(Sdl(window_));
+}
+
+void* Window::NativeHandle() const { return window_; }
+
+void Window::Show() {
+  if (!visible_) {
+    SDL_ShowWindow(Sdl(window_));
+    visible_ = true;
+    Fire(OnShow);
+    if (!App().Alive(this)) return;
+  }
+  SDL_RaiseWindow(Sdl(window_));
+  App().Activate(this);
+}
+
+void Window::Hide() {
+  if (!visible_) return;
+  SDL_HideWindow(Sdl(window_));
+  visible_ = false;
+  App().DropRoles(this);
+}
+
+bool Window::Close() {
+  bool canClose = true;
+  Fire(OnCloseQuery, canClose);
+  if (!canClose || !App().Alive(this)) return false;
+  Fire(OnClose);
+  if (App().Alive(this)) Hide();
+  return true;
+}
+
+void Window::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  SDL_SetWindowTitle(Sdl(window_), text::GbkToUtf8(caption).c_str());
+}
+
+void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(Sdl(window_), width, height); }
+
+int Window::ClientWidth() const {
+  int w = 0;
+  SDL_GetWindowSize(Sdl(window_), &w, nullptr);
+  return w;
+}
+
+int Window::ClientHeight() const {
+  int h = 0;
+  SDL_GetWindowSize(Sdl(window_), nullptr, &h);
+  return h;
+}
+
+void Window::SetPosition(int left, int top) { SDL_SetWindowPosition(Sdl(window_), left, top); }
+
+Point Window::Position() const {
+  Point p;
+  SDL_GetWindowPosition(Sdl(window_), &p.x, &p.y);
+  return p;
+}
+
+void Window::CenterOnScreen() { SDL_SetWindowPosition(Sdl(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+
+void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(Sdl(window_), bordered ? SDL_TRUE : SDL_FALSE); }
+
+void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(Sdl(window_), resizable ? SDL_TRUE : SDL_FALSE); }
+
+void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Sdl(window_), onTop ? SDL_TRUE : SDL_FALSE); }
+
+void Window::SetFullScreen(bool on) {
+  if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
+}
+
+void Window::Minimize() { SDL_MinimizeWindow(Sdl(window_)); }
+
+void Window::SetLogicalSize(int width, int height) {
+  logicalWidth_ = width;
+  logicalHeight_ = height;
+  cursor_ = ToReported(rawCursor_.x, rawCursor_.y);
+}
+
+Point Window::ToReported(int x, int y) const {
+  int w = ClientWidth();
+  int h = ClientHeight();
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || w <= 0 || h <= 0) return {x, y};
+  return {Scale(x, logicalWidth_, w), Scale(y, logicalHeight_, h)};
+}
+
+Point Window::ToClient(int x, int y) const {
+  int w = ClientWidth();
+  int h = ClientHeight();
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || w <= 0 || h <= 0) return {x, y};
+  return {Scale(x, w, logicalWidth_), Scale(y, h, logicalHeight_)};
+}
+
+void Window::RepeatMouseMove() {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id_;
+  e.motion.x = rawCursor_.x;
+  e.motion.y = rawCursor_.y;
+  e.motion.state = App().ButtonMask();
+  SDL_PushEvent(&e);
+}
+
+void Window::SetCapture() { App().CaptureTo(this); }
+
+void Window::SetImePosition(int x, int y) {
+  Point p = ToClient(x, y);
+  SDL_Rect r{p.x, p.y, 1, 1};
+  SDL_SetTextInputRect(&r);
+}
+
+Point ScreenSize() {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+  return {mode.w, mode.h};
+}
+
+int ScreenDpi() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi <= 0) return 96;
+  return static_cast<int>(std::lround(dpi));
+}
+
+}  // namespace plat::app

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/app/keys.h"
+
+namespace plat::app {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// A top-level window (an OpenGL-capable SDL window), created hidden. Its
+// events run on the window thread from the application's loop; a handler may
+// destroy its window. Mouse coordinates are client pixels, scaled to the
+// logical size when one is set. Needs a live Application; one that outlives
+// it is left without its system window.
+class Window {
+ public:
+  // A hidden window with this GBK caption and client size, centred.
+  Window(std::string_view caption, int clientWidth, int clientHeight);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The SDL_Window*, on which the graphics module creates its GL context.
+  void* NativeHandle() const;
+  // The window-system id that events carry (see Application::FindWindow).
+  uint32_t Id() const { return id_; }
+
+  // Shows the window: OnShow, then it becomes the active window (OnActivate).
+  void Show();
+  // Hides the window; it stops being active and loses a capture it holds.
+  void Hide();
+  // True while shown.
+  bool Visible() const { return visible_; }
+  // Asks OnCloseQuery; when allowed, calls OnClose and hides. True if closed.
+  bool Close();
+
+  // Sets the caption from GBK text.
+  void SetCaption(std::string_view caption);
+  // The caption as GBK text.
+  const std::string& Caption() const { return caption_; }
+  // Sets the client area size.
+  void SetClientSize(int width, int height);
+  // Client area width in pixels.
+  int ClientWidth() const;
+  // Client area height in pixels.
+  int ClientHeight() const;
+  // Moves the window to this screen position.
+  void SetPosition(int left, int top);
+  // Screen position of the client area.
+  Point Position() const;
+  // Centres the window on its screen.
+  void CenterOnScreen();
+  // With or without a border and title bar.
+  void SetBordered(bool bordered);
+  // Whether the user may resize the window.
+  void SetResizable(bool resizable);
+  // Keeps the window above the others, or not.
+  void SetStayOnTop(bool onTop);
+  // Switches desktop full screen on or off.
+  void SetFullScreen(bool on);
+  // True in full screen.
+  bool FullScreen() const { return fullScreen_; }
+  // Minimizes the window.
+  void Minimize();
+
+  // Mouse coordinates are reported scaled from the client size to this size
+  // (rounded half to even); 0 x 0 reports client pixels unchanged.
+  void SetLogicalSize(int width, int height);
+  // Last known mouse position, in the reported coordinates.
+  Point CursorPos() const { return cursor_; }
+  // Queues a mouse move at the last known position, as if the cursor were
+  // set to where it is.
+  void RepeatMouseMove();
+  // Sends every mouse event to this window until Application::ReleaseCapture.
+  void SetCapture();
+  // Places the IME composition window at this point (reported coordinates).
+  void SetImePosition(int x, int y);
+
+  // Events. Key handlers get Windows virtual-key codes; characters arrive as
+  // GBK bytes, one OnKeyPress per byte (a two-byte character is two calls,
+  // lead byte first), after the OnKeyDown of the key that typed them.
+  std::function<void()> OnShow;
+  std::function<void()> OnActivate;
+  std::function<void(bool& canClose)> OnCloseQuery;
+  std::function<void()> OnClose;
+  std::function<void(int clientWidth, int clientHeight)> OnResize;
+  std::function<void(uint16_t& key, ShiftState shift)> OnKeyDown;  // also on auto-repeat
+  std::function<void(uint16_t& key, ShiftState shift)> OnKeyUp;
+  std::function<void(char& key)> OnKeyPress;
+  std::function<void(MouseButton button, ShiftState shift, int x, int y)> OnMouseDown;  // ssDouble on a double click
+  std::function<void(MouseButton button, ShiftState shift, int x, int y)> OnMouseUp;
+  std::function<void(ShiftState shift, int x, int y)> OnMouseMove;
+  std::function<void(ShiftState shift, int x, int y)> OnMouseWheelUp;    // once per notch away from the user
+  std::function<void(ShiftState shift, int x, int y)> OnMouseWheelDown;  // once per notch towards the user
+  std::function<void(int x, int y)> OnClick;     // left press and release inside, before OnMouseUp
+  std::function<void(int x, int y)> OnDblClick;  // left double click, before its OnMouseDown
+
+ private:
+  friend class Application;
+
+  Point ToReported(int x, int y) const;
+  Point ToClient(int x, int y) const;
+
+  void* window_ = nullptr;
+  uint32_t id_ = 0;
+  std::string caption_;
+  bool visible_ = false;
+  bool fullScreen_ = false;
+  bool clicked_ = false;  // a left press whose release may be a click
+  int logicalWidth_ = 0;
+  int logicalHeight_ = 0;
+  Point cursor_;     // reported coordinates
+  Point rawCursor_;  // client pixels
+};
+
+// Desktop size of the first display (0 x 0 when the driver reports none).
+Point ScreenSize();
+// Horizontal dots per inch of the first display (96 when unknown).
+int ScreenDpi();
+
+}  // namespace plat::app

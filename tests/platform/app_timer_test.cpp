@@ -1,0 +1,161 @@
+#include "platform/app/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/app/application.h"
+#include "platform/clock/clock.h"
+
+using plat::app::Application;
+using plat::app::Timer;
+using plat::clock::ManualClock;
+
+namespace {
+
+class AppTimer : public ::testing::Test {
+ protected:
+  // Advances the clock by `ms`, then runs one pass of the loop.
+  void Step(uint32_t ms) {
+    clock.Advance(ms);
+    app.ProcessMessages();
+  }
+
+  ManualClock clock{1000};
+  Application app;
+};
+
+TEST_F(AppTimer, FiresOncePerElapsedIntervalAndRestartsFromTheFiring) {
+  int fired = 0;
+  Timer t(10, true, [&] { ++fired; });
+  Step(9);
+  EXPECT_EQ(fired, 0);
+  Step(1);
+  EXPECT_EQ(fired, 1);
+  Step(25);  // late: one firing, not two
+  EXPECT_EQ(fired, 2);
+  Step(9);
+  EXPECT_EQ(fired, 2);
+  Step(1);
+  EXPECT_EQ(fired, 3);
+}
+
+TEST_F(AppTimer, EnablingAndIntervalChangeRestartThePeriod) {
+  int fired = 0;
+  Timer t(10, false, [&] { ++fired; });
+  Step(50);
+  EXPECT_EQ(fired, 0);
+  t.SetEnabled(true);
+  Step(9);
+  EXPECT_EQ(fired, 0);
+  Step(1);
+  EXPECT_EQ(fired, 1);
+
+  Step(8);
+  t.SetInterval(20);  // restarts: due 20 ms from now, not 12
+  Step(12);
+  EXPECT_EQ(fired, 1);
+  Step(7);
+  t.SetInterval(20);  // the same value changes nothing
+  Step(1);
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_F(AppTimer, ZeroIntervalOrNoHandlerNeverFires) {
+  int fired = 0;
+  Timer zero(0, true, [&] { ++fired; });
+  Timer unbound(5, true);
+  Step(100);
+  EXPECT_EQ(fired, 0);
+  unbound.OnTimer = [&] { ++fired; };
+  Step(0);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(AppTimer, FiresInsideNestedLoopsAndReentersWhenDue) {
+  int frames = 0;
+  int modalDepth = 0;
+  int maxDepth = 0;
+  int modalRuns = 0;
+  Timer frame(10, true, [&] { ++frames; });
+  Timer modal(100, true);
+  modal.OnTimer = [&] {
+    ++modalRuns;
+    maxDepth = std::max(maxDepth, ++modalDepth);
+    if (modalRuns == 1)
+      for (int i = 0; i < 15; ++i) Step(10);  // a modal loop of 150 ms
+    --modalDepth;
+  };
+  Step(100);
+  EXPECT_EQ(frames, 16);   // the outer pass and each of the 15 nested passes
+  EXPECT_EQ(modalRuns, 2);  // due again 100 ms into its own loop
+  EXPECT_EQ(maxDepth, 2);
+}
+
+TEST_F(AppTimer, HandlerMayDisableOrDestroyItsTimer) {
+  int once = 0;
+  int other = 0;
+  Timer selfDisabling(5);
+  selfDisabling.OnTimer = [&] {
+    ++once;
+    selfDisabling.SetEnabled(false);
+  };
+  auto doomed = std::make_unique<Timer>(5);
+  doomed->OnTimer = [&] { doomed.reset(); };
+  Timer after(5, true, [&] { ++other; });
+  Step(5);
+  Step(5);
+  EXPECT_EQ(once, 1);
+  EXPECT_FALSE(selfDisabling.Enabled());
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(other, 2);
+}
+
+TEST_F(AppTimer, PumpHandlersRunEveryPassUntilRemoved) {
+  int polls = 0;
+  int nestedPolls = 0;
+  Application::Token token = app.AddPumpHandler([&] { ++polls; });
+  Application::Token once = 0;
+  once = app.AddPumpHandler([&] {
+    app.RemovePumpHandler(once);
+    app.ProcessMessages();  // a nested loop polls too
+    nestedPolls = polls;
+  });
+  app.ProcessMessages();
+  EXPECT_EQ(nestedPolls, 2);
+  app.ProcessMessages();
+  EXPECT_EQ(polls, 3);
+  app.RemovePumpHandler(token);
+  app.ProcessMessages();
+  EXPECT_EQ(polls, 3);
+}
+
+TEST_F(AppTimer, RunPumpsAndSleepsUntilTerminated) {
+  int fired = 0;
+  Timer t(5, true, [&] {
+    if (++fired == 3) app.Terminate();
+  });
+  EXPECT_FALSE(app.Terminated());
+  app.Run();  // idle passes sleep 1 ms, which advances the manual clock
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(plat::clock::GetTickCount(), 1015u);
+}
+
+TEST_F(AppTimer, ExceptionsGoToTheHandlerAndTheLoopGoesOn) {
+  std::string caught;
+  int after = 0;
+  Timer failing(5, true, [] { throw std::runtime_error("boom"); });
+  Timer next(5, true, [&] { ++after; });
+  EXPECT_THROW(Step(5), std::runtime_error);  // without a handler it leaves the loop
+  EXPECT_EQ(after, 0);
+  app.OnException = [&](const std::exception& e) { caught = e.what(); };
+  Step(5);
+  EXPECT_EQ(caught, "boom");
+  EXPECT_EQ(after, 1);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "platform/app/window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "app_events.h"
+#include "platform/app/application.h"
+
+using plat::app::Application;
+using plat::app::Window;
+
+namespace {
+
+class AppWindow : public ::testing::Test {
+ protected:
+  bool video_ = (app_test::KeepVideoLoaded(), true);
+  Application app;
+  Window window{"提示", 320, 200};
+  std::vector<std::string> log;
+};
+
+TEST_F(AppWindow, IsAnOpenGlWindowFoundByItsId) {
+  auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
+  EXPECT_EQ(SDL_GetWindowID(sdl), window.Id());
+  EXPECT_EQ(app.FindWindow(window.Id()), &window);
+  EXPECT_EQ(app.FindWindow(window.Id() + 1000), nullptr);
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(window.ClientWidth(), 320);
+  EXPECT_EQ(window.ClientHeight(), 200);
+}
+
+TEST_F(AppWindow, CaptionIsGbkAndShownAsUtf8) {
+  auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(sdl)), "\xE6\x8F\x90\xE7\xA4\xBA");
+  window.SetCaption("版本 1");
+  EXPECT_EQ(window.Caption(), "版本 1");
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(sdl)), "\xE7\x89\x88\xE6\x9C\xAC 1");
+}
+
+TEST_F(AppWindow, ShowActivatesAndFocusReturnActivatesAgain) {
+  window.OnShow = [&] { log.push_back("show"); };
+  window.OnActivate = [&] { log.push_back("activate"); };
+  window.Show();
+  window.Show();
+  EXPECT_TRUE(window.Visible());
+  EXPECT_EQ(app.ActiveWindow(), &window);
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);  // already active
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+  app.ProcessMessages();
+  EXPECT_EQ(app.ActiveWindow(), nullptr);
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+  app.ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"show", "activate", "activate"}));
+}
+
+TEST_F(AppWindow, CloseQueryCanVetoTheClose) {
+  bool allow = false;
+  window.OnCloseQuery = [&](bool& canClose) {
+    log.push_back("query");
+    canClose = allow;
+  };
+  window.OnClose = [&] { log.push_back("close"); };
+  window.Show();
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+  app.ProcessMessages();
+  EXPECT_TRUE(window.Visible());
+  EXPECT_EQ(log, (std::vector<std::string>{"query"}));
+
+  allow = true;
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+  app.ProcessMessages();
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(app.ActiveWindow(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"query", "query", "close"}));
+  EXPECT_FALSE(app.Terminated());  // ending the program is the handlers' choice
+}
+
+TEST_F(AppWindow, ResizeAndQuitEvents) {
+  int width = 0;
+  int height = 0;
+  window.OnResize = [&](int w, int h) {
+    width = w;
+    height = h;
+  };
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+  app.ProcessMessages();
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  app.ProcessMessages();
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(AppWindow, EventHooksSeeRawEventsAndMayConsumeThem) {
+  int resized = 0;
+  int seen = 0;
+  window.OnResize = [&](int, int) { ++resized; };
+  Application::Token hook = app.AddEventHook([&](const SDL_Event& e) {
+    ++seen;
+    return e.type == SDL_WINDOWEVENT;
+  });
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 10, 10);
+  app.ProcessMessages();
+  EXPECT_EQ(resized, 0);
+  app.RemoveEventHook(hook);
+  app_test::WindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 10, 10);
+  app.ProcessMessages();
+  EXPECT_EQ(resized, 1);
+  EXPECT_GE(seen, 1);
+}
+
+}  // namespace
