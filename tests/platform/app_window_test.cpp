@@ -118,4 +118,31 @@ TEST_F(AppWindow, EventHooksSeeRawEventsAndMayConsumeThem) {
   EXPECT_GE(seen, 1);
 }
 
+TEST(AppWindows, EventsReachTheWindowTheyNameOrTheCaptureHolder) {
+  app_test::KeepVideoLoaded();
+  Application app;
+  Window a("a", 100, 100);
+  Window b("b", 100, 100);
+  a.SetPosition(100, 50);
+  b.SetPosition(300, 60);
+  std::vector<std::string> log;
+  for (Window* w : {&a, &b}) {
+    std::string name = w->Caption();
+    w->OnKeyDown = [&log, name](uint16_t& key, plat::app::ShiftState) {
+      log.push_back(name + " key " + std::to_string(key));
+    };
+    w->OnMouseMove = [&log, name](plat::app::ShiftState, int x, int y) {
+      log.push_back(name + " move " + std::to_string(x) + "," + std::to_string(y));
+    };
+  }
+  app_test::Key(b, SDLK_x);
+  app_test::Key(a, SDLK_y);
+  app_test::Motion(b, 10, 20);
+  app.ProcessMessages();
+  a.SetCapture();
+  app_test::Motion(b, 10, 20);
+  app.ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"b key 88", "a key 89", "b move 10,20", "a move 210,30"}));
+}
+
 }  // namespace
