@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// How the pixels of one library entry are stored.
+enum class TEntryPixels : uint8_t {
+  Palette8,     // DefaultPalette indexes, rows bottom-up, padded to 4 bytes
+  Rgb565,       // R5G6B5, rows bottom-up, padded to 4 bytes
+  Rgb565Alpha,  // R5G6B5 plane (rows bottom-up, unpadded), then a 4-bit alpha plane (rows top-down)
+  Argb8888,     // A8R8G8B8, rows bottom-up
+  AtzPalette8,  // palette indexes of the atlas's own palette, rows top-down, unpadded
+  Atz555,       // X1R5G5B5, rows bottom-up, unpadded
+};
+
+// Row length in bytes of a `bits`-per-pixel row padded to 4 bytes.
+constexpr int WidthBytes(int Bits, int Width) { return ((Bits * Width + 31) / 32) * 4; }
+
+// Largest side of a library image.
+inline constexpr int kMaxImageSide = 4096;
+
+// True when an entry of W x H pixels may be loaded: both sides at least 1 and
+// at most kMaxImageSide, and more than 2 pixels.
+constexpr bool ValidEntrySize(int W, int H) {
+  return W >= 1 && H >= 1 && W <= kMaxImageSide && H <= kMaxImageSide && W * H > 2;
+}
+
+// Bytes of stored pixel data an entry of this kind and size needs.
+std::size_t StoredPixelBytes(TEntryPixels Pixels, int W, int H);
+
+// The Direct3D format the entry's texture is made in.
+int EntryTextureFormat(TEntryPixels Pixels);
+
+// One entry read from a library file: its size, draw offsets and stored
+// (already inflated) pixel data of at least StoredPixelBytes bytes.
+struct TImageEntry {
+  int Width = 0;
+  int Height = 0;
+  int PX = 0;
+  int PY = 0;
+  TEntryPixels Pixels = TEntryPixels::Palette8;
+  std::vector<uint8_t> Data;
+};
+
+// An atlas palette: 256 entries of R, G, B, unused.
+using TAtzPalette = std::span<const uint8_t, 1024>;
+
+// Writes the entry's pixels in its texture format into `dest`, top row first,
+// rows `pitch` bytes apart; each row gets exactly Width pixels. `palette` is
+// used only for AtzPalette8.
+void ConvertEntry(const TImageEntry& Entry, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch);

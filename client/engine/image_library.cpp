@@ -1,0 +1,312 @@
+#include "client/engine/image_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "client/engine/atz_reader.h"
+#include "client/engine/download_requests.h"
+#include "client/engine/pak_reader.h"
+#include "client/engine/wzl_reader.h"
+#include "platform/clock/clock.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+constexpr uint32_t kAgePassInterval = 10000;  // a library is aged at most this often
+constexpr uint32_t kTextureIdle = 60001;      // textures unused this long are freed
+
+bool SameText(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<IImageTexture> CreateImageTexture(IImageTextureFactory* factory, uint16_t W, uint16_t H, int Format) {
+  if (W <= 1 || H <= 1 || !factory) return nullptr;
+  return factory->CreateTexture(W, H, Format);
+}
+
+// ---- THGImages ----
+
+THGImages::THGImages(THGImagesThread& Registry) : LastAgeTick(plat::clock::GetTickCount()), registry_(&Registry) {
+  Registry.AddLibrary(this);
+}
+
+THGImages::~THGImages() {
+  CloseFiles();
+  if (registry_) registry_->RemoveLibrary(this);
+}
+
+bool THGImages::TakeFile(LibraryFile& file, const std::string& path) {
+  file.path = path;
+  file.taken = true;
+  if (Stream(file)) return true;
+  file.taken = false;
+  return false;
+}
+
+plat::fs::FileStream* THGImages::Stream(LibraryFile& file) {
+  if (!file.taken) return nullptr;
+  if (!file.stream.IsOpen()) {
+    if (registry_) registry_->OpeningFile(this);
+    if (!file.stream.Open(file.path, plat::fs::FileStream::Mode::ReadWrite)) return nullptr;
+    if (registry_) ++registry_->openFiles_;
+  }
+  if (registry_) lastFileUse_ = ++registry_->fileUseCounter_;
+  return &file.stream;
+}
+
+void THGImages::DropFile(LibraryFile& file) {
+  if (file.stream.IsOpen()) {
+    file.stream.Close();
+    if (registry_) --registry_->openFiles_;
+  }
+  file.taken = false;
+  file.path.clear();
+}
+
+int THGImages::ReleaseHandles() {
+  int closed = 0;
+  for (LibraryFile* file : {&atz_, &wzl_, &pak_}) {
+    if (file->stream.IsOpen()) {
+      file->stream.Close();
+      ++closed;
+    }
+  }
+  if (registry_) registry_->openFiles_ -= closed;
+  return closed;
+}
+
+plat::fs::FileStream* THGImages::WzlStream() { return Stream(wzl_); }
+
+void THGImages::OpenFiles() {
+  if (FileName.empty()) return;
+  try {
+    auto path = [this](const char* ext) { return plat::fs::JoinSafe("Data", FileName + ext); };
+    const auto atzPath = path(".atz");
+    const auto wzlPath = path(".wzl");
+    const auto wzxPath = path(".WZX");
+    const auto pakPath = path(".pak");
+    if (!atzPath || !wzlPath || !wzxPath || !pakPath) return;
+
+    if (!atz_.taken && plat::fs::FileExists(*atzPath)) {
+      if (!TakeFile(atz_, *atzPath)) return;
+      LibKind = kLibAtz;
+      ImageCount = 0;
+      auto index = ReadAtzIndex(*Stream(atz_));
+      if (!index) return;  // not a valid image library file: the open ends here
+      AtzHeader = index->Header;
+      ImageCount = index->ImageCount;
+      AtzWide = index->Wide;
+      AtzOffsets = std::move(index->Offsets);
+    }
+
+    if (!wzl_.taken && plat::fs::FileExists(*wzlPath)) {
+      if (!TakeFile(wzl_, *wzlPath)) return;
+      LibKind = kLibWzl;
+      ImageCount = 0;
+      plat::fs::FileStream wzx;
+      if (plat::fs::FileExists(*wzxPath) && wzx.Open(*wzxPath, plat::fs::FileStream::Mode::Read)) {
+        if (auto index = ReadWzxIndex(wzx)) {
+          WzxHeader = index->Header;
+          ImageCount = index->ImageCount;
+          WzxOffsets = std::move(index->Offsets);
+        }
+      }
+    }
+
+    if (!pak_.taken && plat::fs::FileExists(*pakPath)) {
+      if (!TakeFile(pak_, *pakPath)) return;
+      LibKind = kLibPak;
+      ImageCount = 0;
+      TPakIndex index;
+      switch (ReadPakIndex(*Stream(pak_), index)) {
+        case TPakOpen::NotPak: DropFile(pak_); return;
+        case TPakOpen::TooLarge:
+          DropFile(pak_);
+          plat::fs::DeleteFile(*pakPath);
+          return;
+        case TPakOpen::Ok: break;
+      }
+      PakHeader = index.Header;
+      ImageCount = index.ImageCount;
+      PakOffsets = std::move(index.Offsets);
+    }
+
+    if (ImageCount > 0) {
+      Slots.clear();
+      Slots.resize(static_cast<std::size_t>(ImageCount));
+    }
+  } catch (const std::exception&) {
+    // The open ends where it failed; what was read so far stays.
+  }
+}
+
+void THGImages::CloseFiles() {
+  WzxOffsets.clear();
+  PakOffsets.clear();
+  AtzOffsets.clear();
+  DropFile(atz_);
+  DropFile(wzl_);
+  DropFile(pak_);
+  Slots.clear();
+  ImageCount = 0;
+}
+
+void THGImages::RequestLibrary() {
+  if (registry_ && registry_->Requests) registry_->Requests->RequestLibraryDownload(FileName, kDownloadLibrary);
+}
+
+void THGImages::RequestImage(int Index) {
+  if (registry_ && registry_->Requests) registry_->Requests->RequestImageDownload(FileName, kDownloadImage, Index);
+}
+
+std::unique_ptr<IImageTexture> THGImages::MakeTexture(const std::optional<TImageEntry>& Entry) {
+  if (!Entry) return nullptr;
+  LastPX = Entry->PX;
+  LastPY = Entry->PY;
+  auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(Entry->Width),
+                                    static_cast<uint16_t>(Entry->Height), EntryTextureFormat(Entry->Pixels));
+  if (!texture) return nullptr;
+  int pitch = 0;
+  uint8_t* bits = texture->LockForWrite(pitch);
+  if (!bits) return nullptr;
+  if (Entry->Pixels == TEntryPixels::Rgb565Alpha) {
+    std::memset(bits, 0, static_cast<std::size_t>(pitch) * texture->Height());
+  }
+  ConvertEntry(*Entry, TAtzPalette(AtzHeader.data() + 12, 1024), bits, pitch);
+  texture->Unlock();
+  return texture;
+}
+
+TImageSlot* THGImages::GetSlot(int Index) {
+  try {
+    if (ImageCount == 0 && !LibraryRequested) {
+      LibraryRequested = true;
+      RequestLibrary();
+      return nullptr;
+    }
+    if (!IndexRequested && ImageCount > 0 && Index >= ImageCount) {
+      IndexRequested = true;  // the library may have grown
+      RequestLibrary();
+      return nullptr;
+    }
+    if (Index < 0 || Index >= ImageCount || static_cast<std::size_t>(Index) >= Slots.size()) return nullptr;
+
+    TImageSlot& slot = Slots[static_cast<std::size_t>(Index)];
+    const uint32_t now = plat::clock::GetTickCount();
+    if (slot.Texture) {
+      slot.LastUse = now;
+      return &slot;
+    }
+    if (slot.Failed) return &slot;
+
+    auto load = [&](std::unique_ptr<IImageTexture> texture) {
+      slot.Texture = std::move(texture);
+      slot.PX = static_cast<int16_t>(LastPX);
+      slot.PY = static_cast<int16_t>(LastPY);
+      slot.LastUse = now;
+    };
+
+    if (LibKind == kLibAtz) {
+      // A failed atlas image is neither marked nor asked for.
+      if (static_cast<std::size_t>(Index) < AtzOffsets.size()) {
+        plat::fs::FileStream* atz = Stream(atz_);
+        load(atz ? MakeTexture(ReadAtzEntry(*atz, AtzOffsets[Index], AtzWide)) : nullptr);
+      }
+      return &slot;
+    }
+
+    if (static_cast<std::size_t>(Index) < WzxOffsets.size()) {
+      plat::fs::FileStream* wzl = Stream(wzl_);
+      load(wzl ? MakeTexture(ReadWzlEntry(*wzl, WzxOffsets[Index])) : nullptr);
+    }
+    if (!slot.Texture && static_cast<std::size_t>(Index) < PakOffsets.size()) {
+      plat::fs::FileStream* pak = Stream(pak_);
+      if (!pak) return &slot;
+      load(MakeTexture(ReadPakEntry(*pak, PakOffsets[Index])));
+    }
+    if (!slot.Texture) {
+      slot.Failed = true;
+      RequestImage(Index);
+    }
+    return &slot;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+IImageTexture* THGImages::GetImage(int Index) {
+  TImageSlot* slot = GetSlot(Index);
+  return slot ? slot->Texture.get() : nullptr;
+}
+
+IImageTexture* THGImages::GetImageXY(int Index, int& PX, int& PY) {
+  TImageSlot* slot = GetSlot(Index);
+  if (!slot) return nullptr;
+  PX = slot->PX;
+  PY = slot->PY;
+  return slot->Texture.get();
+}
+
+void THGImages::ClearCache() {
+  for (TImageSlot& slot : Slots) slot.Texture.reset();
+}
+
+void THGImages::AgeTextures(uint32_t Now) {
+  if (plat::clock::TicksSince(Now, LastAgeTick) <= kAgePassInterval) return;
+  LastAgeTick = Now;
+  for (TImageSlot& slot : Slots) {
+    if (slot.Texture && plat::clock::TicksSince(Now, slot.LastUse) >= kTextureIdle) slot.Texture.reset();
+  }
+}
+
+// ---- THGImagesThread ----
+
+THGImagesThread::THGImagesThread(IImageTextureFactory* Textures, IDownloadRequests* Requests, int MaxOpenFiles)
+    : Textures(Textures), Requests(Requests), maxOpenFiles_(MaxOpenFiles) {}
+
+THGImagesThread::~THGImagesThread() {
+  for (THGImages* lib : libraries_) {
+    lib->ReleaseHandles();
+    lib->registry_ = nullptr;
+  }
+}
+
+void THGImagesThread::AddLibrary(THGImages* Lib) {
+  if (Lib) libraries_.push_back(Lib);
+}
+
+void THGImagesThread::RemoveLibrary(THGImages* Lib) {
+  auto it = std::find(libraries_.begin(), libraries_.end(), Lib);
+  if (it != libraries_.end()) libraries_.erase(it);
+}
+
+THGImages* THGImagesThread::FindLibrary(std::string_view Name) const {
+  if (Name.empty()) return nullptr;
+  for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) {
+    if (SameText((*it)->FileName, Name)) return *it;
+  }
+  return nullptr;
+}
+
+void THGImagesThread::AgeLibraries() {
+  const uint32_t now = plat::clock::GetTickCount();
+  for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) (*it)->AgeTextures(now);
+}
+
+void THGImagesThread::OpeningFile(THGImages* Lib) {
+  while (openFiles_ >= maxOpenFiles_) {
+    THGImages* oldest = nullptr;
+    for (THGImages* lib : libraries_) {
+      const bool hasOpen = lib->atz_.stream.IsOpen() || lib->wzl_.stream.IsOpen() || lib->pak_.stream.IsOpen();
+      if (lib != Lib && hasOpen && (!oldest || lib->lastFileUse_ < oldest->lastFileUse_)) oldest = lib;
+    }
+    if (!oldest) return;
+    oldest->ReleaseHandles();
+  }
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/engine/image_entry.h"
+#include "client/engine/image_texture.h"
+#include "platform/fs/file_stream.h"
+
+class IDownloadRequests;
+class THGImagesThread;
+
+// Library kinds: the kind of the file a library opened last.
+inline constexpr uint8_t kLibPak = 0;
+inline constexpr uint8_t kLibWzl = 1;
+inline constexpr uint8_t kLibAtz = 2;
+
+// One image of a library.
+struct TImageSlot {
+  int16_t PX = 0;  // draw offsets, copied from the entry when it is loaded
+  int16_t PY = 0;
+  std::unique_ptr<IImageTexture> Texture;  // nullptr while not loaded
+  uint32_t LastUse = 0;                    // tick of the last request
+  bool Failed = false;                     // loading failed; not tried again until cleared
+};
+
+// One image library under Data: <name>.wzl with <name>.WZX, <name>.pak or
+// <name>.atz. Images become textures on first use; a missing library or image
+// is asked for from the resource server once.
+//
+// File handles are taken lazily and given back when the registry needs room,
+// so hundreds of open libraries stay within the process's file limit.
+class THGImages {
+ public:
+  // Registers the new library with `Registry`.
+  explicit THGImages(THGImagesThread& Registry);
+  ~THGImages();
+  THGImages(const THGImages&) = delete;
+  THGImages& operator=(const THGImages&) = delete;
+
+  // Opens the files of FileName that are present and not open yet, reads
+  // their indexes and makes the slots. A name that is no plain file name
+  // opens nothing.
+  void OpenFiles();
+  // Forgets the files, the indexes and every slot; ImageCount := 0.
+  void CloseFiles();
+
+  // The slot of an image, loading it on first use; nullptr when there is none.
+  TImageSlot* GetSlot(int Index);
+  IImageTexture* GetImage(int Index);
+  IImageTexture* GetImages(int Index) { return GetImage(Index); }
+  // The texture and, when the image has a slot, its draw offsets (PX and PY
+  // are left alone otherwise).
+  IImageTexture* GetImageXY(int Index, int& PX, int& PY);
+  IImageTexture* GetImageXY2(int Index, int& PX, int& PY) { return GetImageXY(Index, PX, PY); }
+  // Frees every loaded texture (Failed flags stay).
+  void ClearCache();
+
+  // The library's .wzl opened for reading and writing, or nullptr when the
+  // library took up none; the download client appends entries through it.
+  plat::fs::FileStream* WzlStream();
+
+  // One ageing step: when more than 10 s passed since the last one, frees
+  // every texture not requested for 60001 ms or more.
+  void AgeTextures(uint32_t Now);
+
+  std::string FileName;
+  int32_t ImageCount = 0;
+  std::array<uint8_t, 48> WzxHeader{};
+  std::array<uint8_t, 1036> AtzHeader{};
+  uint8_t LibKind = kLibPak;
+  bool AtzWide = false;
+  int32_t LastPX = 0;
+  int32_t LastPY = 0;
+  uint32_t LastAgeTick = 0;
+  std::vector<TImageSlot> Slots;
+  std::vector<uint32_t> WzxOffsets;
+  std::vector<uint32_t> PakOffsets;
+  std::vector<uint32_t> AtzOffsets;
+  std::array<uint8_t, 64> PakHeader{};
+  bool LibraryRequested = false;
+  bool IndexRequested = false;
+
+ private:
+  friend class THGImagesThread;
+
+  struct LibraryFile {
+    std::string path;  // game path, set while the file is taken up
+    plat::fs::FileStream stream;
+    bool taken = false;  // the library uses this file (its handle may be closed meanwhile)
+  };
+
+  // Takes up `file` at `path`; false when it cannot be opened.
+  bool TakeFile(LibraryFile& file, const std::string& path);
+  // The file's open stream, reopened when its handle was given back.
+  plat::fs::FileStream* Stream(LibraryFile& file);
+  void DropFile(LibraryFile& file);
+  // Closes the handles but keeps the files taken up. Returns how many closed.
+  int ReleaseHandles();
+  std::unique_ptr<IImageTexture> MakeTexture(const std::optional<TImageEntry>& Entry);
+  void RequestLibrary();
+  void RequestImage(int Index);
+
+  THGImagesThread* registry_;
+  LibraryFile atz_;
+  LibraryFile wzl_;
+  LibraryFile pak_;
+  uint64_t lastFileUse_ = 0;
+};
+
+// The registry of all libraries, in registration order. It also carries what
+// every library needs from outside: the texture maker and the download queue.
+class THGImagesThread {
+ public:
+  // Library files kept open at once, across all libraries, by default.
+  static constexpr int kMaxOpenFiles = 256;
+
+  explicit THGImagesThread(IImageTextureFactory* Textures = nullptr, IDownloadRequests* Requests = nullptr,
+                           int MaxOpenFiles = kMaxOpenFiles);
+  ~THGImagesThread();
+  THGImagesThread(const THGImagesThread&) = delete;
+  THGImagesThread& operator=(const THGImagesThread&) = delete;
+
+  void AddLibrary(THGImages* Lib);
+  void RemoveLibrary(THGImages* Lib);
+  // The registered library named Name (case ignored), newest first; nullptr
+  // for an empty name or when none matches.
+  THGImages* FindLibrary(std::string_view Name) const;
+  // One ageing pass over all libraries, newest first.
+  void AgeLibraries();
+
+  IImageTextureFactory* Textures;
+  IDownloadRequests* Requests;
+
+  int OpenFileCount() const { return openFiles_; }
+
+ private:
+  friend class THGImages;
+  // Makes room for one more open file of `Lib`.
+  void OpeningFile(THGImages* Lib);
+
+  std::vector<THGImages*> libraries_;
+  int maxOpenFiles_;
+  int openFiles_ = 0;
+  uint64_t fileUseCounter_ = 0;
+};

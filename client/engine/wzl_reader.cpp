@@ -1,0 +1,45 @@
+#include "client/engine/wzl_reader.h"
+
+#include <algorithm>
+
+#include "client/engine/library_file.h"
+
+using library_file::Load;
+
+std::optional<TWzxIndex> ReadWzxIndex(plat::fs::FileStream& file) {
+  TWzxIndex index;
+  if (!library_file::ReadAt(file, 0, index.Header.data(), index.Header.size())) return std::nullopt;
+  const int32_t count = Load<int32_t>(index.Header.data() + 44);
+  if (count < 0 || count > library_file::kMaxImageCount) return std::nullopt;
+  index.ImageCount = count;
+  index.Offsets.assign(static_cast<std::size_t>(count), 0);
+  const int64_t held = std::clamp<int64_t>((file.Size() - 48) / 4, 0, count);
+  if (held > 0 && !library_file::ReadAt(file, 48, index.Offsets.data(), static_cast<std::size_t>(held) * 4)) {
+    std::fill(index.Offsets.begin(), index.Offsets.end(), 0);
+  }
+  return index;
+}
+
+std::optional<TImageEntry> ReadWzlEntry(plat::fs::FileStream& file, uint32_t offset) {
+  if (offset == 0) return std::nullopt;
+  uint8_t head[16];
+  if (!library_file::ReadAt(file, offset, head, sizeof head)) return std::nullopt;
+  TImageEntry entry;
+  switch (head[0]) {
+    case 0:
+    case 3: entry.Pixels = TEntryPixels::Palette8; break;
+    case 5: entry.Pixels = head[1] == 9 ? TEntryPixels::Rgb565Alpha : TEntryPixels::Rgb565; break;
+    case 9: entry.Pixels = TEntryPixels::Argb8888; break;
+    default: return std::nullopt;
+  }
+  entry.Width = Load<int16_t>(head + 4);
+  entry.Height = Load<int16_t>(head + 6);
+  entry.PX = Load<int16_t>(head + 8);
+  entry.PY = Load<int16_t>(head + 10);
+  const uint32_t packed = Load<uint32_t>(head + 12);
+  if (!ValidEntrySize(entry.Width, entry.Height)) return std::nullopt;
+  if (entry.Pixels == TEntryPixels::Argb8888 && packed == 0) return std::nullopt;
+  const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
+  if (!library_file::ReadPixelData(file, int64_t{offset} + 16, packed, need, entry.Data)) return std::nullopt;
+  return entry;
+}
