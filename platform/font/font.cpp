@@ -1,0 +1,306 @@
+#include "platform/font/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/text/text.h"
+
+namespace plat::font {
+
+namespace {
+
+// The FreeType library, kept alive by every face opened from it.
+struct Library {
+  Library() {
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+  }
+  ~Library() {
+    if (lib) FT_Done_FreeType(lib);
+  }
+  FT_Library lib = nullptr;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A Song or Ming face by its family name.
+bool IsSongStyle(const std::string& family) {
+  std::string f = Lower(family);
+  for (const char* word : {"ming", "song", "sung", "\xE5\xAE\x8B" /* 宋 */, "\xE6\x98\x8E" /* 明 */})
+    if (f.find(word) != std::string::npos) return true;
+  return false;
+}
+
+std::string StringOf(FcPattern* p, const char* object, int n = 0) {
+  FcChar8* s = nullptr;
+  if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
+  return reinterpret_cast<const char*>(s);
+}
+
+FaceFile FaceOf(FcPattern* p) {
+  FaceFile f;
+  f.path = StringOf(p, FC_FILE);
+  int index = 0;
+  if (FcPatternGetInteger(p, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+  f.family = StringOf(p, FC_FAMILY);
+  return f;
+}
+
+// The installed face whose family is `name` (case ignored), else the
+// fontconfig match of the name, with `exact` telling which.
+FaceFile MatchName(const std::string& name, bool& exact) {
+  exact = false;
+  FaceFile out;
+  FcPattern* pat = FcPatternCreate();
+  if (!name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  if (match) {
+    out = FaceOf(match);
+    std::string want = Lower(name);
+    for (int n = 0;; ++n) {
+      std::string fam = StringOf(match, FC_FAMILY, n);
+      if (fam.empty()) break;
+      if (!want.empty() && Lower(fam) == want) {
+        exact = true;
+        out.family = fam;
+        break;
+      }
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+// The installed Chinese faces, Song/Ming ones first, then by family name.
+FaceFile BestCjkFace() {
+  FaceFile best;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn"));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  std::tuple<bool, std::string, std::string, int> bestKey;
+  bool found = false;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FaceFile f = FaceOf(set->fonts[i]);
+    if (f.path.empty() || f.family.empty()) continue;
+    auto key = std::make_tuple(!IsSongStyle(f.family), f.family, f.path, f.index);
+    if (!found || key < bestKey) {
+      bestKey = key;
+      best = f;
+      found = true;
+    }
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return best;
+}
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<Library> SharedLibrary() {
+  static std::shared_ptr<Library> lib = std::make_shared<Library>();
+  return lib;
+}
+
+int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
+int Ceil26(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+
+}  // namespace
+
+FaceFile ResolveFace(std::string_view gbkName) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  static const bool initialised = [] {
+    FcInit();
+    std::atexit(FcFini);  // fontconfig keeps its configuration until then
+    return true;
+  }();
+  (void)initialised;
+  std::string name = text::GbkToUtf8(gbkName);
+  bool exact = false;
+  FaceFile byName = MatchName(name, exact);
+  if (exact) return byName;
+  FaceFile cjk = BestCjkFace();
+  return cjk.path.empty() ? byName : cjk;
+}
+
+// One opened face at one pixel size.
+class Face {
+ public:
+  Face(std::shared_ptr<Library> lib, const FaceFile& file) : lib_(std::move(lib)) {
+    if (!lib_->lib || file.path.empty()) return;
+    if (FT_New_Face(lib_->lib, file.path.c_str(), file.index, &face_) != 0) face_ = nullptr;
+  }
+  ~Face() {
+    if (face_) FT_Done_Face(face_);
+  }
+  FT_Face get() const { return face_; }
+
+ private:
+  std::shared_ptr<Library> lib_;
+  FT_Face face_ = nullptr;
+};
+
+struct Font::Glyph {
+  int advance = 0;
+  bool rendered = false;
+  int left = 0, top = 0, width = 0, rows = 0;  // bitmap placement from the pen on the baseline
+  std::vector<uint8_t> bits;                   // rows x width, 1 for a covered pixel
+};
+
+struct Font::Cache {
+  std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+int Font::PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+
+std::shared_ptr<Font> Font::Open(std::string_view name, int pixelSize, uint8_t style) {
+  pixelSize = std::max(pixelSize, 1);
+  style &= kBold | kItalic | kUnderline | kStrikeOut;
+  using Key = std::tuple<std::string, int, uint8_t>;
+  static std::map<Key, std::shared_ptr<Font>> fonts;
+  Key key{std::string(name), pixelSize, style};
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+  }
+  FaceFile file = ResolveFace(name);
+  auto face = std::make_shared<Face>(SharedLibrary(), file);
+  if (!face->get()) return nullptr;
+  std::shared_ptr<Font> font(new Font(face, pixelSize, style));
+  font->family_ = file.family;
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  return fonts.emplace(key, font).first->second;
+}
+
+Font::Font(std::shared_ptr<Face> face, int pixelSize, uint8_t style)
+    : face_(std::move(face)), pixelSize_(pixelSize), style_(style), cache_(std::make_unique<Cache>()) {
+  FT_Face f = face_->get();
+  FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelSize));
+  const FT_Size_Metrics& m = f->size->metrics;
+  ascent_ = std::max(Ceil26(m.ascender), 1);
+  descent_ = std::max(Ceil26(-m.descender), 0);
+  if (FT_IS_SCALABLE(f)) {
+    underlinePos_ = Round26(FT_MulFix(-f->underline_position, m.y_scale));
+    lineThickness_ = std::max(Round26(FT_MulFix(f->underline_thickness, m.y_scale)), 1);
+  } else {
+    underlinePos_ = 1;
+  }
+  underlinePos_ = std::clamp(underlinePos_, 1, std::max(descent_ - lineThickness_, 1));
+}
+
+Font::~Font() = default;
+
+const Font::Glyph& Font::GlyphOf(char32_t c) const {
+  auto it = cache_->glyphs.find(c);
+  if (it != cache_->glyphs.end()) return it->second;
+  Glyph g;
+  FT_Face f = face_->get();
+  if (FT_Load_Char(f, c, FT_LOAD_TARGET_MONO) == 0) {
+    g.advance = Round26(f->glyph->advance.x);
+    if (style_ & kBold) g.advance += 1;
+  }
+  return cache_->glyphs.emplace(c, std::move(g)).first->second;
+}
+
+const Font::Glyph& Font::Rendered(char32_t c) const {
+  Glyph& g = const_cast<Glyph&>(GlyphOf(c));
+  if (g.rendered) return g;
+  g.rendered = true;
+  FT_Face f = face_->get();
+  if (FT_Load_Char(f, c, FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = f->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+  const FT_Bitmap& bm = slot->bitmap;
+  bool bold = (style_ & kBold) != 0;
+  int srcW = static_cast<int>(bm.width);
+  g.rows = static_cast<int>(bm.rows);
+  g.top = slot->bitmap_top;
+  // Italic leans each row right by a quarter of its height above the
+  // baseline, as made-up italics do.
+  auto shift = [&](int y) {
+    if (!(style_ & kItalic)) return 0;
+    int h = g.top - 1 - y;
+    return h >= 0 ? h / 4 : -((3 - h) / 4);
+  };
+  int minShift = 0, maxShift = 0;
+  for (int y = 0; y < g.rows; ++y) {
+    minShift = std::min(minShift, shift(y));
+    maxShift = std::max(maxShift, shift(y));
+  }
+  g.left = slot->bitmap_left + minShift;
+  g.width = srcW > 0 ? srcW + (bold ? 1 : 0) + maxShift - minShift : 0;
+  g.bits.assign(static_cast<size_t>(g.width) * g.rows, 0);
+  for (int y = 0; y < g.rows; ++y) {
+    const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    uint8_t* out = g.bits.data() + static_cast<size_t>(y) * g.width + (shift(y) - minShift);
+    for (int x = 0; x < srcW; ++x) {
+      bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                : bm.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] >= 128
+                                                      : false;
+      if (!on) continue;
+      out[x] = 1;
+      // Bold is drawn one pixel wider, as made-up bolds are.
+      if (bold) out[x + 1] = 1;
+    }
+  }
+  return g;
+}
+
+int Font::Advance(char32_t c) const { return GlyphOf(c).advance; }
+
+Extent Font::Measure(std::string_view gbk) const { return Measure(text::GbkToUtf32(gbk)); }
+
+Extent Font::Measure(std::u32string_view text) const {
+  Extent e{0, Height()};
+  for (char32_t c : text) e.cx += GlyphOf(c).advance;
+  return e;
+}
+
+void Font::Draw(Bitmap& bitmap, int x, int y, std::string_view gbk, uint32_t rgb) const {
+  Draw(bitmap, x, y, std::u32string_view(text::GbkToUtf32(gbk)), rgb);
+}
+
+void Font::Draw(Bitmap& bitmap, int x, int y, std::u32string_view text, uint32_t rgb) const {
+  rgb &= 0x00FFFFFF;
+  auto put = [&](int px, int py) {
+    if (px >= 0 && py >= 0 && px < bitmap.width && py < bitmap.height)
+      bitmap.pixels[static_cast<size_t>(py) * bitmap.width + px] = rgb;
+  };
+  int baseline = y + ascent_;
+  int pen = x;
+  for (char32_t c : text) {
+    const Glyph& g = Rendered(c);
+    for (int gy = 0; gy < g.rows; ++gy)
+      for (int gx = 0; gx < g.width; ++gx)
+        if (g.bits[static_cast<size_t>(gy) * g.width + gx]) put(pen + g.left + gx, baseline - g.top + gy);
+    pen += g.advance;
+  }
+  auto line = [&](int top) {
+    for (int ly = top; ly < top + lineThickness_; ++ly)
+      for (int lx = x; lx < pen; ++lx) put(lx, ly);
+  };
+  if (style_ & kUnderline) line(baseline + underlinePos_);
+  if (style_ & kStrikeOut) line(baseline - std::max(ascent_ / 3, 1));
+}
+
+}  // namespace plat::font
