@@ -1,0 +1,3 @@
+#include "client/state/debug_out.h"
+
+void DebugOut(const std::string& /*Text*/) {}

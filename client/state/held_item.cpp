@@ -1,0 +1,147 @@
+#include "client/state/held_item.h"
+
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/state/debug_out.h"
+
+namespace {
+
+IHeldItemRequests* g_requests = nullptr;
+IMosaicSocketButtons* g_socket_buttons = nullptr;
+
+bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
+
+// The array element a negative code of the player's names, nil for codes
+// with nothing to put back (and for the special slot, handled apart).
+TGameItem* PlayerTarget(int32_t c) {
+  if (In(c, -15, -1)) return &EquipItems[-c - 1];
+  if (In(c, -46, -45)) return &DrinkItems[-c - 45];
+  if (In(c, -52, -47)) return &MosaicItems[-c - 47];
+  if (In(c, -66, -61)) return &RefineItems[-c - 61];
+  if (In(c, -69, -67)) return &MergeItems[-c - 67];
+  if (In(c, -89, -70)) return &StallItems[-c - 70];
+  if (In(c, -112, -101) && c != kSourceEnergyStone) return &ZodiacItems[-c - 101];
+  if (In(c, -126, -121)) return &JewelryItems[-c - 121];
+  if (In(c, -145, -131)) return &FashionItems[-c - 131];
+  if (In(c, -254, -248)) return &DialogSpotItems[-c - 248];
+  if (c == -255) return &AuctionSellItem;
+  return nullptr;
+}
+
+TGameItem* HeroTarget(int32_t c) {
+  if (In(c, -15, -1)) return &HeroEquipItems[-c - 1];
+  if (In(c, -112, -101) && c != kSourceEnergyStone) return &HeroZodiacItems[-c - 101];
+  if (In(c, -126, -121)) return &HeroJewelryItems[-c - 121];
+  if (In(c, -145, -131)) return &HeroFashionItems[-c - 131];
+  return nullptr;
+}
+
+// Lays out the socket buttons for the item being worked on in the gem-inlay
+// window: N of them, N = Sockets when 2..7, else 1, centred on x = 154.
+void LayOutSocketButtons(const TGameItem& item) {
+  if (!g_socket_buttons) return;
+  const int n = item.Def.Sockets >= 2 && item.Def.Sockets <= 7 ? item.Def.Sockets : 1;
+  for (int k = 0; k < n; ++k) g_socket_buttons->PlaceSocketButton(k, 154 - 20 * n + 40 * k, 99, 34, 31);
+}
+
+// One side of the held-item state: the player's or the hero's.
+struct HeldSide {
+  bool& holding;
+  int32_t& source;
+  TGameItem& held;
+  TGameItem& stone;
+  TGameItem (&bag)[kBagSlots];
+  int shown_bag_slots;
+  bool (*add_to_bag)(const TGameItem&);
+  int (*find_in_bag)(const TGameItem&);
+  TGameItem* (*target)(int32_t);
+  void (*arrange)();
+  bool player;
+};
+
+// Adds the item to the bag; false only when it is in no slot afterwards.
+bool PutIntoBag(const HeldSide& side, const TGameItem& item) {
+  if (ItemIsEmpty(item)) return true;
+  return side.add_to_bag(item) || side.find_in_bag(item) >= 0;
+}
+
+void Return(const HeldSide& side) {
+  if (side.holding) {
+    side.holding = false;
+    const int32_t c = side.source;
+    bool stored = true;
+    if (side.player && In(c, -29, -20)) {
+      AddDealItem(side.held);
+    } else if (c == kSourceEnergyStone) {
+      if (ItemIsEmpty(side.stone)) {
+        side.stone = side.held;
+      } else {
+        stored = PutIntoBag(side, side.held);
+      }
+    } else if (c < 0) {
+      if (TGameItem* t = side.target(c)) {
+        *t = side.held;
+        if (side.player && c == -47) LayOutSocketButtons(side.held);
+      }
+    } else if (c <= kBagGridLast) {
+      if (c < side.shown_bag_slots && ItemIsEmpty(side.bag[c])) {
+        side.bag[c] = side.held;
+      } else {
+        stored = PutIntoBag(side, side.held);
+      }
+    }
+    if (stored) {
+      EmptyItem(side.held);
+    } else {
+      side.holding = true;  // no room anywhere: it stays on the cursor
+    }
+  }
+  side.arrange();
+}
+
+int FindHeroItem(const TGameItem& item) { return FindHeroBagItem(item); }
+bool AddToHeroBag(const TGameItem& item) { return AddHeroBagItem(item); }
+bool AddToBag(const TGameItem& item) { return AddBagItem(item, false); }
+
+}  // namespace
+
+void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons) {
+  g_requests = Requests;
+  g_socket_buttons = Buttons;
+}
+
+void ReturnHeldItem() {
+  Return({HoldingItem, HeldItemSource, HeldItem, EnergyStone, BagItems, kBagSlots, AddToBag,
+          FindBagItem, PlayerTarget, ArrangeBag, true});
+}
+
+void ReturnHeroHeldItem() {
+  Return({HeroHoldingItem, HeroHeldItemSource, HeroHeldItem, HeroEnergyStone, HeroBagItems, HeroBagShownSlots(),
+          AddToHeroBag, FindHeroItem, HeroTarget, ArrangeHeroBag, false});
+}
+
+void DropHeldItem() {
+  if (!HoldingItem) return;
+  if (!g_requests) {
+    DebugOut("DropHeldItem");
+    return;
+  }
+  HoldingItem = false;
+  if (ItemIsEmpty(HeldItem)) return;
+  g_requests->SendDropItem(ItemName(HeldItem), HeldItem.MakeIndex);
+  AddPendingItem(HeldItem);
+  EmptyItem(HeldItem);
+}
+
+void DropHeroHeldItem() {
+  if (!HeroHoldingItem) return;
+  if (!g_requests) {
+    DebugOut("DropHeroHeldItem");
+    return;
+  }
+  HeroHoldingItem = false;
+  if (ItemIsEmpty(HeroHeldItem)) return;
+  g_requests->SendHeroDropItem(ItemName(HeroHeldItem), HeroHeldItem.MakeIndex);
+  AddPendingItem(HeroHeldItem);
+  EmptyItem(HeroHeldItem);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/state/held_item_services.h"
+
+// HeldItemSource codes: where the held item was picked up.
+//   0..45        bag slot (belt 0..5, grid 6..45)
+//   -1..-15      EquipItems[-code - 1]
+//   -20..-29     DealItems (put back into the first free one)
+//   -30..-38     consignment grid (not put back)
+//   -44          drink window, no spot (not put back)
+//   -45, -46     DrinkItems[-code - 45]
+//   -47..-52     MosaicItems[-code - 47]; -47 also lays out the socket buttons
+//   -61..-66     RefineItems[-code - 61]
+//   -67..-69     MergeItems[-code - 67]
+//   -70..-89     StallItems[-code - 70]
+//   -97, -98     gold (nothing to put back)
+//   -99          sell spot or strengthening slot (not put back)
+//   -101..-112   ZodiacItems[-code - 101]
+//   -111         the skill window's special slot: EnergyStone
+//   -121..-126   JewelryItems[-code - 121]
+//   -131..-145   FashionItems[-code - 131]
+//   -248..-254   DialogSpotItems[-code - 248]
+//   -255         AuctionSellItem
+// The hero's codes use the same numbers for its bag, equipment, fashion,
+// zodiac, jewelry and special slot.
+constexpr int32_t kSourceEnergyStone = -111;
+
+// Puts the held item back where it came from and always tidies the bag. An
+// item that finds no room in the bag stays on the cursor.
+void ReturnHeldItem();
+void ReturnHeroHeldItem();
+// Clears the holding flag, sends the drop request for a held item and keeps
+// a pending copy until the server answers. Without registered requests
+// (held_item_services.h) nothing changes.
+void DropHeldItem();
+void DropHeroHeldItem();
