@@ -41,7 +41,9 @@ TGameItem* HeroTarget(int32_t c) {
 void LayOutSocketButtons(const TGameItem& item) {
   if (!g_socket_buttons) return;
   const int n = item.Def.Sockets >= 2 && item.Def.Sockets <= 7 ? item.Def.Sockets : 1;
-  for (int k = 0; k < n; ++k) g_socket_buttons->PlaceSocketButton(k, 154 - 20 * n + 40 * k, 99, 34, 31);
+  for (int k = 0; k < n; ++k) {
+    g_socket_buttons->PlaceSocketButton(k, 154 - 20 * n + 40 * k, 99, 34, 31);
+  }
 }
 
 // One side of the held-item state: the player's or the hero's.
@@ -103,6 +105,22 @@ int FindHeroItem(const TGameItem& item) { return FindHeroBagItem(item); }
 bool AddToHeroBag(const TGameItem& item) { return AddHeroBagItem(item); }
 bool AddToBag(const TGameItem& item) { return AddBagItem(item, false); }
 
+using DropRequest = void (IHeldItemRequests::*)(const std::string&, int32_t);
+
+// Clears the holding flag and sends a held item off, keeping a pending copy.
+void Drop(bool& holding, TGameItem& held, const char* step, DropRequest send) {
+  if (!holding) return;
+  if (!g_requests) {
+    DebugOut(step);
+    return;
+  }
+  holding = false;
+  if (ItemIsEmpty(held)) return;
+  (g_requests->*send)(ItemName(held), held.MakeIndex);
+  AddPendingItem(held);
+  EmptyItem(held);
+}
+
 }  // namespace
 
 void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons) {
@@ -116,32 +134,14 @@ void ReturnHeldItem() {
 }
 
 void ReturnHeroHeldItem() {
-  Return({HeroHoldingItem, HeroHeldItemSource, HeroHeldItem, HeroEnergyStone, HeroBagItems, HeroBagShownSlots(),
-          AddToHeroBag, FindHeroItem, HeroTarget, ArrangeHeroBag, false});
+  Return({HeroHoldingItem, HeroHeldItemSource, HeroHeldItem, HeroEnergyStone, HeroBagItems,
+          HeroBagShownSlots(), AddToHeroBag, FindHeroItem, HeroTarget, ArrangeHeroBag, false});
 }
 
 void DropHeldItem() {
-  if (!HoldingItem) return;
-  if (!g_requests) {
-    DebugOut("DropHeldItem");
-    return;
-  }
-  HoldingItem = false;
-  if (ItemIsEmpty(HeldItem)) return;
-  g_requests->SendDropItem(ItemName(HeldItem), HeldItem.MakeIndex);
-  AddPendingItem(HeldItem);
-  EmptyItem(HeldItem);
+  Drop(HoldingItem, HeldItem, "DropHeldItem", &IHeldItemRequests::SendDropItem);
 }
 
 void DropHeroHeldItem() {
-  if (!HeroHoldingItem) return;
-  if (!g_requests) {
-    DebugOut("DropHeroHeldItem");
-    return;
-  }
-  HeroHoldingItem = false;
-  if (ItemIsEmpty(HeroHeldItem)) return;
-  g_requests->SendHeroDropItem(ItemName(HeroHeldItem), HeroHeldItem.MakeIndex);
-  AddPendingItem(HeroHeldItem);
-  EmptyItem(HeroHeldItem);
+  Drop(HeroHoldingItem, HeroHeldItem, "DropHeroHeldItem", &IHeldItemRequests::SendHeroDropItem);
 }
