@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/state/bag_operations.h"
+#include "client/state/library_table.h"
 
 TActor* PlayerActor = nullptr;
 TActor* HeroActor = nullptr;
@@ -106,7 +107,6 @@ std::vector<std::string> ServerList;
 std::vector<std::string> GroupMembers;
 std::vector<std::string> GroupMemberLabels;
 
-bool DownloadEnabled = false;
 std::string EngineName = kEngineName;
 std::string VersionText = kVersionText;
 std::string JobNameFallback = kJobNameFallback;

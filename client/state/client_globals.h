@@ -134,8 +134,7 @@ extern std::vector<std::string> ServerList;
 extern std::vector<std::string> GroupMembers;
 extern std::vector<std::string> GroupMemberLabels;
 
-// Constant texts and flags.
-extern bool DownloadEnabled;
+// Constant texts (DownloadEnabled: library_table.h).
 extern std::string EngineName;
 extern std::string VersionText;
 extern std::string JobNameFallback;

@@ -28,10 +28,3 @@ bool GameItemFromBytes(const void* data, std::size_t size, TGameItem& out) {
 bool GameItemFromBytes(const std::string& bytes, TGameItem& out) {
   return GameItemFromBytes(bytes.data(), bytes.size(), out);
 }
-
-StateImageRef StateItemImageOf(int look) {
-  if (look >= 50000) return {StateImageLibrary::L_StateItem, look - 50000};
-  if (look >= 20000) return {StateImageLibrary::StateEffect, look - 20000};
-  if (look >= 10000) return {StateImageLibrary::None, -1};
-  return {StateImageLibrary::StateItem, look};
-}

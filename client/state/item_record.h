@@ -149,13 +149,3 @@ bool IsStackableKind(int kind);
 // length byte clamped. True when `size` covered the whole record.
 bool GameItemFromBytes(const void* data, std::size_t size, TGameItem& out);
 bool GameItemFromBytes(const std::string& bytes, TGameItem& out);
-
-// Where the character windows find the picture of a worn item's look.
-enum class StateImageLibrary { None, StateItem, StateEffect, L_StateItem };
-struct StateImageRef {
-  StateImageLibrary Library;
-  int Index;
-};
-// 50000 and above: L_StateItem; 20000..49999: StateEffect; 10000..19999: no
-// picture; below 10000: StateItem.
-StateImageRef StateItemImageOf(int look);

@@ -1,15 +1,22 @@
 #include "client/state/palette.h"
 
-uint8_t PaletteEntries[256][4] = {};
+#include "client/engine/default_palette.h"
 
-void LoadPaletteTable(const uint32_t (&rgb)[256]) {
+namespace {
+
+constexpr TPaletteEntries FromDefaultPalette() {
+  TPaletteEntries t{};
   for (int i = 0; i < 256; ++i) {
-    PaletteEntries[i][0] = static_cast<uint8_t>(rgb[i] & 0xFF);          // blue
-    PaletteEntries[i][1] = static_cast<uint8_t>((rgb[i] >> 8) & 0xFF);   // green
-    PaletteEntries[i][2] = static_cast<uint8_t>((rgb[i] >> 16) & 0xFF);  // red
-    PaletteEntries[i][3] = 0;
+    t[i][0] = static_cast<uint8_t>(DefaultPalette[i] & 0xFF);          // blue
+    t[i][1] = static_cast<uint8_t>((DefaultPalette[i] >> 8) & 0xFF);   // green
+    t[i][2] = static_cast<uint8_t>((DefaultPalette[i] >> 16) & 0xFF);  // red
   }
+  return t;
 }
+
+}  // namespace
+
+TPaletteEntries PaletteEntries = FromDefaultPalette();
 
 int MakeColor(uint8_t R, uint8_t G, uint8_t B, int Bits) {
   if (Bits == 32) return B | (G << 8) | (R << 16);
@@ -18,6 +25,6 @@ int MakeColor(uint8_t R, uint8_t G, uint8_t B, int Bits) {
 }
 
 int PaletteColor(uint8_t Index, int Bits) {
-  const uint8_t* e = PaletteEntries[Index];
+  const auto& e = PaletteEntries[Index];
   return MakeColor(e[2], e[1], e[0], Bits);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The client's 256-entry colour table that colour numbers from the server,
-// the dialog markup and the data files index. Each entry is four bytes: blue,
-// green, red, 0. At start the image-library side copies the 8-bit image
-// palette into it with LoadPaletteTable; until then it is all black.
-extern uint8_t PaletteEntries[256][4];
-
-// Fills the table from 256 colours given as $RRGGBB values.
-void LoadPaletteTable(const uint32_t (&rgb)[256]);
+// the dialog markup and the data files index: the 8-bit image palette as
+// four-byte entries (blue, green, red, 0), filled before the program starts.
+using TPaletteEntries = std::array<std::array<uint8_t, 4>, 256>;
+extern TPaletteEntries PaletteEntries;
 
 // Bits 32: $00RRGGBB; 16: R5G6B5; any other value: the desktop form
 // $00BBGGRR.

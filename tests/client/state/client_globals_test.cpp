@@ -6,30 +6,26 @@
 #include <vector>
 
 #include "client/state/bag_operations.h"
+#include "client/state/library_table.h"
 #include "state_fixture.h"
-
-// Stand-ins for the objects of other folders that the shared unit owns.
-class TDXTexture {};
-class TGuaJi {};
 
 namespace {
 
 std::vector<std::string> g_events;
+// The objects belong to other folders; the test hands over addresses of its
+// own and records what the deleters are asked to free.
+int g_texture_token, g_guaji_token;
 
 OwnedTexture MakeTexture() {
   g_events.push_back("make texture");
-  return OwnedTexture(new TDXTexture, [](TDXTexture* t) {
-    g_events.push_back("free texture");
-    delete t;
-  });
+  return OwnedTexture(reinterpret_cast<TDXTexture*>(&g_texture_token),
+                      [](TDXTexture*) { g_events.push_back("free texture"); });
 }
 
 OwnedGuaJi MakeGuaJi() {
   g_events.push_back("make automatic play");
-  return OwnedGuaJi(new TGuaJi, [](TGuaJi* g) {
-    g_events.push_back("free automatic play");
-    delete g;
-  });
+  return OwnedGuaJi(reinterpret_cast<TGuaJi*>(&g_guaji_token),
+                    [](TGuaJi*) { g_events.push_back("free automatic play"); });
 }
 
 using ClientGlobalsTest = ClientStateTest;

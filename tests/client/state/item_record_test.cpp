@@ -132,27 +132,6 @@ TEST(ItemRecord, StackableKinds) {
   }
 }
 
-TEST(ItemRecord, StateImageOfLookBands) {
-  struct Case {
-    int look;
-    StateImageLibrary lib;
-    int index;
-  } cases[] = {
-      {49999, StateImageLibrary::StateEffect, 29999},
-      {50000, StateImageLibrary::L_StateItem, 0},
-      {20000, StateImageLibrary::StateEffect, 0},
-      {19999, StateImageLibrary::None, -1},
-      {10000, StateImageLibrary::None, -1},
-      {9999, StateImageLibrary::StateItem, 9999},
-      {0, StateImageLibrary::StateItem, 0},
-  };
-  for (const Case& c : cases) {
-    const StateImageRef ref = StateItemImageOf(c.look);
-    EXPECT_EQ(ref.Library, c.lib) << c.look;
-    EXPECT_EQ(ref.Index, c.index) << c.look;
-  }
-}
-
 TEST(SkillEntry, InnerForceClassAndCode) {
   TSkillEntry e;
   std::memset(static_cast<void*>(&e), 0, sizeof e);
