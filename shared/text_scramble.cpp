@@ -16,6 +16,9 @@ int HexValue(char c) {
 // The stored form of the shared key; XorByPosition turns it into the key.
 const char kStoredKey[6] = {'\x4b', '\x79', '\x2a', '\x5d', '\x33', '\x67'};
 
+// The hand-over settings file name, scrambled with the shared key.
+const char kHandOverFileNameHex[] = "5B78707E79447263397E797E";
+
 }  // namespace
 
 void StrToHexText(const std::string& S, std::string& Hex) {
@@ -81,4 +84,10 @@ std::string ScrambleKeyText() {
   std::string key;
   XorByPosition(std::string(kStoredKey, sizeof kStoredKey), key);
   return key;
+}
+
+std::string HandOverFileName() {
+  std::string name;
+  DecodeKeyedHexText(kHandOverFileNameHex, ScrambleKeyText(), name);
+  return name;
 }

@@ -30,3 +30,7 @@ bool EncodeKeyedHexText(const std::string& Plain, const std::string& Key, std::s
 // The 6-character key that the launcher and the client share, built at run
 // time from its stored form.
 std::string ScrambleKeyText();
+
+// The name of the settings file that the launcher writes into the client
+// folder for the client, kept scrambled with the shared key.
+std::string HandOverFileName();

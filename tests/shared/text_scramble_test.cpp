@@ -89,3 +89,15 @@ TEST(TextScramble, SharedKeyHasSixCharactersAndScrambles) {
   EXPECT_NE(KeyXorByte(key), 0);
   EXPECT_EQ(ScrambleKeyText(), key);
 }
+
+TEST(TextScramble, HandOverFileNameIsStoredScrambled) {
+  const std::string name = HandOverFileName();
+  EXPECT_EQ(name.size(), 12u);
+  std::string hex;
+  ASSERT_TRUE(EncodeKeyedHexText(name, ScrambleKeyText(), hex));
+  EXPECT_EQ(hex.size(), 24u);
+  std::string plain_hex;
+  StrToHexText(name, plain_hex);
+  EXPECT_NE(hex, plain_hex);
+  EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos);
+}
