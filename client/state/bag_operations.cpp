@@ -67,7 +67,10 @@ bool DeleteFromTop(TGameItem (&bag)[kBagSlots], const std::string& name, int32_t
   return false;
 }
 
-void Arrange(TGameItem (&bag)[kBagSlots], TGameItem& held, int32_t& held_source) {
+// Empties later duplicates, drops the held copy of a bag item and moves the
+// overflow slots into the first free of the slots first_free..last_free.
+void Arrange(TGameItem (&bag)[kBagSlots], TGameItem& held, int32_t& held_source, int first_free,
+             int last_free) {
   for (int i = 0; i < kBagSlots; ++i) {
     if (ItemIsEmpty(bag[i])) continue;
     for (int j = i + 1; j < kBagSlots; ++j) {
@@ -80,7 +83,7 @@ void Arrange(TGameItem (&bag)[kBagSlots], TGameItem& held, int32_t& held_source)
   }
   for (int i = kBagOverflowFirst; i < kBagSlots; ++i) {
     if (ItemIsEmpty(bag[i])) continue;
-    for (int g = kBagGridFirst; g <= kBagGridLast; ++g) {
+    for (int g = first_free; g <= last_free; ++g) {
       if (ItemIsEmpty(bag[g])) {
         bag[g] = bag[i];
         ZeroItem(bag[i]);
@@ -201,8 +204,13 @@ bool DeleteHeroBagItem(const std::string& Name, int32_t MakeIndex) {
   return found;
 }
 
-void ArrangeBag() { Arrange(BagItems, HeldItem, HeldItemSource); }
-void ArrangeHeroBag() { Arrange(HeroBagItems, HeroHeldItem, HeroHeldItemSource); }
+void ArrangeBag() { Arrange(BagItems, HeldItem, HeldItemSource, kBagGridFirst, kBagGridLast); }
+
+// The hero bag window shows its first HeroBagSize slots: overflow items move
+// only into those.
+void ArrangeHeroBag() {
+  Arrange(HeroBagItems, HeroHeldItem, HeroHeldItemSource, 0, HeroBagShownSlots() - 1);
+}
 
 int CountBagItemByName(const std::string& Name) { return CountByName(BagItems, kBagSlots, Name); }
 int CountHeroBagItemByName(const std::string& Name) {

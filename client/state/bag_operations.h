@@ -41,7 +41,8 @@ bool UpdateHeroBagItemById(const TGameItem& Item);
 bool DeleteBagItem(const std::string& Name, int32_t MakeIndex);
 bool DeleteHeroBagItem(const std::string& Name, int32_t MakeIndex);
 // Empties later duplicates, drops the held item when the bag holds it, and
-// moves overflow items 46..51 into free grid slots; the order is kept.
+// moves overflow items 46..51 into free grid slots 6..45 (the hero's: into
+// its free shown slots); the order is kept.
 void ArrangeBag();
 void ArrangeHeroBag();
 // Items of that name (ASCII case ignored): a stackable kind counts its Dura.

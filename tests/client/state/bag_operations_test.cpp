@@ -82,6 +82,17 @@ TEST_F(BagTest, OverflowStaysWhenTheGridIsFull) {
   EXPECT_EQ(FindBagItem(MakeItem("Cape", 2)), 48);
 }
 
+TEST_F(BagTest, HeroOverflowMovesOnlyIntoShownSlots) {
+  HeroBagSize = 10;
+  Fill(HeroBagItems, 0, 8, 100);
+  HeroBagItems[46] = MakeItem("Cape", 1);
+  HeroBagItems[47] = MakeItem("Hood", 2);
+  ArrangeHeroBag();
+  EXPECT_EQ(FindHeroBagItem(MakeItem("Cape", 1)), 9);
+  EXPECT_EQ(HeroBagItems[47].MakeIndex, 2);  // no shown slot left: it stays
+  for (int i = 10; i <= 45; ++i) EXPECT_TRUE(ItemIsEmpty(HeroBagItems[i])) << i;
+}
+
 TEST_F(BagTest, UpdateAndDeleteFindTheSameItem) {
   BagItems[7] = MakeItem("Ring", 1);
   TGameItem changed = MakeItem("Ring", 1, 5, 77);

@@ -120,9 +120,10 @@ TEST_F(HeldItemTest, NotHoldingStillArrangesTheBag) {
   BagItems[48] = MakeItem("Cape", 1);
   ReturnHeldItem();
   EXPECT_EQ(FindBagItem(MakeItem("Cape", 1)), 6);
+  HeroBagSize = 10;
   HeroBagItems[47] = MakeItem("Cape", 2);
   ReturnHeroHeldItem();
-  EXPECT_EQ(HeroBagItems[6].MakeIndex, 2);
+  EXPECT_EQ(FindHeroBagItem(MakeItem("Cape", 2)), 0);
 }
 
 TEST_F(HeldItemTest, TakenBagSlotSendsTheItemToAFreeSlot) {
