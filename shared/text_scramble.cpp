@@ -1,5 +1,6 @@
 #include "shared/text_scramble.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -80,14 +81,23 @@ bool EncodeKeyedHexText(const std::string& Plain, const std::string& Key, std::s
   return true;
 }
 
-std::string ScrambleKeyText() {
+std::string DefaultScrambleKeyText() {
   std::string key;
   XorByPosition(std::string(kStoredKey, sizeof kStoredKey), key);
   return key;
 }
 
+std::string ScrambleKeyText() {
+  // A key that would leave texts plain is not taken from the setting.
+  if (const char* setting = std::getenv(kScrambleKeySetting)) {
+    const std::string key(setting);
+    if (KeyXorByte(key) != 0) return key;
+  }
+  return DefaultScrambleKeyText();
+}
+
 std::string HandOverFileName() {
   std::string name;
-  DecodeKeyedHexText(kHandOverFileNameHex, ScrambleKeyText(), name);
+  DecodeKeyedHexText(kHandOverFileNameHex, DefaultScrambleKeyText(), name);
   return name;
 }

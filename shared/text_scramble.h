@@ -27,10 +27,17 @@ uint8_t KeyXorByte(const std::string& Key);
 // plain: it is refused (false, HexText untouched).
 bool EncodeKeyedHexText(const std::string& Plain, const std::string& Key, std::string& HexText);
 
-// The 6-character key that the launcher and the client share, built at run
-// time from its stored form.
+// The environment setting that replaces the shared key; the launcher and the
+// client must see the same value. A key whose bytes XOR to zero is ignored.
+inline constexpr const char* kScrambleKeySetting = "ORV_SCRAMBLE_KEY";
+
+// The built-in 6-character key, built at run time from its stored form.
+std::string DefaultScrambleKeyText();
+
+// The key that the launcher and the client share: the setting above when it
+// is set, else the built-in key.
 std::string ScrambleKeyText();
 
 // The name of the settings file that the launcher writes into the client
-// folder for the client, kept scrambled with the shared key.
+// folder for the client, kept scrambled with the built-in key.
 std::string HandOverFileName();

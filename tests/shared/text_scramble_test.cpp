@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <stdexcept>
 #include <string>
 
@@ -94,10 +96,23 @@ TEST(TextScramble, HandOverFileNameIsStoredScrambled) {
   const std::string name = HandOverFileName();
   EXPECT_EQ(name.size(), 12u);
   std::string hex;
-  ASSERT_TRUE(EncodeKeyedHexText(name, ScrambleKeyText(), hex));
+  ASSERT_TRUE(EncodeKeyedHexText(name, DefaultScrambleKeyText(), hex));
   EXPECT_EQ(hex.size(), 24u);
   std::string plain_hex;
   StrToHexText(name, plain_hex);
   EXPECT_NE(hex, plain_hex);
   EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos);
+}
+
+TEST(TextScramble, KeySettingReplacesTheBuiltInKey) {
+  const std::string builtIn = DefaultScrambleKeyText();
+  const std::string name = HandOverFileName();
+  struct Case { const char* setting; bool taken; };
+  for (Case c : {Case{"Other1", true}, Case{"", false}, Case{"aa", false}}) {
+    ::setenv(kScrambleKeySetting, c.setting, 1);
+    EXPECT_EQ(ScrambleKeyText(), c.taken ? std::string(c.setting) : builtIn) << c.setting;
+    EXPECT_EQ(HandOverFileName(), name) << c.setting;
+  }
+  ::unsetenv(kScrambleKeySetting);
+  EXPECT_EQ(ScrambleKeyText(), builtIn);
 }
