@@ -1,5 +1,6 @@
 #include "platform/audio/music_stream.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -23,7 +24,9 @@ MusicStream::~MusicStream() {
 }
 
 void MusicStream::Open(const std::filesystem::path& file) {
-  Mix_Music* music = Mix_LoadMUS(file.c_str());
+  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+  if (!source) throw AudioError(SDL_GetError());
+  Mix_Music* music = Mix_LoadMUS_RW(source, /*freesrc=*/1);  // the type by the contents, not the name
   if (!music) throw AudioError(Mix_GetError());
   Stop();
   if (music_) Mix_FreeMusic(music_);

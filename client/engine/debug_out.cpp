@@ -1,0 +1,3 @@
+#include "client/engine/debug_out.h"
+
+void DebugOut(const std::string&) {}
