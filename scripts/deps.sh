@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libssl-dev
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth python3 sox
+  adwaita-icon-theme
 )
 
 missing=()

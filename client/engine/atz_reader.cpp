@@ -49,19 +49,19 @@ std::optional<TAtzIndex> ReadAtzIndex(plat::fs::FileStream& file) {
   return index;
 }
 
-std::optional<TImageEntry> ReadAtzEntry(plat::fs::FileStream& file, uint32_t offset, bool wide) {
-  uint8_t head[kEntryHeader];
-  if (!library_file::ReadAt(file, offset, head, sizeof head)) return std::nullopt;
-  TImageEntry entry;
+bool ReadAtzEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, bool wide, TImageEntry& entry) {
+  library_file::EntryReader reader(context, file);
+  if (!reader.Start(offset, kEntryHeader)) return false;
+  const uint8_t* head = reader.Header();
   const int32_t w = Load<int32_t>(head + 0);
   const int32_t h = Load<int32_t>(head + 4);
-  if (!ValidEntrySize(w, h)) return std::nullopt;
+  if (!ValidEntrySize(w, h)) return false;
   entry.Width = w;
   entry.Height = h;
   entry.PX = Load<int32_t>(head + 8);
   entry.PY = Load<int32_t>(head + 12);
   entry.Pixels = wide ? TEntryPixels::Atz555 : TEntryPixels::AtzPalette8;
   const std::size_t need = StoredPixelBytes(entry.Pixels, w, h);
-  if (!library_file::ReadPixelData(file, int64_t{offset} + kEntryHeader, 0, need, entry.Data)) return std::nullopt;
-  return entry;
+  if (!reader.PixelData(0, need, entry.Data)) return false;
+  return true;
 }

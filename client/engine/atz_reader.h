@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/engine/image_entry.h"
+#include "client/engine/library_file.h"
 #include "platform/fs/file_stream.h"
 
 // The header of an .atz atlas and the entries found by walking it.
@@ -22,5 +23,6 @@ struct TAtzIndex {
 // is out of range.
 std::optional<TAtzIndex> ReadAtzIndex(plat::fs::FileStream& file);
 
-// The entry at `offset`; nothing when there is no loadable image there.
-std::optional<TImageEntry> ReadAtzEntry(plat::fs::FileStream& file, uint32_t offset, bool wide);
+// The entry at `offset`; false when there is no loadable image there.
+// `entry.Data` keeps the capacity of earlier reads.
+bool ReadAtzEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, bool wide, TImageEntry& entry);

@@ -7,41 +7,40 @@
 
 namespace {
 
-// Row converters, table-driven where a lookup per pixel does the work.
-struct ConversionTables {
+// The palette as A1R5G5B5, entry 0 transparent.
+struct PaletteTable {
   std::array<uint16_t, 256> palette1555{};
-  std::array<uint16_t, 65536> rgb565To1555{};
 
-  ConversionTables() {
+  PaletteTable() {
     for (int i = 0; i < 256; ++i) {
       const uint32_t c = DefaultPalette[i];
       palette1555[i] = c == 0 ? 0
                               : static_cast<uint16_t>(0x8000 | ((c >> 19) & 0x1F) << 10 | ((c >> 11) & 0x1F) << 5 |
                                                       ((c >> 3) & 0x1F));
     }
-    rgb565To1555[0] = 0;
-    for (uint32_t v = 1; v < 65536; ++v) {
-      rgb565To1555[v] = static_cast<uint16_t>(0x8000 | (v >> 11) << 10 | ((v >> 6) & 0x1F) << 5 | (v & 0x1F));
-    }
   }
 };
 
-const ConversionTables& Tables() {
-  static const ConversionTables tables;
-  return tables;
+const PaletteTable& Palette() {
+  static const PaletteTable table;
+  return table;
 }
 
 uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 void PaletteRowTo1555(const uint8_t* src, uint8_t* dest, int n) {
-  const auto& table = Tables().palette1555;
+  const auto& table = Palette().palette1555;
   for (int x = 0; x < n; ++x) Store16(dest + 2 * x, table[src[x]]);
 }
 
+// 0 stays 0 (transparent); otherwise the alpha bit, red and blue kept and
+// green's lowest bit dropped. Computed: faster than a 64K-entry table.
 void Row565To1555(const uint8_t* src, uint8_t* dest, int n) {
-  const auto& table = Tables().rgb565To1555;
-  for (int x = 0; x < n; ++x) Store16(dest + 2 * x, table[Load16(src + 2 * x)]);
+  for (int x = 0; x < n; ++x) {
+    const uint16_t v = Load16(src + 2 * x);
+    Store16(dest + 2 * x, v == 0 ? 0 : static_cast<uint16_t>(0x8000 | ((v >> 1) & 0x7FE0) | (v & 0x1F)));
+  }
 }
 
 void Row8888To4444(const uint8_t* src, uint8_t* dest, int n) {

@@ -35,7 +35,8 @@ std::size_t StoredPixelBytes(TEntryPixels Pixels, int W, int H);
 int EntryTextureFormat(TEntryPixels Pixels);
 
 // One entry read from a library file: its size, draw offsets and stored
-// (already inflated) pixel data of at least StoredPixelBytes bytes.
+// (already inflated) pixel data of at least StoredPixelBytes bytes (more when
+// the buffer served a larger entry before).
 struct TImageEntry {
   int Width = 0;
   int Height = 0;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kAgePassInterval = 10000;  // a library is aged at most this often
 constexpr uint32_t kTextureIdle = 60001;      // textures unused this long are freed
+constexpr std::size_t kScratchKept = 1 << 20;  // read buffer kept between loads
 
 bool SameText(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -52,6 +53,7 @@ bool THGImages::TakeFile(LibraryFile& file, const std::string& path) {
 plat::fs::FileStream* THGImages::Stream(LibraryFile& file) {
   if (!file.taken) return nullptr;
   if (!file.stream.IsOpen()) {
+    Buffers().context.window.Forget();
     if (registry_) registry_->OpeningFile(this);
     if (!file.stream.Open(file.path, plat::fs::FileStream::Mode::ReadWrite)) return nullptr;
     if (registry_) ++registry_->openFiles_;
@@ -61,6 +63,7 @@ plat::fs::FileStream* THGImages::Stream(LibraryFile& file) {
 }
 
 void THGImages::DropFile(LibraryFile& file) {
+  Buffers().context.window.Forget();
   if (file.stream.IsOpen()) {
     file.stream.Close();
     if (registry_) --registry_->openFiles_;
@@ -70,6 +73,7 @@ void THGImages::DropFile(LibraryFile& file) {
 }
 
 int THGImages::ReleaseHandles() {
+  Buffers().context.window.Forget();
   int closed = 0;
   for (LibraryFile* file : {&atz_, &wzl_, &pak_}) {
     if (file->stream.IsOpen()) {
@@ -81,7 +85,10 @@ int THGImages::ReleaseHandles() {
   return closed;
 }
 
-plat::fs::FileStream* THGImages::WzlStream() { return Stream(wzl_); }
+plat::fs::FileStream* THGImages::WzlStream() {
+  Buffers().context.window.Forget();  // the caller may write
+  return Stream(wzl_);
+}
 
 void THGImages::OpenFiles() {
   if (FileName.empty()) return;
@@ -165,20 +172,30 @@ void THGImages::RequestImage(int Index) {
   if (registry_ && registry_->Requests) registry_->Requests->RequestImageDownload(FileName, kDownloadImage, Index);
 }
 
-std::unique_ptr<IImageTexture> THGImages::MakeTexture(const std::optional<TImageEntry>& Entry) {
-  if (!Entry) return nullptr;
-  LastPX = Entry->PX;
-  LastPY = Entry->PY;
-  auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(Entry->Width),
-                                    static_cast<uint16_t>(Entry->Height), EntryTextureFormat(Entry->Pixels));
+TReadBuffers& THGImages::Buffers() { return registry_ ? registry_->buffers_ : ownBuffers_; }
+
+std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read) {
+  TImageEntry& entry = Buffers().entry;
+  // A buffer grown by a very large image is not kept.
+  struct Trim {
+    TImageEntry& e;
+    ~Trim() {
+      if (e.Data.capacity() > kScratchKept) std::vector<uint8_t>().swap(e.Data);
+    }
+  } trim{entry};
+  if (!Read) return nullptr;
+  LastPX = entry.PX;
+  LastPY = entry.PY;
+  auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(entry.Width),
+                                    static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
   if (!texture) return nullptr;
   int pitch = 0;
   uint8_t* bits = texture->LockForWrite(pitch);
   if (!bits) return nullptr;
-  if (Entry->Pixels == TEntryPixels::Rgb565Alpha) {
+  if (entry.Pixels == TEntryPixels::Rgb565Alpha) {
     std::memset(bits, 0, static_cast<std::size_t>(pitch) * texture->Height());
   }
-  ConvertEntry(*Entry, TAtzPalette(AtzHeader.data() + 12, 1024), bits, pitch);
+  ConvertEntry(entry, TAtzPalette(AtzHeader.data() + 12, 1024), bits, pitch);
   texture->Unlock();
   return texture;
 }
@@ -216,19 +233,19 @@ TImageSlot* THGImages::GetSlot(int Index) {
       // A failed atlas image is neither marked nor asked for.
       if (static_cast<std::size_t>(Index) < AtzOffsets.size()) {
         plat::fs::FileStream* atz = Stream(atz_);
-        load(atz ? MakeTexture(ReadAtzEntry(*atz, AtzOffsets[Index], AtzWide)) : nullptr);
+        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry)) : nullptr);
       }
       return &slot;
     }
 
     if (static_cast<std::size_t>(Index) < WzxOffsets.size()) {
       plat::fs::FileStream* wzl = Stream(wzl_);
-      load(wzl ? MakeTexture(ReadWzlEntry(*wzl, WzxOffsets[Index])) : nullptr);
+      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry)) : nullptr);
     }
     if (!slot.Texture && static_cast<std::size_t>(Index) < PakOffsets.size()) {
       plat::fs::FileStream* pak = Stream(pak_);
       if (!pak) return &slot;
-      load(MakeTexture(ReadPakEntry(*pak, PakOffsets[Index])));
+      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry)));
     }
     if (!slot.Texture) {
       slot.Failed = true;

@@ -10,6 +10,7 @@
 
 #include "client/engine/image_entry.h"
 #include "client/engine/image_texture.h"
+#include "client/engine/library_file.h"
 #include "platform/fs/file_stream.h"
 
 class IDownloadRequests;
@@ -19,6 +20,13 @@ class THGImagesThread;
 inline constexpr uint8_t kLibPak = 0;
 inline constexpr uint8_t kLibWzl = 1;
 inline constexpr uint8_t kLibAtz = 2;
+
+// What loading reads into: the entry read last, whose buffer serves the next
+// read, the bytes read ahead of it and the inflater.
+struct TReadBuffers {
+  TImageEntry entry;
+  library_file::ReadContext context;
+};
 
 // One image of a library.
 struct TImageSlot {
@@ -102,7 +110,10 @@ class THGImages {
   void DropFile(LibraryFile& file);
   // Closes the handles but keeps the files taken up. Returns how many closed.
   int ReleaseHandles();
-  std::unique_ptr<IImageTexture> MakeTexture(const std::optional<TImageEntry>& Entry);
+  // The buffers reads go into (the registry's, shared by all libraries).
+  TReadBuffers& Buffers();
+  // The texture of the entry in Buffers() when it was read.
+  std::unique_ptr<IImageTexture> MakeTexture(bool Read);
   void RequestLibrary();
   void RequestImage(int Index);
 
@@ -111,6 +122,7 @@ class THGImages {
   LibraryFile wzl_;
   LibraryFile pak_;
   uint64_t lastFileUse_ = 0;
+  TReadBuffers ownBuffers_;  // used while the library has no registry
 };
 
 // The registry of all libraries, in registration order. It also carries what
@@ -145,6 +157,7 @@ class THGImagesThread {
   void OpeningFile(THGImages* Lib);
 
   std::vector<THGImages*> libraries_;
+  TReadBuffers buffers_;
   int maxOpenFiles_;
   int openFiles_ = 0;
   uint64_t fileUseCounter_ = 0;

@@ -1,32 +1,91 @@
 #include "client/engine/library_file.h"
 
-#include "platform/zip/inflate.h"
+#include <zlib.h>
+
+#include <algorithm>
+#include <span>
 
 namespace library_file {
+
+namespace {
+
+void Grow(std::vector<uint8_t>& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+}  // namespace
+
+struct Inflater::State {
+  z_stream z{};
+  bool started = false;
+};
+
+Inflater::Inflater() : state_(std::make_unique<State>()) {}
+
+Inflater::~Inflater() {
+  if (state_->started) inflateEnd(&state_->z);
+}
+
+bool Inflater::Inflate(std::span<const uint8_t> stream, std::span<uint8_t> out) {
+  z_stream& z = state_->z;
+  if (!state_->started) {
+    if (inflateInit(&z) != Z_OK) return false;
+    state_->started = true;
+  } else if (inflateReset(&z) != Z_OK) {
+    return false;
+  }
+  z.next_in = const_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = Z_OK;
+  while (z.avail_out > 0 && rc == Z_OK) rc = inflate(&z, Z_NO_FLUSH);
+  return z.avail_out == 0 && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR);
+}
 
 bool ReadAt(plat::fs::FileStream& file, int64_t offset, void* buffer, std::size_t count) {
   if (offset < 0 || file.Seek(offset, plat::fs::FileStream::Origin::Begin) != offset) return false;
   return file.Read(buffer, count) == count;
 }
 
-bool ReadPixelData(plat::fs::FileStream& file, int64_t offset, uint32_t packed, std::size_t need,
-                   std::vector<uint8_t>& out) {
-  const int64_t available = file.Size() - offset;
-  if (available < 0) return false;
-  if (packed == 0) {
-    if (static_cast<uint64_t>(available) < need) return false;
-    out.resize(need);
-    return ReadAt(file, offset, out.data(), need);
+const uint8_t* FileWindow::Peek(plat::fs::FileStream& file, int64_t offset, std::size_t count) {
+  if (offset < 0 || count > kSize) return nullptr;
+  if (file_ != &file || offset < start_ || offset + static_cast<int64_t>(count) > start_ + static_cast<int64_t>(size_)) {
+    file_ = nullptr;
+    bytes_.resize(kSize);
+    if (file.Seek(offset, plat::fs::FileStream::Origin::Begin) != offset) return nullptr;
+    size_ = file.Read(bytes_.data(), kSize);
+    start_ = offset;
+    file_ = &file;
+    if (size_ < count) return nullptr;
   }
-  if (static_cast<uint64_t>(available) < packed) return false;
-  std::vector<uint8_t> stream(packed);
-  if (!ReadAt(file, offset, stream.data(), packed)) return false;
-  // A stream may carry bytes past the rows; more than twice the rows is
-  // taken as corrupt rather than inflated without end.
-  auto inflated = plat::zip::Inflate(stream, 2 * need + 64);
-  if (!inflated || inflated->size() < need) return false;
-  out = std::move(*inflated);
+  return bytes_.data() + (offset - start_);
+}
+
+bool EntryReader::Start(int64_t offset, std::size_t headerSize) {
+  data_ = offset + static_cast<int64_t>(headerSize);
+  const uint8_t* head = context_.window.Peek(file_, offset, headerSize);
+  if (!head) return false;
+  std::memcpy(header_.data(), head, std::min(headerSize, header_.size()));
   return true;
+}
+
+bool EntryReader::PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out) {
+  const std::size_t size = packed == 0 ? need : packed;
+  Grow(out, need);
+  if (size <= FileWindow::kSize) {
+    const uint8_t* bytes = context_.window.Peek(file_, data_, size);
+    if (!bytes) return false;
+    if (packed != 0) return context_.inflater.Inflate({bytes, size}, {out.data(), need});
+    std::memcpy(out.data(), bytes, need);
+    return true;
+  }
+  if (packed == 0) return ReadAt(file_, data_, out.data(), need);
+  // A stream far longer than its rows could need is checked against the
+  // file before anything is allocated for it.
+  if (size > 2 * need + FileWindow::kSize && file_.Size() - data_ < static_cast<int64_t>(size)) return false;
+  std::vector<uint8_t> stream(size);
+  return ReadAt(file_, data_, stream.data(), size) && context_.inflater.Inflate(stream, {out.data(), need});
 }
 
 }  // namespace library_file

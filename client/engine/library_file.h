@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/fs/file_stream.h"
@@ -23,11 +26,71 @@ T Load(const uint8_t* p) {
 // Reads exactly `count` bytes at `offset`; false when the file holds fewer.
 bool ReadAt(plat::fs::FileStream& file, int64_t offset, void* buffer, std::size_t count);
 
-// Reads the pixel data of an entry that starts at `offset`: `need` raw bytes
-// when `packed` is 0, else `packed` bytes of a zlib stream that must inflate
-// to at least `need` bytes. False when the data runs past the end of the file
-// or does not inflate to enough bytes.
-bool ReadPixelData(plat::fs::FileStream& file, int64_t offset, uint32_t packed, std::size_t need,
-                   std::vector<uint8_t>& out);
+// A window of bytes read ahead from one file, so that entries stored one
+// after the other cost one read for many. Its owner forgets it whenever the
+// file is closed, reopened or written.
+class FileWindow {
+ public:
+  static constexpr std::size_t kSize = 32768;
+
+  // Bytes [offset, offset + count) of `file` (count <= kSize), from the window
+  // or from a new window read at `offset`; nullptr when the file ends before.
+  const uint8_t* Peek(plat::fs::FileStream& file, int64_t offset, std::size_t count);
+  void Forget() { file_ = nullptr; }
+
+ private:
+  const plat::fs::FileStream* file_ = nullptr;
+  int64_t start_ = 0;
+  std::size_t size_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+// A zlib inflater kept from one entry to the next.
+class Inflater {
+ public:
+  Inflater();
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  // Inflates a zlib stream into exactly out.size() bytes (bytes the stream
+  // holds past them are not needed). False when the stream is corrupt or
+  // ends early.
+  bool Inflate(std::span<const uint8_t> stream, std::span<uint8_t> out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// What reading entries of one library after another keeps: the read-ahead
+// window and the inflater.
+struct ReadContext {
+  FileWindow window;
+  Inflater inflater;
+};
+
+// Reads one entry: its header, and its pixel data right after it.
+class EntryReader {
+ public:
+  EntryReader(ReadContext& context, plat::fs::FileStream& file) : context_(context), file_(file) {}
+
+  // Reads the `headerSize`-byte header at `offset`; false when the file ends
+  // before it.
+  bool Start(int64_t offset, std::size_t headerSize);
+  const uint8_t* Header() const { return header_.data(); }
+
+  // The pixel data: `need` raw bytes when `packed` is 0, else `packed` bytes
+  // of a zlib stream that inflates to at least `need` bytes (bytes past them
+  // are not needed), in the first `need` bytes of `out` (which only grows).
+  // False when the data runs past the end of the file or the stream does not
+  // give the bytes.
+  bool PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out);
+
+ private:
+  ReadContext& context_;
+  plat::fs::FileStream& file_;
+  int64_t data_ = 0;  // file offset of the pixel data
+  std::array<uint8_t, 20> header_{};
+};
 
 }  // namespace library_file

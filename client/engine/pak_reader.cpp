@@ -26,26 +26,21 @@ TPakOpen ReadPakIndex(plat::fs::FileStream& file, TPakIndex& index) {
   return TPakOpen::Ok;
 }
 
-std::optional<TImageEntry> ReadPakEntry(plat::fs::FileStream& file, uint32_t offset) {
-  uint8_t head[20];
-  if (!library_file::ReadAt(file, offset, head, sizeof head)) return std::nullopt;
-  TImageEntry entry;
+bool ReadPakEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, TImageEntry& entry) {
+  library_file::EntryReader reader(context, file);
+  if (!reader.Start(offset, 20)) return false;
+  const uint8_t* head = reader.Header();
   entry.Width = Load<int16_t>(head + 0);
   entry.Height = Load<int16_t>(head + 2);
   entry.PX = Load<int16_t>(head + 8);
   entry.PY = Load<int16_t>(head + 10);
   const int32_t size = Load<int32_t>(head + 12);
   const uint8_t mode = head[16];
-  if (!ValidEntrySize(entry.Width, entry.Height) || size <= 0) return std::nullopt;
+  if (!ValidEntrySize(entry.Width, entry.Height) || size <= 0) return false;
   entry.Pixels = mode == 2 ? TEntryPixels::Argb8888 : TEntryPixels::Rgb565;
   const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
-  const int64_t data = int64_t{offset} + 20;
-  if (mode == 0) {
-    // Raw rows: the stored size must cover them.
-    if (static_cast<std::size_t>(size) < need) return std::nullopt;
-    if (!library_file::ReadPixelData(file, data, 0, need, entry.Data)) return std::nullopt;
-  } else if (!library_file::ReadPixelData(file, data, static_cast<uint32_t>(size), need, entry.Data)) {
-    return std::nullopt;
-  }
-  return entry;
+  // Raw rows: the stored size must cover them.
+  if (mode == 0 && static_cast<std::size_t>(size) < need) return false;
+  if (!reader.PixelData(mode == 0 ? 0 : static_cast<uint32_t>(size), need, entry.Data)) return false;
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/engine/image_entry.h"
+#include "client/engine/library_file.h"
 #include "platform/fs/file_stream.h"
 
 // The header and index of a .pak library.
@@ -24,5 +25,6 @@ enum class TPakOpen : uint8_t {
 // Reads the header and the index of a .pak into `index`.
 TPakOpen ReadPakIndex(plat::fs::FileStream& file, TPakIndex& index);
 
-// The .pak entry at `offset`; nothing when there is no loadable image there.
-std::optional<TImageEntry> ReadPakEntry(plat::fs::FileStream& file, uint32_t offset);
+// The .pak entry at `offset`; false when there is no loadable image there.
+// `entry.Data` keeps the capacity of earlier reads.
+bool ReadPakEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, TImageEntry& entry);

@@ -20,26 +20,26 @@ std::optional<TWzxIndex> ReadWzxIndex(plat::fs::FileStream& file) {
   return index;
 }
 
-std::optional<TImageEntry> ReadWzlEntry(plat::fs::FileStream& file, uint32_t offset) {
-  if (offset == 0) return std::nullopt;
-  uint8_t head[16];
-  if (!library_file::ReadAt(file, offset, head, sizeof head)) return std::nullopt;
-  TImageEntry entry;
+bool ReadWzlEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, TImageEntry& entry) {
+  if (offset == 0) return false;
+  library_file::EntryReader reader(context, file);
+  if (!reader.Start(offset, 16)) return false;
+  const uint8_t* head = reader.Header();
   switch (head[0]) {
     case 0:
     case 3: entry.Pixels = TEntryPixels::Palette8; break;
     case 5: entry.Pixels = head[1] == 9 ? TEntryPixels::Rgb565Alpha : TEntryPixels::Rgb565; break;
     case 9: entry.Pixels = TEntryPixels::Argb8888; break;
-    default: return std::nullopt;
+    default: return false;
   }
   entry.Width = Load<int16_t>(head + 4);
   entry.Height = Load<int16_t>(head + 6);
   entry.PX = Load<int16_t>(head + 8);
   entry.PY = Load<int16_t>(head + 10);
   const uint32_t packed = Load<uint32_t>(head + 12);
-  if (!ValidEntrySize(entry.Width, entry.Height)) return std::nullopt;
-  if (entry.Pixels == TEntryPixels::Argb8888 && packed == 0) return std::nullopt;
+  if (!ValidEntrySize(entry.Width, entry.Height)) return false;
+  if (entry.Pixels == TEntryPixels::Argb8888 && packed == 0) return false;
   const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
-  if (!library_file::ReadPixelData(file, int64_t{offset} + 16, packed, need, entry.Data)) return std::nullopt;
-  return entry;
+  if (!reader.PixelData(packed, need, entry.Data)) return false;
+  return true;
 }

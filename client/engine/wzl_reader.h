@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/engine/image_entry.h"
+#include "client/engine/library_file.h"
 #include "platform/fs/file_stream.h"
 
 // The index of a .wzl library, as its .wzx holds it.
@@ -21,7 +22,7 @@ struct TWzxIndex {
 // larger than any library holds.
 std::optional<TWzxIndex> ReadWzxIndex(plat::fs::FileStream& file);
 
-// The .wzl entry at `offset`; nothing when there is no loadable image there
+// The .wzl entry at `offset`; false when there is no loadable image there.
 // (offset 0, an unknown format, a size out of range, data past the end of the
 // file, a stream that does not inflate to the rows).
-std::optional<TImageEntry> ReadWzlEntry(plat::fs::FileStream& file, uint32_t offset);
+bool ReadWzlEntry(library_file::ReadContext& context, plat::fs::FileStream& file, uint32_t offset, TImageEntry& entry);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "client/engine/image_texture.h"
 
@@ -12,7 +11,8 @@ namespace test_support {
 // bytes apart (wider than the picture, to catch pitch mistakes).
 class MemoryTexture final : public IImageTexture {
  public:
-  MemoryTexture(int w, int h, int format, bool failLock);
+  // With `poison` every byte starts as 0xCD, so that unwritten pixels show.
+  MemoryTexture(int w, int h, int format, bool failLock, bool poison = true);
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   int Format() const override { return format_; }
@@ -29,7 +29,7 @@ class MemoryTexture final : public IImageTexture {
   int pitch_;
   bool failLock_;
   bool locked_ = false;
-  std::vector<uint8_t> bits_;
+  std::unique_ptr<uint8_t[]> bits_;
 };
 
 // Makes MemoryTextures and counts them.
@@ -40,6 +40,7 @@ class MemoryTextureFactory final : public IImageTextureFactory {
   int created = 0;
   bool failCreate = false;
   bool failLock = false;
+  bool poison = true;
 };
 
 }  // namespace test_support

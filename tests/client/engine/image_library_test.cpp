@@ -240,6 +240,29 @@ TEST_F(ImageLibraryTest, MissingImageFailsOnceAndIsRequestedOnce) {
   EXPECT_EQ(py, 77);
 }
 
+// What the download client does with an image that arrives.
+TEST_F(ImageLibraryTest, DownloadedImageLoadsOnceItsFlagIsCleared) {
+  const std::vector<LibraryImage> images = {Small(), Small(5, 5)};
+  auto files = test_support::BuildWzl(images, WzlEncoding::Rgb565, true);
+  Write("Late.wzl", files.wzl.substr(0, 64) + test_support::EncodeWzlEntry(images[0], WzlEncoding::Rgb565, true));
+  Write("Late.WZX", files.wzx.substr(0, 52));
+  auto lib = Open("Late");
+  ASSERT_NE(lib->GetImage(0), nullptr);
+  EXPECT_EQ(lib->GetImage(1), nullptr);
+
+  plat::fs::FileStream* wzl = lib->WzlStream();
+  ASSERT_NE(wzl, nullptr);
+  const int64_t at = wzl->Seek(0, plat::fs::FileStream::Origin::End);
+  const std::string entry = test_support::EncodeWzlEntry(images[1], WzlEncoding::Rgb565, true);
+  ASSERT_EQ(wzl->Write(entry.data(), entry.size()), entry.size());
+  lib->WzxOffsets[1] = static_cast<uint32_t>(at);
+  EXPECT_EQ(lib->GetImage(1), nullptr);  // still failed
+  lib->Slots[1].Failed = false;
+  ASSERT_NE(lib->GetImage(1), nullptr);
+  EXPECT_EQ(lib->GetImage(1)->Width(), 5);
+  EXPECT_EQ(requests_.log, std::vector<std::string>{"2:Late|1"});
+}
+
 TEST_F(ImageLibraryTest, TextureThatCannotBeMadeOrLockedFailsTheImage) {
   const std::vector<LibraryImage> images = {Small(), Small()};
   Write("Tex.pak", test_support::BuildPak(images, PakEncoding::Raw565));

@@ -1,0 +1,195 @@
+// Loading library images into textures against plain zlib inflate of the same
+// entries. The pictures are PNG icons of an icon theme, read at run time from
+// ORV_BENCH_ICONS (default /usr/share/icons/Adwaita) and packed into a .wzl of
+// zlib-packed entries, 32-bit (argument 0) or 5-6-5 (argument 1).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/engine/image_entry.h"
+#include "client/engine/image_library.h"
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
+#include "tests/platform/temp_folder.h"
+#include "tests/support/image_library_writer.h"
+#include "tests/support/memory_texture.h"
+
+namespace {
+
+constexpr std::size_t kMaxImages = 3000;
+namespace stdfs = std::filesystem;
+
+struct PackedEntry {
+  std::vector<uint8_t> stream;
+  std::size_t inflated = 0;
+};
+
+struct DataSet {
+  TempFolder folder;
+  std::size_t images = 0;
+  std::vector<PackedEntry> entries[2];  // per encoding
+  std::string error;
+};
+
+std::vector<test_support::LibraryImage> LoadIcons(std::string& error) {
+  const char* env = std::getenv("ORV_BENCH_ICONS");
+  const stdfs::path root = env ? env : "/usr/share/icons/Adwaita";
+  std::vector<stdfs::path> files;
+  std::error_code ec;
+  for (auto it = stdfs::recursive_directory_iterator(root, ec); !ec && it != stdfs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".png") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<test_support::LibraryImage> images;
+  for (const auto& file : files) {
+    if (images.size() == kMaxImages) break;
+    auto picture = plat::image::ReadFile(file);
+    if (picture && picture->width >= 2 && picture->height >= 2 && picture->width <= 4096 && picture->height <= 4096) {
+      images.push_back({std::move(*picture), 0, 0});
+    }
+  }
+  if (images.empty()) error = "no PNG icons under " + root.string() + " (install adwaita-icon-theme)";
+  return images;
+}
+
+void Build(DataSet& d) {
+    const auto images = LoadIcons(d.error);
+    d.images = images.size();
+    if (images.empty()) return;
+    const test_support::WzlEncoding encodings[2] = {test_support::WzlEncoding::Argb8888,
+                                                    test_support::WzlEncoding::Rgb565};
+    for (int e = 0; e < 2; ++e) {
+      const auto files = test_support::BuildWzl(images, encodings[e], true);
+      const std::string name = "Bench" + std::to_string(e);
+      test_support::WriteBinaryFile(d.folder.path() / "Data" / (name + ".wzl"), files.wzl);
+      test_support::WriteBinaryFile(d.folder.path() / "Data" / (name + ".wzx"), files.wzx);
+      // The same entries' streams, for the reference.
+      const auto pixels = e == 0 ? TEntryPixels::Argb8888 : TEntryPixels::Rgb565;
+      for (std::size_t i = 0; i < images.size(); ++i) {
+        uint32_t offset, packed;
+        std::memcpy(&offset, files.wzx.data() + 48 + 4 * i, 4);
+        std::memcpy(&packed, files.wzl.data() + offset + 12, 4);
+        const auto* s = reinterpret_cast<const uint8_t*>(files.wzl.data()) + offset + 16;
+        d.entries[e].push_back(
+            {std::vector<uint8_t>(s, s + packed),
+             StoredPixelBytes(pixels, images[i].picture.width, images[i].picture.height)});
+      }
+    }
+}
+
+DataSet& Data() {
+  static DataSet data;
+  static const bool built = (Build(data), true);
+  (void)built;
+  return data;
+}
+
+std::size_t InflatedBytes(const std::vector<PackedEntry>& entries) {
+  std::size_t total = 0;
+  for (const auto& e : entries) total += e.inflated;
+  return total;
+}
+
+// Opens the library and loads every image into a texture.
+void LoadLibrary(benchmark::State& state) {
+  DataSet& d = Data();
+  if (d.images == 0) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  const int e = static_cast<int>(state.range(0));
+  plat::fs::SetRoot(d.folder.path());
+  test_support::MemoryTextureFactory textures;
+  textures.poison = false;
+  for (auto _ : state) {
+    THGImagesThread registry(&textures);
+    THGImages lib(registry);
+    lib.FileName = "Bench" + std::to_string(e);
+    lib.OpenFiles();
+    for (int i = 0; i < lib.ImageCount; ++i) {
+      if (!lib.GetImage(i)) {
+        state.SkipWithError("an image did not load");
+        break;
+      }
+    }
+  }
+  plat::fs::SetRoot({});
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(d.entries[e])));
+}
+
+// zlib alone: every entry's stream inflated into a buffer of its size.
+void InflateOnly(benchmark::State& state) {
+  DataSet& d = Data();
+  if (d.images == 0) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  const auto& entries = d.entries[state.range(0)];
+  for (auto _ : state) {
+    for (const auto& entry : entries) {
+      std::vector<uint8_t> out(entry.inflated);
+      uLongf size = static_cast<uLongf>(out.size());
+      uncompress(out.data(), &size, entry.stream.data(), static_cast<uLong>(entry.stream.size()));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(entries)));
+}
+
+// Repeated so that the ratio compares medians; a shared machine is noisy.
+BENCHMARK(LoadLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(InflateOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// Keeps the median CPU time of each benchmark to print the cost over inflate.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        time_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    std::printf("\nLoading into textures against inflate alone, median CPU time (target: at most 1.25):\n");
+    for (const char* arg : {"0", "1"}) {
+      const auto a = time_.find(std::string("LoadLibrary/") + arg);
+      const auto b = time_.find(std::string("InflateOnly/") + arg);
+      if (a == time_.end() || b == time_.end() || b->second <= 0) continue;
+      std::printf("  %s entries: %.2f\n", arg[0] == '0' ? "32-bit" : "5-6-5 ", a->second / b->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> time_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Repetitions of the two benchmarks take turns, so that a busy machine
+  // slows both alike.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
