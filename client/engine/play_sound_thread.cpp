@@ -113,10 +113,6 @@ void TPlaySound::ClearSounds() {
   if (engine_) engine_->StopAll();
 }
 
-void TPlaySound::FreeFinished() {
-  if (engine_) engine_->FreeFinished();
-}
-
 void TPlaySound::ReleaseMusic() {
   std::lock_guard<std::mutex> hold(Lock);
   if (engine_) engine_->ReleaseMusic();

@@ -71,8 +71,6 @@ class TPlaySound {
   void PlayNow(const std::string& fileName);
   // Empties the queue and stops every sound and the music.
   void ClearSounds();
-  // The engine's reaping pass (window thread, every 500 ms).
-  void FreeFinished();
   // Forgets the current music and releases the music stream.
   void ReleaseMusic();
 

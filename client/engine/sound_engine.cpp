@@ -15,7 +15,8 @@ std::string ReadSoundFile(const std::string& fileName) {
 
 }  // namespace
 
-TSoundEngine::TSoundEngine(plat::audio::Device& device, std::mutex& lock) : device_(device), lock_(lock) {}
+TSoundEngine::TSoundEngine(plat::audio::Device& device, std::mutex& lock)
+    : device_(device), lock_(lock), reapTimer_(kReapIntervalMs, true, [this] { FreeFinished(); }) {}
 
 TSoundEngine::~TSoundEngine() { StopAll(); }
 

@@ -11,17 +11,18 @@
 #include "platform/audio/music_stream.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave.h"
+#include "platform/app/timer.h"
 
 // Plays sound files: one buffer per sound at the current volume, once,
 // looped, or once while waiting for its end. Buffers started without waiting
-// are kept until FreeFinished finds them stopped or StopAll frees them.
+// are kept until the reap timer (every 500 ms, on the window thread) finds
+// them stopped or StopAll frees them.
 // Files that are not RIFF WAVE (music) play looped on the music stream.
 //
-// The caller holds `lock` around every call except FreeFinished, which takes
-// it itself (it runs on the window thread beside the sound-effect thread).
+// The caller holds `lock` around every call; the reap timer takes it itself.
+// Made on the window thread while a plat::app::Application lives.
 class TSoundEngine {
  public:
-  // How often the window thread should run FreeFinished.
   static constexpr uint32_t kReapIntervalMs = 500;
 
   TSoundEngine(plat::audio::Device& device, std::mutex& lock);
@@ -50,7 +51,8 @@ class TSoundEngine {
   void SetVolume(uint8_t value);
   uint8_t Volume() const { return volume_; }
 
-  // Frees the buffers that are no longer playing, last to first.
+  // The reap timer's event: under the lock, frees the buffers that are no
+  // longer playing, last to first.
   void FreeFinished();
 
   const std::vector<std::unique_ptr<plat::audio::SoundBuffer>>& Buffers() const { return buffers_; }
@@ -67,4 +69,5 @@ class TSoundEngine {
   uint8_t volume_ = 100;
   std::unique_ptr<plat::audio::MusicStream> music_;
   std::string musicFileName_;
+  plat::app::Timer reapTimer_;
 };

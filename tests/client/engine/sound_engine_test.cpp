@@ -14,15 +14,18 @@ class SoundEngineTest : public SoundFolderTest {
     SoundFolderTest::SetUp();
     device.Initialize();
   }
-  // Runs the reaper until it empties Buffers; the dummy output plays in real
-  // time, so a once-played sound stops after its length.
-  bool ReapedWithin(std::chrono::seconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (engine.Buffers().size() > 0 && std::chrono::steady_clock::now() < until) {
+  // The dummy output plays in real time: a once-played sound stops after its
+  // length.
+  static bool Ends(const plat::audio::SoundBuffer& sound) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sound.Playing() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      engine.FreeFinished();
-    }
-    return engine.Buffers().empty();
+    return !sound.Playing();
+  }
+  // Lets `ms` pass and runs the due timers.
+  void Pass(uint32_t ms) {
+    clock_.Advance(ms);
+    app_.ProcessMessages();
   }
 
   plat::audio::Device device;
@@ -48,24 +51,28 @@ TEST_F(SoundEngineTest, VolumeAbove100IsIgnoredAndZeroSilences) {
   EXPECT_FALSE(engine.MusicPlaying());
 }
 
-TEST_F(SoundEngineTest, LoopedSoundStaysUntilStopAllOnceSoundIsReaped) {
+TEST_F(SoundEngineTest, ReaperFreesEndedSoundsAndLoopedOnesStayUntilStopAll) {
   engine.PlayFile("wav\\tone.wav", true, false);
-  engine.FreeFinished();
-  ASSERT_EQ(engine.Buffers().size(), 1u);
+  engine.PlayFile("WAV\\SHORT.WAV", false, false);
+  ASSERT_EQ(engine.Buffers().size(), 2u);
   EXPECT_EQ(engine.Buffers()[0]->Volume(), 0);
+  ASSERT_TRUE(Ends(*engine.Buffers()[1]));
+  Pass(TSoundEngine::kReapIntervalMs - 1);
+  EXPECT_EQ(engine.Buffers().size(), 2u);  // not reaped yet
+  Pass(1);
+  ASSERT_EQ(engine.Buffers().size(), 1u);
+  EXPECT_TRUE(engine.Buffers()[0]->Playing());
+  Pass(TSoundEngine::kReapIntervalMs);
+  EXPECT_EQ(engine.Buffers().size(), 1u);  // looped: kept
   engine.StopAll();
   EXPECT_TRUE(engine.Buffers().empty());
-
-  engine.PlayFile("WAV\\SHORT.WAV", false, false);
-  EXPECT_EQ(engine.Buffers().size(), 1u);
-  EXPECT_TRUE(ReapedWithin(std::chrono::seconds(10)));
 }
 
 TEST_F(SoundEngineTest, PlayWithWaitReturnsAfterTheEndAndKeepsNoBuffer) {
-  plat::clock::ManualClock clock(1000);
+  uint32_t before = clock_.Now();
   engine.PlayFile("wav\\short.wav", false, true);
   EXPECT_TRUE(engine.Buffers().empty());
-  EXPECT_GT(clock.Now(), 1000u);  // it slept while the sound played
+  EXPECT_GT(clock_.Now(), before);  // it slept while the sound played
 }
 
 TEST_F(SoundEngineTest, UnreadableOrNonRiffFilesThrowAndLeaveNoBuffer) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/engine/download_requests.h"
+#include "platform/app/application.h"
+#include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "tests/support/sound_files.h"
 
@@ -27,7 +29,7 @@ class RecordingDownloads : public IDownloadRequests {
 
 // A game folder in a temporary directory with a few generated sounds:
 // Wav\short.wav (10 ms), Wav\tone.wav (0.5 s), Wav\fake.wav (MP3 bytes) and
-// Music\1.mp3.
+// Music\1.mp3; a manual clock and the application that runs the timers.
 class SoundFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,4 +55,6 @@ class SoundFolderTest : public ::testing::Test {
 
   std::filesystem::path root_;
   std::filesystem::path previousRoot_;
+  plat::clock::ManualClock clock_{1000};
+  plat::app::Application app_;
 };

@@ -102,7 +102,6 @@ TEST_F(SoundThreadTest, PlayNowLoopsMusicAndClearSoundsStopsEverything) {
   ASSERT_NE(player.Engine(), nullptr);
   EXPECT_TRUE(player.Engine()->MusicPlaying());
   EXPECT_EQ(player.Engine()->MusicFileName(), "wav\\fake.wav");
-  player.FreeFinished();
   EXPECT_EQ(Buffers(player), 1u);
 
   player.QueueSound("wav\\short.wav");
