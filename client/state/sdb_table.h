@@ -1,0 +1,39 @@
+#pragma once
+
+// Reader of the ".sdb" tables: comma-separated text whose first line names
+// the columns. Empty lines and lines beginning with ';' are skipped (lines are
+// not trimmed). Each line usually ends with a ',' after its last value; a line
+// without it keeps its last value whole. Two commas together in the header
+// leave a nameless column, so the names after it keep their places.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TUserString {
+ public:
+  std::string FileName;            // the file last loaded
+  std::vector<std::string> Lines;  // its raw lines
+  std::vector<std::string> Columns;
+  std::vector<std::string> Rows;   // data rows in file order
+
+  TUserString() = default;
+
+  void Clear();
+  // Reads the file; a missing file leaves everything as it was.
+  void LoadFromFile(const std::string& fileName);
+  int32_t RowCount() const { return static_cast<int32_t>(Rows.size()); }
+  // Row := data row Index, "" past the end.
+  void GetRow(int32_t Index, std::string& Row) const;
+  // Position of the column named exactly Name (case-sensitive); -1 when none.
+  int32_t ColumnIndex(const std::string& Name) const;
+  // Value := the text of that column in Row; "" when the column is unknown,
+  // Row is empty or has fewer fields.
+  void GetField(const std::string& Row, const std::string& ColumnName, std::string& Value) const;
+  // GetField as an integer, 0 when it is not one.
+  int32_t GetFieldInt(const std::string& Row, const std::string& ColumnName) const;
+};
+
+// The comma-separated fields of a table line: empty fields kept, the empty
+// piece after a closing ',' dropped.
+std::vector<std::string> SplitSdbLine(const std::string& line);
