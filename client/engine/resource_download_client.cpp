@@ -327,17 +327,20 @@ void TFLoadClient::WriteLibraryImage(const TResourceAnswer& Answer) {
   redraw();
 }
 
+std::optional<std::string> TFLoadClient::FileAnswerPath(const TResourceAnswer& Answer) {
+  if (Answer.Data.empty() || Answer.Name.empty()) return std::nullopt;
+  if (!owner_.TakeOutstanding(static_cast<int>(Answer.Kind), Answer.Name)) {
+    DebugOut("TFLoadClient: unasked file dropped: " + Answer.Name);
+    return std::nullopt;
+  }
+  std::optional<std::string> path = AnswerFilePath(Answer.Kind, Answer.Name);
+  if (!path) DebugOut("TFLoadClient: file path refused: " + Answer.Name);
+  return path;
+}
+
 void TFLoadClient::WriteMap(const TResourceAnswer& Answer) {
-  if (Answer.Data.empty() || Answer.Name.empty()) return;
-  if (!owner_.TakeOutstanding(kDownloadMap, Answer.Name)) {
-    DebugOut("TFLoadClient: unasked map dropped");
-    return;
-  }
-  std::optional<std::string> path = AnswerFilePath(kDownloadMap, Answer.Name);
-  if (!path) {
-    DebugOut("TFLoadClient: map path refused");
-    return;
-  }
+  std::optional<std::string> path = FileAnswerPath(Answer);
+  if (!path) return;
   std::string error;
   std::optional<std::vector<uint8_t>> data = Unpack7QZip(Answer.Data, &error);
   if (!data) {
@@ -356,17 +359,8 @@ void TFLoadClient::WriteMap(const TResourceAnswer& Answer) {
 }
 
 void TFLoadClient::WriteSound(const TResourceAnswer& Answer) {
-  if (Answer.Data.empty() || Answer.Name.empty()) return;
-  if (!owner_.TakeOutstanding(kDownloadSound, Answer.Name)) {
-    DebugOut("TFLoadClient: unasked file dropped");
-    return;
-  }
-  std::optional<std::string> path = AnswerFilePath(kDownloadSound, Answer.Name);
-  if (!path) {
-    DebugOut("TFLoadClient: sound path refused");
-    return;
-  }
-  if (plat::fs::FileExists(*path)) return;
+  std::optional<std::string> path = FileAnswerPath(Answer);
+  if (!path || plat::fs::FileExists(*path)) return;
   if (!plat::fs::WriteFile(*path, std::string_view(reinterpret_cast<const char*>(Answer.Data.data()), Answer.Data.size())))
     DebugOut("TFLoadClient: sound not written");
 }

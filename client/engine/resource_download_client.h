@@ -78,6 +78,9 @@ class TFLoadClient {
   void HandleAnswer(const TResourceAnswer& Answer);
   void WriteLibraryHeader(const TResourceAnswer& Answer);
   void WriteLibraryImage(const TResourceAnswer& Answer);
+  // Where a map or sound answer goes: nothing when it is empty, not asked
+  // for, or named outside its own folder.
+  std::optional<std::string> FileAnswerPath(const TResourceAnswer& Answer);
   void WriteMap(const TResourceAnswer& Answer);
   void WriteSound(const TResourceAnswer& Answer);
 
