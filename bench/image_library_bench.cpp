@@ -17,7 +17,7 @@
 #include "client/engine/image_library.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/memory_texture.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/state/debug_out.h"
+#include "client/engine/debug_out.h"
 
 std::vector<std::unique_ptr<TGameItem>> PendingItems;
 std::vector<int32_t> PendingFaceIds;

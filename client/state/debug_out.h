@@ -1,7 +1,4 @@
 #pragma once
 
-#include <string>
-
-// Where every guarded step passes the name of a step that failed. It writes
-// nothing anywhere.
-void DebugOut(const std::string& Text);
+// DebugOut lives with the engine, the lowest folder that reports through it.
+#include "client/engine/debug_out.h"

@@ -2,7 +2,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
-#include "client/state/debug_out.h"
+#include "client/engine/debug_out.h"
 
 namespace {
 

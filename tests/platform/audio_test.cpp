@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -106,7 +108,8 @@ TEST_F(AudioTest, UnsupportedWaveFormatAndUnloadedBufferAreRefused) {
 }
 
 TEST_F(AudioTest, MusicStreamPlaysMp3) {
-  auto file = std::filesystem::temp_directory_path() / "orv_audio_test_music.mp3";
+  const TempFolder temp;
+  auto file = temp.path() / "music.mp3";
   ASSERT_TRUE(orv_test::WriteBytes(file.string(), orv_test::MakeSilentMp3(40)));
   audio::MusicStream music(device);
   music.Open(file);
@@ -117,5 +120,4 @@ TEST_F(AudioTest, MusicStreamPlaysMp3) {
 
   ASSERT_TRUE(orv_test::WriteBytes(file.string(), "not music at all"));
   EXPECT_THROW(music.Open(file), audio::AudioError);
-  std::filesystem::remove(file);
 }

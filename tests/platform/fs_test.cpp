@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/fs/file_stream.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
 using namespace plat::fs;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,14 +99,14 @@ TEST(HttpClient, FailuresAreNeverSuccessAndErrorBodiesAreNotDelivered) {
 }
 
 TEST(HttpClient, OnlyHttpAddressesAreFetched) {
-  const auto path = std::filesystem::temp_directory_path() / "orv_http_local.txt";
+  const TempFolder temp;
+  const auto path = temp.path() / "local.txt";
   std::ofstream(path) << "local secret";
   Client client;
   std::string text;
   Result result = client.GetText("file://" + path.string(), text);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(text, "");
-  std::filesystem::remove(path);
 }
 
 TEST(HttpClient, GetToFileWritesTheBodyUnchanged) {
@@ -112,8 +114,8 @@ TEST(HttpClient, GetToFileWritesTheBodyUnchanged) {
   std::string body(300000, '\0');
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 31 + 7);
   server.Set("/Data/Prguse.wzl", {.body = body});
-  const auto dir = std::filesystem::temp_directory_path() / "orv_http_test";
-  std::filesystem::create_directories(dir);
+  const TempFolder temp;
+  const auto& dir = temp.path();
   const auto path = dir / "Prguse.wzl.Bak";
   std::ofstream(path) << "older and longer content than nothing";
 
@@ -127,7 +129,6 @@ TEST(HttpClient, GetToFileWritesTheBodyUnchanged) {
   Result missing_folder = client.GetToFile(server.Url("/Data/Prguse.wzl"), dir / "no" / "such" / "file");
   EXPECT_FALSE(missing_folder.ok);
   EXPECT_FALSE(missing_folder.error.empty());
-  std::filesystem::remove_all(dir);
 }
 
 TEST(HttpClient, CancelFromProgressEndsAStalledTransfer) {

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/fs/fs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using plat::ini::IniFile;
 namespace fs = plat::fs;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
 using namespace plat::process;

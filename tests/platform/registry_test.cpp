@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/fs/fs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using plat::registry::Registry;
 using plat::registry::StorePath;

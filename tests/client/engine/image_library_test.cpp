@@ -9,7 +9,7 @@
 #include "client/engine/download_requests.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/memory_texture.h"
 

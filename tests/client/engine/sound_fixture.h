@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/temp_folder.h"
 
 // Records the download requests instead of sending them.
 class RecordingDownloads : public IDownloadRequests {
@@ -33,9 +34,7 @@ class RecordingDownloads : public IDownloadRequests {
 class SoundFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("orv_sound_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(root_);
+    root_ = folder_.path();
     std::filesystem::create_directories(root_ / "Wav");
     std::filesystem::create_directories(root_ / "Music");
     previousRoot_ = plat::fs::Root();
@@ -45,14 +44,12 @@ class SoundFolderTest : public ::testing::Test {
     Write("Wav/fake.wav", orv_test::MakeSilentMp3(40));
     Write("Music/1.mp3", orv_test::MakeSilentMp3(40));
   }
-  void TearDown() override {
-    plat::fs::SetRoot(previousRoot_);
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { plat::fs::SetRoot(previousRoot_); }
   void Write(const std::string& relative, const std::string& data) {
     ASSERT_TRUE(orv_test::WriteBytes((root_ / relative).string(), data));
   }
 
+  TempFolder folder_;
   std::filesystem::path root_;
   std::filesystem::path previousRoot_;
   plat::clock::ManualClock clock_{1000};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/state/bag_operations.h"
-#include "client/state/debug_out.h"
+#include "client/engine/debug_out.h"
 #include "state_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/fs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/memory_texture.h"
 
