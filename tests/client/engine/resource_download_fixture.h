@@ -17,7 +17,7 @@
 #include "platform/fs/fs.h"
 #include "platform/net/poll.h"
 #include "shared/text_scramble.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/resource_server.h"
 
 // The current map as the download client sees it.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/fs/fs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 // Runs a test inside a fresh, empty game folder.
 class GameFolderTest : public ::testing::Test {
