@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/state/library_lookups.h"
 #include "client/state/library_table.h"
 #include "client/state/text_lines.h"
 #include "platform/clock/clock.h"
@@ -31,6 +32,19 @@ void Find(const std::unordered_map<std::string, const TEffectItem*>& table, cons
   rec = TEffectItem{};
   const auto it = table.find(FoldCase(key));
   if (it != table.end()) rec = *it->second;
+}
+
+bool DrawStateEffect(const TAdditiveDraw& draw, int32_t x, int32_t y, const TEffectItem& rec, TEffectAnim& anim) {
+  if (rec.StateFrames <= 0) return false;
+  StepItemEffectAnim(anim, rec.StateFrames);
+  THGImages* lib = LibraryByName(rec.StateLib);
+  if (!lib) return false;
+  int px = 0;
+  int py = 0;
+  IImageTexture* texture = lib->GetImageXY(rec.StateStart + anim.Frame, px, py);
+  if (!texture) return false;
+  if (draw) draw(texture, x + px + rec.StateX, y + py + rec.StateY);
+  return true;
 }
 
 std::string Cut(const std::string& s, std::size_t capacity) { return plat::text::CutGbk(s, capacity); }
@@ -105,6 +119,20 @@ void StepItemEffectAnim(TEffectAnim& Anim, int32_t frames) {
   if (plat::clock::TicksSince(now, Anim.Tick) <= 149) return;
   Anim.Tick = now;
   if (++Anim.Frame > frames - 1) Anim.Frame = 0;
+}
+
+bool DrawItemEffect(const TAdditiveDraw& Draw, int32_t X, int32_t Y, const TGameItem& Item, TEffectAnim& Anim,
+                    uint8_t Sex) {
+  TEffectItem rec;
+  FindItemEffect(Item, Sex, rec);
+  return DrawStateEffect(Draw, X, Y, rec, Anim);
+}
+
+bool DrawItemEffectVariant(const TAdditiveDraw& Draw, int32_t X, int32_t Y, const TGameItem& Item, TEffectAnim& Anim,
+                           uint8_t Sex, int32_t Variant) {
+  TEffectItem rec;
+  FindItemEffectVariant(Item, Sex, Variant, rec);
+  return DrawStateEffect(Draw, X, Y, rec, Anim);
 }
 
 void GetFeatureEffects(TFeatureEffects& Fx, int32_t Weapon, int32_t Dress, int32_t DressVariant,

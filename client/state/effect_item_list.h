@@ -6,8 +6,10 @@
 // the item's shape, the wearer's sex and a variant.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "client/engine/image_texture.h"
 #include "client/state/item_record.h"
 
 // One line of the list. Texts are cut to their capacities.
@@ -75,6 +77,18 @@ void FindItemEffectVariant(const TGameItem& Item, int32_t Sex, int32_t Variant, 
 // Advances a character-window animation of `frames` frames: one frame when
 // more than 149 ms passed since Anim.Tick, wrapping to 0 after the last.
 void StepItemEffectAnim(TEffectAnim& Anim, int32_t frames);
+
+// Draws a library picture additively at (X, Y) on the caller's surface.
+using TAdditiveDraw = std::function<void(IImageTexture* Texture, int32_t X, int32_t Y)>;
+// Steps the item's character-window animation (FindItemEffect) and draws its
+// current picture of StateLib at (X, Y) moved by the picture's offsets and
+// StateX, StateY. False when the item has no such animation or its library
+// or picture is missing.
+bool DrawItemEffect(const TAdditiveDraw& Draw, int32_t X, int32_t Y, const TGameItem& Item, TEffectAnim& Anim,
+                    uint8_t Sex);
+// The same through FindItemEffectVariant.
+bool DrawItemEffectVariant(const TAdditiveDraw& Draw, int32_t X, int32_t Y, const TGameItem& Item, TEffectAnim& Anim,
+                           uint8_t Sex, int32_t Variant);
 
 // Fills Fx for an actor's look; FramesPerLook is 888 for the assassin figure
 // set (which also takes the draw modes and the second weapon library), 600

@@ -4,6 +4,8 @@
 #include "platform/clock/clock.h"
 #include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/state/state_fixture.h"
+#include "tests/support/image_library_writer.h"
+#include "tests/support/memory_texture.h"
 
 namespace {
 
@@ -155,6 +157,88 @@ TEST_F(EffectItemListTest, AMissingFileKeepsTheList) {
   ClearEffectItemList();
   FindEffectItemByName("Robe", rec);
   EXPECT_EQ(rec.ActorStart, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The character-window animation drawn from a real library.
+class ItemEffectDrawTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    std::vector<test_support::LibraryImage> images(4);
+    for (int i = 0; i < 4; ++i) {
+      images[i].picture.width = 4;
+      images[i].picture.height = 4;
+      images[i].picture.pixels.assign(16, 0xFF00FF00u + static_cast<uint32_t>(i));
+      images[i].px = static_cast<int16_t>(10 * i);
+      images[i].py = -1;
+    }
+    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
+    Put("Data\\StateEffect.wzl", files.wzl);
+    Put("Data\\StateEffect.wzx", files.wzx);
+    Put("Notes\\EffectItemList.txt",
+        "262_5 Robe 0 0 0 0 Items 1 2 3 4 StateEffect 0 Fx\r\n"
+        "262_7 Cape 0 0 0 0 Items 1 2 0 0 NoSuchLib 0 Fx\r\n"
+        "262_8 Belt 0 0 0 0 Items 0 0 0 0 StateEffect 0 Fx\r\n");
+    CreateImageLibraries(&textures_);
+    OpenImageLibraries(nullptr);
+    LoadEffectItemList();
+  }
+  void TearDown() override {
+    ClearEffectItemList();
+    FreeImageLibraries();
+    GameFolderTest::TearDown();
+  }
+  static TGameItem Robe(uint8_t kind, uint16_t variant) {
+    TGameItem item = MakeItem("Robe", 1, kind);
+    item.Def.Shape = 131;
+    item.Def.Variant = variant;
+    return item;
+  }
+  struct Drawn {
+    IImageTexture* texture;
+    int32_t x, y;
+  };
+  std::vector<Drawn> drawn_;
+  TAdditiveDraw Draw() {
+    return [this](IImageTexture* t, int32_t x, int32_t y) { drawn_.push_back({t, x, y}); };
+  }
+  static IImageTexture* Image(int index) {
+    int px, py;
+    return Libraries[LibraryId::StateEffect]->GetImageXY(index, px, py);
+  }
+
+ private:
+  test_support::MemoryTextureFactory textures_;
+};
+
+TEST_F(ItemEffectDrawTest, DrawsTheCurrentFrameWithItsOffsets) {
+  plat::clock::ManualClock clock(5000);
+  TEffectAnim anim{0, 5000};
+  EXPECT_TRUE(DrawItemEffect(Draw(), 100, 200, Robe(10, 5), anim, 0));  // frame 0: image 1
+  clock.Advance(150);
+  EXPECT_TRUE(DrawItemEffect(Draw(), 100, 200, Robe(10, 5), anim, 0));  // frame 1: image 2
+  clock.Advance(150);
+  EXPECT_TRUE(DrawItemEffectVariant(Draw(), 100, 200, Robe(7, 0), anim, 0, 5));  // back to frame 0
+  ASSERT_EQ(drawn_.size(), 3u);
+  EXPECT_EQ(drawn_[0].texture, Image(1));
+  EXPECT_EQ(drawn_[0].x, 100 + 10 + 3);
+  EXPECT_EQ(drawn_[0].y, 200 - 1 + 4);
+  EXPECT_EQ(drawn_[1].texture, Image(2));
+  EXPECT_EQ(drawn_[1].x, 100 + 20 + 3);
+  EXPECT_EQ(drawn_[2].texture, Image(1));
+}
+
+TEST_F(ItemEffectDrawTest, NothingToDraw) {
+  TEffectAnim anim;
+  EXPECT_FALSE(DrawItemEffect(Draw(), 0, 0, Robe(7, 5), anim, 0));   // a kind without a key
+  EXPECT_FALSE(DrawItemEffect(Draw(), 0, 0, Robe(10, 7), anim, 0));  // library not open
+  EXPECT_FALSE(DrawItemEffect(Draw(), 0, 0, Robe(10, 8), anim, 0));  // no frames
+  EXPECT_FALSE(DrawItemEffect(Draw(), 0, 0, Robe(10, 9), anim, 0));  // no line
+  EXPECT_TRUE(drawn_.empty());
 }
 
 }  // namespace
