@@ -1,5 +1,7 @@
 #include "client/state/bag_operations.h"
 
+#include "client/state/text_lines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,24 +11,6 @@ std::vector<std::unique_ptr<TGameItem>> PendingItems;
 std::vector<int32_t> PendingFaceIds;
 
 namespace {
-
-// Equal GBK texts ignoring the case of ASCII letters; the second byte of a
-// double-byte character is compared as it is.
-bool SameGbkTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 0x81 && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(x) != lower(y)) return false;
-  }
-  return true;
-}
 
 bool HoldsItem(const TGameItem& slot, const TGameItem& item) {
   return !ItemIsEmpty(slot) && SameItem(slot, item);
@@ -96,7 +80,7 @@ void Arrange(TGameItem (&bag)[kBagSlots], TGameItem& held, int32_t& held_source,
 int CountByName(const TGameItem* bag, int slots, const std::string& name) {
   int count = 0;
   for (int i = 0; i < slots; ++i) {
-    if (ItemIsEmpty(bag[i]) || !SameGbkTextIgnoringCase(ItemName(bag[i]), name)) continue;
+    if (ItemIsEmpty(bag[i]) || !SameText(ItemName(bag[i]), name)) continue;
     count += IsStackableKind(bag[i].Def.Kind) ? bag[i].Dura : 1;
   }
   return count;

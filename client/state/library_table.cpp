@@ -1,5 +1,7 @@
 #include "client/state/library_table.h"
 
+#include "client/state/text_lines.h"
+
 #include "platform/fs/fs.h"
 
 TLibraryArray Libraries;
@@ -32,21 +34,6 @@ std::unique_ptr<THGImages> CreateNamed(std::string name) {
 // "Tiles", "Tiles2" ... for a table of numbered libraries.
 void OpenNumbered(TMapLibraryArray& table, const std::string& base) {
   for (int i = 0; i < kMapLibraryCount; ++i) table[i] = CreateNamed(i == 0 ? base : base + std::to_string(i + 1));
-}
-
-// The lines of a text file: CR LF, LF or CR end a line; a last line without
-// an ending counts.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 IImageTexture* TableImage(const TMapLibraryArray& table, int Table, int Index) {
@@ -86,7 +73,8 @@ void OpenImageLibraries(const std::function<std::unique_ptr<IDownloadQueue>()>& 
   for (int i = LibraryId::UIB; i < kLibraryCount; ++i) NameAndOpen(*Libraries[i], kLibraryNames[i]);
 
   if (plat::fs::FileExists(kEffectResList)) {
-    EffectResNames = SplitLines(plat::fs::ReadFile(kEffectResList).value_or(std::string()));
+    EffectResNames.clear();
+    ReadTextLines(kEffectResList, EffectResNames);
     EffectResLibs.clear();
     EffectResLibs.resize(EffectResNames.size());
     for (std::size_t i = 0; i < EffectResNames.size(); ++i) {
