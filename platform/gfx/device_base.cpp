@@ -1,5 +1,7 @@
 #include "platform/gfx/device_base.h"
 
+#include <algorithm>
+
 namespace plat::gfx {
 namespace {
 
@@ -131,7 +133,10 @@ Result DeviceBase::DrawIndexedPrimitive(Primitive type, int baseVertex, uint32_t
     if (idx[i] < minIndex || idx[i] >= minIndex + numVertices || v < 0 || v >= vertexCount)
       return Result::InvalidCall;
   }
-  return Submit(type, count, stream_->Data(), vertexCount, idx, baseVertex);
+  // Only the vertices the indices can reach are handed on.
+  uint64_t reach = static_cast<uint64_t>(std::max<int64_t>(0, int64_t{baseVertex} + minIndex + numVertices));
+  return Submit(type, count, stream_->Data(), static_cast<uint32_t>(std::min<uint64_t>(vertexCount, reach)), idx,
+                baseVertex);
 }
 
 Result DeviceBase::DrawPrimitiveUP(Primitive type, uint32_t count, const void* vertices) {

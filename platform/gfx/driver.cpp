@@ -1,4 +1,5 @@
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/gfx/recording_device.h"
 
 namespace plat::gfx {
@@ -6,7 +7,7 @@ namespace plat::gfx {
 std::unique_ptr<Driver> CreateDriver(Backend backend) {
   switch (backend) {
     case Backend::Recording: return std::make_unique<RecordingDriver>();
-    case Backend::OpenGl: return nullptr;
+    case Backend::OpenGl: return CreateGlDriver();
   }
   return nullptr;
 }

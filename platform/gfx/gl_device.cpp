@@ -1,0 +1,697 @@
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/gfx/device_base.h"
+#include "platform/gfx/gl_device.h"
+
+// The OpenGL 3.3 core device. Every colour surface, the back buffer included,
+// is a texture in a framebuffer object stored top row first; Present copies
+// the back buffer into the window. One generated program per combination of
+// stage-0 operations and pixel shader does what the fixed stages did, then the
+// alpha test. Positions are shifted by half a pixel so that the classic
+// convention (pixel centres on whole coordinates) draws the same pixels.
+namespace plat::gfx {
+namespace {
+
+constexpr uint32_t Value(auto e) { return static_cast<uint32_t>(e); }
+
+// Shared by the device and its resources; once the device is gone the
+// resources no longer touch GL.
+struct GlContext {
+  bool alive = true;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  void MakeCurrent() const {
+    if (alive && SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+  }
+};
+
+struct PixelLayout {
+  GLenum internal, format, type;
+  bool opaque;  // alpha reads as 1
+};
+
+bool LayoutOf(Format f, PixelLayout& out) {
+  switch (f) {
+    case Format::A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false}; return true;
+    case Format::X8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, true}; return true;
+    case Format::R5G6B5: out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true}; return true;
+    case Format::A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
+    case Format::X1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true}; return true;
+    case Format::A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
+    case Format::X4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true}; return true;
+    case Format::A8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false}; return true;
+    default: return false;
+  }
+}
+
+class GlTexture;
+
+class GlSurface : public Surface {
+ public:
+  GlSurface(int w, int h, Format f, Texture* owner, std::shared_ptr<GlTexture> keep)
+      : Surface(w, h, f, owner), keep_(std::move(keep)) {}
+  std::shared_ptr<GlTexture> keep_;
+};
+
+class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture> {
+ public:
+  GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt)
+      : Texture(w, h, levels, f, pool, rt), ctx_(std::move(ctx)) {
+    LayoutOf(f, layout_);
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int lw = w, lh = h;
+    for (int level = 0; level < levels; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, layout_.internal, lw, lh, 0, layout_.format, layout_.type, nullptr);
+      lw = std::max(1, lw / 2);
+      lh = std::max(1, lh / 2);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    if (f == Format::A8) {
+      GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else if (layout_.opaque) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    }
+    if (!rt) {
+      // New textures are transparent black, as their memory copy.
+      std::vector<uint8_t> zero(static_cast<size_t>(w) * h * 4, 0);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, layout_.format, layout_.type, zero.data());
+    }
+  }
+  ~GlTexture() override {
+    if (!ctx_->alive) return;
+    ctx_->MakeCurrent();
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &name_);
+  }
+  GLuint Name() const { return name_; }
+  bool Opaque() const { return layout_.opaque; }
+  // The framebuffer drawing into level 0 (made on first use).
+  GLuint Framebuffer() {
+    if (!fbo_) {
+      glGenFramebuffers(1, &fbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
+    }
+    return fbo_;
+  }
+  std::shared_ptr<Surface> GetSurfaceLevel0() override {
+    return std::make_shared<GlSurface>(Width(), Height(), GetFormat(), this, shared_from_this());
+  }
+  void GenerateMipSubLevels() override {
+    if (Levels() <= 1 || !ctx_->alive) return;
+    ctx_->MakeCurrent();
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+
+ protected:
+  void Upload(const Rect& area) override {
+    if (!ctx_->alive) return;
+    ctx_->MakeCurrent();
+    int bpp = BytesPerPixel(GetFormat());
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, Width());
+    const uint8_t* first = Pixels().data() + (static_cast<size_t>(area.top) * Width() + area.left) * bpp;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                    layout_.format, layout_.type, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+ private:
+  std::shared_ptr<GlContext> ctx_;
+  PixelLayout layout_{};
+  GLuint name_ = 0;
+  GLuint fbo_ = 0;
+};
+
+class GlDepthSurface : public Surface {
+ public:
+  GlDepthSurface(std::shared_ptr<GlContext> ctx, int w, int h) : Surface(w, h, Format::D16, nullptr), ctx_(ctx) {
+    glGenRenderbuffers(1, &name_);
+    glBindRenderbuffer(GL_RENDERBUFFER, name_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+  }
+  ~GlDepthSurface() override {
+    if (!ctx_->alive) return;
+    ctx_->MakeCurrent();
+    glDeleteRenderbuffers(1, &name_);
+  }
+  GLuint Name() const { return name_; }
+
+ private:
+  std::shared_ptr<GlContext> ctx_;
+  GLuint name_ = 0;
+};
+
+class GlVertexBuffer : public VertexBuffer {
+ public:
+  GlVertexBuffer(uint32_t size, Pool pool) : VertexBuffer(size, pool) {}
+};
+class GlIndexBuffer : public IndexBuffer {
+ public:
+  GlIndexBuffer(uint32_t size, Pool pool) : IndexBuffer(size, pool) {}
+};
+class GlPixelShader : public PixelShader {
+ public:
+  explicit GlPixelShader(const ShaderCode& code) : PixelShader(code), glsl(ShaderToGlsl(code)) {}
+  std::string glsl;
+};
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_matrix;
+uniform vec2 u_halfPixel;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+  vec4 p = u_matrix * vec4(a_pos, 1.0);
+  p.xy += u_halfPixel * p.w;
+  p.y = -p.y;
+  p.z = 2.0 * p.z - p.w;
+  gl_Position = p;
+  v_color = a_color.bgra;
+  v_uv = a_uv;
+}
+)";
+
+// Stage 0 of the fixed stages: `tex` is argument 1, `dif` argument 2 and,
+// at stage 0, the current colour (argument 0) is the diffuse colour too.
+std::string StageExpression(uint32_t op, const std::string& tex, const std::string& dif) {
+  const std::string& cur = dif;
+  switch (static_cast<TextureOp>(op)) {
+    case TextureOp::Disable: return cur;
+    case TextureOp::SelectArg1: return tex;
+    case TextureOp::SelectArg2: return dif;
+    case TextureOp::Modulate: return tex + " * " + dif;
+    case TextureOp::Modulate2x: return "min(" + tex + " * " + dif + " * 2.0, 1.0)";
+    case TextureOp::Modulate4x: return "min(" + tex + " * " + dif + " * 4.0, 1.0)";
+    case TextureOp::Add: return "min(" + tex + " + " + dif + ", 1.0)";
+    case TextureOp::MultiplyAdd: return "min(" + cur + " + " + tex + " * " + dif + ", 1.0)";
+  }
+  return tex + " * " + dif;
+}
+
+std::string ArgName(uint32_t arg, bool alpha) {
+  const char* suffix = alpha ? ".a" : ".rgb";
+  switch (static_cast<TextureArg>(arg)) {
+    case TextureArg::Texture: return std::string("t0") + suffix;
+    default: return std::string("v_color") + suffix;
+  }
+}
+
+std::string FragmentShader(const std::string& body) {
+  return std::string(R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+uniform bool u_hasTex;
+uniform int u_alphaFunc;
+uniform float u_alphaRef;
+out vec4 o_color;
+bool passes(float a) {
+  a = floor(a * 255.0 + 0.5);
+  if (u_alphaFunc == 1) return false;
+  if (u_alphaFunc == 2) return a < u_alphaRef;
+  if (u_alphaFunc == 3) return a == u_alphaRef;
+  if (u_alphaFunc == 4) return a <= u_alphaRef;
+  if (u_alphaFunc == 5) return a > u_alphaRef;
+  if (u_alphaFunc == 6) return a != u_alphaRef;
+  if (u_alphaFunc == 7) return a >= u_alphaRef;
+  return true;
+}
+vec4 shade(vec4 t0, vec4 v0) {
+)") + body + R"(}
+void main() {
+  vec4 t0 = u_hasTex ? texture(u_tex, v_uv) : vec4(1.0);
+  vec4 c = shade(t0, v_color);
+  if (!passes(c.a)) discard;
+  o_color = c;
+}
+)";
+}
+
+class GlDevice : public DeviceBase {
+ public:
+  GlDevice(std::shared_ptr<GlContext> ctx, const PresentParams& params) : DeviceBase(params), ctx_(std::move(ctx)) {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<void*>(16));
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    caps_.maxTextureWidth = caps_.maxTextureHeight = maxSize;
+    MakeBackBuffer();
+    RestoreDefaults(backBuffer_);
+    ApplyPresentation();
+  }
+
+  ~GlDevice() override {
+    ctx_->MakeCurrent();
+    DropBindings();
+    backBuffer_.reset();
+    depth_.reset();
+    backTexture_.reset();
+    for (auto& [key, program] : programs_) glDeleteProgram(program.name);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+    ctx_->alive = false;
+    SDL_GL_MakeCurrent(ctx_->window, nullptr);
+    SDL_GL_DeleteContext(ctx_->context);
+  }
+
+  Result TestCooperativeLevel() override { return Result::Ok; }
+
+  Result Reset(PresentParams& params) override {
+    ctx_->MakeCurrent();
+    DropBindings();
+    params_ = params;
+    MakeBackBuffer();
+    RestoreDefaults(backBuffer_);
+    ApplyPresentation();
+    return Result::Ok;
+  }
+
+  uint32_t GetAvailableTextureMem() override {
+    ctx_->MakeCurrent();
+    GLint kb[4] = {0, 0, 0, 0};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+      glGetIntegerv(0x9049 /* current available */, kb);
+      return static_cast<uint32_t>(std::min<int64_t>(int64_t{kb[0]} * 1024, 0xFFFFFFFFll));
+    }
+    if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+      glGetIntegerv(0x87FC /* texture free memory */, kb);
+      return static_cast<uint32_t>(std::min<int64_t>(int64_t{kb[0]} * 1024, 0xFFFFFFFFll));
+    }
+    return 0;
+  }
+
+  Result CreateTexture(int width, int height, int levels, bool renderTarget, Format format, Pool pool,
+                       std::shared_ptr<Texture>& texture) override {
+    texture.reset();
+    PixelLayout layout;
+    if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+        !LayoutOf(format, layout))
+      return Result::InvalidCall;
+    if (renderTarget && (pool != Pool::Default || format == Format::A8)) return Result::InvalidCall;
+    if (levels == 0) {
+      levels = 1;
+      for (int s = std::max(width, height); s > 1; s /= 2) ++levels;
+    }
+    ctx_->MakeCurrent();
+    texture = std::make_shared<GlTexture>(ctx_, width, height, levels, format, pool, renderTarget);
+    return Result::Ok;
+  }
+
+  Result CreateDepthStencilSurface(int width, int height, Format format, std::shared_ptr<Surface>& surface) override {
+    surface.reset();
+    if (width <= 0 || height <= 0 || format != Format::D16) return Result::InvalidCall;
+    ctx_->MakeCurrent();
+    surface = std::make_shared<GlDepthSurface>(ctx_, width, height);
+    return Result::Ok;
+  }
+
+  Result CreateVertexBuffer(uint32_t bytes, Pool pool, std::shared_ptr<VertexBuffer>& buffer) override {
+    buffer.reset();
+    if (bytes == 0) return Result::InvalidCall;
+    buffer = std::make_shared<GlVertexBuffer>(bytes, pool);
+    return Result::Ok;
+  }
+
+  Result CreateIndexBuffer(uint32_t bytes, Pool pool, std::shared_ptr<IndexBuffer>& buffer) override {
+    buffer.reset();
+    if (bytes == 0) return Result::InvalidCall;
+    buffer = std::make_shared<GlIndexBuffer>(bytes, pool);
+    return Result::Ok;
+  }
+
+  Result CreatePixelShader(const ShaderCode& code, std::shared_ptr<PixelShader>& shader) override {
+    shader = std::make_shared<GlPixelShader>(code);
+    return Result::Ok;
+  }
+
+  std::shared_ptr<Surface> GetBackBuffer() override { return backBuffer_; }
+  std::shared_ptr<Surface> GetDepthStencilSurface() override { return depth_; }
+
+  Result Clear(uint32_t flags, uint32_t color, float z, uint32_t) override {
+    if ((flags & kClearZBuffer) && !DepthFor(renderTarget_.get())) flags &= ~kClearZBuffer;
+    ctx_->MakeCurrent();
+    BindTarget();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    GLbitfield mask = 0;
+    if (flags & kClearTarget) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                   (color >> 24) / 255.0f);
+      mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearZBuffer) {
+      glDepthMask(GL_TRUE);
+      glClearDepth(z);
+      mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask) glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+    return Result::Ok;
+  }
+
+  Result Present() override {
+    if (InScene()) return Result::InvalidCall;
+    ctx_->MakeCurrent();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(ctx_->window, &w, &h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // Stored top row first: turned over on the way to the window.
+    glBlitFramebuffer(0, 0, backTexture_->Width(), backTexture_->Height(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    SDL_GL_SwapWindow(ctx_->window);
+    boundFbo_ = static_cast<GLuint>(-1);
+    return Result::Ok;
+  }
+
+  Result ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) override {
+    ctx_->MakeCurrent();
+    width = backTexture_->Width();
+    height = backTexture_->Height();
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (backTexture_->Opaque())
+      for (uint32_t& p : pixels) p |= 0xFF000000u;
+    boundFbo_ = static_cast<GLuint>(-1);
+    return Result::Ok;
+  }
+
+ protected:
+  Result Submit(Primitive type, uint32_t count, const uint8_t* vertices, uint32_t vertexCount,
+                const uint16_t* indices, int baseVertex) override {
+    ctx_->MakeCurrent();
+    BindTarget();
+    if (!ApplyState()) return Result::InvalidCall;
+    GLenum mode = GL_TRIANGLES;
+    switch (type) {
+      case Primitive::PointList: mode = GL_POINTS; break;
+      case Primitive::LineList: mode = GL_LINES; break;
+      case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
+      case Primitive::TriangleList: mode = GL_TRIANGLES; break;
+      case Primitive::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+      case Primitive::TriangleFan: mode = GL_TRIANGLE_FAN; break;
+    }
+    uint32_t n = VerticesFor(type, count);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * kVertexStride, vertices, GL_STREAM_DRAW);
+    if (indices) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 2, indices, GL_STREAM_DRAW);
+      glDrawElementsBaseVertex(mode, static_cast<GLsizei>(n), GL_UNSIGNED_SHORT, nullptr, baseVertex);
+    } else {
+      glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+    }
+    return Result::Ok;
+  }
+
+ private:
+  struct Program {
+    GLuint name = 0;
+    GLint matrix = -1, halfPixel = -1, tex = -1, hasTex = -1, alphaFunc = -1, alphaRef = -1;
+  };
+
+  void MakeBackBuffer() {
+    Format f = params_.backBufferFormat == Format::Unknown ? Format::X8R8G8B8 : params_.backBufferFormat;
+    params_.backBufferFormat = f;
+    backBuffer_.reset();
+    backTexture_ = std::make_shared<GlTexture>(ctx_, params_.backBufferWidth, params_.backBufferHeight, 1, f,
+                                               Pool::Default, true);
+    backBuffer_ = backTexture_->GetSurfaceLevel0();
+    depth_.reset();
+    if (params_.enableAutoDepthStencil)
+      depth_ = std::make_shared<GlDepthSurface>(ctx_, params_.backBufferWidth, params_.backBufferHeight);
+    boundFbo_ = static_cast<GLuint>(-1);
+  }
+
+  void ApplyPresentation() {
+    if (params_.windowed) {
+      SDL_SetWindowFullscreen(ctx_->window, 0);
+    } else {
+      SDL_DisplayMode mode{};
+      mode.w = params_.backBufferWidth;
+      mode.h = params_.backBufferHeight;
+      SDL_SetWindowDisplayMode(ctx_->window, &mode);
+      SDL_SetWindowFullscreen(ctx_->window, SDL_WINDOW_FULLSCREEN);
+    }
+    bool vsync = params_.windowed ? params_.swapEffect == SwapEffect::Discard
+                                  : params_.presentationInterval == kPresentIntervalOne;
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  }
+
+  // The depth surface used with a colour surface: the automatic one for the
+  // back buffer; texture targets draw without one.
+  GlDepthSurface* DepthFor(Surface* target) {
+    return target == backBuffer_.get() ? static_cast<GlDepthSurface*>(depth_.get()) : nullptr;
+  }
+
+  void BindTarget() {
+    auto* surface = static_cast<GlSurface*>(renderTarget_.get());
+    GLuint fbo = surface->keep_->Framebuffer();
+    if (fbo != boundFbo_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      GlDepthSurface* depth = DepthFor(surface);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->Name() : 0);
+      boundFbo_ = fbo;
+    }
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glDepthRange(viewport_.minZ, viewport_.maxZ);
+  }
+
+  static GLenum BlendFactor(uint32_t b) {
+    switch (static_cast<Blend>(b)) {
+      case Blend::Zero: return GL_ZERO;
+      case Blend::One: return GL_ONE;
+      case Blend::SrcColor: return GL_SRC_COLOR;
+      case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+      case Blend::SrcAlpha: return GL_SRC_ALPHA;
+      case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+      case Blend::DestAlpha: return GL_DST_ALPHA;
+      case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+      case Blend::DestColor: return GL_DST_COLOR;
+      case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+  }
+
+  Program* ProgramFor(std::string key, const std::string& body) {
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
+    Program& p = programs_[key];
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body));
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {0};
+      glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+      SDL_Log("gfx: shader program failed: %s", log);
+      glDeleteProgram(prog);
+      return nullptr;
+    }
+    p.name = prog;
+    p.matrix = glGetUniformLocation(prog, "u_matrix");
+    p.halfPixel = glGetUniformLocation(prog, "u_halfPixel");
+    p.tex = glGetUniformLocation(prog, "u_tex");
+    p.hasTex = glGetUniformLocation(prog, "u_hasTex");
+    p.alphaFunc = glGetUniformLocation(prog, "u_alphaFunc");
+    p.alphaRef = glGetUniformLocation(prog, "u_alphaRef");
+    return &p;
+  }
+
+  static GLuint Compile(GLenum kind, const std::string& source) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {0};
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      SDL_Log("gfx: shader failed: %s", log);
+    }
+    return s;
+  }
+
+  bool ApplyState() {
+    // The program: the pixel shader, or stage 0's colour and alpha operations.
+    std::string key, body;
+    if (auto* ps = static_cast<GlPixelShader*>(BoundPixelShader().get())) {
+      key = "ps:" + ps->glsl;
+      body = ps->glsl;
+    } else {
+      uint32_t colorOp = GetTextureStageState(0, StageState::ColorOp);
+      uint32_t alphaOp = GetTextureStageState(0, StageState::AlphaOp);
+      uint32_t ca1 = GetTextureStageState(0, StageState::ColorArg1), ca2 = GetTextureStageState(0, StageState::ColorArg2);
+      uint32_t aa1 = GetTextureStageState(0, StageState::AlphaArg1), aa2 = GetTextureStageState(0, StageState::AlphaArg2);
+      key = "ff:" + std::to_string(colorOp) + "," + std::to_string(alphaOp) + "," + std::to_string(ca1) + "," +
+            std::to_string(ca2) + "," + std::to_string(aa1) + "," + std::to_string(aa2);
+      body = "  vec3 rgb = " + StageExpression(colorOp, ArgName(ca1, false), ArgName(ca2, false)) + ";\n" +
+             "  float a = " + StageExpression(alphaOp, ArgName(aa1, true), ArgName(aa2, true)) + ";\n" +
+             "  return vec4(rgb, a);\n";
+    }
+    Program* p = ProgramFor(key, body);
+    if (!p) return false;
+    glUseProgram(p->name);
+    Matrix m = ViewMatrix() * ProjectionMatrix();
+    glUniformMatrix4fv(p->matrix, 1, GL_FALSE, m.m.data());
+    float hx = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
+    float hy = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
+    glUniform2f(p->halfPixel, hx, hy);
+    glUniform1i(p->tex, 0);
+    auto* tex = static_cast<GlTexture*>(BoundTexture().get());
+    glUniform1i(p->hasTex, tex ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
+    if (tex) {
+      bool linear = GetSamplerState(0, SamplerState::MagFilter) == Value(Filter::Linear);
+      bool minLinear = GetSamplerState(0, SamplerState::MinFilter) == Value(Filter::Linear);
+      uint32_t mip = GetSamplerState(0, SamplerState::MipFilter);
+      GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+      if (tex->Levels() > 1 && mip != Value(Filter::None))
+        minFilter = minLinear ? (mip == Value(Filter::Linear) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                              : (mip == Value(Filter::Linear) ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    bool test = GetRenderState(RenderState::AlphaTestEnable) != 0;
+    glUniform1i(p->alphaFunc, test ? static_cast<GLint>(GetRenderState(RenderState::AlphaFunc)) : 8);
+    glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
+
+    if (GetRenderState(RenderState::AlphaBlendEnable)) {
+      glEnable(GL_BLEND);
+      glBlendFunc(BlendFactor(GetRenderState(RenderState::SrcBlend)),
+                  BlendFactor(GetRenderState(RenderState::DestBlend)));
+    } else {
+      glDisable(GL_BLEND);
+    }
+    switch (static_cast<Cull>(GetRenderState(RenderState::CullMode))) {
+      case Cull::None: glDisable(GL_CULL_FACE); break;
+      // Clockwise on screen is counter-clockwise once turned over into GL.
+      case Cull::Cw: glEnable(GL_CULL_FACE); glFrontFace(GL_CW); glCullFace(GL_BACK); break;
+      case Cull::Ccw: glEnable(GL_CULL_FACE); glFrontFace(GL_CCW); glCullFace(GL_BACK); break;
+    }
+    bool depth = GetRenderState(RenderState::ZEnable) != 0 && DepthFor(renderTarget_.get());
+    if (depth) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_TRUE);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    return true;
+  }
+
+  std::shared_ptr<GlContext> ctx_;
+  std::shared_ptr<GlTexture> backTexture_;
+  std::shared_ptr<Surface> backBuffer_;
+  std::shared_ptr<Surface> depth_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLuint boundFbo_ = static_cast<GLuint>(-1);
+  std::map<std::string, Program> programs_;
+};
+
+Format FromSdlFormat(uint32_t f) {
+  switch (f) {
+    case SDL_PIXELFORMAT_ARGB8888: return Format::A8R8G8B8;
+    case SDL_PIXELFORMAT_RGB888: return Format::X8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565: return Format::R5G6B5;
+    case SDL_PIXELFORMAT_ARGB1555: return Format::A1R5G5B5;
+    case SDL_PIXELFORMAT_RGB555: return Format::X1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB4444: return Format::A4R4G4B4;
+    default: return Format::Unknown;
+  }
+}
+
+class GlDriver : public Driver {
+ public:
+  GlDriver() : videoReady_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~GlDriver() override {
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Result GetAdapterDisplayMode(DisplayMode& mode) override {
+    SDL_DisplayMode m;
+    if (!videoReady_ || SDL_GetDesktopDisplayMode(0, &m) != 0) return Result::NotAvailable;
+    mode = DisplayMode{m.w, m.h, m.refresh_rate, FromSdlFormat(m.format)};
+    return Result::Ok;
+  }
+
+  std::vector<DisplayMode> AdapterModes(Format format) override {
+    std::vector<DisplayMode> out;
+    if (!videoReady_) return out;
+    int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0 && FromSdlFormat(m.format) == format)
+        out.push_back(DisplayMode{m.w, m.h, m.refresh_rate, format});
+    }
+    return out;
+  }
+
+  Result CreateDevice(void* focusWindow, PresentParams& params, std::unique_ptr<Device>& device) override {
+    device.reset();
+    auto* window = static_cast<SDL_Window*>(focusWindow);
+    if (!videoReady_ || !window || params.backBufferWidth <= 0 || params.backBufferHeight <= 0)
+      return Result::InvalidCall;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return Result::InvalidCall;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    auto ctx = std::make_shared<GlContext>();
+    ctx->window = window;
+    ctx->context = SDL_GL_CreateContext(window);
+    if (!ctx->context) return Result::NotAvailable;
+    SDL_GL_MakeCurrent(window, ctx->context);
+    if (params.backBufferFormat == Format::Unknown) params.backBufferFormat = Format::X8R8G8B8;
+    device = std::make_unique<GlDevice>(ctx, params);
+    return Result::Ok;
+  }
+
+ private:
+  bool videoReady_;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> CreateGlDriver() { return std::make_unique<GlDriver>(); }
+
+}  // namespace plat::gfx
