@@ -211,33 +211,34 @@ std::string ArgName(uint32_t arg, bool alpha) {
   }
 }
 
-std::string FragmentShader(const std::string& body) {
+// The fragment program: `body` computes the colour from the texel t0 and the
+// diffuse colour v0; the alpha test with comparison `alphaFunc` follows.
+std::string FragmentShader(const std::string& body, uint32_t alphaFunc) {
+  std::string test;
+  switch (static_cast<Cmp>(alphaFunc)) {
+    case Cmp::Never: test = "  discard;\n"; break;
+    case Cmp::Less: test = "  if (!(a < u_alphaRef)) discard;\n"; break;
+    case Cmp::Equal: test = "  if (!(a == u_alphaRef)) discard;\n"; break;
+    case Cmp::LessEqual: test = "  if (!(a <= u_alphaRef)) discard;\n"; break;
+    case Cmp::Greater: test = "  if (!(a > u_alphaRef)) discard;\n"; break;
+    case Cmp::NotEqual: test = "  if (!(a != u_alphaRef)) discard;\n"; break;
+    case Cmp::GreaterEqual: test = "  if (!(a >= u_alphaRef)) discard;\n"; break;
+    default: break;
+  }
   return std::string(R"(#version 330 core
 in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D u_tex;
 uniform bool u_hasTex;
-uniform int u_alphaFunc;
 uniform float u_alphaRef;
 out vec4 o_color;
-bool passes(float a) {
-  a = floor(a * 255.0 + 0.5);
-  if (u_alphaFunc == 1) return false;
-  if (u_alphaFunc == 2) return a < u_alphaRef;
-  if (u_alphaFunc == 3) return a == u_alphaRef;
-  if (u_alphaFunc == 4) return a <= u_alphaRef;
-  if (u_alphaFunc == 5) return a > u_alphaRef;
-  if (u_alphaFunc == 6) return a != u_alphaRef;
-  if (u_alphaFunc == 7) return a >= u_alphaRef;
-  return true;
-}
 vec4 shade(vec4 t0, vec4 v0) {
 )") + body + R"(}
 void main() {
   vec4 t0 = u_hasTex ? texture(u_tex, v_uv) : vec4(1.0);
   vec4 c = shade(t0, v_color);
-  if (!passes(c.a)) discard;
-  o_color = c;
+  float a = floor(c.a * 255.0 + 0.5);
+)" + test + R"(  o_color = c;
 }
 )";
 }
@@ -385,8 +386,9 @@ class GlDevice : public DeviceBase {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     // Stored top row first: turned over on the way to the window.
+    bool same = w == backTexture_->Width() && h == backTexture_->Height();
     glBlitFramebuffer(0, 0, backTexture_->Width(), backTexture_->Height(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(ctx_->window);
     boundFbo_ = static_cast<GLuint>(-1);
     return Result::Ok;
@@ -437,7 +439,7 @@ class GlDevice : public DeviceBase {
  private:
   struct Program {
     GLuint name = 0;
-    GLint matrix = -1, halfPixel = -1, tex = -1, hasTex = -1, alphaFunc = -1, alphaRef = -1;
+    GLint matrix = -1, halfPixel = -1, tex = -1, hasTex = -1, alphaRef = -1;
   };
 
   void MakeBackBuffer() {
@@ -503,12 +505,12 @@ class GlDevice : public DeviceBase {
     return GL_ONE;
   }
 
-  Program* ProgramFor(std::string key, const std::string& body) {
+  Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
     Program& p = programs_[key];
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc));
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
@@ -529,7 +531,6 @@ class GlDevice : public DeviceBase {
     p.halfPixel = glGetUniformLocation(prog, "u_halfPixel");
     p.tex = glGetUniformLocation(prog, "u_tex");
     p.hasTex = glGetUniformLocation(prog, "u_hasTex");
-    p.alphaFunc = glGetUniformLocation(prog, "u_alphaFunc");
     p.alphaRef = glGetUniformLocation(prog, "u_alphaRef");
     return &p;
   }
@@ -566,7 +567,10 @@ class GlDevice : public DeviceBase {
              "  float a = " + StageExpression(alphaOp, ArgName(aa1, true), ArgName(aa2, true)) + ";\n" +
              "  return vec4(rgb, a);\n";
     }
-    Program* p = ProgramFor(key, body);
+    uint32_t alphaFunc =
+        GetRenderState(RenderState::AlphaTestEnable) ? GetRenderState(RenderState::AlphaFunc) : Value(Cmp::Always);
+    key += ":" + std::to_string(alphaFunc);
+    Program* p = ProgramFor(key, body, alphaFunc);
     if (!p) return false;
     glUseProgram(p->name);
     Matrix m = ViewMatrix() * ProjectionMatrix();
@@ -592,8 +596,6 @@ class GlDevice : public DeviceBase {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
-    bool test = GetRenderState(RenderState::AlphaTestEnable) != 0;
-    glUniform1i(p->alphaFunc, test ? static_cast<GLint>(GetRenderState(RenderState::AlphaFunc)) : 8);
     glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
 
     if (GetRenderState(RenderState::AlphaBlendEnable)) {
