@@ -125,6 +125,9 @@ class TTovikImpl final : public ITovikEngine, public std::enable_shared_from_thi
   bool ChooseFullScreenFormat(plat::gfx::Format Desktop, plat::gfx::Format& Best);
   void BuildProjection(int W, int H);
   void BindTexture(const TovikTexturePtr& Tex);
+  // Continues the batch, or flushes it and starts one of `Kind` with `Tex`
+  // and `Blend` when any of them differs or `Full`.
+  void JoinBatch(int Kind, const TovikTexturePtr& Tex, int Blend, bool Full);
   // Flushes, takes the immediate kind and blend code, unbinds the texture and
   // draws `Vertices` at once.
   void DrawImmediate(int Kind, int Blend, plat::gfx::Primitive Type, uint32_t Count,

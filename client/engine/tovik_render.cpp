@@ -191,40 +191,31 @@ void TTovikImpl::FlushBatch(bool EndScene) {
   FVertexArray = EndScene ? nullptr : static_cast<TTovikVertex*>(VertexBuffer->Lock(0, 0));
 }
 
+void TTovikImpl::JoinBatch(int Kind, const TovikTexturePtr& Tex, int Blend, bool Full) {
+  if (BatchKind == Kind && !Full && Tex == FCurrentTexture && Blend == CurrentBlend) return;
+  FlushBatch(false);
+  BatchKind = Kind;
+  if (Blend != CurrentBlend) SetBlendMode(Blend);
+  if (Tex != FCurrentTexture) BindTexture(Tex);
+}
+
 void TTovikImpl::RenderQuad(const TTovikQuad& Quad) {
   if (!FVertexArray) return;
-  if (BatchKind != kBatchQuads || BatchCount >= kQuadCapacity || Quad.Tex != FCurrentTexture ||
-      Quad.Blend != CurrentBlend) {
-    FlushBatch(false);
-    BatchKind = kBatchQuads;
-    if (Quad.Blend != CurrentBlend) SetBlendMode(Quad.Blend);
-    if (Quad.Tex != FCurrentTexture) BindTexture(Quad.Tex);
-  }
+  JoinBatch(kBatchQuads, Quad.Tex, Quad.Blend, BatchCount >= kQuadCapacity);
   std::memcpy(FVertexArray + 4 * BatchCount, Quad.V, sizeof Quad.V);
   ++BatchCount;
 }
 
 void TTovikImpl::RenderTriple(const TTovikTriple& Triple) {
   if (!FVertexArray) return;
-  if (BatchKind != kBatchTriangles || BatchCount > kTriangleFlushAbove || Triple.Tex != FCurrentTexture ||
-      Triple.Blend != CurrentBlend) {
-    FlushBatch(false);
-    BatchKind = kBatchTriangles;
-    if (Triple.Blend != CurrentBlend) SetBlendMode(Triple.Blend);
-    if (Triple.Tex != FCurrentTexture) BindTexture(Triple.Tex);
-  }
+  JoinBatch(kBatchTriangles, Triple.Tex, Triple.Blend, BatchCount > kTriangleFlushAbove);
   std::memcpy(FVertexArray + 3 * BatchCount, Triple.V, sizeof Triple.V);
   ++BatchCount;
 }
 
 void TTovikImpl::RenderBatchedLine(float X1, float Y1, float X2, float Y2, uint32_t Color, float Z) {
   if (!FVertexArray) return;
-  if (BatchKind != kBatchLines || BatchCount >= kLineCapacity || FCurrentTexture || CurrentBlend != 2) {
-    FlushBatch(false);
-    BatchKind = kBatchLines;
-    if (CurrentBlend != 2) SetBlendMode(2);
-    if (FCurrentTexture) BindTexture(nullptr);
-  }
+  JoinBatch(kBatchLines, nullptr, 2, BatchCount >= kLineCapacity);
   TTovikVertex* v = FVertexArray + 2 * BatchCount;
   v[0] = MakeVertex(X1, Y1, Color);
   v[0].Z = Z;
@@ -236,10 +227,7 @@ void TTovikImpl::RenderBatchedLine(float X1, float Y1, float X2, float Y2, uint3
 // Longer lists are drawn in runs that fit the vertex buffer.
 void TTovikImpl::RenderTriangleList(std::span<const TTovikVertex> Vertices, const TovikTexturePtr& Tex, int Blend) {
   if (!FVertexArray) return;
-  FlushBatch(false);
-  BatchKind = kBatchTriangles;
-  if (Blend != CurrentBlend) SetBlendMode(Blend);
-  if (Tex != FCurrentTexture) BindTexture(Tex);
+  JoinBatch(kBatchTriangles, Tex, Blend, true);
   size_t triangles = Vertices.size() / 3;
   constexpr size_t kRun = kVertexCapacity / 3;
   for (size_t first = 0; first < triangles; first += kRun) {
@@ -254,10 +242,7 @@ TTovikVertex* TTovikImpl::BeginBatch(int Kind, const TovikTexturePtr& Tex, int B
   MaxPrims = 0;
   if (!FVertexArray) return nullptr;
   if (Kind < kBatchLines || Kind > kBatchQuads) return nullptr;
-  FlushBatch(false);
-  BatchKind = Kind;
-  if (Blend != CurrentBlend) SetBlendMode(Blend);
-  if (Tex != FCurrentTexture) BindTexture(Tex);
+  JoinBatch(Kind, Tex, Blend, true);
   MaxPrims = kVertexCapacity / Kind;
   return FVertexArray;
 }
