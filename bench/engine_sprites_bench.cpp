@@ -123,6 +123,7 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
       for (int x = 0; x < 48; ++x) px[y * 48 + x] = Texel(t, x, y);
     SDL_UpdateTexture(textures[t], nullptr, px.data(), 48 * 4);
     SDL_SetTextureBlendMode(textures[t], SdlBlend(kBlends[t]));
+    SDL_SetTextureScaleMode(textures[t], SDL_ScaleModeLinear);  // the engine filters linearly too
   }
   std::vector<Sprite> sprites = MakeSprites();
   std::vector<SDL_Vertex> v;
