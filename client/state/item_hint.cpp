@@ -8,8 +8,10 @@
 #include "client/state/mosaic_texts.h"
 #include "client/state/name_tables.h"
 #include "client/state/state_helpers.h"
+#include "client/state/text_lines.h"
 #include "shared/delphi/date_time.h"
 #include "shared/delphi/rounding.h"
+#include "shared/number_helpers.h"
 
 namespace {
 
@@ -232,35 +234,15 @@ struct Builder {
     if (!g_sources.EqualSuitDescs) return;
     bool mentioned = false;
     for (const std::string& raw : *g_sources.EqualSuitDescs) {
-      const std::string line = Trim(raw);
+      const std::string line = TrimText(raw);
       if (line.empty() || line[0] == ';') continue;
       if (line.find(base) == std::string::npos) continue;
       mentioned = true;
       const auto end = line.find_first_of(",;\t");
-      const std::string head = Trim(line.substr(0, end));
-      if (ParseNumber(head) == d.Suit) return;
+      const std::string head = TrimText(line.substr(0, end));
+      if (ParseIntDef(head, 0) == d.Suit) return;
     }
     if (mentioned) t2 += "\\(未激活套装)$000BFFFF\\";
-  }
-
-  static std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-  }
-
-  // A decimal integer, 0 when the text is not one.
-  static int64_t ParseNumber(const std::string& s) {
-    if (s.empty() || s.size() > 11) return 0;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return 0;
-    int64_t v = 0;
-    for (; i < s.size(); ++i) {
-      if (s[i] < '0' || s[i] > '9') return 0;
-      v = v * 10 + (s[i] - '0');
-    }
-    return s[0] == '-' ? -v : v;
   }
 
   void Requirement() {

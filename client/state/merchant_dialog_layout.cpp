@@ -1,6 +1,7 @@
 #include "client/state/merchant_dialog_layout.h"
 
 #include "client/state/palette.h"
+#include "client/state/text_lines.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/rounding.h"
 #include "shared/number_helpers.h"
@@ -21,13 +22,6 @@ constexpr int32_t kDefaultFontSize = 9;
 uint32_t g_animLastTick = 0;
 uint32_t g_colorLastTick = 0;
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 bool StartsText(const std::string& s, const char* prefix) {
   const int len = static_cast<int>(std::char_traits<char>::length(prefix));
   return SameTextPrefix(s, prefix, len);
@@ -47,9 +41,9 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 // The colour of entry ColorTick mod count of a "," list; white for an
 // empty list.
 uint32_t AutoColor(const std::string& list, uint8_t tick) {
-  if (Trim(list).empty()) return kWhite;
+  if (TrimText(list).empty()) return kWhite;
   const std::vector<std::string> entries = Split(list, ',');
-  return DialogColor(Trim(entries[tick % entries.size()]));
+  return DialogColor(TrimText(entries[tick % entries.size()]));
 }
 
 // Keys of a braced specification: "Key=value" items separated by ";".
@@ -72,7 +66,7 @@ Spec ParseSpec(const std::string& body) {
       {"FtCD=", &Spec::FtCD}, {"FtB=", &Spec::FtB},   {"FtU=", &Spec::FtU},   {"FtS=", &Spec::FtS},
       {"FtT=", &Spec::FtT}};
   for (const std::string& raw : Split(body, ';')) {
-    const std::string item = Trim(raw);
+    const std::string item = TrimText(raw);
     if (StartsText(item, "Ll=")) {
       s.Ll = item.substr(3);
       continue;
@@ -84,7 +78,7 @@ Spec ParseSpec(const std::string& body) {
     for (const IntKey& k : kInts) {
       if (StartsText(item, k.name)) {
         const size_t len = std::char_traits<char>::length(k.name);
-        s.*(k.field) = ParseIntDef(Trim(item.substr(len)), s.*(k.field));
+        s.*(k.field) = ParseIntDef(TrimText(item.substr(len)), s.*(k.field));
         break;
       }
     }
@@ -230,22 +224,22 @@ class Layouter {
   void ItemBox(const std::string& element) {
     TMerchantDlgSpot spot;
     for (const std::string& raw : Split(element, ';')) {
-      const std::string item = Trim(raw);
+      const std::string item = TrimText(raw);
       if (StartsText(item, "DlgSpot=")) {
-        spot.Box = ParseIntDef(Trim(item.substr(8)), -1);
+        spot.Box = ParseIntDef(TrimText(item.substr(8)), -1);
         if (spot.Box < 0 || spot.Box > 6) return;
       } else if (StartsText(item, "Cx=")) {
-        spot.X = ParseIntDef(Trim(item.substr(3)), 0);
+        spot.X = ParseIntDef(TrimText(item.substr(3)), 0);
       } else if (StartsText(item, "Cy=")) {
-        spot.Y = ParseIntDef(Trim(item.substr(3)), 0);
+        spot.Y = ParseIntDef(TrimText(item.substr(3)), 0);
       } else if (StartsText(item, "Cl=")) {
         spot.Library = item.substr(3);
       } else if (StartsText(item, "Cp=")) {
-        spot.Picture = ParseIntDef(Trim(item.substr(3)), -1);
+        spot.Picture = ParseIntDef(TrimText(item.substr(3)), -1);
       } else if (StartsText(item, "Cs=")) {
         spot.Caption = item.substr(3);
       } else if (StartsText(item, "Cr=")) {
-        spot.Color = ParseIntDef(Trim(item.substr(3)), 0);
+        spot.Color = ParseIntDef(TrimText(item.substr(3)), 0);
       } else if (StartsText(item, "Ct=")) {
         spot.Hint = item.substr(3);
       }
@@ -486,7 +480,7 @@ std::string UnescapeDialogText(const std::string& S) {
 }
 
 uint32_t DialogColor(const std::string& number) {
-  const std::string t = Trim(number);
+  const std::string t = TrimText(number);
   const int32_t n = ParseIntDef(t, 255);
   return static_cast<uint32_t>(PaletteColor(static_cast<uint8_t>(n & 0xFF), 8));
 }
