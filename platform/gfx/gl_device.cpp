@@ -213,7 +213,7 @@ std::string ArgName(uint32_t arg, bool alpha) {
 
 // The fragment program: `body` computes the colour from the texel t0 and the
 // diffuse colour v0; the alpha test with comparison `alphaFunc` follows.
-std::string FragmentShader(const std::string& body, uint32_t alphaFunc) {
+std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured) {
   std::string test;
   switch (static_cast<Cmp>(alphaFunc)) {
     case Cmp::Never: test = "  discard;\n"; break;
@@ -229,14 +229,12 @@ std::string FragmentShader(const std::string& body, uint32_t alphaFunc) {
 in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D u_tex;
-uniform bool u_hasTex;
 uniform float u_alphaRef;
 out vec4 o_color;
 vec4 shade(vec4 t0, vec4 v0) {
 )") + body + R"(}
 void main() {
-  vec4 t0 = u_hasTex ? texture(u_tex, v_uv) : vec4(1.0);
-  vec4 c = shade(t0, v_color);
+)" + (textured ? "  vec4 t0 = texture(u_tex, v_uv);\n" : "  vec4 t0 = vec4(1.0);\n") + R"(  vec4 c = shade(t0, v_color);
   float a = floor(c.a * 255.0 + 0.5);
 )" + test + R"(  o_color = c;
 }
@@ -439,7 +437,7 @@ class GlDevice : public DeviceBase {
  private:
   struct Program {
     GLuint name = 0;
-    GLint matrix = -1, halfPixel = -1, tex = -1, hasTex = -1, alphaRef = -1;
+    GLint matrix = -1, halfPixel = -1, tex = -1, alphaRef = -1;
   };
 
   void MakeBackBuffer() {
@@ -505,12 +503,12 @@ class GlDevice : public DeviceBase {
     return GL_ONE;
   }
 
-  Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc) {
+  Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc, bool textured) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
     Program& p = programs_[key];
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured));
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
@@ -530,7 +528,6 @@ class GlDevice : public DeviceBase {
     p.matrix = glGetUniformLocation(prog, "u_matrix");
     p.halfPixel = glGetUniformLocation(prog, "u_halfPixel");
     p.tex = glGetUniformLocation(prog, "u_tex");
-    p.hasTex = glGetUniformLocation(prog, "u_hasTex");
     p.alphaRef = glGetUniformLocation(prog, "u_alphaRef");
     return &p;
   }
@@ -569,8 +566,9 @@ class GlDevice : public DeviceBase {
     }
     uint32_t alphaFunc =
         GetRenderState(RenderState::AlphaTestEnable) ? GetRenderState(RenderState::AlphaFunc) : Value(Cmp::Always);
-    key += ":" + std::to_string(alphaFunc);
-    Program* p = ProgramFor(key, body, alphaFunc);
+    auto* tex = static_cast<GlTexture*>(BoundTexture().get());
+    key += ":" + std::to_string(alphaFunc) + (tex ? ":t" : ":-");
+    Program* p = ProgramFor(key, body, alphaFunc, tex != nullptr);
     if (!p) return false;
     glUseProgram(p->name);
     Matrix m = ViewMatrix() * ProjectionMatrix();
@@ -579,8 +577,6 @@ class GlDevice : public DeviceBase {
     float hy = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
     glUniform2f(p->halfPixel, hx, hy);
     glUniform1i(p->tex, 0);
-    auto* tex = static_cast<GlTexture*>(BoundTexture().get());
-    glUniform1i(p->hasTex, tex ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
     if (tex) {
