@@ -1,0 +1,135 @@
+#include "client/engine/dx_font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/engine/dx_texture.h"
+#include "client/engine/image_font.h"
+#include "platform/text/text.h"
+
+namespace {
+
+TovikEnginePtr g_engine;  // the fonts unit's engine
+
+}  // namespace
+
+TDXFont::TDXFont() : Glyphs(65536) {}
+
+TDXFont::~TDXFont() {
+  ClearAtlas();
+  Atlas.reset();
+}
+
+bool TDXFont::Skipped(uint32_t C) {
+  static constexpr std::pair<uint32_t, uint32_t> kRanges[] = {
+      {1, 1}, {3, 8}, {10, 31}, {0xE000, 0xE04F}, {0xE1EF, 0xE78C}, {0xE797, 0xE7C6}, {0xE7C9, 0xE7E6}, {0xE7F4, 0xE814},
+  };
+  for (auto [lo, hi] : kRanges)
+    if (C >= lo && C <= hi) return true;
+  return false;
+}
+
+bool TDXFont::Build(const std::string& FontName, int Size) {
+  if (Built) return false;
+  CreateEngine(kTovikVersion, g_engine);
+  auto font = OpenFont(TFontSpec{FontName, Size, 0});
+  if (!font) return false;
+  std::fill(Glyphs.begin(), Glyphs.end(), TGlyphEntry{});
+  AtlasWidth = AtlasHeight = 0;
+
+  // Every code unit in the code page, converted in one pass: each gives one
+  // character (one or two bytes) or "?".
+  std::u32string all;
+  for (uint32_t c = 0; c < 65536; ++c)
+    if (!Skipped(c)) all.push_back(c);
+  std::string gbk = plat::text::Utf32ToGbk(all);
+
+  int n = 0, x = 0, rowTop = 0, rowBottom = 0;
+  size_t at = 0;
+  for (char32_t c : all) {
+    if (at >= gbk.size()) break;
+    size_t len = plat::text::IsGbkLeadByte(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() ? 2 : 1;
+    std::string text = gbk.substr(at, len);
+    at += len;
+    if (text == "?" && c != U'?') continue;
+    if (n > 0 && n % kColumns == 0) {
+      x = 0;
+      rowTop = rowBottom;
+    }
+    int cx = font->Advance(c), cy = font->Height();
+    if (cx > 0 && cy > 0) {
+      // Glyphs of one row sit side by side at their own widths.
+      TGlyphEntry& g = Glyphs[c];
+      g.Text = text;
+      g.Left = x;
+      g.Top = rowTop;
+      g.Right = x + cx;
+      g.Bottom = rowTop + cy;
+      x = g.Right;
+      rowBottom = std::max(rowBottom, g.Bottom);
+      AtlasWidth = std::max(AtlasWidth, g.Right);
+      AtlasHeight = std::max(AtlasHeight, g.Bottom);
+    }
+    ++n;
+  }
+  if (AtlasWidth <= 0 || AtlasHeight <= 0) return false;
+
+  plat::font::Bitmap bmp(AtlasWidth, AtlasHeight);
+  for (uint32_t c = 0; c < 65536; ++c) {
+    const TGlyphEntry& g = Glyphs[c];
+    char32_t ch = c;
+    if (g.Right > g.Left) font->Draw(bmp, g.Left, g.Top, std::u32string_view(&ch, 1), 0xFFFFFF);
+  }
+  AtlasPixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, 0);
+  for (int px = 0; px < AtlasWidth; ++px)
+    for (int py = 0; py < AtlasHeight; ++py) {
+      uint32_t v = bmp.At(px, py) & 0xFFFFFF;
+      AtlasPixels[static_cast<size_t>(px) * AtlasHeight + py] =
+          v == 0 ? 0 : static_cast<uint16_t>((((v >> 8) & 0xFF) << 8) | (v & 0xFF));
+    }
+  CreateAtlas(AtlasWidth, AtlasHeight);
+  Built = true;
+  return UploadAtlas();
+}
+
+int TDXFont::CreateAtlas(int W, int H) {
+  Atlas = std::make_unique<TDXTexture>(nullptr);
+  Atlas->SetSize(TPoint{W, H});
+  Atlas->SetPatternSize(TPoint{W, H});
+  Atlas->SetFormat(kFormatA4R4G4B4);
+  Atlas->SetKind(1);
+  Atlas->SetActive(true);
+  return Atlas->IsReady() ? 1 : -1;
+}
+
+void TDXFont::GetCharRect(char16_t Ch, TRect& R) const {
+  const TGlyphEntry& g = Glyphs[Ch];
+  R = TRect{g.Left, g.Top, g.Right, g.Bottom};
+}
+
+void TDXFont::ClearAtlas() {
+  AtlasPixels.clear();
+  AtlasPixels.shrink_to_fit();
+  if (Built) {
+    Built = false;
+    g_engine.reset();
+  }
+}
+
+void TDXFont::DeviceLost() {
+  if (Atlas) Atlas->DeviceLost();
+}
+
+bool TDXFont::UploadAtlas() {
+  if (!Atlas || AtlasPixels.empty()) return false;
+  if (Atlas->State == 2) Atlas->DeviceRestored();
+  auto tex = Atlas->D3DTexture();
+  if (!tex || tex->Width() < AtlasWidth || tex->Height() < AtlasHeight) return false;
+  TLockInfo info;
+  if (!Atlas->Lock(0, info)) return false;
+  for (int y = 0; y < AtlasHeight; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(info.Bits) + static_cast<ptrdiff_t>(y) * info.Pitch);
+    for (int x = 0; x < AtlasWidth; ++x) row[x] = AtlasPixels[static_cast<size_t>(x) * AtlasHeight + y];
+  }
+  return Atlas->Unlock();
+}
