@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/engine/blend_codes.h"
+#include "client/engine/dx_image_texture.h"
 #include "platform/image/image.h"
 #include "tests/client/engine/canvas_fixture.h"
 
@@ -219,4 +220,25 @@ TEST(DXTextureState, RenderTargetTexturesFollowTheirTarget) {
   EXPECT_TRUE(t.EngineTexture);
   EXPECT_FALSE(t.SetActive(false));
   EXPECT_FALSE(t.Target);
+}
+
+TEST(DXTextureState, LibraryImagesAreTexturesOnTheCanvas) {
+  CanvasFixture f;
+  TDXImageTextureFactory factory(f.canvas.get());
+  auto image = factory.CreateTexture(6, 4, kFormatA1R5G5B5);
+  ASSERT_TRUE(image);
+  TDXTexture* t = AsDXTexture(image.get());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Canvas, f.canvas.get());
+  int pitch = 0;
+  uint8_t* bits = image->LockForWrite(pitch);
+  ASSERT_TRUE(bits);
+  EXPECT_EQ(pitch, 12);
+  bits[pitch * 3 + 10] = 0x1F;
+  bits[pitch * 3 + 11] = 0x80;
+  image->Unlock();
+  EXPECT_EQ(t->GetPixel(5, 3), 0xFFFF0000u);
+  EXPECT_EQ(AsDXTexture(nullptr), nullptr);
+  f.Device().FailTextureCreation(true);
+  EXPECT_FALSE(factory.CreateTexture(6, 4, kFormatA1R5G5B5));
 }

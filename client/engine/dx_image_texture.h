@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "client/engine/dx_texture.h"
+#include "client/engine/image_texture.h"
+
+// A library image's surface as a TDXTexture: the image libraries fill it
+// through IImageTexture and drawing code draws it through Texture().
+class TDXImageTexture final : public IImageTexture {
+ public:
+  explicit TDXImageTexture(std::unique_ptr<TDXTexture> Texture) : texture_(std::move(Texture)) {}
+
+  TDXTexture* Texture() const { return texture_.get(); }
+
+  int Width() const override { return texture_->Width; }
+  int Height() const override { return texture_->Height; }
+  int Format() const override { return texture_->Format; }
+  uint8_t* LockForWrite(int& pitch) override;
+  void Unlock() override { texture_->Unlock(); }
+
+ private:
+  std::unique_ptr<TDXTexture> texture_;
+};
+
+// Makes library image surfaces: managed, active, drawn through Canvas.
+class TDXImageTextureFactory final : public IImageTextureFactory {
+ public:
+  explicit TDXImageTextureFactory(TDXCanvas* Canvas) : canvas_(Canvas) {}
+  std::unique_ptr<IImageTexture> CreateTexture(int W, int H, int format) override;
+
+ private:
+  TDXCanvas* canvas_;
+};
+
+// The TDXTexture of a library image made by TDXImageTextureFactory; null for
+// null or other images.
+TDXTexture* AsDXTexture(IImageTexture* Image);
