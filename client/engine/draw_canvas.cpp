@@ -7,6 +7,7 @@
 #include "client/engine/blend_codes.h"
 #include "client/engine/dx_font.h"
 #include "client/engine/dx_texture.h"
+#include "client/engine/pixel_formats.h"
 #include "client/engine/image_font.h"
 #include "shared/delphi/rounding.h"
 
@@ -77,7 +78,7 @@ void TDXCanvas::DrawEx(TDXTexture* Source, int X, int Y, const TRect& SrcRect, i
   if (!Source || !Source->EngineTexture || !Source->D3DTexture()) return;
   if (SrcRect.Right <= SrcRect.Left || SrcRect.Bottom <= SrcRect.Top) return;
   try {
-    uint32_t c = SwapRB(Color);
+    uint32_t c = SwapRedBlue(Color);
     SetCornerColors(c, c, c, c);
     float x = static_cast<float>(X), y = static_cast<float>(Y);
     float w = static_cast<float>(SrcRect.Right - SrcRect.Left), h = static_cast<float>(SrcRect.Bottom - SrcRect.Top);
@@ -115,7 +116,7 @@ void TDXCanvas::StretchDrawEx(TDXTexture* Source, int Left, int Top, int Right, 
                               int Blend, uint32_t Color) {
   if (!Source || !Source->EngineTexture || !Source->D3DTexture()) return;
   try {
-    uint32_t c = SwapRB(Color);
+    uint32_t c = SwapRedBlue(Color);
     SetCornerColors(c, c, c, c);
     float l = static_cast<float>(Left), t = static_cast<float>(Top), r = static_cast<float>(Right),
           b = static_cast<float>(Bottom);
@@ -141,7 +142,7 @@ void TDXCanvas::DrawBox(uint32_t Color, bool Filled, int Blend, float X, float Y
 }
 
 void TDXCanvas::FillBox(int X, int Y, int W, int H, uint32_t Color) {
-  DrawBox(SwapRB(Color), true, kBlendAlpha, static_cast<float>(X), static_cast<float>(Y), static_cast<float>(W),
+  DrawBox(SwapRedBlue(Color), true, kBlendAlpha, static_cast<float>(X), static_cast<float>(Y), static_cast<float>(W),
           static_cast<float>(H));
 }
 
@@ -171,8 +172,8 @@ void TDXDrawCanvas::Draw(int X, int Y, const TRect& SrcRect, TDXTexture* Source,
   DrawEx(Source, X, Y, SrcRect, Transparent ? kBlendTransparent : kBlendOpaque, 0xFFFFFFFF, false, false);
 }
 
-void TDXDrawCanvas::FillRectBlend(const TRect& R, const TCornerColors& Colors, int Blend) {
-  FillRectColor(R, SwapRB(Colors.C[0]), Blend);
+void TDXDrawCanvas::FillRectBlend(const TRect& R, const TQuadColors& Colors, int Blend) {
+  FillRectColor(R, SwapRedBlue(Colors.Colors[0]), Blend);
 }
 
 void TDXDrawCanvas::FillRectColor(const TRect& R, uint32_t Color, int Blend) {
@@ -181,13 +182,13 @@ void TDXDrawCanvas::FillRectColor(const TRect& R, uint32_t Color, int Blend) {
 }
 
 void TDXDrawCanvas::FrameRectXY(int X1, int Y1, int X2, int Y2, uint32_t Color) {
-  DrawBox(SwapRB(Color | 0xFF000000u), false, kBlendAlpha, static_cast<float>(X1), static_cast<float>(Y1),
+  DrawBox(SwapRedBlue(Color | 0xFF000000u), false, kBlendAlpha, static_cast<float>(X1), static_cast<float>(Y1),
           static_cast<float>(X2 - X1), static_cast<float>(Y2 - Y1));
 }
 
 void TDXDrawCanvas::DrawClockWipe(int Step, const TRect& R, uint32_t Color, int Blend) {
   if (!g_engine || Step < 0 || Step > 99) return;
-  uint32_t c = SwapRB(Color);
+  uint32_t c = SwapRedBlue(Color);
   int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   int HW = (Rt - L) / 2, HH = (B - T) / 2;
   TPoint C{L + HW, T + HH}, M{L + HW, T}, TL{L, T}, TR{Rt, T}, BR{Rt, B}, BL{L, B};
@@ -312,7 +313,7 @@ TDXTexture* GdiPicture(const std::u16string& Text, int TextColor, int OutlineCol
     bmp = OutlinedTextBitmap(*font, s, static_cast<uint32_t>(TextColor), static_cast<uint32_t>(OutlineColor), extra);
   } else {
     bmp = plat::font::Bitmap(tex->Width, tex->Height);
-    font->Draw(bmp, 0, 0, s, SwapRB(static_cast<uint32_t>(TextColor)) & 0xFFFFFF);
+    font->Draw(bmp, 0, 0, s, SwapRedBlue(static_cast<uint32_t>(TextColor)) & 0xFFFFFF);
   }
   if (!TextBitmapToTexture32(bmp, *tex)) return nullptr;
   return fonts.AddText(fonts.TextCache, std::move(tex), s, TextColor, OutlineColor, Outlined);

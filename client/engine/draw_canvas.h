@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/engine/geometry.h"
+#include "client/engine/pixel_formats.h"
 #include "client/engine/tovik_engine.h"
 
 class TDXFont;
@@ -62,11 +63,6 @@ class TDXCanvas {
                   bool FlipX, bool FlipY, int Blend, float Z, bool SetZ);
 };
 
-// The four corner colours of a box (TColor order).
-struct TCornerColors {
-  uint32_t C[4] = {};
-};
-
 // The canvas that also draws text, colour-record rectangles and the clock
 // wipe.
 class TDXDrawCanvas : public TDXCanvas {
@@ -74,7 +70,7 @@ class TDXDrawCanvas : public TDXCanvas {
   explicit TDXDrawCanvas(TDXFont* Font) : TDXCanvas(Font) {}
 
   void Draw(int X, int Y, const TRect& SrcRect, TDXTexture* Source, bool Transparent);
-  void FillRectBlend(const TRect& R, const TCornerColors& Colors, int Blend);
+  void FillRectBlend(const TRect& R, const TQuadColors& Colors, int Blend);
   void FillRectColor(const TRect& R, uint32_t Color, int Blend);
   void FrameRectXY(int X1, int Y1, int X2, int Y2, uint32_t Color);
   // Covers the part of R that a hand sweeping clockwise from 12 o'clock has

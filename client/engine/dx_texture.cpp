@@ -7,6 +7,7 @@
 #include "client/engine/blend_codes.h"
 #include "client/engine/draw_canvas.h"
 #include "client/engine/image_font.h"
+#include "client/engine/pixel_formats.h"
 #include "platform/image/image.h"
 
 namespace {
@@ -14,74 +15,11 @@ namespace {
 // The texture unit's engine.
 TovikEnginePtr g_engine;
 
-// Channel bits (blue, green, red, alpha from the low end) and bytes per pixel
-// of each pixel-format index.
-struct PixelLayout {
-  uint8_t bits[4];
-  uint8_t bytes;
-};
-constexpr PixelLayout kLayouts[12] = {
-    {{3, 3, 2, 0}, 1}, {{5, 6, 5, 0}, 2}, {{8, 8, 8, 0}, 4}, {{5, 5, 5, 0}, 2}, {{4, 4, 4, 0}, 2}, {{8, 8, 8, 8}, 4},
-    {{5, 5, 5, 1}, 2}, {{4, 4, 4, 4}, 2}, {{3, 3, 2, 8}, 2}, {{2, 2, 2, 2}, 1}, {{0, 0, 0, 8}, 1}, {{0, 0, 0, 0}, 0},
-};
-
-uint8_t IndexOfFormat(int Format) {
-  switch (Format) {
-    case 27: return 0;
-    case 23: return 1;
-    case 22: return 2;
-    case 24: return 3;
-    case 30: return 4;
-    case 21: return 5;
-    case 25: return 6;
-    case 26: return 7;
-    case 29: return 8;
-    case 28: return 10;
-    default: return 11;
-  }
-}
-
-// A channel of n bits widened to 8 (halves upwards); 0 bits read as 255.
-uint32_t Widen(uint32_t v, int n) {
-  if (n == 0) return 255;
-  uint32_t max = (1u << n) - 1;
-  return (2 * v * 255 + max) / (2 * max);
-}
-
-// The pixel at P as A8R8G8B8.
-uint32_t ReadAt(const uint8_t* P, uint8_t Index) {
-  const PixelLayout& l = kLayouts[Index];
-  uint32_t raw = 0;
-  for (int i = 0; i < l.bytes; ++i) raw |= static_cast<uint32_t>(P[i]) << (8 * i);
-  uint32_t ch[4];
-  int shift = 0;
-  for (int c = 0; c < 4; ++c) {
-    int n = l.bits[c];
-    ch[c] = Widen(n ? (raw >> shift) & ((1u << n) - 1) : 0, n);
-    shift += n;
-  }
-  return (ch[3] << 24) | (ch[2] << 16) | (ch[1] << 8) | ch[0];
-}
-
-// Writes an A8R8G8B8 colour at P, each channel cut to its top bits.
-void WriteAt(uint32_t Color, uint8_t* P, uint8_t Index) {
-  const PixelLayout& l = kLayouts[Index];
-  uint32_t ch[4] = {Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF, Color >> 24};
-  uint32_t raw = 0;
-  int shift = 0;
-  for (int c = 0; c < 4; ++c) {
-    int n = l.bits[c];
-    if (n) raw |= (ch[c] >> (8 - n)) << shift;
-    shift += n;
-  }
-  if (Index == 2) raw |= 0xFF000000u;
-  for (int i = 0; i < l.bytes; ++i) P[i] = static_cast<uint8_t>(raw >> (8 * i));
-}
-
 // 5-6-5 to 1-5-5-5; black becomes transparent.
 uint16_t Rgb565To1555(uint16_t v) {
-  if (v == 0) return 0;
-  return static_cast<uint16_t>(0x8000 | ((v >> 11) << 10) | (((v >> 5) & 0x3F) >> 1) << 5 | (v & 0x1F));
+  uint16_t out;
+  Row565To1555(&v, &out, 1);
+  return out;
 }
 
 }  // namespace
@@ -169,7 +107,7 @@ bool TDXTexture::Lock(uint8_t Mode, TLockInfo& Info) {
   locked_ = tex;
   Info.Bits = r.bits;
   Info.Pitch = r.pitch;
-  Info.PixelIndex = IndexOfFormat(Format);
+  Info.PixelIndex = FormatIndex(Format);
   return true;
 }
 
@@ -185,11 +123,11 @@ namespace {
 // The pixel-format index of the surface's real format (what Lock hands out).
 uint8_t SurfaceIndex(TDXTexture& T) {
   auto tex = T.D3DTexture();
-  return tex ? IndexOfFormat(static_cast<int>(tex->GetFormat())) : 11;
+  return tex ? FormatIndex(static_cast<int>(tex->GetFormat())) : kPixelNone;
 }
 
 uint8_t* PixelAddress(const TLockInfo& Info, int X, int Y, uint8_t Index) {
-  return static_cast<uint8_t*>(Info.Bits) + static_cast<ptrdiff_t>(Y) * Info.Pitch + X * kLayouts[Index].bytes;
+  return static_cast<uint8_t*>(Info.Bits) + static_cast<ptrdiff_t>(Y) * Info.Pitch + X * PixelBytes(Index);
 }
 
 }  // namespace
@@ -201,7 +139,7 @@ uint32_t TDXTexture::GetPixel(int X, int Y) {
   if (!tex || X >= tex->Width() || Y >= tex->Height()) return 0;
   TLockInfo info;
   if (!Lock(1, info)) return 0;
-  uint32_t c = index == 11 ? 0 : SwapRB(ReadAt(PixelAddress(info, X, Y, index), index));
+  uint32_t c = index == kPixelNone ? 0 : SwapRedBlue(ReadPixel(PixelAddress(info, X, Y, index), index));
   Unlock();
   return c;
 }
@@ -233,12 +171,12 @@ void TDXTexture::FillSpan(int X, int Y, int Len, uint32_t Color) {
   Len = std::min({Len, Width - X, tex->Width() - X});
   if (Len < 1) return;
   uint8_t index = SurfaceIndex(*this);
-  if (index == 11) return;
+  if (index == kPixelNone) return;
   TLockInfo info;
   if (!Lock(0, info)) return;
-  uint32_t argb = SwapRB(Color | 0xFF000000u);
+  uint32_t argb = SwapRedBlue(Color | 0xFF000000u);
   uint8_t* p = PixelAddress(info, X, Y, index);
-  for (int i = 0; i < Len; ++i) WriteAt(argb, p + i * kLayouts[index].bytes, index);
+  for (int i = 0; i < Len; ++i) WritePixel(argb, p + i * PixelBytes(index), index);
   Unlock();
 }
 
@@ -359,7 +297,7 @@ void TDXTexture::StretchDrawColored(const TRect& DestRect, const TRect& SrcRect,
 
 void TDXTexture::FrameRect(const TRect& R, uint32_t Color) {
   if (Canvas)
-    Canvas->DrawBox(SwapRB(Color | 0xFF000000u), false, kBlendAlpha, static_cast<float>(R.Left),
+    Canvas->DrawBox(SwapRedBlue(Color | 0xFF000000u), false, kBlendAlpha, static_cast<float>(R.Left),
                     static_cast<float>(R.Top), static_cast<float>(R.Right), static_cast<float>(R.Bottom));
 }
 
@@ -373,7 +311,7 @@ void TDXTexture::FrameRect4(int X1, int Y1, int X2, int Y2, uint32_t Color) {
 
 void TDXTexture::FillRectAlpha(const TRect& R, uint32_t Color, uint8_t Alpha) {
   if (!g_engine) return;
-  uint32_t c = SwapRB((Color & 0xFFFFFF) | (static_cast<uint32_t>(Alpha) << 24));
+  uint32_t c = SwapRedBlue((Color & 0xFFFFFF) | (static_cast<uint32_t>(Alpha) << 24));
   float l = static_cast<float>(R.Left), t = static_cast<float>(R.Top), r = static_cast<float>(R.Right),
         b = static_cast<float>(R.Bottom);
   g_engine->DrawQuad(l, t, r, t, r, b, l, b, c, c, c, c, true, kBlendAlpha);
@@ -464,7 +402,7 @@ plat::font::Bitmap OutlinedTextBitmap(const plat::font::Font& Font, const std::s
                                       uint32_t OutlineColor, int ExtraWidth) {
   plat::font::Extent e = Font.Measure(Text);
   plat::font::Bitmap bmp(e.cx + ExtraWidth, e.cy + 2);
-  uint32_t outline = SwapRB(OutlineColor) & 0xFFFFFF, text = SwapRB(TextColor) & 0xFFFFFF;
+  uint32_t outline = SwapRedBlue(OutlineColor) & 0xFFFFFF, text = SwapRedBlue(TextColor) & 0xFFFFFF;
   for (auto [dx, dy] : {std::pair{0, 1}, {2, 1}, {1, 0}, {1, 2}}) Font.Draw(bmp, dx, dy, Text, outline);
   Font.Draw(bmp, 1, 1, Text, text);
   return bmp;

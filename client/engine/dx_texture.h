@@ -22,7 +22,7 @@ inline constexpr uint32_t kTextBlack = 0x050505;
 struct TLockInfo {
   void* Bits = nullptr;  // pixel (0, 0)
   int32_t Pitch = 0;     // bytes from one row to the next
-  uint8_t PixelIndex = 11;
+  uint8_t PixelIndex = 11;  // FormatIndex of Format
 };
 
 // Fetches the engine into the texture unit's reference; every surface is
@@ -146,6 +146,3 @@ bool TextBitmapToTexture4444(const plat::font::Bitmap& Bitmap, TDXTexture& Targe
 // colours in TColor order.
 plat::font::Bitmap OutlinedTextBitmap(const plat::font::Font& Font, const std::string& Text, uint32_t TextColor,
                                       uint32_t OutlineColor, int ExtraWidth);
-
-// TColor ($AABBGGRR) to A8R8G8B8 and back.
-constexpr uint32_t SwapRB(uint32_t C) { return (C & 0xFF00FF00u) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF); }

@@ -64,7 +64,7 @@ TEST(DrawCanvas, ScaledDrawsPlaceTheHotSpotAndNothingDrawsFromAnEmptySource) {
 
 TEST(DrawCanvas, ColourRecordRectanglesUseTheFirstColourOnly) {
   CanvasFixture f;
-  f.canvas->FillRectBlend(TRect{1, 2, 5, 7}, TCornerColors{{0x800000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF}}, 2);
+  f.canvas->FillRectBlend(TRect{1, 2, 5, 7}, TQuadColors{{0x800000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF}}, 2);
   f.canvas->FrameRectXY(1, 1, 4, 1, 0x00FF00);
   const auto& d = f.Draws();
   ASSERT_EQ(d.size(), 2u);
