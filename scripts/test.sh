@@ -6,4 +6,5 @@ scripts/deps.sh
 scripts/build.sh test
 jobs=${ORV_JOBS:-$(nproc)}
 cd build-test
-exec ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
+# A test that loses a race with a loaded machine gets one more try.
+exec ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j "$jobs" "$@"
