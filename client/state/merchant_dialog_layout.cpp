@@ -46,7 +46,7 @@ uint32_t AutoColor(const std::string& list, uint8_t tick) {
   return DialogColor(TrimText(entries[tick % entries.size()]));
 }
 
-// Keys of a braced specification: "Key=value" items separated by ";".
+// Keys of a braced element: "Key=value" items separated by ";".
 struct Spec {
   std::string Ll, FtH;
   int32_t Is = -1, IsX = 0, IsY = 0, IsM = -1, IsD = -1, IsP = -1, IsW = -1, IsT = -1;
@@ -86,7 +86,7 @@ Spec ParseSpec(const std::string& body) {
   return s;
 }
 
-// Splits a leading "{...}" specification off a display part.
+// Splits a leading "{...}" element description off a display part.
 bool TakeSpec(const std::string& display, std::string& body, std::string& rest) {
   if (display.empty() || display[0] != '{') return false;
   const size_t close = display.find('}');
