@@ -16,3 +16,6 @@ pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+
+# The Dear ImGui back ends that platform/ui compiles include their headers by plain name.
+set_property(TARGET PkgConfig::IMGUI APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES /usr/include/imgui/backends)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "client/widgets/d_button.h"
+
+// A container window: floating windows come to the front when shown and can
+// be dragged with the left button, keeping 60 pixels on the game surface.
+class TDWindow : public TDButton {
+ public:
+  TDWindow();
+
+  bool Floating = false;
+  TDControl* DPageControl = nullptr;
+  int32_t DragAnchorX = 0;
+  int32_t DragAnchorY = 0;
+  // Written by the buttons of modal windows, read by their wait loops.
+  int32_t ModalResult = 0;
+
+  void SetVisible(bool Value) override;
+  bool MouseMove(TShiftState Shift, int X, int Y) override;
+  bool MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Shows the window and makes it the modal window; the caller runs the wait loop.
+  void ShowAsModal();
+};

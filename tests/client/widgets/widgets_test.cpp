@@ -1,0 +1,213 @@
+#include <string>
+#include <vector>
+
+#include "client/widgets/d_button.h"
+#include "client/widgets/d_check_box.h"
+#include "client/widgets/d_grid.h"
+#include "client/widgets/d_win_manager.h"
+#include "client/widgets/d_window.h"
+#include "widget_fixture.h"
+
+using namespace plat::app;
+
+namespace {
+
+class Widgets : public WidgetTest {
+ protected:
+  Widgets() {
+    background.Background = true;
+    background.GWidth = 800;
+    background.GHeight = 600;
+    Place(win, &background, 100, 100, 200, 150);
+    manager.RegisterWindow(&background, true);
+  }
+  TDWinManager manager{"none.uic"};
+  TDWindow background;
+  TDWindow win;
+};
+
+TEST_F(Widgets, ButtonClickNeedsLeftPressAndReleaseInside) {
+  TDButton button;
+  Place(button, &win, 10, 10, 40, 20);
+  std::vector<std::string> log;
+  button.OnClickSound = [&](TDControl*, TClickSound s) { log.push_back("sound " + std::to_string(s)); };
+  button.OnClick = [&](TDControl*, int x, int y) { log.push_back("click " + std::to_string(x) + "," + std::to_string(y)); };
+  button.ClickCount = csGlass;
+
+  EXPECT_TRUE(manager.MouseDown(mbLeft, ssLeft, 115, 115));
+  EXPECT_TRUE(button.Pressed);
+  EXPECT_EQ(MouseCaptureControl, &button);
+  EXPECT_TRUE(manager.MouseMove(ssLeft, 400, 400));  // the holder takes the move, still pressed
+  EXPECT_TRUE(button.Pressed);
+  manager.MouseUp(mbLeft, 0, 400, 400);  // released outside: no click
+  EXPECT_FALSE(button.Pressed);
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+  EXPECT_TRUE(log.empty());
+
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  manager.MouseUp(mbLeft, 0, 120, 118);
+  EXPECT_EQ(log, (std::vector<std::string>{"sound 2", "click 20,18"}));
+
+  // A right press neither captures nor presses.
+  manager.MouseDown(mbRight, ssRight, 115, 115);
+  EXPECT_FALSE(button.Pressed);
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+
+  // A disabled button is pressed but gives no click.
+  log.clear();
+  button.Enabled = false;
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  EXPECT_TRUE(button.Pressed);
+  manager.MouseUp(mbLeft, 0, 115, 115);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Widgets, DisabledHolderHandsTheCaptureToItsWindow) {
+  TDButton button;
+  Place(button, &win, 10, 10, 40, 20);
+  win.Floating = true;
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  ASSERT_EQ(MouseCaptureControl, &button);
+  win.DragAnchorX = 115;
+  win.DragAnchorY = 115;
+  button.Enabled = false;
+  manager.MouseMove(ssLeft, 125, 135);
+  EXPECT_EQ(MouseCaptureControl, &win);
+  EXPECT_EQ(win.GLeft, 110);
+  EXPECT_EQ(win.GTop, 120);
+}
+
+TEST_F(Widgets, FloatingWindowDragKeepsSixtyPixelsOnTheSurface) {
+  win.Floating = true;
+  TDWindow other;
+  Place(other, &background, 0, 0, 10, 10);
+  EXPECT_TRUE(manager.MouseDown(mbLeft, ssLeft, 150, 150));
+  EXPECT_EQ(background.DControls.back(), &win);  // came to the front
+  struct Step {
+    int x, y, left, top;
+  };
+  for (Step s : {Step{160, 170, 110, 120}, Step{-1000, 170, 60 - 200, 120}, Step{5000, 5000, 800 - 60, 600 - 60}}) {
+    manager.MouseMove(ssLeft, s.x, s.y);
+    EXPECT_EQ(win.GLeft, s.left) << s.x;
+    EXPECT_EQ(win.GTop, s.top) << s.y;
+  }
+  manager.MouseUp(mbLeft, 0, 5000, 5000);
+  // Without the left button held nothing moves.
+  int left = win.GLeft;
+  manager.MouseDown(mbLeft, ssLeft, left + 100 + 5, win.GTop + 5);
+  manager.MouseMove(0, 0, 0);
+  EXPECT_EQ(win.GLeft, left);
+}
+
+TEST_F(Widgets, GridSelectsOnlyWhenPressAndReleaseHitTheSameCell) {
+  TDGrid grid;
+  Place(grid, &win, 0, 0, 100, 60);
+  grid.ColCount = 3;
+  grid.RowCount = 2;
+  grid.ColWidth = 20;
+  grid.RowHeight = 20;
+  grid.ColSpace = 10;
+  grid.RowSpace = 5;
+  std::vector<std::string> selected;
+  grid.OnGridSelect = [&](TDControl*, int c, int r, TShiftState) { selected.push_back(std::to_string(c) + "," + std::to_string(r)); };
+
+  struct Case {
+    int x, y;
+    bool found;
+    int col, row;
+  };
+  // Inside cells, in the spacing, and beyond ColCount/RowCount inside the grid's rectangle.
+  for (Case k : {Case{0, 0, true, 0, 0}, Case{35, 27, true, 1, 1}, Case{25, 5, false, 0, 0}, Case{95, 5, false, 0, 0},
+                 Case{5, 55, false, 0, 0}}) {
+    int col = -1, row = -1;
+    EXPECT_EQ(grid.CellAt(k.x, k.y, col, row), k.found) << k.x << "," << k.y;
+    if (k.found) {
+      EXPECT_EQ(std::make_pair(col, row), std::make_pair(k.col, k.row));
+    }
+  }
+
+  EXPECT_FALSE(grid.MouseDown(mbLeft, ssLeft, 25, 5));  // spacing: not taken
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+  manager.MouseDown(mbLeft, ssLeft, 100 + 35, 100 + 27);
+  EXPECT_EQ(MouseCaptureControl, &grid);
+  manager.MouseUp(mbLeft, 0, 100 + 5, 100 + 5);  // another cell
+  EXPECT_TRUE(selected.empty());
+  manager.MouseDown(mbLeft, ssLeft, 100 + 35, 100 + 27);
+  manager.MouseUp(mbLeft, 0, 100 + 40, 100 + 30);
+  EXPECT_EQ(selected, (std::vector<std::string>{"1,1"}));
+  EXPECT_EQ(grid.SelCol, 1);
+  EXPECT_EQ(grid.SelX, 40);
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+}
+
+TEST_F(Widgets, GridPaintsEveryCellInParentSpace) {
+  TDGrid grid;
+  Place(grid, &win, 5, 6, 100, 60);
+  grid.ColCount = 2;
+  grid.RowCount = 1;
+  grid.ColSpace = 4;
+  grid.DownCol = 1;
+  grid.DownRow = 0;
+  std::vector<std::string> cells;
+  grid.OnGridPaint = [&](TDControl*, int c, int r, TRect rect, TDGridDrawState state, TDXTexture*) {
+    cells.push_back(std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(rect.Left) + "," +
+                    std::to_string(rect.Top) + "-" + std::to_string(rect.Right) + "," + std::to_string(rect.Bottom) +
+                    " " + std::to_string(state));
+  };
+  grid.DirectPaint(nullptr);
+  EXPECT_EQ(cells, (std::vector<std::string>{"0,0 5,6-42,39 0", "1,0 45,6-82,39 1"}));
+}
+
+TEST_F(Widgets, CheckBoxTogglesBeforeOnClick) {
+  TDCheckBox box;
+  Place(box, &win, 10, 10, 13, 13);
+  std::vector<bool> seen;
+  box.OnClick = [&](TDControl*, int, int) { seen.push_back(box.Checked); };
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  EXPECT_EQ(MouseCaptureControl, &box);
+  manager.MouseUp(mbLeft, 0, 115, 115);
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  manager.MouseUp(mbLeft, 0, 115, 115);
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  manager.MouseUp(mbLeft, 0, 300, 300);  // released outside: unchanged
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(box.Checked);
+}
+
+TEST_F(Widgets, CheckBoxFacesAndLabel) {
+  THGImages* lib = host.AddLibrary("Prguse");
+  host.AddPicture(lib, 4, {12, 12});
+  host.AddPicture(lib, 5, {12, 12});
+  host.AddPicture(lib, 9, {12, 12});
+  TDCheckBox box;
+  box.SetDParent(&win);
+  box.Hint = "abc";
+  box.SetImage(lib, 4);
+  EXPECT_EQ(box.GWidth, 12 + 18);
+  EXPECT_EQ(box.GHeight, 12);
+  struct Case {
+    bool checked;
+    int faceChecked;
+    std::string face;
+  };
+  for (const Case& k : {Case{false, 0, "pic 4 100,100"}, Case{true, 0, "pic 5 100,100"}, Case{true, 9, "pic 9 100,100"}}) {
+    box.Checked = k.checked;
+    box.FaceIndexChecked = k.faceChecked;
+    host.drawn.clear();
+    box.DirectPaint(nullptr);
+    EXPECT_EQ(host.drawn, (std::vector<std::string>{k.face, "label 114 abc"}));
+  }
+}
+
+TEST_F(Widgets, MouseOverStaysOnButtonWhenMovingOntoGrid) {
+  TDButton button;
+  TDGrid grid;
+  Place(button, &win, 0, 0, 20, 20);
+  Place(grid, &win, 20, 0, 40, 40);
+  manager.MouseMove(0, 105, 105);
+  EXPECT_EQ(MouseOverControl, &button);
+  manager.MouseMove(0, 125, 105);
+  EXPECT_EQ(MouseOverControl, &button);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/application.h"
+#include "platform/ui/cjk_font.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+
+namespace {
+
+TEST(UiForm, FindsAChineseFont) {
+  auto font = plat::ui::FindCjkFont();
+  ASSERT_TRUE(font.has_value());
+  EXPECT_FALSE(font->path.empty());
+}
+
+// Every control drawn offscreen for a few frames, with Chinese texts that
+// make the font grow between frames; untouched controls report no change.
+TEST(UiForm, BuildsEveryControlOffscreen) {
+  plat::app::Application app;
+  plat::ui::Form form("设置", 300, 400);
+  form.Window().Show();
+  bool check = true;
+  int combo = 1;
+  int32_t number = 7;
+  int32_t color = 0x00FF8000;
+  bool flag = false;
+  std::string name = "名字";
+  std::string password = "pw";
+  int changes = 0;
+  int frames = 0;
+  form.OnBuild = [&] {
+    using namespace plat::ui;
+    ++frames;
+    if (BeginMenu("配置文件")) {
+      changes += MenuItem("保存配置文件");
+      EndMenu();
+    }
+    Label("游戏窗口设置");
+    changes += CheckBox("游戏开发模式", check);
+    changes += Button("解锁");
+    SameLine();
+    changes += Button("disabled", false);
+    changes += Combo("服务器", combo, {"一区", "二区"});
+    ProgressBar(0.5f, "50%");
+    changes += InputText("密码", password, 19, true);
+    BeginGroup("控件列表", 80);
+    TreeNodeState root = TreeNode("窗口(DWin)", &frames, true, false);
+    changes += root.clicked;
+    if (root.open) {
+      changes += TreeNode("按钮(DButton)", &combo, false, true).clicked;
+      TreePop();
+      TreePop();
+    }
+    EndGroup();
+    if (BeginInspector("props", 120)) {
+      InspectorCategory("基本属性");
+      changes += InspectBool("窗体显示", flag);
+      changes += InspectInt("X", number);
+      changes += InspectColor("底部颜色", color);
+      changes += InspectText("说明文字", name, 60);
+      EndInspector();
+    }
+    StatusBar({{"控件类型:TDButton", 120}, {"", 160}});
+  };
+  for (int i = 0; i < 3; ++i) {
+    app.ProcessMessages();
+    form.Render();
+  }
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(color, 0x00FF8000);
+  EXPECT_EQ(name, "名字");
+}
+
+}  // namespace
