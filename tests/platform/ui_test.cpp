@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "platform/app/application.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/controls.h"
@@ -19,6 +21,7 @@ TEST(UiForm, FindsAChineseFont) {
 // Every control drawn offscreen for a few frames, with Chinese texts that
 // make the font grow between frames; untouched controls report no change.
 TEST(UiForm, BuildsEveryControlOffscreen) {
+  __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps some for the process
   plat::app::Application app;
   plat::ui::Form form("设置", 300, 400);
   form.Window().Show();

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "../../platform/temp_folder.h"
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_grid.h"
@@ -49,6 +51,7 @@ class LayoutEditor : public WidgetTest {
     editor->ShowEditor(400, 100, 600);
   }
 
+  __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps some for the process
   TempFolder dir;
   TDWindow background, win;
   TDButton button;
