@@ -4,7 +4,7 @@
 
 #include <sanitizer/lsan_interface.h>
 
-#include "../../platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_grid.h"
 #include "client/widgets/d_win_manager.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../../platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "client/widgets/des_cipher.h"
 #include "client/widgets/uic_file.h"
 #include "platform/fs/fs.h"
