@@ -1,5 +1,7 @@
 #include "tests/support/resource_server.h"
 
+#include "tests/support/loopback_server.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -90,19 +92,7 @@ int ListenLoopback(uint16_t& port) {
   return fd;
 }
 
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, kPollMs) > 0;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool Readable(int fd) { return test_support::Readable(fd, kPollMs); }
 
 }  // namespace
 
@@ -225,7 +215,7 @@ void ResourceServer::Serve(int fd, std::string& in) {
       changed_.notify_all();
     }
     if (answering_)
-      for (const Request& r : got) WriteAll(fd, Answer(r.kind, r.text));
+      for (const Request& r : got) SendAll(fd, Answer(r.kind, r.text));
   }
 }
 
@@ -297,7 +287,7 @@ bool ResourceServer::SendRaw(std::string_view bytes) {
     std::lock_guard lock(mutex_);
     fd = client_fd_;
   }
-  return fd >= 0 && WriteAll(fd, bytes);
+  return fd >= 0 && SendAll(fd, bytes);
 }
 
 void ResourceServer::DropClient() {
