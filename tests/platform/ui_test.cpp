@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <sanitizer/lsan_interface.h>
+#include "tests/support/leak_check.h"
 
 #include "platform/app/application.h"
 #include "platform/ui/cjk_font.h"
@@ -21,7 +21,7 @@ TEST(UiForm, FindsAChineseFont) {
 // Every control drawn offscreen for a few frames, with Chinese texts that
 // make the font grow between frames; untouched controls report no change.
 TEST(UiForm, BuildsEveryControlOffscreen) {
-  __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps some for the process
+  LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
   plat::app::Application app;
   plat::ui::Form form("设置", 300, 400);
   form.Window().Show();

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include <sanitizer/lsan_interface.h>
+#include "tests/support/leak_check.h"
 
 #include "tests/support/temp_folder.h"
 #include "client/widgets/d_button.h"
@@ -51,7 +51,7 @@ class LayoutEditor : public WidgetTest {
     editor->ShowEditor(400, 100, 600);
   }
 
-  __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps some for the process
+  LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
   TempFolder dir;
   TDWindow background, win;
   TDButton button;
