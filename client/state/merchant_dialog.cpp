@@ -3,11 +3,15 @@
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 
+void ShowDialogSpots(const std::vector<TMerchantDlgSpot>& spots, MerchantDialogHost& host) {
+  for (const TMerchantDlgSpot& spot : spots)
+    if (!host.SpotVisible(spot.Box)) host.ShowSpot(spot, DialogColor(std::to_string(spot.Color)));
+}
+
 void ApplyMerchantDialogLayout(const DialogLayout& layout, int32_t X, int32_t Y, const std::string& HoverCmd,
                                std::vector<TClickPoint>& Links, bool& AddLinks, MerchantDialogHost& host) {
   if (layout.HideGoodsWindows) host.HideGoodsWindows();
-  for (const TMerchantDlgSpot& spot : layout.Spots)
-    if (!host.SpotVisible(spot.Box)) host.ShowSpot(spot, DialogColor(std::to_string(spot.Color)));
+  ShowDialogSpots(layout.Spots, host);
 
   if (AddLinks) {
     Links.insert(Links.end(), layout.Links.begin(), layout.Links.end());

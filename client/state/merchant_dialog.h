@@ -34,6 +34,9 @@ class MerchantDialogHost {
 // The colour of link hover texts.
 inline constexpr int32_t kDialogHintColor = 2302755;
 
+// Shows the item boxes of `spots` that are not visible yet.
+void ShowDialogSpots(const std::vector<TMerchantDlgSpot>& spots, MerchantDialogHost& host);
+
 // Applies one frame's layout of the dialog whose window is at screen (X, Y):
 // shows item boxes not yet visible, shows the hovered link's hint and, on
 // the layout frame (AddLinks), appends the click points to Links, asks for

@@ -116,6 +116,14 @@ class Layouter {
     return std::move(out_);
   }
 
+  // One run of plain text at y 0, the pen starting at `pen` from x 0.
+  DialogLayout RunSpotLine(const std::string& text, int32_t& pen) {
+    pen_ = pen;
+    SpotLine(text);
+    pen = pen_;
+    return std::move(out_);
+  }
+
  private:
   const DialogLayoutInput& in_;
   DialogMetrics& m_;
@@ -487,6 +495,14 @@ uint32_t DialogColor(const std::string& number) {
 
 DialogLayout LayoutMerchantDialog(const DialogLayoutInput& in, DialogMetrics& metrics) {
   return Layouter(in, metrics).Run();
+}
+
+DialogLayout LayoutDialogSpotLine(const std::string& Text, int32_t& PenX, uint8_t ColorTick, DialogMetrics& metrics) {
+  DialogLayoutInput in;
+  in.XOff = 0;
+  in.YOff = 0;
+  in.ColorTick = ColorTick;
+  return Layouter(in, metrics).RunSpotLine(Text, PenX);
 }
 
 const TClickPoint* ClickPointAt(const std::vector<TClickPoint>& links, int32_t x, int32_t y) {

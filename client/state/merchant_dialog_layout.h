@@ -2,7 +2,8 @@
 // The NPC dialog markup: lines, coloured text, links with commands, pictures,
 // gauges, font-set texts, item boxes and bag counts. The layout turns a
 // dialog text into drawing operations, click areas and requests, without
-// touching a window; merchant_dialog.h draws and applies them.
+// touching a window; merchant_dialog.h applies them and
+// merchant_dialog_drawing.h draws them.
 
 #include <cstdint>
 #include <string>
@@ -135,6 +136,11 @@ struct DialogLayout {
 
 // Lays out one dialog text.
 DialogLayout LayoutMerchantDialog(const DialogLayoutInput& in, DialogMetrics& metrics);
+
+// Lays out one run of plain text with its braced elements (no tags), the
+// pen starting at PenX and advancing; the ops are relative to the run's
+// origin, PenX included.
+DialogLayout LayoutDialogSpotLine(const std::string& Text, int32_t& PenX, uint8_t ColorTick, DialogMetrics& metrics);
 
 // The $00BBGGRR colour of a colour-number text: the palette entry of the
 // number modulo 256; 255 when the text is empty or not a number.

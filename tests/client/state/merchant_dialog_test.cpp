@@ -5,38 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/client/state/recording_dialog_host.h"
 #include "tests/client/state/state_fixture.h"
 
 namespace {
-
-class RecordingHost : public MerchantDialogHost {
- public:
-  bool visible[7] = {};
-  bool knownTaskItem = false;
-  std::vector<std::string> calls;
-
-  void HideGoodsWindows() override { calls.push_back("hide"); }
-  bool SpotVisible(int box) override { return visible[box]; }
-  void ShowSpot(const TMerchantDlgSpot& spot, uint32_t) override {
-    visible[spot.Box] = true;
-    calls.push_back("spot " + std::to_string(spot.Box));
-  }
-  void ClearHintText() override { calls.push_back("clear"); }
-  void ShowHintText(int32_t x, int32_t y, const std::string& text, int32_t color, bool, uint8_t kind) override {
-    calls.push_back("hint " + std::to_string(x) + "," + std::to_string(y) + " " + text + " " + std::to_string(color) +
-                    "/" + std::to_string(kind));
-  }
-  bool ShowTaskItemHint(const std::string& name, int32_t x, int32_t y) override {
-    calls.push_back("task " + name + " " + std::to_string(x) + "," + std::to_string(y));
-    return knownTaskItem;
-  }
-  void SendClickTextLink(const std::string& name, int32_t source) override {
-    calls.push_back("ask " + name + " " + std::to_string(source));
-  }
-  void SendReturnSpotItem(const TGameItem& item, int32_t flag) override {
-    calls.push_back("return " + ItemName(item) + " " + std::to_string(flag));
-  }
-};
 
 class MerchantDialogTest : public ClientStateTest {};
 

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/engine/dx_image_texture.h"
+#include "client/state/library_table.h"
+#include "platform/fs/fs.h"
+#include "tests/client/engine/canvas_fixture.h"
+#include "tests/support/image_library_writer.h"
+#include "tests/support/temp_folder.h"
+
+// One drawn quad: the device texture it samples, its place and size on the
+// target, the source span it takes (texels), its vertex colour and whether it
+// adds to the target.
+struct DrawnQuad {
+  const plat::gfx::Texture* texture = nullptr;
+  float x = 0, y = 0, w = 0, h = 0;
+  float srcLeft = 0, srcRight = 0;
+  uint32_t color = 0;
+  bool additive = false;
+};
+
+// A recording engine and canvas (one for the suite) over a game folder whose
+// image libraries load into textures drawn through that canvas.
+class LibraryCanvasTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gfx_ = new CanvasFixture(); }
+  static void TearDownTestSuite() {
+    delete gfx_;
+    gfx_ = nullptr;
+  }
+  void SetUp() override {
+    plat::fs::SetRoot(dir_.path());
+    TImageFont::Instance().Clear();
+    TImageFont::Instance().CanvasFont = TFontSpec{};
+    gfx_->engine->Gfx_FinishScene();
+    gfx_->Device().ClearRecord();
+    ASSERT_TRUE(gfx_->engine->Gfx_BeginScene(nullptr));
+  }
+  void TearDown() override {
+    FreeImageLibraries();
+    plat::fs::SetRoot({});
+  }
+
+  // Data/<name>.wzl of `count` opaque w x h pictures with draw offsets (px, py).
+  void WriteLibrary(const std::string& name, int count, int w, int h, int16_t px, int16_t py) {
+    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
+    for (auto& image : images) {
+      image.picture.width = w;
+      image.picture.height = h;
+      image.picture.pixels.assign(static_cast<size_t>(w * h), 0xFF3060C0u);
+      image.px = px;
+      image.py = py;
+    }
+    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, false);
+    ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzl"), files.wzl));
+    ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzx"), files.wzx));
+  }
+  void OpenLibraries() {
+    CreateImageLibraries(&factory_);
+    OpenImageLibraries(nullptr);
+  }
+  TDXTexture* Screen() { return gfx_->canvas->ScreenTexture.get(); }
+
+  // The device texture of a library picture (loading it).
+  const plat::gfx::Texture* Picture(int library, int index) {
+    TDXTexture* t = AsDXTexture(GetLibImage(Libraries[static_cast<size_t>(library)].get(), index));
+    return t ? t->D3DTexture().get() : nullptr;
+  }
+
+  // Everything drawn since the last call, as quads; a new scene is opened.
+  std::vector<DrawnQuad> Quads() {
+    std::vector<DrawnQuad> out;
+    for (const plat::gfx::RecordedDraw& d : gfx_->Draws()) {
+      const bool additive = d.srcBlend == static_cast<uint32_t>(plat::gfx::Blend::InvDestColor) &&
+                            d.destBlend == static_cast<uint32_t>(plat::gfx::Blend::One);
+      const float texW = d.texture ? static_cast<float>(d.texture->Width()) : 1.0f;
+      for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
+        const plat::gfx::Vertex& a = d.vertices[q];
+        const plat::gfx::Vertex& b = d.vertices[q + 2];
+        out.push_back({d.texture, a.x, a.y, b.x - a.x, b.y - a.y, a.u * texW, b.u * texW, a.color, additive});
+      }
+    }
+    gfx_->Device().ClearRecord();
+    EXPECT_TRUE(gfx_->engine->Gfx_BeginScene(nullptr));
+    return out;
+  }
+
+  static inline CanvasFixture* gfx_ = nullptr;
+
+ private:
+  TempFolder dir_;
+  TDXImageTextureFactory factory_{gfx_->canvas.get()};
+};
