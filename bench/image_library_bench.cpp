@@ -10,16 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/engine/draw_canvas.h"
+#include "client/engine/dx_image_texture.h"
+#include "client/engine/dx_texture.h"
 #include "client/engine/image_entry.h"
 #include "client/engine/image_library.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
-#include "tests/support/memory_texture.h"
+#include "tests/support/recording_engine.h"
 
 namespace {
 
@@ -107,8 +111,11 @@ void LoadLibrary(benchmark::State& state) {
   }
   const int e = static_cast<int>(state.range(0));
   plat::fs::SetRoot(d.folder.path());
-  test_support::MemoryTextureFactory textures;
-  textures.poison = false;
+  // The engine's own textures, on the recording device (pixels kept in memory).
+  orv::test::RecordingEngine engine;
+  BindTextureEngine();
+  auto canvas = std::make_unique<TDXDrawCanvas>(nullptr);
+  TDXImageTextureFactory textures(canvas.get());
   for (auto _ : state) {
     THGImagesThread registry(&textures);
     THGImages lib(registry);
@@ -121,6 +128,8 @@ void LoadLibrary(benchmark::State& state) {
       }
     }
   }
+  canvas.reset();
+  UnbindTextureEngine();
   plat::fs::SetRoot({});
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(d.entries[e])));

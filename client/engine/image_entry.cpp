@@ -26,24 +26,28 @@ const PaletteTable& Palette() {
   return table;
 }
 
-uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Load16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);  // little-endian stored
+  return v;
+}
 void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
-void PaletteRowTo1555(const uint8_t* src, uint8_t* dest, int n) {
+void PaletteRowTo1555(const uint8_t* __restrict src, uint8_t* __restrict dest, int n) {
   const auto& table = Palette().palette1555;
   for (int x = 0; x < n; ++x) Store16(dest + 2 * x, table[src[x]]);
 }
 
 // 0 stays 0 (transparent); otherwise the alpha bit, red and blue kept and
 // green's lowest bit dropped. Computed: faster than a 64K-entry table.
-void Row565To1555(const uint8_t* src, uint8_t* dest, int n) {
+void Row565To1555(const uint8_t* __restrict src, uint8_t* __restrict dest, int n) {
   for (int x = 0; x < n; ++x) {
     const uint16_t v = Load16(src + 2 * x);
     Store16(dest + 2 * x, v == 0 ? 0 : static_cast<uint16_t>(0x8000 | ((v >> 1) & 0x7FE0) | (v & 0x1F)));
   }
 }
 
-void Row8888To4444(const uint8_t* src, uint8_t* dest, int n) {
+void Row8888To4444(const uint8_t* __restrict src, uint8_t* __restrict dest, int n) {
   for (int x = 0; x < n; ++x) {
     const uint8_t* p = src + 4 * x;  // B, G, R, A
     Store16(dest + 2 * x, static_cast<uint16_t>((p[3] >> 4) << 12 | (p[2] >> 4) << 8 | (p[1] & 0xF0) | p[0] >> 4));
