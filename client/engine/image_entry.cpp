@@ -26,11 +26,7 @@ const PaletteTable& Palette() {
   return table;
 }
 
-uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);  // little-endian stored
-  return v;
-}
+uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 void PaletteRowTo1555(const uint8_t* __restrict src, uint8_t* __restrict dest, int n) {
