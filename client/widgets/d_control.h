@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/geometry.h"
 #include "platform/app/keys.h"
 
 class TDXTexture;
@@ -14,11 +15,6 @@ class TDWindow;
 
 using TShiftState = plat::app::ShiftState;
 using TMouseButton = plat::app::MouseButton;
-
-struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-};
 
 // The widget's text font; widgets use only its colour ($00BBGGRR).
 struct TDFont {

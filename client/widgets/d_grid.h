@@ -4,14 +4,6 @@
 
 enum TDGridDrawState { gdNone, gdSelected, gdMoved };
 
-// A rectangle of Left, Top, Right, Bottom.
-struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-};
-
 using TOnGridSelect = std::function<void(TDControl* Sender, int ACol, int ARow, TShiftState Shift)>;
 using TOnGridPaint =
     std::function<void(TDControl* Sender, int ACol, int ARow, TRect Rect, TDGridDrawState State, TDXTexture* dsurface)>;
