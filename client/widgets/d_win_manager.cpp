@@ -23,7 +23,9 @@ TDWinManager::~TDWinManager() {
 }
 
 void TDWinManager::ForgetControl(TDControl* Control) {
-  if (instance_) std::erase(instance_->windows_, Control);
+  if (!instance_) return;
+  std::erase(instance_->windows_, Control);
+  if (instance_->OnControlDestroyed) instance_->OnControlDestroyed(Control);
 }
 
 void TDWinManager::ClearWindows() { windows_.clear(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +40,13 @@ class TDWinManager {
 
   // The one manager, nullptr when none exists.
   static TDWinManager* Instance() { return instance_; }
-  // Drops a widget that is being destroyed from the window list.
+  // Drops a widget that is being destroyed from the window list and tells
+  // OnControlDestroyed.
   static void ForgetControl(TDControl* Control);
+
+  // Called with every widget being destroyed while this manager exists (the
+  // layout editor drops its references there).
+  std::function<void(TDControl* Control)> OnControlDestroyed;
 
  private:
   // The visible modal window; a hidden one is cleared (nullptr then).

@@ -55,6 +55,25 @@ TfrmDlgConfig::TTreeNode* Find(std::vector<std::unique_ptr<TfrmDlgConfig::TTreeN
   return nullptr;
 }
 
+bool Contains(const TfrmDlgConfig::TTreeNode& node, const TfrmDlgConfig::TTreeNode* target) {
+  if (&node == target) return true;
+  return std::any_of(node.Children.begin(), node.Children.end(), [&](const auto& c) { return Contains(*c, target); });
+}
+
+// Removes the nodes of `control` with their subtrees; clears `selected` when
+// it goes with them.
+void DropNodes(std::vector<std::unique_ptr<TfrmDlgConfig::TTreeNode>>& nodes, TDControl* control,
+               TfrmDlgConfig::TTreeNode*& selected) {
+  for (std::size_t i = nodes.size(); i-- > 0;) {
+    if (nodes[i]->Data == control) {
+      if (Contains(*nodes[i], selected)) selected = nullptr;
+      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      DropNodes(nodes[i]->Children, control, selected);
+    }
+  }
+}
+
 }  // namespace
 
 TfrmDlgConfig::TfrmDlgConfig(TDWinManager& Manager) : manager_(Manager), form_("游戏窗口设置", kWidth, kHeight) {
@@ -65,6 +84,7 @@ TfrmDlgConfig::TfrmDlgConfig(TDWinManager& Manager) : manager_(Manager), form_("
     return plat::ui::InputBox(title, prompt, "", true);
   };
   InformationBox = [](std::string_view text) { plat::ui::MessageBox("", text); };
+  manager_.OnControlDestroyed = [this](TDControl* w) { ForgetControl(w); };
   pump_ = plat::app::App().AddPumpHandler([this] {
     uint32_t now = plat::clock::GetTickCount();
     if (!form_.Window().Visible() || plat::clock::TicksSince(now, lastFrame_) < kFrameMs) return;
@@ -73,7 +93,10 @@ TfrmDlgConfig::TfrmDlgConfig(TDWinManager& Manager) : manager_(Manager), form_("
   });
 }
 
-TfrmDlgConfig::~TfrmDlgConfig() { plat::app::App().RemovePumpHandler(pump_); }
+TfrmDlgConfig::~TfrmDlgConfig() {
+  manager_.OnControlDestroyed = nullptr;
+  plat::app::App().RemovePumpHandler(pump_);
+}
 
 void TfrmDlgConfig::ShowEditor(int MainLeft, int MainTop, int SurfaceHeight) {
   locked_ = !UicRecordList.Empty();
@@ -200,6 +223,11 @@ void TfrmDlgConfig::N5Click() { SaveUicFile(kUicFileName); }
 void TfrmDlgConfig::FormClose() {
   tree_.clear();
   selected_ = nullptr;
+}
+
+void TfrmDlgConfig::ForgetControl(TDControl* W) {
+  DropNodes(tree_, W, selected_);
+  if (inspected_ == W) inspected_ = nullptr;
 }
 
 void TfrmDlgConfig::Render() {

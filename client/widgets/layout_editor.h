@@ -52,6 +52,9 @@ class TfrmDlgConfig {
   void TreeViewChange(TTreeNode* Node);
   void JvInspectorEditorMouseDown();
   void FormClose();
+  // Drops a widget that is being destroyed: its node (with the nodes below
+  // it) and, when it is the inspected widget, the property grid.
+  void ForgetControl(TDControl* W);
 
   // Places the editor beside the main window (the main window leads).
   void PlaceBesideMain(int MainLeft, int MainTop);

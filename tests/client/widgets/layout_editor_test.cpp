@@ -156,4 +156,34 @@ TEST_F(LayoutEditor, CommitRecordsGridValues) {
   EXPECT_EQ(int32_t{UicRecordList.Find("OK(DOk)")->ColCount}, 0);
 }
 
+TEST_F(LayoutEditor, DestroyedWidgetsLeaveTheTreeAndTheInspector) {
+  auto panel = std::make_unique<TDWindow>();
+  auto inner = std::make_unique<TDButton>();
+  Place(*panel, &win, 10, 40, 100, 100);
+  Place(*inner, panel.get(), 5, 5, 20, 20);
+  panel->Name = "DPanel";
+  inner->Name = "DInner";
+  panel->BackVisible = inner->BackVisible = true;
+  Open();
+  ASSERT_NE(editor->TreeViewIndexOf("(DInner)"), nullptr);
+  editor->TreeViewChange(editor->TreeViewIndexOf("(DInner)"));
+  editor->Render();
+  ASSERT_EQ(editor->Inspected(), inner.get());
+
+  inner.reset();
+  EXPECT_EQ(editor->TreeViewIndexOf("(DInner)"), nullptr);
+  EXPECT_EQ(editor->Inspected(), nullptr);
+  EXPECT_EQ(editor->SelectedNode(), nullptr);
+  EXPECT_EQ(LayoutSelectedControl, nullptr);
+  editor->Render();
+
+  editor->TreeViewChange(editor->TreeViewIndexOf("(DPanel)"));
+  EXPECT_EQ(editor->Inspected(), panel.get());
+  panel.reset();
+  EXPECT_EQ(editor->TreeViewIndexOf("(DPanel)"), nullptr);
+  EXPECT_EQ(editor->Inspected(), nullptr);
+  EXPECT_NE(editor->TreeViewIndexOf("OK(DOk)"), nullptr);  // the others stay
+  editor->Render();
+}
+
 }  // namespace
