@@ -20,9 +20,14 @@ constexpr int kPollMs = 20;
 int OpenLoopbackSocket(uint16_t& port, bool listen_too) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
+  if (listen_too) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
   socklen_t len = sizeof addr;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       (listen_too && ::listen(fd, 8) != 0) ||
@@ -48,53 +53,33 @@ bool Readable(int fd, int timeout_ms) {
   return ::poll(&p, 1, timeout_ms) > 0;
 }
 
-LoopbackServer::LoopbackServer() {
-  listen_fd_ = OpenLoopbackSocket(port_, true);
-  thread_ = std::thread([this] { Run(); });
-}
+LoopbackServer::LoopbackServer() { thread_ = std::thread([this] { Run(); }); }
 
 LoopbackServer::~LoopbackServer() {
   stop_ = true;
   thread_.join();
-  if (client_fd_ >= 0) ::close(client_fd_);
-  ::close(listen_fd_);
 }
 
 void LoopbackServer::Run() {
   char buffer[65536];
   while (!stop_) {
-    int fd;
-    {
+    const int fd = client_.Poll([this] {
       std::lock_guard lock(mutex_);
-      if (dropping_) {
-        ::close(client_fd_);
-        client_fd_ = -1;
-        dropping_ = false;
-        changed_.notify_all();
-      }
-      fd = client_fd_;
-    }
-    if (fd < 0) {
-      if (!Readable(listen_fd_, kPollMs)) continue;
-      int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (accepted < 0) continue;
-      std::lock_guard lock(mutex_);
-      client_fd_ = accepted;
       client_closed_ = false;
       received_.clear();
-      changed_.notify_all();
-      continue;
+    });
+    if (fd < 0) continue;
+    {
+      std::unique_lock lock(mutex_);
+      if (client_closed_ || client_.Dropping()) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        continue;
+      }
     }
-    std::unique_lock lock(mutex_);
-    if (client_closed_ || dropping_) {
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-      continue;
-    }
-    lock.unlock();
     if (!Readable(fd, kPollMs)) continue;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    lock.lock();
+    std::lock_guard lock(mutex_);
     if (n > 0)
       received_.append(buffer, static_cast<std::size_t>(n));
     else if (n == 0 || (errno != EAGAIN && errno != EINTR))
@@ -103,28 +88,11 @@ void LoopbackServer::Run() {
   }
 }
 
-bool LoopbackServer::WaitClient(int timeout_ms) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return client_fd_ >= 0; });
-}
+bool LoopbackServer::WaitClient(int timeout_ms) { return client_.WaitConnected(timeout_ms); }
 
-bool LoopbackServer::Send(std::string_view data) {
-  int fd;
-  {
-    std::lock_guard lock(mutex_);
-    fd = client_fd_;
-  }
-  return fd >= 0 && SendAll(fd, data);
-}
+bool LoopbackServer::Send(std::string_view data) { return client_.Send(data); }
 
-void LoopbackServer::DropClient() {
-  std::unique_lock lock(mutex_);
-  if (client_fd_ < 0) return;
-  // The reading thread closes it, so it never reads from a reused number.
-  ::shutdown(client_fd_, SHUT_RDWR);
-  dropping_ = true;
-  changed_.wait_for(lock, std::chrono::milliseconds(5000), [this] { return !dropping_; });
-}
+void LoopbackServer::DropClient() { client_.Drop(); }
 
 std::string LoopbackServer::Received() {
   std::lock_guard lock(mutex_);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/support/loopback_client_slot.h"
+
 namespace test_support {
 
 // A TCP peer on 127.0.0.1 with a port the system picks. A thread accepts one
@@ -21,7 +23,7 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  uint16_t port() const { return port_; }
+  uint16_t port() const { return client_.port(); }
 
   // True once a client is connected (the first, or the next after DropClient).
   bool WaitClient(int timeout_ms = 5000);
@@ -39,14 +41,11 @@ class LoopbackServer {
  private:
   void Run();
 
-  int listen_fd_ = -1;
-  uint16_t port_ = 0;
+  LoopbackClientSlot client_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
-  int client_fd_ = -1;
   bool client_closed_ = false;
-  bool dropping_ = false;
   std::string received_;
   std::thread thread_;
 };

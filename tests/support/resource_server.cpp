@@ -2,9 +2,6 @@
 
 #include "tests/support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 
 namespace test_support {
 namespace {
@@ -73,40 +69,18 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int ListenLoopback(uint16_t& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw std::runtime_error("socket");
-  int yes = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(port);
-  socklen_t len = sizeof addr;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(fd);
-    throw std::runtime_error("bind/listen on 127.0.0.1");
-  }
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
 bool Readable(int fd) { return test_support::Readable(fd, kPollMs); }
 
 }  // namespace
 
 ResourceServer::ResourceServer(std::filesystem::path folder, uint16_t port)
-    : folder_(std::move(folder)), port_(port) {
-  listen_fd_ = ListenLoopback(port_);
+    : folder_(std::move(folder)), client_(port) {
   thread_ = std::thread([this] { Run(); });
 }
 
 ResourceServer::~ResourceServer() {
   stop_ = true;
   thread_.join();
-  if (client_fd_ >= 0) ::close(client_fd_);
-  ::close(listen_fd_);
 }
 
 std::string ResourceServer::AnswerFrame(uint32_t kind, std::string_view name, int32_t index, uint8_t status,
@@ -223,38 +197,19 @@ void ResourceServer::Run() {
   char buffer[65536];
   std::string in;
   while (!stop_) {
-    int fd;
-    {
-      std::lock_guard lock(mutex_);
-      if (dropping_) {
-        ::close(client_fd_);
-        client_fd_ = -1;
-        dropping_ = false;
-        changed_.notify_all();
-      }
-      fd = client_fd_;
-    }
-    if (fd < 0) {
-      if (!Readable(listen_fd_)) continue;
-      int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (accepted < 0) continue;
+    const int fd = client_.Poll([&] {
       in.clear();
       std::lock_guard lock(mutex_);
-      client_fd_ = accepted;
       ++connections_;
       changed_.notify_all();
-      continue;
-    }
-    if (!Readable(fd)) continue;
+    });
+    if (fd < 0 || !Readable(fd)) continue;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       in.append(buffer, static_cast<std::size_t>(n));
       Serve(fd, in);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-      std::lock_guard lock(mutex_);
-      ::close(client_fd_);
-      client_fd_ = -1;
-      changed_.notify_all();
+      client_.Close();
     }
   }
 }
@@ -279,23 +234,10 @@ bool ResourceServer::WaitConnections(int count, int timeout_ms) {
   return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return connections_ >= count; });
 }
 
-bool ResourceServer::SendRaw(std::string_view bytes) {
-  // The serving thread only writes while answering; tests send raw bytes
-  // while nothing is being answered.
-  int fd;
-  {
-    std::lock_guard lock(mutex_);
-    fd = client_fd_;
-  }
-  return fd >= 0 && SendAll(fd, bytes);
-}
+// The serving thread only writes while answering; tests send raw bytes while
+// nothing is being answered.
+bool ResourceServer::SendRaw(std::string_view bytes) { return client_.Send(bytes); }
 
-void ResourceServer::DropClient() {
-  std::unique_lock lock(mutex_);
-  if (client_fd_ < 0) return;
-  ::shutdown(client_fd_, SHUT_RDWR);
-  dropping_ = true;
-  changed_.wait_for(lock, std::chrono::milliseconds(5000), [this] { return !dropping_; });
-}
+void ResourceServer::DropClient() { client_.Drop(); }
 
 }  // namespace test_support

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_client_slot.h"
+
 namespace test_support {
 
 // A resource server on 127.0.0.1 that answers request frames from a folder
@@ -36,7 +38,7 @@ class ResourceServer {
   ResourceServer(const ResourceServer&) = delete;
   ResourceServer& operator=(const ResourceServer&) = delete;
 
-  uint16_t port() const { return port_; }
+  uint16_t port() const { return client_.port(); }
 
   // Kind-3 answers are sent packed.
   void SetPackMaps(bool pack) { pack_maps_ = pack; }
@@ -69,15 +71,12 @@ class ResourceServer {
   void Serve(int fd, std::string& in);
 
   std::filesystem::path folder_;
-  int listen_fd_ = -1;
-  uint16_t port_ = 0;
+  LoopbackClientSlot client_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> pack_maps_{false};
   std::atomic<bool> answering_{true};
   std::mutex mutex_;
   std::condition_variable changed_;
-  int client_fd_ = -1;
-  bool dropping_ = false;
   int connections_ = 0;
   std::vector<Request> requests_;
   std::thread thread_;

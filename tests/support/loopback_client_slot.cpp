@@ -1,0 +1,82 @@
+#include "tests/support/loopback_client_slot.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "tests/support/loopback_server.h"
+
+namespace test_support {
+namespace {
+
+constexpr int kPollMs = 20;
+
+}  // namespace
+
+LoopbackClientSlot::LoopbackClientSlot(uint16_t port) : port_(port) {
+  listen_fd_ = OpenLoopbackSocket(port_, true);
+}
+
+LoopbackClientSlot::~LoopbackClientSlot() {
+  if (client_fd_ >= 0) ::close(client_fd_);
+  ::close(listen_fd_);
+}
+
+int LoopbackClientSlot::Poll(const std::function<void()>& on_accept) {
+  {
+    std::lock_guard lock(mutex_);
+    if (dropping_) {
+      ::close(client_fd_);
+      client_fd_ = -1;
+      dropping_ = false;
+      changed_.notify_all();
+    }
+    if (client_fd_ >= 0) return client_fd_;
+  }
+  if (!Readable(listen_fd_, kPollMs)) return -1;
+  const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (accepted < 0) return -1;
+  std::lock_guard lock(mutex_);
+  if (on_accept) on_accept();
+  client_fd_ = accepted;
+  changed_.notify_all();
+  return -1;
+}
+
+void LoopbackClientSlot::Close() {
+  std::lock_guard lock(mutex_);
+  if (client_fd_ >= 0) ::close(client_fd_);
+  client_fd_ = -1;
+  dropping_ = false;
+  changed_.notify_all();
+}
+
+bool LoopbackClientSlot::Dropping() {
+  std::lock_guard lock(mutex_);
+  return dropping_;
+}
+
+bool LoopbackClientSlot::WaitConnected(int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return client_fd_ >= 0; });
+}
+
+bool LoopbackClientSlot::Send(std::string_view data) {
+  int fd;
+  {
+    std::lock_guard lock(mutex_);
+    fd = client_fd_;
+  }
+  return fd >= 0 && SendAll(fd, data);
+}
+
+void LoopbackClientSlot::Drop() {
+  std::unique_lock lock(mutex_);
+  if (client_fd_ < 0) return;
+  ::shutdown(client_fd_, SHUT_RDWR);
+  dropping_ = true;
+  changed_.wait_for(lock, std::chrono::milliseconds(5000), [this] { return !dropping_; });
+}
+
+}  // namespace test_support
