@@ -27,6 +27,14 @@ bool PollUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// Opens `socket` to the server and waits until both ends see the connection.
+bool ConnectTo(ClientSocket& socket, LoopbackServer& server) {
+  socket.SetAddress("127.0.0.1");
+  socket.SetPort(server.port());
+  socket.Open();
+  return PollUntil([&] { return socket.Connected(); }) && server.WaitClient();
+}
+
 // A socket that records its events in order.
 struct Recorder {
   ClientSocket socket;
@@ -82,11 +90,7 @@ TEST(ClientSocket, ConnectsReadsAndSendsByAddressOrHostName) {
 TEST(ClientSocket, ReceiveBufTakesWhatHasArrivedInPieces) {
   LoopbackServer server;
   ClientSocket socket;
-  socket.SetAddress("127.0.0.1");
-  socket.SetPort(server.port());
-  socket.Open();
-  ASSERT_TRUE(PollUntil([&] { return socket.Connected(); }));
-  ASSERT_TRUE(server.WaitClient());
+  ASSERT_TRUE(ConnectTo(socket, server));
   ASSERT_TRUE(server.Send("abcdef"));
   ASSERT_TRUE(PollUntil([&] { return socket.ReceiveLength() == 6; }));
   char piece[4];
@@ -149,11 +153,7 @@ TEST(ClientSocket, OpenWithoutHostOrAddressThrows) {
 TEST(ClientSocket, PeerCloseDeliversTheLastBytesThenDisconnects) {
   LoopbackServer server;
   Recorder r;
-  r.socket.SetAddress("127.0.0.1");
-  r.socket.SetPort(server.port());
-  r.socket.Open();
-  ASSERT_TRUE(PollUntil([&] { return r.socket.Connected(); }));
-  ASSERT_TRUE(server.WaitClient());
+  ASSERT_TRUE(ConnectTo(r.socket, server));
   ASSERT_TRUE(server.Send("bye"));
   server.DropClient();
   ASSERT_TRUE(PollUntil([&] { return !r.socket.Active(); }));
@@ -200,11 +200,7 @@ TEST(ClientSocket, CloseFiresDisconnectOnceAndTheSocketOpensAgain) {
 TEST(ClientSocket, LargeSendArrivesWholeAndInOrderWhilePolled) {
   LoopbackServer server;
   ClientSocket socket;
-  socket.SetAddress("127.0.0.1");
-  socket.SetPort(server.port());
-  socket.Open();
-  ASSERT_TRUE(PollUntil([&] { return socket.Connected(); }));
-  ASSERT_TRUE(server.WaitClient());
+  ASSERT_TRUE(ConnectTo(socket, server));
 
   // A prime period, so a lost, doubled or swapped piece shows.
   std::string data(8 * 1024 * 1024, '\0');
