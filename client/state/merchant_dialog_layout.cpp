@@ -306,10 +306,6 @@ class Layouter {
       PenText(display, AutoColor(command.substr(10), in_.ColorTick));
       return;
     }
-    if (StartsText(command, "AUTOCOLOR")) {
-      PenText(display, kWhite);
-      return;
-    }
     Link(display, command, tail);
   }
 

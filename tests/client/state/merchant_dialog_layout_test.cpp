@@ -123,6 +123,21 @@ TEST_F(MerchantDialogLayoutTest, ColoursOfTagsAndElements) {
   }
 }
 
+// Only "AUTOCOLOR=" with its list is a colour style; any other command
+// that merely starts with the word is a link like any other.
+TEST_F(MerchantDialogLayoutTest, AutocolorWithoutListIsALink) {
+  for (const char* command : {"AUTOCOLOR", "AUTOCOLORX=1", "autocolor;go"}) {
+    const DialogLayout l = Lay(std::string("<去/") + command + ">");
+    ASSERT_EQ(l.Ops.size(), 1u) << command;
+    EXPECT_TRUE(l.Ops[0].Underline) << command;
+    EXPECT_EQ(l.Ops[0].Color, 0x00FFFFu) << command;
+    ASSERT_EQ(l.Links.size(), 1u) << command;
+    const TClickPoint* hit = ClickPointAt(l.Links, 21, 19);
+    ASSERT_NE(hit, nullptr) << command;
+    EXPECT_EQ(hit->Command, command);
+  }
+}
+
 TEST_F(MerchantDialogLayoutTest, TagsThatDropOrHide) {
   EXPECT_EQ(Texts(Lay("前面<C>后面")), (std::vector<std::string>{"后面@20,18"}));
   EXPECT_EQ(Texts(Lay("前</c>后")), (std::vector<std::string>{"后@20,18"}));
