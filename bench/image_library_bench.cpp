@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "client/engine/draw_canvas.h"
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/dx_texture.h"
 #include "client/engine/image_entry.h"
@@ -114,8 +113,7 @@ void LoadLibrary(benchmark::State& state) {
   // The engine's own textures, on the recording device (pixels kept in memory).
   orv::test::RecordingEngine engine;
   BindTextureEngine();
-  auto canvas = std::make_unique<TDXDrawCanvas>(nullptr);
-  TDXImageTextureFactory textures(canvas.get());
+  TDXImageTextureFactory textures;
   for (auto _ : state) {
     THGImagesThread registry(&textures);
     THGImages lib(registry);
@@ -128,7 +126,6 @@ void LoadLibrary(benchmark::State& state) {
       }
     }
   }
-  canvas.reset();
   UnbindTextureEngine();
   plat::fs::SetRoot({});
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));

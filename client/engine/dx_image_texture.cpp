@@ -8,7 +8,7 @@ uint8_t* TDXImageTexture::LockForWrite(int& pitch) {
 }
 
 std::unique_ptr<IImageTexture> TDXImageTextureFactory::CreateTexture(int W, int H, int format) {
-  auto t = std::make_unique<TDXTexture>(canvas_);
+  auto t = std::make_unique<TDXTexture>(nullptr);
   t->SetSize(TPoint{W, H});
   t->SetPatternSize(TPoint{W, H});
   t->SetFormat(format);

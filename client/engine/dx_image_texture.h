@@ -23,14 +23,11 @@ class TDXImageTexture final : public IImageTexture {
   std::unique_ptr<TDXTexture> texture_;
 };
 
-// Makes library image surfaces: managed, active, drawn through Canvas.
+// Makes library image surfaces: managed and active, without drawing canvas
+// (a library image is only ever a draw source, so draws onto it do nothing).
 class TDXImageTextureFactory final : public IImageTextureFactory {
  public:
-  explicit TDXImageTextureFactory(TDXCanvas* Canvas) : canvas_(Canvas) {}
   std::unique_ptr<IImageTexture> CreateTexture(int W, int H, int format) override;
-
- private:
-  TDXCanvas* canvas_;
 };
 
 // The TDXTexture of a library image made by TDXImageTextureFactory; null for

@@ -222,14 +222,20 @@ TEST(DXTextureState, RenderTargetTexturesFollowTheirTarget) {
   EXPECT_FALSE(t.Target);
 }
 
-TEST(DXTextureState, LibraryImagesAreTexturesOnTheCanvas) {
+TEST(DXTextureState, LibraryImagesAreTexturesWithoutCanvas) {
   CanvasFixture f;
-  TDXImageTextureFactory factory(f.canvas.get());
+  TDXImageTextureFactory factory;
   auto image = factory.CreateTexture(6, 4, kFormatA1R5G5B5);
   ASSERT_TRUE(image);
   TDXTexture* t = AsDXTexture(image.get());
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->Canvas, f.canvas.get());
+  EXPECT_EQ(t->Canvas, nullptr);
+  // Draws onto a library image change nothing.
+  auto src = f.Texture(4, 4);
+  t->Draw(0, 0, src->GetClientRect(), src.get(), true);
+  t->FillRect(TRect{0, 0, 6, 4}, 0xFFFFFF);
+  t->TextOut(0, 0, "a", 0xFFFFFF, false);
+  EXPECT_TRUE(f.Draws().empty());
   int pitch = 0;
   uint8_t* bits = image->LockForWrite(pitch);
   ASSERT_TRUE(bits);

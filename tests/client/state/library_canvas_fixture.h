@@ -93,5 +93,5 @@ class LibraryCanvasTest : public ::testing::Test {
 
  private:
   TempFolder dir_;
-  TDXImageTextureFactory factory_{gfx_->canvas.get()};
+  TDXImageTextureFactory factory_;
 };

@@ -69,7 +69,7 @@ class EngineHost : public WidgetTest {
     font = new TDXFont();
     ASSERT_TRUE(font->Build("宋体", 9));
     env->canvas->Font = font;
-    factory = new TDXImageTextureFactory(env->canvas.get());
+    factory = new TDXImageTextureFactory();
     registry = new THGImagesThread(factory);
     library = new THGImages(*registry);
     library->FileName = "WidgetUi";
