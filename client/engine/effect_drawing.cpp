@@ -19,10 +19,16 @@ namespace {
 constexpr int kBlendBright = 114;
 constexpr int kBlendAdditive = 124;
 
-// The shared drawing canvas and the game surface's size, from InitEffectTables.
+// The shared drawing canvas, from InitEffectTables.
 TDXDrawCanvas* g_canvas = nullptr;
-int g_screenWidth = 1024;
-int g_screenHeight = 768;
+
+// The engine's screen size now (it follows every resize of the game surface).
+TPoint CurrentScreenSize() {
+  TovikEnginePtr engine;
+  CreateEngine(kTovikVersion, engine);
+  if (!engine) return TPoint{0, 0};
+  return TPoint{engine->GetNumber(kStateScreenWidth), engine->GetNumber(kStateScreenHeight)};
+}
 
 std::unique_ptr<TDXTexture> WorkTexture(int W, int H, int Format) {
   auto t = std::make_unique<TDXTexture>(g_canvas);
@@ -57,8 +63,9 @@ template <typename Convert>
 std::unique_ptr<TDXTexture> GrayCopy(TDXTexture* Source, int BytesPerPixel, Convert convert) {
   auto src = Source->D3DTexture();
   if (!src) return nullptr;
-  int w = std::min({Source->Width, g_screenWidth, src->Width()});
-  int h = std::min({Source->Height, g_screenHeight, src->Height()});
+  const TPoint screen = CurrentScreenSize();
+  int w = std::min({Source->Width, screen.X, src->Width()});
+  int h = std::min({Source->Height, screen.Y, src->Height()});
   if (w <= 0 || h <= 0) return nullptr;
   auto copy = WorkTexture(w, h, Source->Format);
   if (!copy->IsReady()) return nullptr;
@@ -187,9 +194,9 @@ void DrawBorderedStringC(TDXTexture* Dest, int X, int Y, uint32_t TextColor, uin
   DrawBorderedString(Dest, X, Y, Text, TextColor, OtherColor, UseGdi);
 }
 
-void DrawBorderedStringAlpha(int X, int Y, uint32_t TextColor, uint32_t OutlineColor, const std::string& Text,
-                             uint8_t Alpha, bool UseGdi) {
-  if (!g_canvas) return;
+void DrawBorderedStringAlpha(TDXTexture* Dest, int X, int Y, uint32_t TextColor, uint32_t OutlineColor,
+                             const std::string& Text, uint8_t Alpha, bool UseGdi) {
+  if (!Dest || !g_canvas) return;
   std::u16string wide = SystemToWide(Text);
   if (UseGdi)
     g_canvas->TextOutBorderedGdi(X, Y, wide, static_cast<int>(TextColor), static_cast<int>(OutlineColor), Alpha);
@@ -223,11 +230,13 @@ void DrawDownTriangle(TDXTexture* Dest, const TRect& R, uint32_t Color) {
 
 void InitEffectTables(TDXDrawCanvas* Canvas, int ScreenWidth, int ScreenHeight) {
   g_canvas = Canvas;
-  g_screenWidth = ScreenWidth;
-  g_screenHeight = ScreenHeight;
   BuildGrayTables();
-  ScreenWorkTexture = WorkTexture(ScreenWidth, ScreenHeight, kFormatA1R5G5B5);
+  RecreateScreenWorkTexture(ScreenWidth, ScreenHeight);
   SquareWorkTexture = WorkTexture(200, 200, kFormatA1R5G5B5);
+}
+
+void RecreateScreenWorkTexture(int ScreenWidth, int ScreenHeight) {
+  ScreenWorkTexture = WorkTexture(ScreenWidth, ScreenHeight, kFormatA1R5G5B5);
 }
 
 void FreeEffectTextures() {

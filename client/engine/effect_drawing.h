@@ -38,9 +38,9 @@ void DrawBorderedString(TDXTexture* Dest, int X, int Y, const std::string& Text,
                         uint32_t OtherColor, bool UseGdi);
 void DrawBorderedStringC(TDXTexture* Dest, int X, int Y, uint32_t TextColor, uint32_t OtherColor,
                          const std::string& Text, bool UseGdi);
-// On the shared drawing canvas.
-void DrawBorderedStringAlpha(int X, int Y, uint32_t TextColor, uint32_t OutlineColor, const std::string& Text,
-                             uint8_t Alpha, bool UseGdi);
+// Outlined text on the shared drawing canvas (nothing when Dest is null).
+void DrawBorderedStringAlpha(TDXTexture* Dest, int X, int Y, uint32_t TextColor, uint32_t OutlineColor,
+                             const std::string& Text, uint8_t Alpha, bool UseGdi);
 // R is Left, Top, Right, Bottom.
 void FrameRectangle(TDXTexture* Dest, const TRect& R, uint32_t Color);
 void FillRectangle(TDXTexture* Dest, const TRect& R, uint32_t Color);
@@ -48,11 +48,14 @@ void FillRectangleAlpha(TDXTexture* Dest, const TRect& R, uint32_t Color, uint8_
 void FillAlphaRect(TDXTexture* Dest, const TRect& R, uint32_t Color, uint8_t Alpha);
 // R holds X, Y, width and height: a triangle pointing down.
 void DrawDownTriangle(TDXTexture* Dest, const TRect& R, uint32_t Color);
-// Gray copies (owned by the caller); null when none can be made.
+// Gray copies (owned by the caller), cut to the engine's current screen size;
+// null when none can be made.
 std::unique_ptr<TDXTexture> MakeGrayTexture16(TDXTexture* Source);
 std::unique_ptr<TDXTexture> MakeGrayTexture32(TDXTexture* Source);
 
 // Builds the gray tables and both work textures on the shared drawing canvas;
-// the game surface is ScreenWidth x ScreenHeight (gray copies are cut to it).
+// the game surface is ScreenWidth x ScreenHeight.
 void InitEffectTables(TDXDrawCanvas* Canvas, int ScreenWidth, int ScreenHeight);
+// Makes ScreenWorkTexture anew at the game surface's new size.
+void RecreateScreenWorkTexture(int ScreenWidth, int ScreenHeight);
 void FreeEffectTextures();

@@ -105,7 +105,8 @@ TEST(EffectDrawing, GrayOfA32BitPictureUsesTheShaderWithoutACopy) {
 }
 
 TEST(EffectDrawing, GrayCopiesConvertEachPixelAndAreCutToTheGameSurface) {
-  EffectFixture f(8, 6);
+  EffectFixture f;
+  f.engine->ResizeScreen(8, 6, 16);  // the size now, not the one at start-up
   auto src = f.Texture(10, 10);
   src->SetPixel(7, 5, 0x0000FF);
   src->SetPixel(9, 9, 0x0000FF);
@@ -125,6 +126,20 @@ TEST(EffectDrawing, GrayCopiesConvertEachPixelAndAreCutToTheGameSurface) {
   EXPECT_FALSE(MakeGrayTexture16(f.Texture(1, 5).get()));
   EXPECT_FALSE(MakeGrayTexture16(wide.get()));
   EXPECT_FALSE(MakeGrayTexture32(src.get()));
+}
+
+TEST(EffectDrawing, OutlinedTextGoesToAGivenDestinationOnly) {
+  EffectFixture f;
+  TImageFont::Instance().CanvasFont = TFontSpec{};
+  DrawBorderedStringAlpha(nullptr, 0, 0, 0xFFFFFF, 0, "ab", 255, true);
+  EXPECT_TRUE(f.Draws().empty());
+  f.engine->Gfx_BeginScene(nullptr);
+  DrawBorderedStringAlpha(f.canvas->ScreenTexture.get(), 7, 9, 0xFFFFFF, 0, "ab", 0x80, true);
+  const auto& d = f.Draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_FLOAT_EQ(d[0].vertices[0].x, 7.0f);
+  EXPECT_FLOAT_EQ(d[0].vertices[0].y, 9.0f);
+  EXPECT_EQ(d[0].vertices[0].color >> 24, 0x80u);
 }
 
 TEST(EffectDrawing, DownTriangleNarrowsByOnePixelARow) {
