@@ -235,8 +235,11 @@ std::optional<std::string> JoinSafe(std::string_view folder, std::string_view na
 
 std::optional<std::string> JoinSafePath(std::string_view folder, std::string_view relPath) {
   std::string rest;
-  for (std::string_view part : SplitParts(relPath)) {
-    if (part == ".") continue;
+  const std::vector<std::string_view> parts = SplitParts(relPath);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    // Doubled separators name the same place; a leading one names the root.
+    if (part == "." || (part.empty() && i > 0)) continue;
     if (!IsSafeName(part)) return std::nullopt;
     if (!rest.empty()) rest += '\\';
     rest += part;

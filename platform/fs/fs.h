@@ -43,7 +43,8 @@ bool IsSafeName(std::string_view name);
 std::optional<std::string> JoinSafe(std::string_view folder, std::string_view name);
 
 // The same for a relative path from outside ("Map\0.map"): every part must be
-// safe ("." parts are dropped); the result must stay inside `folder`.
+// safe ("." parts and doubled separators are dropped); the result must stay
+// inside `folder`.
 std::optional<std::string> JoinSafePath(std::string_view folder, std::string_view relPath);
 
 bool FileExists(std::string_view path);       // a file (not a folder)

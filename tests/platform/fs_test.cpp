@@ -100,6 +100,8 @@ TEST_F(FsTest, JoinSafeStaysInsideItsFolder) {
 
   EXPECT_EQ(JoinSafePath("", "Map\\0.map"), "Map\\0.map");
   EXPECT_EQ(JoinSafePath("", ".\\wav\\a.wav"), "wav\\a.wav");
+  EXPECT_EQ(JoinSafePath("", "wav\\\\a.wav"), "wav\\a.wav");
+  EXPECT_EQ(JoinSafePath("", "\\wav\\a.wav"), std::nullopt);
   EXPECT_EQ(JoinSafePath("Data", "x\\..\\..\\y"), std::nullopt);
   EXPECT_EQ(JoinSafePath("", "/etc/passwd"), std::nullopt);
   EXPECT_EQ(JoinSafePath("", "C:\\x"), std::nullopt);

@@ -61,14 +61,19 @@ TEST_F(SoundRoutinesTest, SoundListKeepsRisingNumbersAndSkipsCommentsAndBadLines
         "9 ..\\outside.wav\n"        // leaves the game folder
         "10\n"                       // a number without a file
         "99999999 wav\\huge.wav\n"   // far too large
-        "12 wav\\f.wav");
+        "12 wav\\f.wav\n"
+        "13 wav\\\\s13.wav");           // a doubled separator stays inside
+  Write("Wav/s13.wav", orv_test::MakeWave(10));
   LoadSoundList(".\\wav\\sound.lst");
   std::vector<std::string> expected(13);
   expected[1] = "wav\\a.wav";
   expected[5] = "wav\\b.wav";
   expected[8] = "wav\\d e.wav";
   expected[12] = "wav\\f.wav";
+  expected.push_back("wav\\\\s13.wav");
   EXPECT_EQ(SoundFileList, expected);
+  PlaySoundByIndex(13);
+  EXPECT_EQ(TakeQueue(), std::vector<std::string>{"wav\\\\s13.wav"});
 
   LoadSoundList(".\\wav\\missing.lst");
   EXPECT_EQ(SoundFileList, expected);
@@ -122,6 +127,14 @@ TEST_F(SoundRoutinesTest, ItemClickSoundByKind) {
     ItemClickSound(std::span<const std::byte, kItemDefSize>(item));
     EXPECT_EQ(TakeQueue(), std::vector<std::string>{Sound(c.sound)}) << int(c.kind) << " " << c.shape;
   }
+  // A name length past the name field is cut to the field before the search.
+  std::array<std::byte, kItemDefSize> item{};
+  item[0] = std::byte{255};
+  item[15] = std::byte{24};
+  const std::string bracelet = "手镯";
+  for (size_t i = 0; i < bracelet.size(); ++i) item[30 + i] = static_cast<std::byte>(bracelet[i]);
+  ItemClickSound(std::span<const std::byte, kItemDefSize>(item));
+  EXPECT_EQ(TakeQueue(), std::vector<std::string>{Sound(114)});
 }
 
 TEST_F(SoundRoutinesTest, UseAndHitSounds) {
