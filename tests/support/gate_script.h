@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shared/message_codec.h"
+
+namespace test_support {
+
+// The three gates a client passes through, in order.
+enum class Gate : uint8_t { Login, Selection, Game };
+inline constexpr int kGateCount = 3;
+
+// Pseudo idents a rule can wait for besides the client's own message idents.
+inline constexpr uint16_t kOnConnect = 0xFFFE;  // a client has just connected
+inline constexpr uint16_t kRunLogin = 0xFFFF;   // the game gate's headerless "**" login text
+
+// How a server message is put on the wire.
+enum class BodyForm : uint8_t {
+  None,         // "#" + header + "!"
+  Text,         // header + EncodeString(body); placeholders expanded
+  Raw,          // header + body as it is; placeholders expanded
+  Record,       // header + EncodeBuffer(body bytes)
+  RecordTwice,  // header + EncodeString(EncodeBuffer(body bytes))
+  RecordList,   // header + EncodeBuffer of each record_size bytes of body, each followed by "/"
+  Short,        // "#" + body + "!" without a header ("+GOOD", "=DIG"); placeholders expanded
+  KeepAlive,    // a lone "*", unframed
+  Unframed,     // body written as it is, no frame at all
+};
+
+// One message the server sends.
+struct ServerMessage {
+  TMessageHeader header{};
+  BodyForm form = BodyForm::None;
+  std::string body;
+  uint32_t record_size = 0;  // RecordList only
+};
+
+// Builders for the script tables.
+ServerMessage HeaderMsg(uint16_t ident, int32_t recog = 0, uint16_t param = 0, uint16_t tag = 0, uint16_t series = 0);
+ServerMessage TextMsg(uint16_t ident, std::string text, int32_t recog = 0, uint16_t param = 0, uint16_t tag = 0,
+                      uint16_t series = 0);
+ServerMessage RawMsg(uint16_t ident, std::string body, int32_t recog = 0, uint16_t param = 0, uint16_t tag = 0,
+                     uint16_t series = 0);
+ServerMessage BytesMsg(BodyForm form, uint16_t ident, std::string bytes, int32_t recog = 0, uint16_t param = 0,
+                       uint16_t tag = 0, uint16_t series = 0);
+// "+" + keyword: an action result.
+ServerMessage ActionResult(std::string keyword);
+ServerMessage KeepAliveMsg();
+
+// The bytes of a fixed-layout record.
+template <typename T>
+std::string RecordBytes(const T& record) {
+  std::string bytes(sizeof(T), '\0');
+  std::memcpy(bytes.data(), &record, sizeof(T));
+  return bytes;
+}
+template <typename T>
+ServerMessage RecordMsg(uint16_t ident, const T& record, int32_t recog = 0, uint16_t param = 0, uint16_t tag = 0,
+                        uint16_t series = 0) {
+  return BytesMsg(BodyForm::Record, ident, RecordBytes(record), recog, param, tag, series);
+}
+template <typename T>
+ServerMessage RecordListMsg(uint16_t ident, const std::vector<T>& records, int32_t recog = 0, uint16_t param = 0,
+                            uint16_t tag = 0, uint16_t series = 0) {
+  std::string bytes;
+  for (const T& r : records) bytes += RecordBytes(r);
+  ServerMessage m = BytesMsg(BodyForm::RecordList, ident, std::move(bytes), recog, param, tag, series);
+  m.record_size = sizeof(T);
+  return m;
+}
+
+// "When the client sends `ident` to `gate` and every condition holds,
+// answer with `answers`, then set `set_vars`, then drop the connection when
+// `drop`". The first matching rule of the script wins.
+//
+// Texts may name variables as {name}: the script's own variables, the gate
+// addresses {host} {login_port} {selection_port} {game_port}, and of the
+// message being answered {text} (its decoded body), {f0} {f1} ... (the text's
+// "/"-separated fields), {recog} {param} {tag} {series} {x} {y} (x and y are
+// the low and high word of Recog). Unknown names stay as they are.
+struct GateRule {
+  Gate gate = Gate::Login;
+  uint16_t ident = 0;
+  // Field i must equal fields[i] after expansion; "*" matches anything.
+  std::vector<std::string> fields;
+  std::optional<int32_t> recog;
+  std::optional<uint16_t> param, tag, series;
+  // Variable name and the value (expanded) it must have.
+  std::vector<std::pair<std::string, std::string>> when;
+  std::vector<ServerMessage> answers;
+  // Variable name and its new value (expanded before any is set, so a value
+  // may name the variable's own old value to append to it).
+  std::vector<std::pair<std::string, std::string>> set_vars;
+  bool drop = false;
+};
+
+struct GateScript {
+  std::vector<GateRule> rules;
+  std::map<std::string, std::string> vars;  // start values
+};
+
+// The account the default script accepts.
+inline constexpr const char* kDemoAccount = "demo";
+inline constexpr const char* kDemoPassword = "demo123";
+
+// A whole session: login (with a wrong password, a locked and an unknown
+// account), the server list, the selection gate with its character list,
+// creation, deletion, restoring and selection, the game gate with the
+// messages that put the player into the world, walking and running, chat, an
+// NPC dialog, an item on the ground, a map change and the log-out.
+GateScript DefaultGateScript();
+
+// Cells, ids and names the default script uses (tests assert against them).
+namespace demo {
+inline constexpr int32_t kPlayerId = 100001;
+inline constexpr int32_t kNpcId = 200001;
+inline constexpr int32_t kMonsterId = 300001;
+inline constexpr int32_t kGroundItemId = 400001;
+inline constexpr int32_t kCertification = 73125;
+inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
+inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
+inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell
+inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
+extern const char* const kMapName;        // "demo1"
+extern const char* const kSecondMapName;  // "demo2"
+extern const char* const kServerName;
+extern const char* const kCharacterName;  // the last played character
+}  // namespace demo
+
+}  // namespace test_support

@@ -1,0 +1,275 @@
+// The demo session every client test and the demo server start from.
+
+#include <cstddef>
+
+#include "client/state/char_stats.h"
+#include "client/state/item_record.h"
+#include "client/state/skill_entry.h"
+#include "tests/support/gate_script.h"
+
+namespace test_support {
+namespace demo {
+const char* const kMapName = "demo1";
+const char* const kSecondMapName = "demo2";
+const char* const kServerName = "演示服务器";
+const char* const kCharacterName = "勇士";
+}  // namespace demo
+
+namespace {
+
+using namespace demo;
+
+// Server idents.
+enum : uint16_t {
+  SC_ENTER_GAME = 50, SC_MAP_ENTER = 51, SC_PLAYER_STATS = 52, SC_MAP_TITLE = 54, SC_ACTOR_TURN = 10,
+  SC_ACTOR_SPEECH = 40, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
+  SC_BAG_CONTENTS = 201, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
+  SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
+  SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
+  SC_GAME_GATE = 525, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
+  SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
+  SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
+  SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
+};
+
+// Client idents.
+enum : uint16_t {
+  CS_BAG_CONTENTS = 81, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
+  CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
+  CS_PICKUP = 1001, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
+  CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
+};
+
+#pragma pack(push, 1)
+struct Feature {
+  int32_t Look;
+  int32_t Kind;
+  uint8_t Extra;
+};
+struct ActorDescriptor {
+  uint32_t Status;
+  Feature Look;
+  uint8_t Reserved[3];
+};
+struct ActorRecord28 {
+  int32_t Value1;
+  uint32_t Status;
+  int32_t Value2;
+  int32_t Value3;
+  Feature Look;
+  uint8_t Reserved[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(Feature) == 9 && sizeof(ActorDescriptor) == 16 && sizeof(ActorRecord28) == 28);
+
+// Look: low word dress (appearance of non-humans), high word weapon; Kind:
+// byte 0 race, byte 2 hair, byte 3 job.
+Feature MakeFeature(int race, int dress, int weapon, int hair, int job) {
+  return Feature{static_cast<int32_t>((weapon << 16) | dress), static_cast<int32_t>(race | (hair << 16) | (job << 24)),
+                 0};
+}
+
+constexpr int32_t Cell(int x, int y) { return static_cast<int32_t>((y << 16) | x); }
+
+// Appearance, actor and name tail (name "/" colour) as the turn message carries them.
+ServerMessage ActorAppears(int32_t id, int x, int y, int dir, const Feature& look, const std::string& name_tail) {
+  ActorDescriptor d{};
+  d.Look = look;
+  ServerMessage m = RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id,
+                           static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(dir));
+  return m;
+}
+
+TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t make_index, uint16_t dura,
+               uint16_t dura_max) {
+  TGameItem item{};
+  item.Def.Name.Assign(name);
+  item.Def.Kind = kind;
+  item.Def.Look = look;
+  item.Def.Weight = 1;
+  item.MakeIndex = make_index;
+  item.Dura = dura;
+  item.DuraMax = dura_max;
+  return item;
+}
+
+TSkillEntry Skill(uint16_t id, const std::string& name, char key, uint8_t level) {
+  TSkillEntry s{};
+  s.HotKey = key;
+  s.Level = level;
+  s.MagicId = id;
+  s.MagicName.Assign(name);
+  s.NeedLevel[0] = 1;
+  s.MaxTrain[0] = 100;
+  return s;
+}
+
+// The messages that put the player into the world on the map `map` at (x, y).
+std::vector<ServerMessage> EnterWorld() {
+  std::vector<ServerMessage> out;
+  out.push_back(TextMsg(SC_MAP_ENTER, kMapName, 0, kStartX, kStartY, 0));
+  ActorRecord28 enter{};
+  enter.Value2 = 1;  // grouping allowed
+  enter.Look = MakeFeature(0, 2, 1, 1, 0);
+  out.push_back(RecordMsg(SC_ENTER_GAME, enter, kPlayerId, kStartX, kStartY, 4));
+  out.push_back(TextMsg(SC_ACTOR_NAME, "{char}", kPlayerId, 255));
+  out.push_back(TextMsg(SC_MAP_TITLE, "演示村\r新手区", 0));
+  TCharStats stats{};
+  stats.Level = 22;
+  stats.AcLow = 2, stats.AcHigh = 5, stats.DcLow = 4, stats.DcHigh = 9;
+  stats.HP = 180, stats.MaxHP = 200, stats.MP = 40, stats.MaxMP = 60;
+  stats.Exp = 1500, stats.MaxExp = 6000;
+  stats.Weight = 12, stats.MaxWeight = 120, stats.WearWeight = 8, stats.MaxWearWeight = 40;
+  stats.HandWeight = 5, stats.MaxHandWeight = 30;
+  out.push_back(RecordMsg(SC_PLAYER_STATS, stats, 1000, 0, 0, 0));
+  std::string config(46, '\0');
+  config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
+  config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
+  out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1)}));
+  const TGameItem sword = Item("木剑", 5, 1, 5001, 4000, 4000);
+  const TGameItem robe = Item("布衣", 10, 2, 5002, 5000, 5000);
+  out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
+                                              EncodeBuffer(&sword, sizeof sword) + "/", 0, 0));
+  out.push_back(HeaderMsg(SC_DAYLIGHT, 0, 1, 0));
+  out.push_back(ActorAppears(kNpcId, 24, 18, 4, MakeFeature(50, 1, 0, 0, 0), "村长/250"));
+  out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
+  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
+  out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
+  return out;
+}
+
+void AddLoginGate(GateScript& s) {
+  auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) {
+    GateRule r;
+    r.gate = Gate::Login;
+    r.ident = ident;
+    r.fields = std::move(fields);
+    r.answers = std::move(answers);
+    s.rules.push_back(std::move(r));
+  };
+  rule(CS_LOGIN, {"{account}", "{password}"},
+       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+  rule(CS_LOGIN, {"{account}", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -1)});
+  rule(CS_LOGIN, {"locked", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -5)});
+  rule(CS_LOGIN, {}, {HeaderMsg(SC_LOGIN_REFUSED, 0)});
+  rule(CS_CHOOSE_SERVER, {}, {TextMsg(SC_SELECTION_GATE, "{host}/{selection_port}/{cert}")});
+  rule(CS_CREATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_CREATED)});
+  rule(CS_UPDATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_UPDATED)});
+  rule(CS_CHANGE_PASSWORD, {}, {HeaderMsg(SC_PASSWORD_CHANGED)});
+}
+
+// Three character slots, each held as "name/job/hair/level/sex/" in char<i>
+// and its bare name in name<i>.
+void AddSelectionGate(GateScript& s) {
+  auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) -> GateRule& {
+    GateRule r;
+    r.gate = Gate::Selection;
+    r.ident = ident;
+    r.fields = std::move(fields);
+    r.answers = std::move(answers);
+    s.rules.push_back(std::move(r));
+    return s.rules.back();
+  };
+  rule(CS_CHARACTER_PAGE, {}, {TextMsg(SC_CHARACTER_PAGE, "{char0}{char1}{char2}", 0, 3, 0, 0)});
+
+  rule(CS_CREATE_CHARACTER, {"*", ""}, {HeaderMsg(SC_CHARACTER_CREATE_REFUSED, 0)});
+  for (int i = 0; i < 3; ++i)
+    rule(CS_CREATE_CHARACTER, {"*", "{name" + std::to_string(i) + "}"}, {HeaderMsg(SC_CHARACTER_CREATE_REFUSED, 2)});
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    GateRule& r = rule(CS_CREATE_CHARACTER, {}, {HeaderMsg(SC_CHARACTER_CREATED)});
+    r.when = {{"name" + n, ""}};
+    r.set_vars = {{"char" + n, "{f1}/{f3}/{f2}/1/{f4}/"}, {"name" + n, "{f1}"}};
+  }
+  rule(CS_CREATE_CHARACTER, {}, {HeaderMsg(SC_CHARACTER_CREATE_REFUSED, 3)});
+
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    GateRule& r = rule(CS_DELETE_CHARACTER, {"{name" + n + "}"}, {HeaderMsg(SC_CHARACTER_DELETED)});
+    r.set_vars = {{"char" + n, ""}, {"name" + n, ""}, {"deleted", "{char" + n + "}"}};
+  }
+  rule(CS_DELETE_CHARACTER, {}, {HeaderMsg(SC_CHARACTER_DELETE_REFUSED)});
+
+  rule(CS_DELETED_CHARACTERS, {}, {HeaderMsg(SC_NO_DELETED_CHARACTER)}).when = {{"deleted", ""}};
+  rule(CS_DELETED_CHARACTERS, {}, {TextMsg(SC_DELETED_CHARACTERS, "{deleted}", 1)});
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    GateRule& r = rule(CS_RESTORE_CHARACTER, {"*", "*"}, {HeaderMsg(SC_CHARACTER_RESTORED)});
+    r.when = {{"name" + n, ""}};
+    r.set_vars = {{"char" + n, "{deleted}"}, {"name" + n, "{f1}"}, {"deleted", ""}};
+  }
+  rule(CS_RESTORE_CHARACTER, {}, {HeaderMsg(SC_RESTORE_LIMIT)});
+
+  rule(CS_PLAY_CHARACTER, {}, {TextMsg(SC_GAME_GATE, "{host}/{game_port}")}).set_vars = {{"char", "{f1}"}};
+}
+
+void AddGameGate(GateScript& s) {
+  auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
+    GateRule r;
+    r.gate = Gate::Game;
+    r.ident = ident;
+    r.answers = std::move(answers);
+    s.rules.push_back(std::move(r));
+    return s.rules.back();
+  };
+  GateRule& login = rule(kRunLogin, EnterWorld());
+  login.fields = {"{account}", "*", "{cert}"};
+  login.set_vars = {{"char", "{f1}"}};
+  rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
+
+  const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
+  const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
+  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, std::vector<TGameItem>{potion, candle})});
+
+  // Steps onto the blocked cell are refused; every other action is accepted.
+  rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
+  rule(CS_RUN, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
+  for (uint16_t action = 3009; action <= 3017; ++action) rule(action, {ActionResult("GOOD")});
+
+  rule(CS_CHAT, {TextMsg(SC_ACTOR_SPEECH, "{char}: {text}", kPlayerId, 0xFF)});
+
+  rule(CS_NPC_CLICK, {TextMsg(SC_NPC_DIALOG, "村长/欢迎你，{char}！\\<去另一张地图/@goto>\\<离开/@exit>", kNpcId, 0)})
+      .recog = kNpcId;
+  GateRule& go = rule(CS_NPC_DIALOG_SELECT,
+                      {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId), HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
+                       TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
+                       TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0)});
+  go.recog = kNpcId;
+  go.fields = {"@goto"};
+  rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
+
+  GateRule& pick = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kGroundItemId, kItemX, kItemY),
+                                    RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 5005, 1, 1))});
+  pick.param = kItemX;
+  pick.tag = kItemY;
+  pick.when = {{"picked", ""}};
+  pick.set_vars = {{"picked", "1"}};
+}
+
+}  // namespace
+
+GateScript DefaultGateScript() {
+  GateScript s;
+  s.vars = {
+      {"account", kDemoAccount},
+      {"password", kDemoPassword},
+      {"server", kServerName},
+      {"cert", std::to_string(kCertification)},
+      {"char0", std::string("*") + kCharacterName + "/0/1/22/0/"},
+      {"name0", kCharacterName},
+      {"char1", "小法师/1/2/18/1/"},
+      {"name1", "小法师"},
+      {"char2", ""},
+      {"name2", ""},
+      {"deleted", "老道/2/1/9/0/"},
+      {"char", kCharacterName},
+      {"picked", ""},
+  };
+  AddLoginGate(s);
+  AddSelectionGate(s);
+  AddGameGate(s);
+  return s;
+}
+
+}  // namespace test_support

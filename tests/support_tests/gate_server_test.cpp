@@ -1,0 +1,287 @@
+#include "tests/support/gate_server.h"
+
+#include <gtest/gtest.h>
+
+#include "client/state/item_record.h"
+
+namespace test_support {
+namespace {
+
+using Packet = GateTestClient::Packet;
+
+std::vector<uint16_t> Idents(const std::vector<Packet>& packets) {
+  std::vector<uint16_t> out;
+  for (const Packet& p : packets) out.push_back(p.IsShort() ? 0 : p.header.Ident);
+  return out;
+}
+
+// Reads packets until one of `ident` arrives and returns it.
+Packet Expect(GateTestClient& client, uint16_t ident) {
+  std::vector<Packet> got = client.ReadUntil(ident);
+  for (const Packet& p : got)
+    if (!p.IsShort() && p.header.Ident == ident) return p;
+  ADD_FAILURE() << "no message " << ident;
+  return {};
+}
+
+std::string Text(const Packet& p) { return DecodeString(p.body); }
+
+class GateServerTest : public ::testing::Test {
+ protected:
+  GateServer server{DefaultGateScript()};
+  GateTestClient client;
+
+  void Login() {
+    ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+    client.Send(2001, 0, 0, 0, 0, "demo/demo123");
+    Expect(client, 500);
+  }
+  void ToSelection() {
+    Login();
+    client.Send(104, 0, 0, 0, 0, demo::kServerName);
+    Expect(client, 530);
+    ASSERT_TRUE(client.Connect(server.port(Gate::Selection)));
+  }
+  void ToGame() {
+    ToSelection();
+    client.Send(103, 0, 0, 0, 0, std::string("demo/") + demo::kCharacterName);
+    Expect(client, 525);
+    ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  }
+};
+
+TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
+  struct Case {
+    const char* body;
+    uint16_t ident;
+    int32_t recog;
+  } cases[] = {
+      {"demo/demo123", 500, 0}, {"demo/wrong", 503, -1}, {"locked/x", 503, -5}, {"nobody/x", 503, 0}};
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  for (const Case& c : cases) {
+    client.Send(2001, 0, 0, 0, 0, c.body);
+    std::vector<Packet> got = client.Read(1);
+    ASSERT_EQ(got.size(), 1u) << c.body;
+    EXPECT_EQ(got[0].header.Ident, c.ident) << c.body;
+    EXPECT_EQ(got[0].header.Recog, c.recog) << c.body;
+  }
+}
+
+TEST_F(GateServerTest, ServerListAndSelectionGateAddress) {
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  client.Send(2001, 0, 0, 0, 0, "demo/demo123");
+  Packet list = Expect(client, 500);
+  EXPECT_EQ(list.header.Series, 2);
+  EXPECT_EQ(Text(list).rfind(std::string(demo::kServerName) + "/1/", 0), 0u);
+  client.Send(104, 0, 0, 0, 0, demo::kServerName);
+  Packet gate = Expect(client, 530);
+  EXPECT_EQ(Text(gate), "127.0.0.1/" + std::to_string(server.port(Gate::Selection)) + "/" +
+                            std::to_string(demo::kCertification));
+}
+
+TEST_F(GateServerTest, CharacterListFollowsCreationDeletionAndRestoring) {
+  ToSelection();
+  client.Send(100, 0, 0, 1, 1, "demo/73125");
+  Packet page = Expect(client, 520);
+  EXPECT_EQ(page.header.Param, 3);
+  EXPECT_EQ(Text(page), "*勇士/0/1/22/0/小法师/1/2/18/1/");
+
+  client.Send(101, 0, 0, 0, 0, "demo/勇士/1/0/0");
+  EXPECT_EQ(Expect(client, 522).header.Recog, 2);  // the name is taken
+  client.Send(101, 0, 0, 0, 0, "demo/新人/1/2/1");
+  Expect(client, 521);
+  client.Send(101, 0, 0, 0, 0, "demo/第四/1/2/1");
+  EXPECT_EQ(Expect(client, 522).header.Recog, 3);  // three slots at most
+  client.Send(100, 0, 0, 1, 0, "demo/73125");
+  EXPECT_EQ(Text(Expect(client, 520)), "*勇士/0/1/22/0/小法师/1/2/18/1/新人/2/1/1/1/");
+
+  client.Send(102, 0, 0, 0, 0, "小法师");
+  Expect(client, 523);
+  client.Send(102, 0, 0, 0, 0, "小法师");
+  Expect(client, 524);
+  client.Send(105, 0, 0, 0, 0, "demo/73125");
+  Packet deleted = Expect(client, 534);
+  EXPECT_EQ(deleted.header.Recog, 1);
+  EXPECT_EQ(Text(deleted), "小法师/1/2/18/1/");
+  client.Send(106, 0, 0, 0, 0, "demo/小法师");
+  Expect(client, 536);
+  client.Send(105, 0, 0, 0, 0, "demo/73125");
+  Expect(client, 535);
+  client.Send(100, 0, 0, 1, 0, "demo/73125");
+  EXPECT_EQ(Text(Expect(client, 520)), "*勇士/0/1/22/0/小法师/1/2/18/1/新人/2/1/1/1/");
+}
+
+TEST_F(GateServerTest, GameGateSessionFromLoginToMapChange) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  std::vector<Packet> world = client.ReadUntil(101);
+  std::vector<uint16_t> idents = Idents(world);
+  ASSERT_GE(idents.size(), 2u);
+  EXPECT_EQ(idents[0], 51);
+  EXPECT_EQ(idents[1], 50);
+  EXPECT_EQ(DecodeString(world[0].body), demo::kMapName);
+  EXPECT_EQ(world[1].header.Recog, demo::kPlayerId);
+  EXPECT_EQ(world[1].header.Param, demo::kStartX);
+  EXPECT_EQ(world[1].body.size(), 38u);  // a 28-byte record
+  for (uint16_t ident : {42, 52, 54, 20002, 211, 621, 10, 610})
+    EXPECT_NE(std::find(idents.begin(), idents.end(), ident), idents.end()) << ident;
+
+  client.Send(81);
+  Packet bag = Expect(client, 201);
+  const std::size_t slash = bag.body.find('/');
+  ASSERT_EQ(slash, EncodedLength(sizeof(TGameItem)));
+  TGameItem first{};
+  DecodeBuffer(bag.body.substr(0, slash), &first, sizeof first);
+  EXPECT_EQ(first.Def.Name.Str(), "金创药");
+
+  const int32_t blocked = (demo::kBlockedY << 16) | demo::kBlockedX;
+  client.Send(3011, blocked, 0, 1);
+  client.Send(3011, (20 << 16) | 21, 0, 2);
+  client.Send(3013, (22 << 16) | 22, 0, 3);
+  std::vector<Packet> results = client.Read(3);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].text, "+FAIL");
+  EXPECT_EQ(results[1].text, "+GOOD");
+  EXPECT_EQ(results[2].text, "+GOOD");
+
+  client.Send(3030, 0, 0, 0, 0, "你好/大家");
+  EXPECT_EQ(Text(Expect(client, 40)), "勇士: 你好/大家");
+
+  client.Send(1010, demo::kNpcId);
+  Packet dialog = Expect(client, 643);
+  EXPECT_EQ(dialog.header.Recog, demo::kNpcId);
+  EXPECT_EQ(Text(dialog).rfind("村长/", 0), 0u);
+
+  client.Send(1001, 0, demo::kItemX, demo::kItemY);
+  std::vector<Packet> picked = client.ReadUntil(200);
+  EXPECT_EQ(Idents(picked), (std::vector<uint16_t>{611, 200}));
+  client.Send(1001, 0, demo::kItemX, demo::kItemY);  // nothing left there
+  client.Send(1011, demo::kNpcId, 0, 0, 0, "@goto");
+  std::vector<Packet> change = client.ReadUntil(634);
+  EXPECT_EQ(Idents(change), (std::vector<uint16_t>{644, 633, 634}));
+  EXPECT_EQ(Text(change.back()), demo::kSecondMapName);
+
+  // What the client sent, decoded, with its sequence digits.
+  std::vector<GateServer::Received> sent = server.Messages();
+  auto login = std::find_if(sent.begin(), sent.end(), [](const auto& m) { return m.run_login; });
+  ASSERT_NE(login, sent.end());
+  EXPECT_EQ(login->gate, Gate::Game);
+  EXPECT_EQ(login->fields, (std::vector<std::string>{"demo", "勇士", "73125", "orv2"}));
+  EXPECT_EQ(sent.back().header.Ident, 1011);
+  EXPECT_EQ(sent.back().text, "@goto");
+  for (std::size_t i = 1; i < sent.size(); ++i)
+    EXPECT_EQ(sent[i].digit, sent[i - 1].digit == '9' ? '1' : sent[i - 1].digit + 1);
+
+  // Leaving the game goes back to the selection gate's character list.
+  client.Send(1009);
+  ASSERT_TRUE(server.WaitFor(Gate::Game, 1009));
+  client.Close();
+  ASSERT_TRUE(client.Connect(server.port(Gate::Selection)));
+  client.Send(100, 0, 0, 1, 0, "demo/73125");
+  EXPECT_EQ(Text(Expect(client, 520)).rfind("*勇士/", 0), 0u);
+  EXPECT_EQ(server.Connections(Gate::Selection), 2);
+}
+
+TEST_F(GateServerTest, KeepAliveGoesOutAndItsAnswerIsCounted) {
+  Login();
+  ASSERT_TRUE(server.Push(Gate::Login, {KeepAliveMsg(), HeaderMsg(504)}));
+  Expect(client, 504);
+  EXPECT_EQ(client.keep_alives(), 1);
+  client.SendRaw("*");
+  EXPECT_TRUE(server.WaitKeepAliveAnswers(Gate::Login, 1));
+}
+
+TEST_F(GateServerTest, HostileWritesStillCarryTheAnswers) {
+  struct Case {
+    const char* name;
+    GateServer::Hostile hostile;
+  };
+  std::vector<Case> cases(3);
+  cases[0] = {"byte at a time", {}};
+  cases[0].hostile.byte_at_a_time = true;
+  cases[1] = {"one write", {}};
+  cases[1].hostile.one_write = true;
+  cases[2] = {"unknown idents", {}};
+  cases[2].hostile.unknown_idents = true;
+  for (const Case& c : cases) {
+    server.SetHostile(c.hostile);
+    ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+    client.Send(2001, 0, 0, 0, 0, "demo/demo123");
+    std::vector<Packet> got = client.ReadUntil(500);
+    ASSERT_FALSE(got.empty()) << c.name;
+    EXPECT_EQ(Text(got.back()), std::string(demo::kServerName) + "/1/测试服务器/0/") << c.name;
+    EXPECT_EQ(got.size(), c.hostile.unknown_idents ? 2u : 1u) << c.name;
+    if (c.hostile.unknown_idents) {
+      EXPECT_EQ(got[0].header.Ident, 65000);
+    }
+    client.Close();
+    ASSERT_TRUE(server.WaitDisconnected(Gate::Login));
+  }
+}
+
+TEST_F(GateServerTest, JunkAndCutBodies) {
+  ToGame();
+  GateServer::Hostile junk;
+  junk.junk_bytes = 40000;
+  server.SetHostile(junk);
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  std::vector<Packet> got = client.ReadUntil(50);
+  ASSERT_EQ(got.size(), 2u);  // the junk swallows the first message
+  EXPECT_GT(got[0].text.size(), 40000u);
+  EXPECT_EQ(got[1].header.Ident, 50);
+
+  GateServer::Hostile cut;
+  cut.cut_bodies = true;
+  server.SetHostile(cut);
+  client.Send(3030, 0, 0, 0, 0, "一段很长的话，用来看看消息体被截短");
+  Packet said = Expect(client, 40);
+  const std::string full = EncodeString("勇士: 一段很长的话，用来看看消息体被截短");
+  EXPECT_EQ(said.body, full.substr(0, full.size() / 2));
+}
+
+TEST_F(GateServerTest, DropAtEachStage) {
+  struct Case {
+    Gate gate;
+    uint16_t ident;
+  } cases[] = {{Gate::Login, 2001}, {Gate::Selection, 100}, {Gate::Game, kRunLogin}, {Gate::Game, 3011}};
+  for (const Case& c : cases) {
+    GateServer fresh(DefaultGateScript());
+    GateServer::Hostile h;
+    h.drop_on = {c.gate, c.ident};
+    fresh.SetHostile(h);
+    GateTestClient cl;
+    ASSERT_TRUE(cl.Connect(fresh.port(Gate::Login)));
+    if (c.gate != Gate::Login) {
+      cl.Send(2001, 0, 0, 0, 0, "demo/demo123");
+      cl.Send(104, 0, 0, 0, 0, demo::kServerName);
+      Expect(cl, 530);
+      ASSERT_TRUE(cl.Connect(fresh.port(Gate::Selection)));
+    }
+    if (c.gate == Gate::Game) {
+      cl.Send(103, 0, 0, 0, 0, "demo/勇士");
+      Expect(cl, 525);
+      ASSERT_TRUE(cl.Connect(fresh.port(Gate::Game)));
+      if (c.ident != kRunLogin) {
+        cl.SendRunLogin("demo", "勇士", demo::kCertification);
+        Expect(cl, 101);
+      }
+    }
+    if (c.ident == kRunLogin)
+      cl.SendRunLogin("demo", "勇士", demo::kCertification);
+    else
+      cl.Send(c.ident, 0, 0, 0, 0, c.ident == 2001 ? "demo/demo123" : "demo/73125");
+    EXPECT_TRUE(cl.WaitClosed()) << c.ident;
+    EXPECT_TRUE(fresh.WaitFor(c.gate, c.ident)) << c.ident;
+    EXPECT_TRUE(cl.Read(1, 50).empty()) << c.ident;
+  }
+}
+
+TEST(GateScriptTest, ExpandsKnownNamesAndStepsOverDoubleByteText) {
+  const std::map<std::string, std::string> vars{{"a", "1"}, {"bc", "xy"}};
+  EXPECT_EQ(GateServer::Expand("{a}/{bc}/{zz}/{a", vars), "1/xy/{zz}/{a");
+  // "\x81{" is one double-byte character: its second byte opens nothing.
+  EXPECT_EQ(GateServer::Expand("\x81{a}", vars), "\x81{a}");
+}
+
+}  // namespace
+}  // namespace test_support
