@@ -64,6 +64,9 @@ uint8_t RebirthCount = 0;
 uint8_t HeroRebirthCount = 0;
 bool AssassinEnabled = false;
 int32_t CurMerchantId = 0;
+TGameItem SellDlgItem{};
+bool PriceQueryPending = false;
+uint32_t PriceQueryTick = 0;
 std::string ServerName;
 
 namespace {
@@ -196,6 +199,9 @@ void ResetClientState() {
   RebirthCount = HeroRebirthCount = 0;
   AssassinEnabled = false;
   CurMerchantId = 0;
+  SellDlgItem = TGameItem{};
+  PriceQueryPending = false;
+  PriceQueryTick = 0;
   ServerName.clear();
   GoldName = kGoldName;
   YuanbaoName = kYuanbaoName;

@@ -96,6 +96,10 @@ extern uint8_t RebirthCount;
 extern uint8_t HeroRebirthCount;
 extern bool AssassinEnabled;
 extern int32_t CurMerchantId;
+// The sell window's item, and its price query waiting to be sent.
+extern TGameItem SellDlgItem;
+extern bool PriceQueryPending;
+extern uint32_t PriceQueryTick;
 extern std::string ServerName;  // the chosen server
 
 // Currency words; YuanbaoName may be replaced by the server.

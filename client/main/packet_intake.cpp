@@ -1,0 +1,218 @@
+#include "client/main/packet_intake.h"
+
+#include <exception>
+
+#include "client/main/dispatch_host.h"
+#include "client/state/client_globals.h"
+#include "client/state/debug_out.h"
+#include "shared/delphi/ticks.h"
+#include "shared/string_helpers.h"
+
+uint8_t IntakeBusy = 0;
+uint8_t DecodeHeld = 0;
+uint8_t SpecialHitArmed[kSpecialHitCount] = {};
+uint32_t FireArmTick = 0;
+
+TPacketCut CutPacket(std::string_view text) {
+  TPacketCut cut;
+  const size_t open = text.find('#');
+  if (open == std::string_view::npos) {
+    cut.Consumed = text.size();
+    return cut;
+  }
+  const size_t close = text.find('!', open + 1);
+  if (close == std::string_view::npos) {
+    cut.Consumed = open;
+    return cut;
+  }
+  cut.Packet = text.substr(open + 1, close - open - 1);
+  cut.Consumed = close + 1;
+  return cut;
+}
+
+void TPacketIntake::Clear() {
+  RecvBuffer.clear();
+  PacketBuffer.clear();
+  ++generation_;
+}
+
+bool TPacketIntake::Tick(const TPacketSink& sink) {
+  if (IntakeBusy) return false;
+  IntakeBusy = 1;
+  struct BusyGuard {
+    ~BusyGuard() { IntakeBusy = 0; }
+  } guard;
+
+  PacketBuffer.append(RecvBuffer);
+  RecvBuffer.clear();
+
+  // Cut packets are counted off by an offset and erased once at the end, so
+  // a burst of many packets costs one pass over the text.
+  const uint32_t generation = generation_;
+  size_t pos = 0;
+  bool ok = true;
+  try {
+    while (PacketBuffer.size() - pos >= 2 && !DecodeHeld &&
+           PacketBuffer.find('!', pos) != std::string::npos) {
+      const TPacketCut cut = CutPacket(std::string_view(PacketBuffer).substr(pos));
+      pos += cut.Consumed;
+      if (cut.Packet.empty()) break;
+      // The handler may clear the buffers (a reconnect inside a modal box),
+      // so it gets its own copy of the packet.
+      packet_.assign(cut.Packet);
+      sink(packet_);
+      if (generation != generation_) break;
+      if (PacketBuffer.find('!', pos) == std::string::npos) break;
+    }
+  } catch (const std::exception& e) {
+    DebugOut(std::string("TfrmMain.Timer1Timer: ") + e.what());
+    ok = false;
+  }
+  if (generation == generation_) PacketBuffer.erase(0, pos);
+  CapPartialPacket();
+  return ok;
+}
+
+void TPacketIntake::CapPartialPacket() {
+  const size_t lastClose = PacketBuffer.rfind('!');
+  const size_t start = lastClose == std::string::npos ? 0 : lastClose + 1;
+  while (PacketBuffer.size() - start > kMaxPartialPacket) {
+    const size_t open = PacketBuffer.find('#', start);
+    const size_t next = open == std::string::npos ? std::string::npos : PacketBuffer.find('#', open + 1);
+    PacketBuffer.erase(start, next == std::string::npos ? std::string::npos : next - start);
+    DebugOut("TfrmMain.Timer1Timer: partial packet dropped");
+  }
+}
+
+namespace {
+
+enum class TResultKind : uint8_t { Good, Fail, Arm, Disarm, ArmFire };
+
+struct TActionResultRow {
+  const char* Keyword;
+  TResultKind Kind;
+  int8_t Flag;
+};
+
+constexpr TActionResultRow kActionResults[] = {
+    {"GOOD", TResultKind::Good, -1},
+    {"FAIL", TResultKind::Fail, -1},
+    {"PWR", TResultKind::Arm, 0},
+    {"PWR1", TResultKind::Arm, 1},
+    {"PWR2", TResultKind::Arm, 2},
+    {"PWR3", TResultKind::Arm, 3},
+    {"LNG", TResultKind::Arm, 4},
+    {"ULNG", TResultKind::Disarm, 4},
+    {"LNG1", TResultKind::Arm, 5},
+    {"ULNG1", TResultKind::Disarm, 5},
+    {"LNG2", TResultKind::Arm, 6},
+    {"ULNG2", TResultKind::Disarm, 6},
+    {"LNG3", TResultKind::Arm, 7},
+    {"ULNG3", TResultKind::Disarm, 7},
+    {"WID", TResultKind::Arm, 8},
+    {"UWID", TResultKind::Disarm, 8},
+    {"WID1", TResultKind::Arm, 9},
+    {"UWID1", TResultKind::Disarm, 9},
+    {"WID2", TResultKind::Arm, 10},
+    {"UWID2", TResultKind::Disarm, 10},
+    {"WID3", TResultKind::Arm, 11},
+    {"UWID3", TResultKind::Disarm, 11},
+    {"CSY", TResultKind::Arm, 12},
+    {"UCSY", TResultKind::Disarm, 12},
+    {"CSY1", TResultKind::Arm, 13},
+    {"UCSY1", TResultKind::Disarm, 13},
+    {"CSY2", TResultKind::Arm, 14},
+    {"UCSY2", TResultKind::Disarm, 14},
+    {"CSY3", TResultKind::Arm, 15},
+    {"UCSY3", TResultKind::Disarm, 15},
+    {"CRS", TResultKind::Arm, 16},
+    {"UCRS", TResultKind::Disarm, 16},
+    {"CID", TResultKind::Arm, 19},
+    {"UCID", TResultKind::Disarm, 19},
+    {"CHLKU", TResultKind::Arm, 20},
+    {"UCHLKU", TResultKind::Disarm, 20},
+    {"CHLKU1", TResultKind::Arm, 21},
+    {"UCHLKU1", TResultKind::Disarm, 21},
+    {"CHLKU2", TResultKind::Arm, 22},
+    {"UCHLKU2", TResultKind::Disarm, 22},
+    {"CHLKU3", TResultKind::Arm, 23},
+    {"UCHLKU3", TResultKind::Disarm, 23},
+    {"QHCHLKU", TResultKind::Arm, 24},
+    {"QHUCHLKU", TResultKind::Disarm, 24},
+    {"TWN", TResultKind::Arm, 17},
+    {"UTWN", TResultKind::Disarm, 17},
+    {"QTWN", TResultKind::Arm, 18},
+    {"UQTWN", TResultKind::Disarm, 18},
+    {"FIR", TResultKind::ArmFire, 25},
+    {"UFIR", TResultKind::Disarm, 25},
+    {"FIR1", TResultKind::ArmFire, 26},
+    {"UFIR1", TResultKind::Disarm, 26},
+    {"FIR2", TResultKind::ArmFire, 27},
+    {"UFIR2", TResultKind::Disarm, 27},
+    {"FIR3", TResultKind::ArmFire, 28},
+    {"UFIR3", TResultKind::Disarm, 28},
+    {"4FIR", TResultKind::ArmFire, 29},
+    {"U4FIR", TResultKind::Disarm, 29},
+    {"DAILY3", TResultKind::Arm, 33},
+    {"DAILY2", TResultKind::Arm, 32},
+    {"DAILY1", TResultKind::Arm, 31},
+    {"DAILY", TResultKind::Arm, 30},
+    {"UDAILY3", TResultKind::Disarm, 33},
+    {"UDAILY2", TResultKind::Disarm, 32},
+    {"UDAILY1", TResultKind::Disarm, 31},
+    {"UDAILY", TResultKind::Disarm, 30},
+    {"DRAGON", TResultKind::Arm, 34},
+    {"UDRAGON", TResultKind::Disarm, 34},
+    {"DRAGON1", TResultKind::Arm, 35},
+    {"UDRAGON1", TResultKind::Disarm, 35},
+    {"DRAGON2", TResultKind::Arm, 36},
+    {"UDRAGON2", TResultKind::Disarm, 36},
+    {"DRAGON3", TResultKind::Arm, 37},
+    {"UDRAGON3", TResultKind::Disarm, 37},
+};
+
+}  // namespace
+
+void HandleActionResult(IDispatchHost& host, std::string_view text) {
+  std::string keyword;
+  SplitToken(text, keyword, "/");
+  for (const TActionResultRow& row : kActionResults) {
+    if (keyword != row.Keyword) continue;
+    switch (row.Kind) {
+      case TResultKind::Good:
+        host.ClearActionLock();
+        break;
+      case TResultKind::Fail:
+        host.MoveFailed();
+        host.ClearActionLock();
+        break;
+      case TResultKind::ArmFire:
+        FireArmTick = plat::clock::GetTickCount();
+        [[fallthrough]];
+      case TResultKind::Arm:
+        SpecialHitArmed[row.Flag] = 1;
+        break;
+      case TResultKind::Disarm:
+        SpecialHitArmed[row.Flag] = 0;
+        break;
+    }
+    return;
+  }
+}
+
+void HandleShortPacket(IDispatchHost& host, std::string_view packet) {
+  if (packet.size() >= 2 && packet[0] == '=' && packet.substr(1) == "DIG" && PlayerActor != nullptr) {
+    host.SetPlayerDigPending();
+  }
+}
+
+void RunPriceQuery(IDispatchHost& host) {
+  if (!PriceQueryPending || !MoreThanElapsed(PriceQueryTick, 500)) return;
+  PriceQueryPending = false;
+  const int mode = host.SellDlgMode();
+  if (mode == 0) {
+    host.SendQuerySellPrice(CurMerchantId, SellDlgItem.MakeIndex, ItemName(SellDlgItem));
+  } else if (mode == 1) {
+    host.SendQueryRepairCost(CurMerchantId, SellDlgItem.MakeIndex, ItemName(SellDlgItem));
+  }
+}

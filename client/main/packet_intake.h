@@ -1,0 +1,74 @@
+#pragma once
+
+// Received text cut into packets on the window thread, and the short text
+// forms the server sends outside the encoded messages: action results
+// ("+" and a keyword) and the dig notice ("=DIG").
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class IDispatchHost;
+
+// Set while a tick cuts and decodes, so that a tick entered from a modal
+// loop of a handler does nothing.
+extern uint8_t IntakeBusy;
+// Set while the map-change message is held; no packet is cut meanwhile.
+extern uint8_t DecodeHeld;
+// One flag per special hit, armed and disarmed by the action results.
+inline constexpr int kSpecialHitCount = 38;
+extern uint8_t SpecialHitArmed[kSpecialHitCount];
+// The tick at which a fire-hit keyword last armed its flag.
+extern uint32_t FireArmTick;
+
+// The longest text a "#" may hold without its "!": past it the partial
+// packet is dropped and cutting resumes at the next "#".
+inline constexpr size_t kMaxPartialPacket = 32 * 1024;
+
+// Where the start of the next packet lies in text, and the packet itself.
+struct TPacketCut {
+  std::string_view Packet;  // empty: nothing to decode this tick
+  size_t Consumed = 0;      // bytes of text taken, packet and its delimiters included
+};
+// One cut: the packet is the text after the first "#" up to the next "!";
+// text before the "#" is dropped. A "#" without "!" stays (nothing consumed
+// from it on); text without "#" is consumed whole.
+TPacketCut CutPacket(std::string_view text);
+
+class TPacketIntake {
+ public:
+  // Receives each cut packet; returns normally or throws (the tick then ends).
+  using TPacketSink = std::function<void(std::string_view Packet)>;
+
+  // Text received by the socket and not yet taken by a tick.
+  std::string RecvBuffer;
+  // Text being cut; holds an incomplete packet between ticks.
+  std::string PacketBuffer;
+
+  // Appends received text (the socket's read event).
+  void Receive(std::string_view text) { RecvBuffer.append(text); }
+  // Empties both buffers (every new connection).
+  void Clear();
+
+  // One tick of the intake timer: cuts every complete packet and hands each
+  // to sink. False when the tick did nothing (re-entered) or a packet's
+  // decoding failed; the packets after the failed one wait for the next tick.
+  bool Tick(const TPacketSink& sink);
+
+ private:
+  void CapPartialPacket();
+  uint32_t generation_ = 0;  // counts Clear calls, so a clear inside a handler is seen
+  std::string packet_;       // the packet being decoded
+};
+
+// Applies one action-result packet (its text without the "+").
+void HandleActionResult(IDispatchHost& host, std::string_view text);
+// Applies one short packet (fewer than 16 characters, not beginning with "+").
+void HandleShortPacket(IDispatchHost& host, std::string_view packet);
+
+// The sell window's price query state: set by its item spot.
+// (PriceQueryPending, PriceQueryTick and SellDlgItem: client_globals.h.)
+// Sends the price query once more than 500 ms have passed since the item was put there.
+void RunPriceQuery(IDispatchHost& host);

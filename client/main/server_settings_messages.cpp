@@ -1,0 +1,107 @@
+#include "client/main/server_settings_messages.h"
+
+#include <string>
+
+#include "client/main/dispatch_host.h"
+#include "client/main/message_records.h"
+#include "client/state/data_loaders.h"
+#include "client/state/server_config.h"
+#include "shared/game_settings.h"
+#include "shared/string_helpers.h"
+
+namespace {
+
+TServerWidget ActivityButton(int n) {
+  return static_cast<TServerWidget>(static_cast<int>(TServerWidget::DActivities1) + n - 1);
+}
+
+// The assistant settings, once per character: loaded, the item filter read
+// for all categories, applied; a group-allowing setting is told to the server.
+void LoadAssistantOnce(IDispatchHost& host) {
+  if (host.AssistantSettingsLoaded()) return;
+  host.LoadAssistantSettings();
+  LoadFilterItemNames("(全部分类)", [&host] { host.LoadItemFilter(); });
+  host.ApplyAssistantSettings();
+  if (host.AssistantAllowsGroup()) {
+    host.SetAllowGroup();
+    host.SendGroupPermission(1);
+  }
+}
+
+}  // namespace
+
+void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
+  const uint8_t sceneOption = static_cast<uint8_t>(msg.Header.Param & 0xFF);
+  SceneDrawOption = sceneOption > 8 ? 8 : sceneOption;
+  AutoPlayOption1 = static_cast<uint8_t>(msg.Header.Tag & 0xFF);
+  AutoPlayOption2 = static_cast<uint8_t>(msg.Header.Series & 0xFF);
+
+  DecodeRecordBodyTwice(msg.Body, ServerConfig);
+  const TServerConfig& cfg = ServerConfig;
+  MagicIntervalBase = cfg.MagicInterval < 100 ? 100 : cfg.MagicInterval;
+  HitIntervalBase = cfg.HitInterval;
+  SpeedPercent = cfg.SpeedPercent;
+  if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
+  SupplementEnabled = cfg.Supplement != 0;
+
+  host.SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
+
+  host.SetWidgetVisible(TServerWidget::CallHero1, cfg.ShowCallHero1 != 0);
+  if (cfg.ShowCallHero1 != 0) {
+    host.MoveWidget(TServerWidget::DBRWU, host.GameScreenWidth() - 248, 48);
+  } else {
+    host.MoveWidget(TServerWidget::DBRWU, host.WidgetLeft(TServerWidget::CallHero1),
+                    host.WidgetTop(TServerWidget::CallHero1) - 3);
+  }
+
+  host.SetWidgetVisible(TServerWidget::DBguaji, cfg.ShowGuaji != 0);
+
+  if (host.WidgetTag(TServerWidget::DActivities0) == 0) {
+    for (int n = 1; n <= 9; ++n) host.SetWidgetVisible(ActivityButton(n), cfg.ShowActivities[n - 1] != 0);
+    host.SetWidgetVisible(TServerWidget::DActivities10, cfg.ShowActivity10 != 0);
+  }
+
+  host.SetWidgetVisible(TServerWidget::DButtonSell, false);
+  host.SetWidgetVisible(TServerWidget::DButtonSellItem, false);
+  if (cfg.ShowAuction != 0) {
+    host.SetWidgetVisible(TServerWidget::DButtonSell, true);
+    host.SetWidgetVisible(TServerWidget::DButtonSellItem, true);
+  }
+
+  host.RelayoutActivityBar();
+  LoadAssistantOnce(host);
+}
+
+void ClientGetPetButton(IDispatchHost& host, const TServerMessage& msg) {
+  uint8_t shown = 0;
+  DecodeRecordBodyTwice(msg.Body, shown);
+  host.SetWidgetVisible(TServerWidget::DBCallPanda, shown != 0);
+  if (shown == 0) {
+    host.SetWidgetVisible(TServerWidget::DWPandaWin1, false);
+    host.SetWidgetVisible(TServerWidget::DWPandaWin, false);
+  }
+}
+
+void ClientGetTextList(IDispatchHost& host, const TServerMessage& msg) {
+  std::string rest = DecodeString(msg.Body);
+  for (int i = 0; i < 4; ++i) {
+    std::string text;
+    rest = SplitToken(rest, text, "-\t");
+    if (!text.empty()) {
+      host.SetWidgetHint(static_cast<TServerWidget>(static_cast<int>(TServerWidget::DBrwu1) + i), text);
+    }
+  }
+}
+
+namespace {
+
+constexpr THandlerBinding kBindings[] = {
+    {SC_SERVER_CONFIG, TDispatchPhase::Game, ClientGetServerConfig},
+    {SC_PET_BUTTON, TDispatchPhase::Login, ClientGetPetButton},
+    {SC_PET_BUTTON, TDispatchPhase::Game, ClientGetPetButton},
+    {SC_TEXT_LIST, TDispatchPhase::Game, ClientGetTextList},
+};
+
+}  // namespace
+
+std::span<const THandlerBinding> ServerSettingsBindings() { return kBindings; }
