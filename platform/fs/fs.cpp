@@ -314,8 +314,12 @@ bool ClearReadOnly(std::string_view path) { return AddModeBits(path, false); }
 
 bool SetExecutable(std::string_view path) { return AddModeBits(path, true); }
 
-std::optional<std::string> ReadFile(std::string_view path) {
-  const int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadFile(std::string_view path) { return ReadFileAt(Resolve(path)); }
+
+bool WriteFile(std::string_view path, std::string_view data) { return WriteFileAt(Resolve(path), data); }
+
+std::optional<std::string> ReadFileAt(const stdfs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string data;
   char buffer[65536];
@@ -333,8 +337,7 @@ std::optional<std::string> ReadFile(std::string_view path) {
   return data;
 }
 
-bool WriteFile(std::string_view path, std::string_view data) {
-  const stdfs::path target = Resolve(path);
+bool WriteFileAt(const stdfs::path& target, std::string_view data) {
   stdfs::path temp;
   const int fd = CreateTempBeside(target, temp);
   if (fd < 0) return false;

@@ -74,6 +74,9 @@ std::optional<std::string> ReadFile(std::string_view path);
 // in the same folder, which is then renamed over the target. When any step
 // fails the old file is left as it was.
 bool WriteFile(std::string_view path, std::string_view data);
+// The same for a path on disk as the system gives it (no GBK, no case rules).
+std::optional<std::string> ReadFileAt(const std::filesystem::path& path);
+bool WriteFileAt(const std::filesystem::path& path, std::string_view data);
 // Appends to the file, creating it when missing.
 bool AppendFile(std::string_view path, std::string_view data);
 

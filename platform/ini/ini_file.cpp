@@ -34,12 +34,22 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The first `c` that is a character of its own (not the second byte of a
+// GBK pair, which may be any of "@[\\]^_`{|}~").
+std::size_t FindChar(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+    if (text::IsGbkLeadByte(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  return npos;
+}
+
 // The name of a section header line, or nothing for any other line.
 std::optional<std::string_view> HeaderName(std::string_view line) {
   line = Trim(line);
   if (line.empty() || line[0] != '[') return std::nullopt;
   line.remove_prefix(1);
-  const std::size_t close = line.find(']');
+  const std::size_t close = FindChar(line, ']');
   return Trim(close == npos ? line : line.substr(0, close));
 }
 
@@ -103,18 +113,26 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
 
 IniFile::IniFile(std::string_view path) : path_(path) {}
 
+IniFile IniFile::AtDiskPath(const std::filesystem::path& path) {
+  IniFile ini(path.string());
+  ini.disk_ = path;
+  return ini;
+}
+
+std::filesystem::path IniFile::DiskPath() const { return disk_.empty() ? fs::Resolve(path_) : disk_; }
+
 bool IniFile::SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(a), Trim(b)); }
 
 void IniFile::Refresh() {
   Signature now;
   struct stat st {};
-  if (::stat(fs::Resolve(path_).c_str(), &st) == 0) {
+  if (::stat(DiskPath().c_str(), &st) == 0) {
     now = {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_ino)};
   }
   if (valid_ && now == loaded_) return;
   lines_.clear();
   eol_ = "\r\n";
-  if (std::optional<std::string> data = fs::ReadFile(path_)) {
+  if (std::optional<std::string> data = fs::ReadFileAt(DiskPath())) {
     if (data->find('\n') != npos && data->find("\r\n") == npos) eol_ = "\n";
     std::size_t start = 0;
     while (start < data->size()) {
@@ -134,7 +152,7 @@ bool IniFile::Save() {
   std::string data;
   for (const std::string& line : lines_) data += line + eol_;
   valid_ = false;  // read again next time, whether or not the write worked
-  return fs::WriteFile(path_, data);
+  return fs::WriteFileAt(DiskPath(), data);
 }
 
 bool IniFile::FindSection(std::string_view section, std::size_t& first, std::size_t& end) const {
@@ -175,7 +193,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const std::string_view k = Trim(key);
-  if (HasLineBreak(section) || section.find(']') != npos || HasLineBreak(key) || k.empty() ||
+  if (HasLineBreak(section) || FindChar(section, ']') != npos || HasLineBreak(key) || k.empty() ||
       k.find('=') != npos || k[0] == ';' || k[0] == '[' || HasLineBreak(value)) {
     return false;
   }

@@ -14,6 +14,7 @@
 // The first of several equal sections or keys is the one read and written.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ namespace plat::ini {
 class IniFile {
  public:
   explicit IniFile(std::string_view path);
+  // A file outside the game folder, at a path on disk as the system gives it.
+  static IniFile AtDiskPath(const std::filesystem::path& path);
 
   const std::string& FileName() const { return path_; }
 
@@ -69,7 +72,10 @@ class IniFile {
   // Index of the key's line in the section body, or npos.
   std::size_t FindKey(std::size_t first, std::size_t end, std::string_view key) const;
 
+  std::filesystem::path DiskPath() const;
+
   std::string path_;
+  std::filesystem::path disk_;  // set for a file outside the game folder
   std::vector<std::string> lines_;
   std::string eol_ = "\r\n";
   Signature loaded_;

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 
-#include "platform/fs/fs.h"
-#include "platform/text/text.h"
 
 namespace plat::registry {
 namespace {
@@ -16,8 +14,11 @@ std::string_view KeyPath(std::string_view key) {
   return key;
 }
 
-// A path as plat::fs takes it (GBK text).
-std::string FsText(const std::filesystem::path& p) { return text::Utf8ToGbk(p.string()); }
+// Makes the folder of a file (with its parents) before a write.
+void MakeFolderOf(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+}
 
 }  // namespace
 
@@ -36,8 +37,7 @@ std::filesystem::path StorePath() {
   return base / "gatehouse" / "registry.ini";
 }
 
-Registry::Registry()
-    : folder_(FsText(StorePath().parent_path())), store_(FsText(StorePath())) {}
+Registry::Registry() : store_(ini::IniFile::AtDiskPath(StorePath())) {}
 
 bool Registry::OpenKey(std::string_view key, bool canCreate) {
   CloseKey();
@@ -69,13 +69,13 @@ int32_t Registry::ReadInteger(std::string_view name, int32_t def) {
 
 bool Registry::WriteString(std::string_view name, std::string_view value) {
   if (!open_) return false;
-  fs::ForceDirectories(folder_);
+  MakeFolderOf(store_.FileName());
   return store_.WriteString(key_, name, "\"" + std::string(value) + "\"");
 }
 
 bool Registry::WriteInteger(std::string_view name, int32_t value) {
   if (!open_) return false;
-  fs::ForceDirectories(folder_);
+  MakeFolderOf(store_.FileName());
   return store_.WriteInteger(key_, name, value);
 }
 

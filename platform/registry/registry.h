@@ -40,7 +40,6 @@ class Registry {
   bool ValueExists(std::string_view name);
 
  private:
-  std::string folder_;  // the store's folder, made by the first write
   std::string key_;
   bool open_ = false;
   ini::IniFile store_;

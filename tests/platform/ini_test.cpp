@@ -30,6 +30,7 @@ TEST_F(IniTest, ReadsWithProfileSemantics) {
                             "  Moreopen =  0  \r\n"
                             "Empty=\r\n"
                             "Quoted=\" a b \"\r\n"
+                            "EmptyQuoted=\"\"\r\n"
                             "Half=\"x\r\n"
                             "Name=" + kGbk + "\r\n"
                             "Dup=first\r\n"
@@ -45,12 +46,13 @@ TEST_F(IniTest, ReadsWithProfileSemantics) {
   EXPECT_EQ(ini.ReadString("update", "Missing", "d"), "d");
   EXPECT_EQ(ini.ReadString("Nowhere", "Moreopen", "d"), "d");
   EXPECT_EQ(ini.ReadString("update", "Quoted", ""), " a b ");
+  EXPECT_EQ(ini.ReadString("update", "EmptyQuoted", "d"), "");
   EXPECT_EQ(ini.ReadString("update", "Half", ""), "\"x");
   EXPECT_EQ(ini.ReadString("update", "Name", ""), kGbk);
   EXPECT_EQ(ini.ReadString("update", "Dup", ""), "first");
   EXPECT_EQ(ini.ReadString("update", "Later", "d"), "d");  // only the first section counts
   EXPECT_EQ(ini.ReadString("", "orphan", "d"), "d");
-  EXPECT_EQ(ini.ReadSection("Update"), (std::vector<std::string>{"Moreopen", "Empty", "Quoted", "Half", "Name", "Dup", "Dup"}));
+  EXPECT_EQ(ini.ReadSection("Update"), (std::vector<std::string>{"Moreopen", "Empty", "Quoted", "EmptyQuoted", "Half", "Name", "Dup", "Dup"}));
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Update", "HttpServer"}));
   EXPECT_TRUE(ini.SectionExists("httpserver"));
   EXPECT_TRUE(ini.ValueExists("UPDATE", "empty"));
@@ -69,6 +71,14 @@ TEST_F(IniTest, KeysCompareGbkAware) {
   IniFile ini("a.ini");
   EXPECT_EQ(ini.ReadString("s", "\x81\x41", ""), "1");
   EXPECT_EQ(ini.ReadString("s", "\x81\x61", "none"), "none");
+
+  // The second byte of 廬 is ']': the section name goes on past it.
+  ASSERT_TRUE(ini.WriteString("廬山", "K", "v"));
+  ASSERT_TRUE(ini.WriteString("廬", "K", "w"));
+  IniFile again("a.ini");
+  EXPECT_EQ(again.ReadString("廬山", "K", ""), "v");
+  EXPECT_EQ(again.ReadString("廬", "K", ""), "w");
+  EXPECT_EQ(again.ReadSections(), (std::vector<std::string>{"s", "廬山", "廬"}));
 }
 
 TEST_F(IniTest, IntegersAndBooleansAsTheClassLibraryReadsThem) {

@@ -42,6 +42,27 @@ TEST(Registry, StoreFollowsTheUsersConfigFolder) {
   }
 }
 
+// The home folder is taken as the system names it, even with characters GBK
+// lacks, and ".config" is the folder used when ".CONFIG" stands beside it.
+TEST(Registry, StoreUsesTheNativeHomePath) {
+  TempFolder dir;
+  const std::filesystem::path home = dir.path() / reinterpret_cast<const char*>(u8"s\u00f8ren");
+  std::filesystem::create_directories(home / ".CONFIG");
+  std::filesystem::create_directories(home / ".config");
+  ScopedEnv homeEnv("HOME", home.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+  {
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    ASSERT_TRUE(reg.WriteString("Name", "v"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(home / ".config/gatehouse/registry.ini"));
+  EXPECT_FALSE(std::filesystem::exists(home / ".CONFIG/gatehouse"));
+  Registry again;
+  ASSERT_TRUE(again.OpenKey(kKey, false));
+  EXPECT_EQ(again.ReadString("Name"), "v");
+}
+
 TEST(Registry, ValuesPersistUnderTheirKey) {
   TempFolder dir;
   ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());

@@ -30,6 +30,8 @@ TEST(Text, CutsOnCharacterBoundaries) {
     EXPECT_EQ(SafeCutLength(mixed, c.max), c.expected) << c.max;
   }
   EXPECT_EQ(CutGbk(mixed, 4), "a\xCC\xE1");
+  // A lone lead byte at the end is one byte: never a length past the text.
+  for (Case c : {Case{1, 1}, {2, 2}, {3, 2}, {9, 2}}) EXPECT_EQ(SafeCutLength("a\xCC", c.max), c.expected) << c.max;
   EXPECT_TRUE(IsGbkLeadByte(0x81));
   EXPECT_FALSE(IsGbkLeadByte(0x80));
   EXPECT_FALSE(IsGbkLeadByte(0xFF));

@@ -14,7 +14,7 @@ TEST(ParseIntDef, Cases) {
       {"-7", -7}, {"+12", 12}, {"0", 0}, {"", 99}, {"7a", 99}, {"a7", 99}, {" 7", 99}, {"-", 99},
       {"4294967297", 1},             // parsed as 64 bits, cut to the low 32
       {"99999999999999999999", 99},  // beyond 64 bits fails
-      {"0x1F", 31}, {"-$10", -16},
+      {"0x1F", 31}, {"-$10", -16}, {"0xff", 255}, {"-$ab", -171}, {"0x7fFFffFF", 2147483647},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseIntDef(c.s, 99), c.want) << c.s;
 }
