@@ -185,6 +185,29 @@ void SetRoot(const stdfs::path& root) {
 
 stdfs::path Root() { return CurrentRoot(); }
 
+namespace {
+
+// Walks down from `base` by one UTF-8 part: the existing entry of that name
+// but for case, else the name as given (a game folder right in the game root
+// taking its canonical spelling). `onDisk` turns false once a part is new.
+void Descend(stdfs::path& base, const stdfs::path& root, std::string name, bool& onDisk) {
+  if (onDisk && !Exists(base / name)) {
+    if (std::optional<std::string> found = FindNoCase(base, name)) {
+      name = std::move(*found);
+    } else {
+      onDisk = false;
+      if (base == root) {
+        for (std::string_view canonical : kGameFolders) {
+          if (EqualNoCase(canonical, name)) name = canonical;
+        }
+      }
+    }
+  }
+  base /= name;
+}
+
+}  // namespace
+
 stdfs::path Resolve(std::string_view path) {
   const stdfs::path root = CurrentRoot();
   const bool absolute = !path.empty() && path[0] == '/';
@@ -196,20 +219,19 @@ stdfs::path Resolve(std::string_view path) {
       base = base.parent_path();
       continue;
     }
-    std::string name = text::GbkToUtf8(part);
-    if (onDisk && !Exists(base / name)) {
-      if (std::optional<std::string> found = FindNoCase(base, name)) {
-        name = std::move(*found);
-      } else {
-        onDisk = false;
-        if (base == root) {
-          for (std::string_view canonical : kGameFolders) {
-            if (EqualNoCase(canonical, name)) name = canonical;
-          }
-        }
-      }
-    }
-    base /= name;
+    Descend(base, root, text::GbkToUtf8(part), onDisk);
+  }
+  return base;
+}
+
+stdfs::path ResolveBelow(const stdfs::path& folder, const stdfs::path& rel) {
+  const stdfs::path root = CurrentRoot();
+  stdfs::path base = Normalized(folder);
+  bool onDisk = true;
+  for (const stdfs::path& part : rel) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == "/") continue;
+    Descend(base, root, name, onDisk);
   }
   return base;
 }

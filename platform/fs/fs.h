@@ -33,6 +33,11 @@ std::filesystem::path Root();
 // The on-disk path of a Windows-style path (see above).
 std::filesystem::path Resolve(std::string_view path);
 
+// `folder` / `rel` (an on-disk relative path, UTF-8 parts, no "..") with each
+// part of `rel` matched without regard to ASCII case as above; when `folder`
+// is the game-folder root, new game folders take their canonical spelling.
+std::filesystem::path ResolveBelow(const std::filesystem::path& folder, const std::filesystem::path& rel);
+
 // True when `name` may be used as one path part although it came from outside
 // (a server, a peer, a data file or the player): not empty, not only dots, and
 // free of "..", '/', '\', ':' and control characters. GBK-aware.

@@ -20,6 +20,11 @@ namespace plat::zip {
 // name is empty or would leave the folder: an absolute path, a ".." part, a
 // ':' (drive letters, streams) or a control character.
 std::optional<std::filesystem::path> SafeEntryPath(std::string_view name);
+// The same for a name in UTF-8 (`utf8`) or GBK.
+std::optional<std::filesystem::path> SafeEntryPath(std::string_view name, bool utf8);
+
+// True when `bytes` are well-formed UTF-8 (shortest forms, no surrogates).
+bool IsUtf8(std::string_view bytes);
 
 struct UnpackOptions {
   // false: an entry whose file exists is skipped and the file left as it is.
@@ -29,6 +34,9 @@ struct UnpackOptions {
   bool keepReadOnly = true;
   // Entries to unpack, by index; empty: all of them.
   std::function<bool(std::size_t index)> select;
+  // The most bytes all unpacked files together may hold; an entry that would
+  // pass it fails. Every entry is also held to the size its header declares.
+  std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
 };
 
 struct EntryProblem {
@@ -57,11 +65,19 @@ class Archive {
   std::size_t Count() const;
   // The entry's name as stored: its bytes unconverted, '/' or '\' separated.
   const std::string& Name(std::size_t index) const;
+  // The stored name is UTF-8: the entry is flagged so and its bytes are
+  // valid UTF-8. Otherwise the name is GBK.
+  bool NameIsUtf8(std::size_t index) const;
+  // The name in UTF-8, whatever it is stored in.
+  std::string NameUtf8(std::size_t index) const;
   // The name ends with a separator.
   bool IsFolder(std::size_t index) const;
 
   // Unpacks the selected entries into `folder` (created when missing), in
-  // archive order. A refused or failed entry is reported and the rest go on;
+  // archive order. Each part of an entry's path finds an existing file or
+  // folder of the same name but for case (as plat::fs does), so "map/0.map"
+  // lands in an existing "Map". A refused or failed entry is reported and the
+  // rest go on;
   // a file is written beside its target first and then renamed over it, so
   // a failed entry leaves the old file whole. Nothing is written through a
   // link that leads out of the folder. Fails only when the folder cannot be

@@ -313,3 +313,97 @@ TEST(ZipInflate, ShortOrCorruptStreamsFail) {
   corrupt[packed.size() - 1] ^= 0xFF;  // the checksum fails
   EXPECT_FALSE(Inflate(corrupt, 1000));
 }
+
+namespace {
+
+// Calls `patch(bytes, header offset, is central)` on every local and central
+// header of `zip` whose name is `name` (every one when `name` is empty).
+template <typename Patch>
+void PatchHeaders(Bytes& zip, const std::string& name, Patch patch) {
+  auto get16 = [&](std::size_t at) { return static_cast<std::size_t>(zip[at] | zip[at + 1] << 8); };
+  for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+    if (zip[at] != 'P' || zip[at + 1] != 'K') continue;
+    const bool central = zip[at + 2] == 1 && zip[at + 3] == 2;
+    const bool local = zip[at + 2] == 3 && zip[at + 3] == 4;
+    if (!central && !local) continue;
+    const std::size_t nameAt = at + (central ? 46 : 30);
+    const std::size_t length = get16(at + (central ? 28 : 26));
+    if (name.empty() || std::string(zip.begin() + nameAt, zip.begin() + nameAt + length) == name) patch(zip, at, central);
+  }
+}
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::string FromUtf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+}  // namespace
+
+// Names flagged UTF-8 are UTF-8; a flag on a name that is not UTF-8 falls
+// back to GBK without losing the archive or its other entries.
+TEST(ZipUnpack, NamesFollowTheirUtf8FlagOrFallBackToGbk) {
+  const TempFolder temp;
+  const std::string utf8Name = FromUtf8(u8"数据/提示.txt");
+  const std::string gbkName = "地图\\说明.txt";  // GBK bytes
+  for (const bool file : {false, true}) {
+    SCOPED_TRACE(file ? "from a file" : "from memory");
+    Bytes zip = MakeZip({{utf8Name, "u"}, {gbkName, "g"}, {"plain.txt", "p"}});
+    PatchHeaders(zip, "", [](Bytes& b, std::size_t at, bool central) { b[at + (central ? 9 : 7)] |= 0x08; });
+    const fs::path out = temp.path / (file ? "f" : "m");
+    std::optional<Archive> archive;
+    if (file) {
+      WriteText(temp.path / "flags.zip", std::string(zip.begin(), zip.end()));
+      archive = Archive::OpenFile(temp.path / "flags.zip");
+    } else {
+      archive = Archive::OpenMemory(zip);
+    }
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->Count(), 3u);
+    EXPECT_TRUE(archive->NameIsUtf8(0));
+    EXPECT_FALSE(archive->NameIsUtf8(1));
+    EXPECT_EQ(archive->NameUtf8(1), FromUtf8(u8"地图\\说明.txt"));
+    const auto report = archive->Unpack(out);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->unpacked.size(), 3u);
+    EXPECT_EQ(ReadText(out / FromUtf8(u8"数据/提示.txt")), "u");
+    EXPECT_EQ(ReadText(out / FromUtf8(u8"地图/说明.txt")), "g");
+    EXPECT_EQ(ReadText(out / "plain.txt"), "p");
+  }
+}
+
+TEST(ZipUnpack, EntryFoldersFindExistingOnesWhateverTheirCase) {
+  const TempFolder temp;
+  fs::create_directories(temp.path / "Map");
+  const auto report = UnpackMemory(MakeZip({{"map/0.map", "0"}, {"MAP/1.map", "1"}, {"new/a", "a"}, {"NEW/b", "b"}}),
+                                   temp.path);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->unpacked.size(), 4u);
+  EXPECT_EQ(ReadText(temp.path / "Map/0.map"), "0");
+  EXPECT_EQ(ReadText(temp.path / "Map/1.map"), "1");
+  EXPECT_EQ(ReadText(temp.path / "new/b"), "b");
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(temp.path)) folders.push_back(e.path().filename().string());
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"Map", "new"}));
+}
+
+TEST(ZipUnpack, EntriesAreHeldToTheirDeclaredSizeAndTheArchiveToItsTotal) {
+  const TempFolder temp;
+  Bytes zip = MakeZip({{"big.txt", std::string(300000, 'z')}, {"ok.txt", "fine"}});
+  PatchHeaders(zip, "big.txt", [](Bytes& b, std::size_t at, bool central) { Put32(b, at + (central ? 24 : 22), 100); });
+  auto report = UnpackMemory(zip, temp.path / "a");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(Names(report->failed), std::vector<std::string>{"big.txt"});
+  EXPECT_FALSE(fs::exists(temp.path / "a/big.txt"));
+  EXPECT_EQ(ReadText(temp.path / "a/ok.txt"), "fine");
+
+  UnpackOptions capped;
+  capped.maxTotalBytes = 1000;
+  report = UnpackMemory(MakeZip({{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}, {"c", "c"}}),
+                        temp.path / "b", capped);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->unpacked, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Names(report->failed), std::vector<std::string>{"b"});
+  EXPECT_FALSE(fs::exists(temp.path / "b/b"));
+}
