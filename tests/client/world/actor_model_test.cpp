@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/image_font.h"
+#include "client/world/actor.h"
+#include "tests/client/world/actor_fixture.h"
+
+namespace {
+
+class ActorModelTest : public ActorTest {
+ protected:
+  // A monster of race 11 (a table without surprises) at (10, 10).
+  std::unique_ptr<TActor> Monster() {
+    auto a = std::make_unique<TActor>();
+    a->Race = 11;
+    a->X = a->Y = 10;
+    return a;
+  }
+  static void Queue(TActor& a, int Ident, int X = 0, int Y = 0, int Dir = 0, int Extra = 0, int State = 0,
+                    std::unique_ptr<TSpellRecord> Spell = nullptr) {
+    a.QueueMsg(Ident, X, Y, Dir, Extra, State, "", 0, TFeature{}, std::move(Spell));
+  }
+  static std::unique_ptr<TSpellRecord> SpellOf(int MagicId, int EffectNumber) {
+    auto s = std::make_unique<TSpellRecord>();
+    s->MagicId = MagicId;
+    s->EffectNumber = EffectNumber;
+    return s;
+  }
+  static std::vector<int> Idents(TActor& a) {
+    std::vector<int> out;
+    for (const auto& m : a.Queue) out.push_back(m->Ident);
+    return out;
+  }
+};
+
+TEST_F(ActorModelTest, QueueReplaceAndDropKeepArrivalOrder) {
+  auto a = Monster();
+  for (int ident : {11, 3011, 14, 11, 3014}) Queue(*a, ident);
+  a->ReplaceMsg(11, 5, 6, 2, 0, 0, "", 0, TFeature{});
+  EXPECT_EQ(Idents(*a), (std::vector<int>{3011, 14, 3014, 11}));
+  a->DropClientMsgs();
+  EXPECT_EQ(Idents(*a), (std::vector<int>{14, 11}));
+
+  // For the player a replaced message also takes every queued client action.
+  PlayerActor = a.get();
+  Queue(*a, 3011);
+  Queue(*a, 3017, 0, 0, 0, 0, 0, SpellOf(1, 1));
+  a->ReplaceMsg(638, 1, 2, 3, 4, 5, "", 0, TFeature{});
+  EXPECT_EQ(Idents(*a), (std::vector<int>{14, 11, 638}));
+
+  TChrMsg m;
+  ASSERT_TRUE(a->PopMsg(m));
+  EXPECT_EQ(m.Ident, 14);
+  EXPECT_FALSE(a->IsIdle());
+}
+
+TEST_F(ActorModelTest, SpellRecordsGoWithTheirMessages) {
+  // Dropped, left in the queue at destruction, or started: no record leaks
+  // (the sanitizer build checks), and a started cast copies it.
+  auto a = Monster();
+  Queue(*a, 5, 0, 0, 0, 0, 0, SpellOf(1, 2));  // another actor's mounted run: dropped
+  Queue(*a, 17, 20, 21, 3, 0, 0, SpellOf(7, 8));
+  Queue(*a, 17, 0, 0, 0, 0, 0, SpellOf(9, 9));  // stays queued
+  a->ProcessMsgs();
+  EXPECT_EQ(a->CurrentAction, 17);
+  EXPECT_EQ(a->Dir, 3);
+  EXPECT_EQ(a->Spell.MagicId, 7);
+  EXPECT_EQ(a->Spell.EffectNumber, 8);
+  EXPECT_EQ(a->Spell.LaunchState, -1);
+  EXPECT_EQ(a->Spell.SpellTargetX, 20);
+  EXPECT_EQ(a->Spell.SpellTargetY, 21);
+  EXPECT_EQ(a->X, 10);  // a cast does not move
+  EXPECT_EQ(Idents(*a), (std::vector<int>{17}));
+}
+
+TEST_F(ActorModelTest, LaunchMessageWaitsForTheCastThenArms) {
+  auto a = Monster();
+  Queue(*a, 638, 77, 5, 41, 30, 31);
+  a->ProcessHurryMsgs();
+  EXPECT_EQ(Idents(*a), (std::vector<int>{638}));  // no cast yet
+  a->ProcessMsgs();                                  // and ProcessMsgs drops it
+  EXPECT_TRUE(a->IsIdle());
+
+  Queue(*a, 17, 1, 1, 0, 0, 0, SpellOf(3, 4));
+  Queue(*a, 638, 77, 16, 41, 30, 31);  // effect type 16 is not taken
+  a->ProcessMsgs();
+  a->ProcessHurryMsgs();
+  EXPECT_TRUE(Idents(*a).empty());
+  EXPECT_EQ(a->Spell.LaunchState, 111);
+  EXPECT_EQ(a->Spell.SpellTargetId, 77);
+  EXPECT_EQ(a->Spell.EffectType, 0);
+  EXPECT_EQ(a->Spell.EffectNumber, 41);
+  EXPECT_EQ(a->Spell.SpellTargetX, 30);
+  EXPECT_EQ(a->Spell.SpellTargetY, 31);
+  EXPECT_EQ(a->Spell.Loop, 1);
+
+  Queue(*a, 639);
+  a->ProcessHurryMsgs();
+  EXPECT_EQ(a->Spell.LaunchState, 0);
+  EXPECT_TRUE(Idents(*a).empty());
+}
+
+TEST_F(ActorModelTest, DeadActorsTakeOnlyCorpseAndRevive) {
+  auto a = Monster();
+  Queue(*a, 34, 12, 13, 2);  // living: played as a corpse action at the message's cell
+  a->ProcessMsgs();
+  EXPECT_EQ(a->CurrentAction, 34);
+  EXPECT_EQ(a->X, 12);
+  EXPECT_FALSE(a->Corpse);
+
+  a->CancelAction();
+  Queue(*a, 35, 12, 13, 2);
+  a->ProcessMsgs();
+  EXPECT_TRUE(a->Dead);
+  ASSERT_EQ(scene.died.size(), 1u);
+
+  a->CancelAction();
+  Queue(*a, 11, 20, 20, 0);  // ignored
+  Queue(*a, 33, 20, 20, 0);  // dies again: reported again, nothing else
+  Queue(*a, 34, 20, 20, 0);  // corpse
+  a->ProcessMsgs();
+  EXPECT_EQ(a->X, 12);
+  EXPECT_EQ(scene.died.size(), 2u);
+  EXPECT_EQ(a->CurrentAction, 34);
+  EXPECT_TRUE(a->Corpse);
+
+  a->CancelAction();
+  Queue(*a, 28, 14, 15, 1);
+  a->ProcessMsgs();
+  EXPECT_FALSE(a->Dead);
+  EXPECT_FALSE(a->Corpse);
+  EXPECT_EQ(a->X, 14);
+}
+
+TEST_F(ActorModelTest, PlayerClientCodesBecomeActions) {
+  const struct {
+    int code;
+    bool slotOn;
+    int slotId;
+    int action;
+  } cases[] = {
+      {3009, false, 0, 5},     {3010, false, 0, 10},    {3024, false, 0, 24},  {3025, false, 0, 8},
+      {3031, false, 0, 72},    {3039, false, 0, 36},    {3042, false, 0, 20064}, {3043, false, 0, 73},
+      {3055, false, 0, 85},    {3058, false, 0, 20108}, {3060, false, 0, 60}, {3060, true, 116, 60},
+      {3060, true, 117, 24},   {3066, true, 0, 18},     {3071, true, 145, 71}, {3071, true, 1, 8},
+      {3020, false, 0, 3020},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto a = Monster();
+    a->Race = 0;
+    PlayerActor = a.get();
+    EnergyStoneSlotOn = c.slotOn;
+    EnergyStoneMagicId = c.slotId;
+    TChrMsg m;
+    m.Ident = c.code;
+    m.X = 11;
+    m.Y = 10;
+    m.Dir = 2;
+    a->StartAction(m);
+    EXPECT_EQ(a->CurrentAction, c.action);
+    EXPECT_EQ(a->LastClientMsg.Ident, c.code == 3020 ? 0 : c.code);
+    EXPECT_EQ(a->ActSavedX, 10);
+  }
+}
+
+TEST_F(ActorModelTest, PlayerCastKeepsItsMagicAndBlockedWalksAreDropped) {
+  auto a = Monster();
+  a->Race = 0;
+  PlayerActor = a.get();
+  EnergyStoneSlotOn = true;
+  EnergyStoneMagicId = 5;
+  TChrMsg cast;
+  cast.Ident = 3017;
+  cast.Spell = SpellOf(112, 203);  // a slot variant while the slot holds another magic
+  a->StartAction(cast);
+  EXPECT_EQ(a->CurrentAction, 17);
+  EXPECT_EQ(a->LastClientMsg.Dir, 112);
+  EXPECT_EQ(a->Spell.MagicId, 7);
+  EXPECT_EQ(a->Spell.EffectNumber, 113);
+
+  a->CancelAction();
+  scene.canWalk = false;
+  TChrMsg walk;
+  walk.Ident = 3011;
+  walk.X = 11;
+  walk.Y = 11;
+  walk.Dir = 3;
+  a->StartAction(walk);
+  EXPECT_EQ(a->CurrentAction, 0);
+  EXPECT_EQ(a->X, 10);
+  EXPECT_EQ(a->LastClientMsg.Ident, 3017);
+}
+
+TEST_F(ActorModelTest, TeleportMessagesAddEffectsAndShowTheActorStanding) {
+  SoundLog sounds;
+  auto a = Monster();
+  Queue(*a, 800);
+  a->ProcessMsgs();
+  EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"s109"}));
+  Queue(*a, 807, 3, 4, 5);
+  a->ProcessMsgs();
+  EXPECT_EQ(scene.effects, (std::vector<std::string>{"scroll 250 10 at 10,10", "char 1600 10 30"}));
+  EXPECT_EQ(a->CurrentAction, 10);
+  EXPECT_EQ(a->X, 3);
+  EXPECT_EQ(a->Dir, 5);
+  EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"s110"}));
+}
+
+TEST_F(ActorModelTest, HumanFeatureGivesHairAndImageBases) {
+  const struct {
+    int hairByte, job, dress, sex;
+    int hairOffset, hair, newSex;
+  } cases[] = {
+      {249, 0, 4, 1, 600 + 19200, 249, 1}, {253, 0, 4, 1, 14400, 253, 1},     {251, 3, 4, 0, 24864, 251, 0},
+      {255, 3, 4, 1, 888 + 5328, 255, 1},  {2, 0, 5, 0, 1200, 3, 1},         {2, 3, 4, 1, 1776, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hairByte * 10 + c.job);
+    TActor a;
+    a.Race = 0;
+    a.Sex = static_cast<uint8_t>(c.sex);
+    a.Feature = Feature(c.dress | (7 << 16), (c.hairByte << 16) | (c.job << 24));
+    a.FeatureEx = 0x3209;  // mount 9, dress effect 50
+    a.FeatureEx2 = 12;
+    a.ApplyFeature();
+    EXPECT_EQ(a.HairOffset, c.hairOffset);
+    EXPECT_EQ(a.Hair, c.hair);
+    EXPECT_EQ(a.Sex, c.newSex);
+    const int f = c.job == 3 ? 888 : 600;
+    EXPECT_EQ(a.BodyOffset, c.dress * f);
+    EXPECT_EQ(a.WeaponOffset, 7 * f);
+    EXPECT_EQ(a.Mount, 9);
+    EXPECT_EQ(a.DressEffect, 50);
+    EXPECT_EQ(a.EffectOffset, 352);
+    EXPECT_EQ(a.WeaponEffect, 12);
+  }
+}
+
+TEST_F(ActorModelTest, MonsterSimpleDisplayKeepsListedRacesAndTheTrainingDummy) {
+  const struct {
+    int race;
+    const char* name;
+    bool simple;
+    int appearance;
+  } cases[] = {{19, "", false, 45}, {19, "", true, 27}, {12, "", true, 45}, {19, "练功师", true, 45}};
+  for (const auto& c : cases) {
+    TActor a;
+    a.Race = static_cast<uint8_t>(c.race);
+    a.Name = c.name;
+    a.Feature = Feature(45, c.race);
+    MonsterSimpleDisplay = c.simple;
+    a.ApplyFeature();
+    EXPECT_EQ(a.Appearance, c.appearance);
+    EXPECT_EQ(a.BodyOffset, c.appearance == 45 ? 1800 : 2520);
+  }
+}
+
+TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
+  TImageFont::Instance().CanvasFont = TFontSpec{};
+  TActor a;
+  a.SetSpeech("buy {Sword=12} now {x} {y=1}");
+  ASSERT_EQ(a.SpeechLineCount, 1);
+  EXPECT_EQ(a.SpeechLines[0], "buy [Sword] now [x] [y]");
+
+  a.SetSpeech("a{k=v}{plain}");
+  EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
+
+  // One long word: cut where a line passes 150 pixels, never inside a
+  // double-byte character, at most five lines.
+  std::string word;
+  for (int i = 0; i < 200; ++i) word += "字";
+  a.SetSpeech(word);
+  ASSERT_EQ(a.SpeechLineCount, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_GT(a.SpeechWidths[i], 150);
+    EXPECT_EQ(a.SpeechLines[i].size() % 2, 0u);
+    EXPECT_EQ(a.SpeechWidths[i], TImageFont::Instance().TextWidth(a.SpeechLines[i]));
+  }
+}
+
+}  // namespace
