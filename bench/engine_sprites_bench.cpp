@@ -1,14 +1,16 @@
-// Frames per second drawing 2000 textured 48 x 32 sprites from 8 textures with
-// mixed blend codes at 800 x 600: through the engine on the OpenGL device, and
-// the same sprites through SDL2's own renderer (SDL_RenderGeometry) on the same
-// GL driver. Prints both and the ratio. Run with SDL_VIDEODRIVER=offscreen (or
-// under a display).
+// Frames per second drawing 200 to 2000 textured 48 x 32 sprites from 8
+// textures with mixed blend codes at 800 x 600: through the engine on the
+// OpenGL device, and the same sprites through SDL2's own renderer
+// (SDL_RenderGeometry) on the same GL driver. The first frame of each side is
+// drawn before timing starts. Prints both and the ratio per sprite count. Run
+// with SDL_VIDEODRIVER=offscreen or under a display (xvfb-run).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "client/engine/tovik_engine.h"
@@ -16,19 +18,19 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600, kSprites = 2000, kTextures = 8;
+constexpr int kWidth = 800, kHeight = 600, kTextures = 8;
 constexpr int kBlends[] = {123, 123, 123, 2, 100, 123, 116, 123};
-double g_engineFps = 0, g_sdlFps = 0;
+std::map<int, double> g_engineFps, g_sdlFps;  // by sprite count
 
 struct Sprite {
   float x, y;
   int texture, blend;
 };
 
-std::vector<Sprite> MakeSprites() {
+std::vector<Sprite> MakeSprites(int count) {
   std::vector<Sprite> out;
   uint32_t seed = 1;
-  for (int i = 0; i < kSprites; ++i) {
+  for (int i = 0; i < count; ++i) {
     seed = seed * 214013u + 2531011u;
     float x = static_cast<float>((seed >> 8) % (kWidth - 48));
     seed = seed * 214013u + 2531011u;
@@ -58,6 +60,8 @@ void BM_EngineSprites(benchmark::State& state) {
   engine->SetNumber(kStateScreenHeight, kHeight);
   engine->SetFlag(kStateWindowed, true);
   engine->SetWindow(kStateHostWindow, window);
+  // A back buffer discarded at every present, as SDL's renderer has.
+  engine->SetNumber(kStateFrameRate, -1);
   if (!window || !engine->StartUp()) {
     state.SkipWithError("no OpenGL device");
     return;
@@ -71,10 +75,8 @@ void BM_EngineSprites(benchmark::State& state) {
       for (int x = 0; x < 48; ++x) p[y * pitch + x] = Texel(t, x, y);
     engine->UnlockTexture(textures[t]);
   }
-  std::vector<Sprite> sprites = MakeSprites();
-  uint32_t start = plat::clock::GetTickCount();
-  int64_t frames = 0;
-  for (auto _ : state) {
+  std::vector<Sprite> sprites = MakeSprites(static_cast<int>(state.range(0)));
+  auto frame = [&] {
     engine->Gfx_BeginScene(nullptr);
     engine->Gfx_ClearTarget(0xFF000000);
     for (const Sprite& s : sprites) {
@@ -89,10 +91,16 @@ void BM_EngineSprites(benchmark::State& state) {
     }
     engine->Gfx_FinishScene();
     glFinish();
+  };
+  frame();
+  uint32_t start = plat::clock::GetTickCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    frame();
     ++frames;
   }
   uint32_t ms = plat::clock::GetTickCount() - start;
-  g_engineFps = ms ? frames * 1000.0 / ms : 0;
+  g_engineFps[static_cast<int>(state.range(0))] = ms ? frames * 1000.0 / ms : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   textures.clear();
   engine->CloseDown();
@@ -125,12 +133,10 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
     SDL_SetTextureBlendMode(textures[t], SdlBlend(kBlends[t]));
     SDL_SetTextureScaleMode(textures[t], SDL_ScaleModeLinear);  // the engine filters linearly too
   }
-  std::vector<Sprite> sprites = MakeSprites();
+  std::vector<Sprite> sprites = MakeSprites(static_cast<int>(state.range(0)));
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
-  uint32_t start = plat::clock::GetTickCount();
-  int64_t frames = 0;
-  for (auto _ : state) {
+  auto frame = [&] {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     // One geometry call per run of sprites sharing a texture, as the engine batches.
@@ -155,18 +161,24 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
     SDL_RenderPresent(renderer);
     SDL_RenderFlush(renderer);
     glFinish();
+  };
+  frame();
+  uint32_t start = plat::clock::GetTickCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    frame();
     ++frames;
   }
   uint32_t ms = plat::clock::GetTickCount() - start;
-  g_sdlFps = ms ? frames * 1000.0 / ms : 0;
+  g_sdlFps[static_cast<int>(state.range(0))] = ms ? frames * 1000.0 / ms : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
 }
 
-BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_EngineSprites)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SdlRenderGeometry)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
@@ -179,9 +191,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_engineFps > 0 && g_sdlFps > 0)
-    std::printf("engine %.1f fps, SDL_RenderGeometry %.1f fps, ratio %.2f\n", g_engineFps, g_sdlFps,
-                g_engineFps / g_sdlFps);
+  for (auto [count, fps] : g_engineFps)
+    if (fps > 0 && g_sdlFps[count] > 0)
+      std::printf("%4d sprites: engine %.1f fps, SDL_RenderGeometry %.1f fps, ratio %.2f\n", count, fps,
+                  g_sdlFps[count], fps / g_sdlFps[count]);
   SDL_Quit();
   return 0;
 }

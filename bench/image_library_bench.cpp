@@ -1,7 +1,11 @@
 // Loading library images into textures against plain zlib inflate of the same
 // entries. The pictures are PNG icons of an icon theme, read at run time from
 // ORV_BENCH_ICONS (default /usr/share/icons/Adwaita) and packed into a .wzl of
-// zlib-packed entries, 32-bit (argument 0) or 5-6-5 (argument 1).
+// zlib-packed entries, 32-bit (first argument 0) or 5-6-5 (1), loaded into the
+// engine's textures on the recording device (second argument 0: the pixels are
+// kept in memory only) or on the OpenGL device (1: also handed to GL). Run
+// with SDL_VIDEODRIVER=offscreen or under a display.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -109,9 +113,28 @@ void LoadLibrary(benchmark::State& state) {
     return;
   }
   const int e = static_cast<int>(state.range(0));
+  const bool gl = state.range(1) != 0;
   plat::fs::SetRoot(d.folder.path());
-  // The engine's own textures, on the recording device (pixels kept in memory).
-  orv::test::RecordingEngine engine;
+  // The engine's own textures, on the recording device or on OpenGL.
+  std::unique_ptr<orv::test::RecordingEngine> recording;
+  SDL_Window* window = nullptr;
+  TovikEnginePtr glEngine;
+  if (gl) {
+    window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    CreateEngine(kTovikVersion, glEngine);
+    glEngine->SetNumber(kStateScreenWidth, 800);
+    glEngine->SetNumber(kStateScreenHeight, 600);
+    glEngine->SetFlag(kStateWindowed, true);
+    glEngine->SetWindow(kStateHostWindow, window);
+    if (!window || !glEngine->StartUp()) {
+      state.SkipWithError("no OpenGL device");
+      if (window) SDL_DestroyWindow(window);
+      return;
+    }
+  } else {
+    recording = std::make_unique<orv::test::RecordingEngine>();
+  }
   BindTextureEngine();
   TDXImageTextureFactory textures;
   for (auto _ : state) {
@@ -127,6 +150,12 @@ void LoadLibrary(benchmark::State& state) {
     }
   }
   UnbindTextureEngine();
+  if (glEngine) {
+    glEngine->CloseDown();
+    glEngine.reset();
+  }
+  recording.reset();
+  if (window) SDL_DestroyWindow(window);
   plat::fs::SetRoot({});
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(d.entries[e])));
@@ -153,7 +182,7 @@ void InflateOnly(benchmark::State& state) {
 }
 
 // Repeated so that the ratio compares medians; a shared machine is noisy.
-BENCHMARK(LoadLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(LoadLibrary)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(InflateOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // Keeps the median CPU time of each benchmark to print the cost over inflate.
@@ -168,13 +197,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nLoading into textures against inflate alone, median CPU time (target: at most 1.25):\n");
-    for (const char* arg : {"0", "1"}) {
-      const auto a = time_.find(std::string("LoadLibrary/") + arg);
-      const auto b = time_.find(std::string("InflateOnly/") + arg);
-      if (a == time_.end() || b == time_.end() || b->second <= 0) continue;
-      std::printf("  %s entries: %.2f\n", arg[0] == '0' ? "32-bit" : "5-6-5 ", a->second / b->second);
-    }
+    std::printf("\nLoading into textures against inflate alone, median CPU time "
+                "(targets: at most 1.25 on the recording device, 1.3 on OpenGL):\n");
+    for (const char* device : {"0", "1"})
+      for (const char* arg : {"0", "1"}) {
+        const auto a = time_.find(std::string("LoadLibrary/") + arg + "/" + device);
+        const auto b = time_.find(std::string("InflateOnly/") + arg);
+        if (a == time_.end() || b == time_.end() || b->second <= 0) continue;
+        std::printf("  %s entries, %s: %.2f\n", arg[0] == '0' ? "32-bit" : "5-6-5 ",
+                    device[0] == '0' ? "recording device" : "OpenGL", a->second / b->second);
+      }
   }
 
  private:
@@ -193,9 +225,11 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) std::fprintf(stderr, "SDL: %s (no OpenGL runs)\n", SDL_GetError());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
+  SDL_Quit();
   return 0;
 }

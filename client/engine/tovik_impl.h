@@ -97,6 +97,7 @@ class TTovikImpl final : public ITovikEngine, public std::enable_shared_from_thi
   int GetPrimitiveKind() override { return BatchKind; }
   void SetPrimitiveKind(int Kind) override { BatchKind = Kind; }
   void SetBlendMode(int Code) override;
+  void PrepareBlendCodes();
 
   plat::gfx::Device* GetDevice() override { return Device.get(); }
   plat::gfx::Driver* GetDirect3D() override { return Direct3D.get(); }

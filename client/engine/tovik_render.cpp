@@ -101,6 +101,8 @@ bool TTovikImpl::CreateSceneResources() {
   Device->SetSamplerState(0, SamplerState::MagFilter, Value(LinearFilter ? Filter::Linear : Filter::Point));
   Device->SetSamplerState(0, SamplerState::MinFilter, Value(LinearFilter ? Filter::Linear : Filter::Point));
 
+  PrepareBlendCodes();
+
   BatchCount = 0;
   BatchKind = kBatchQuads;
   CurrentBlend = 2;
@@ -408,6 +410,36 @@ void TTovikImpl::SetViewTransform(float X, float Y, float DX, float DY, float Ro
                  Matrix::Translation(X + DX, Y + DY, 0);
   }
   Device->SetTransform(plat::gfx::Transform::View, ViewMatrix);
+}
+
+// Every blend code's stage-0 set-up, textured and not, is handed to the device
+// ahead of the first frame (the states set above are the common ones).
+void TTovikImpl::PrepareBlendCodes() {
+  using plat::gfx::TextureOp;
+  if (!GrayShader) Device->CreatePixelShader(GrayShaderCode, GrayShader);
+  plat::gfx::StageSetup base{};
+  base.colorArg1 = base.alphaArg1 = Value(plat::gfx::TextureArg::Texture);
+  base.colorArg2 = base.alphaArg2 = Value(plat::gfx::TextureArg::Diffuse);
+  base.alphaFunc = Value(plat::gfx::Cmp::GreaterEqual);
+  std::vector<plat::gfx::StageSetup> setups;
+  for (int Code = 0; Code <= 124; ++Code) {
+    std::optional<TBlendRecipe> recipe = FindBlendRecipe(Code);
+    plat::gfx::StageSetup s = base;
+    s.colorOp = s.alphaOp = Value(TextureOp::Modulate);
+    if (recipe && recipe->Gray) {
+      s.shader = GrayShader;
+    } else if (recipe) {
+      s.colorOp = Value(recipe->ColorOp);
+      s.alphaOp = Value(recipe->AlphaOp);
+    } else if (Code != 0) {
+      continue;  // the common states only, as code 0
+    }
+    for (bool textured : {true, false}) {
+      s.textured = textured;
+      setups.push_back(s);
+    }
+  }
+  Device->Prepare(setups);
 }
 
 void TTovikImpl::SetBlendMode(int Code) {

@@ -128,6 +128,16 @@ class PixelShader {
   ShaderCode code_;
 };
 
+// The states that select how a draw's pixels are worked out: stage 0's
+// operations and arguments, the alpha-test comparison (Always when the test is
+// off), whether a texture is bound, and the pixel shader.
+struct StageSetup {
+  uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  uint32_t alphaFunc;
+  bool textured;
+  std::shared_ptr<PixelShader> shader;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -187,6 +197,13 @@ class Device {
 
   // Reads the back buffer: A8R8G8B8, top row first.
   virtual Result ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+
+  // Readies the device for drawing with each of `setups`, so that the first
+  // draw with one of them costs no more than later ones.
+  virtual void Prepare(const std::vector<StageSetup>& setups) { (void)setups; }
+  // Shortcuts that give the same pixels by cheaper means (on by default);
+  // off only to compare against.
+  virtual void SetShortcuts(bool on) { (void)on; }
 };
 
 // Stands for the graphics system: the adapter's display modes and device

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -64,27 +65,23 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt)
       : Texture(w, h, levels, f, pool, rt), ctx_(std::move(ctx)) {
     LayoutOf(f, layout_);
+    binaryAlpha_ = layout_.opaque || f == Format::R5G6B5 || f == Format::A1R5G5B5 || f == Format::A8R8G8B8 ||
+                   f == Format::A4R4G4B4;  // new textures are all zero
+    fixedBinaryAlpha_ = f != Format::A8R8G8B8 && f != Format::A4R4G4B4;
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    int lw = w, lh = h;
-    for (int level = 0; level < levels; ++level) {
-      glTexImage2D(GL_TEXTURE_2D, level, layout_.internal, lw, lh, 0, layout_.format, layout_.type, nullptr);
-      lw = std::max(1, lw / 2);
-      lh = std::max(1, lh / 2);
-    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (f == Format::A8) {
       GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+      binaryAlpha_ = fixedBinaryAlpha_ = false;
     } else if (layout_.opaque) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
-    if (!rt) {
-      // New textures are transparent black, as their memory copy.
-      std::vector<uint8_t> zero(static_cast<size_t>(w) * h * 4, 0);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, layout_.format, layout_.type, zero.data());
-    }
+    // Render targets get their storage now; ordinary textures on their first
+    // upload (or use), straight from their memory copy, so that a texture
+    // filled once is handed to the card once.
+    if (rt) Allocate(nullptr);
   }
   ~GlTexture() override {
     if (!ctx_->alive) return;
@@ -92,11 +89,18 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &name_);
   }
-  GLuint Name() const { return name_; }
+  // The texture's name, with storage.
+  GLuint Name() {
+    if (!allocated_) Allocate(Pixels().data());
+    return name_;
+  }
   bool Opaque() const { return layout_.opaque; }
+  // Every texel's alpha is 0 or fully opaque.
+  bool BinaryAlpha() const { return binaryAlpha_; }
   // The framebuffer drawing into level 0 (made on first use).
   GLuint Framebuffer() {
     if (!fbo_) {
+      Name();
       glGenFramebuffers(1, &fbo_);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
@@ -109,7 +113,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   void GenerateMipSubLevels() override {
     if (Levels() <= 1 || !ctx_->alive) return;
     ctx_->MakeCurrent();
-    glBindTexture(GL_TEXTURE_2D, name_);
+    glBindTexture(GL_TEXTURE_2D, Name());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
 
@@ -117,6 +121,12 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   void Upload(const Rect& area) override {
     if (!ctx_->alive) return;
     ctx_->MakeCurrent();
+    NoteAlpha(area);
+    if (!allocated_) {
+      // The memory copy holds the new pixels and zeros elsewhere.
+      Allocate(Pixels().data());
+      return;
+    }
     int bpp = BytesPerPixel(GetFormat());
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -128,10 +138,47 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
 
  private:
+  // Storage for every level; level 0 from `level0` (nullptr: undefined).
+  void Allocate(const uint8_t* level0) {
+    allocated_ = true;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int lw = Width(), lh = Height();
+    for (int level = 0; level < Levels(); ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, layout_.internal, lw, lh, 0, layout_.format, layout_.type,
+                   level == 0 ? level0 : nullptr);
+      lw = std::max(1, lw / 2);
+      lh = std::max(1, lh / 2);
+    }
+  }
+
+  // Keeps BinaryAlpha() true only while every written texel's alpha is 0 or
+  // full. A write of the whole level starts afresh.
+  void NoteAlpha(const Rect& area) {
+    if (fixedBinaryAlpha_) return;
+    bool whole = area.left == 0 && area.top == 0 && area.right == Width() && area.bottom == Height();
+    if (!whole && !binaryAlpha_) return;
+    const uint8_t* px = Pixels().data();
+    uint32_t odd = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      if (GetFormat() == Format::A8R8G8B8) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(px) + static_cast<size_t>(y) * Width();
+        for (int x = area.left; x < area.right; ++x) odd |= ((row[x] >> 24) + 1) & 0xFE;
+      } else {  // A4R4G4B4
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(px) + static_cast<size_t>(y) * Width();
+        for (int x = area.left; x < area.right; ++x) odd |= ((row[x] >> 12) + 1) & 0xE;
+      }
+    }
+    binaryAlpha_ = odd == 0;
+  }
+
   std::shared_ptr<GlContext> ctx_;
   PixelLayout layout_{};
   GLuint name_ = 0;
   GLuint fbo_ = 0;
+  bool allocated_ = false;
+  bool binaryAlpha_ = true;
+  bool fixedBinaryAlpha_ = true;
 };
 
 class GlDepthSurface : public Surface {
@@ -173,12 +220,13 @@ layout(location = 1) in vec4 a_color;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_matrix;
 uniform vec2 u_halfPixel;
+uniform float u_flipY;
 out vec4 v_color;
 out vec2 v_uv;
 void main() {
   vec4 p = u_matrix * vec4(a_pos, 1.0);
   p.xy += u_halfPixel * p.w;
-  p.y = -p.y;
+  p.y *= u_flipY;
   p.z = 2.0 * p.z - p.w;
   gl_Position = p;
   v_color = a_color.bgra;
@@ -259,9 +307,20 @@ class GlDevice : public DeviceBase {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     caps_.maxTextureWidth = caps_.maxTextureHeight = maxSize;
+    GLboolean db = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &db);
+    doubleBuffered_ = db == GL_TRUE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits[3] = {0, 0, 0};
+    GLenum buffer = doubleBuffered_ ? GL_BACK_LEFT : GL_FRONT_LEFT;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &bits[0]);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
+    windowRgb8_ = bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
     MakeBackBuffer();
     RestoreDefaults(backBuffer_);
     ApplyPresentation();
+    ChooseDirect();
   }
 
   ~GlDevice() override {
@@ -281,6 +340,22 @@ class GlDevice : public DeviceBase {
 
   Result TestCooperativeLevel() override { return Result::Ok; }
 
+  Result BeginScene() override {
+    Result r = DeviceBase::BeginScene();
+    if (r == Result::Ok) ChooseDirect();
+    return r;
+  }
+
+  void Prepare(const std::vector<StageSetup>& setups) override {
+    ctx_->MakeCurrent();
+    for (const StageSetup& s : setups) ProgramForSetup(s);
+  }
+
+  void SetShortcuts(bool on) override {
+    fastPaths_ = on;
+    if (!InScene()) ChooseDirect();
+  }
+
   Result Reset(PresentParams& params) override {
     ctx_->MakeCurrent();
     DropBindings();
@@ -288,6 +363,7 @@ class GlDevice : public DeviceBase {
     MakeBackBuffer();
     RestoreDefaults(backBuffer_);
     ApplyPresentation();
+    ChooseDirect();
     return Result::Ok;
   }
 
@@ -356,8 +432,13 @@ class GlDevice : public DeviceBase {
     if ((flags & kClearZBuffer) && !DepthFor(renderTarget_.get())) flags &= ~kClearZBuffer;
     ctx_->MakeCurrent();
     BindTarget();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    // A clear of the whole target needs no scissor (and is cheaper without).
+    bool whole = viewport_.x == 0 && viewport_.y == 0 && viewport_.width == renderTarget_->Width() &&
+                 viewport_.height == renderTarget_->Height();
+    if (!whole) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height);
+    }
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -380,6 +461,11 @@ class GlDevice : public DeviceBase {
     ctx_->MakeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(ctx_->window, &w, &h);
+    if (direct_) {
+      SDL_GL_SwapWindow(ctx_->window);
+      drawnSincePresent_ = false;
+      return Result::Ok;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -397,9 +483,25 @@ class GlDevice : public DeviceBase {
     width = backTexture_->Width();
     height = backTexture_->Height();
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (direct_) {
+      // A discarded back buffer is gone once presented (a single-buffered
+      // window keeps it); the window's rows run upwards.
+      if (!drawnSincePresent_ && doubleBuffered_) {
+        pixels.clear();
+        width = height = 0;
+        return Result::NotAvailable;
+      }
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+      for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * width,
+                         pixels.begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                         pixels.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
+      glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    }
     if (backTexture_->Opaque())
       for (uint32_t& p : pixels) p |= 0xFF000000u;
     boundFbo_ = static_cast<GLuint>(-1);
@@ -411,7 +513,7 @@ class GlDevice : public DeviceBase {
                 const uint16_t* indices, int baseVertex) override {
     ctx_->MakeCurrent();
     BindTarget();
-    if (!ApplyState()) return Result::InvalidCall;
+    if (!ApplyState(Draw{type, count, vertices, vertexCount, indices, baseVertex})) return Result::InvalidCall;
     GLenum mode = GL_TRIANGLES;
     switch (type) {
       case Primitive::PointList: mode = GL_POINTS; break;
@@ -435,9 +537,18 @@ class GlDevice : public DeviceBase {
   }
 
  private:
+  struct Draw {
+    Primitive type;
+    uint32_t count;
+    const uint8_t* vertices;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    int baseVertex;
+  };
+
   struct Program {
     GLuint name = 0;
-    GLint matrix = -1, halfPixel = -1, tex = -1, alphaRef = -1;
+    GLint matrix = -1, halfPixel = -1, flipY = -1, tex = -1, alphaRef = -1;
   };
 
   void MakeBackBuffer() {
@@ -451,6 +562,25 @@ class GlDevice : public DeviceBase {
     if (params_.enableAutoDepthStencil)
       depth_ = std::make_shared<GlDepthSurface>(ctx_, params_.backBufferWidth, params_.backBufferHeight);
     boundFbo_ = static_cast<GLuint>(-1);
+  }
+
+  // A back buffer that need not survive Present is drawn straight into the
+  // window when the window holds exactly its pixels (same size, 8 bits per
+  // colour, no alpha or depth of its own to keep); otherwise it is a texture
+  // copied to the window by Present.
+  void ChooseDirect() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(ctx_->window, &w, &h);
+    bool discarded = params_.swapEffect == SwapEffect::Discard || params_.swapEffect == SwapEffect::Flip;
+    direct_ = fastPaths_ && discarded && windowRgb8_ && params_.backBufferFormat == Format::X8R8G8B8 && !depth_ &&
+              w == params_.backBufferWidth && h == params_.backBufferHeight;
+  }
+
+  bool DrawsDirect() const { return direct_ && renderTarget_ == backBuffer_; }
+
+  // The GL row of the top of an area `height` rows high starting at row `y`.
+  int WindowRowOf(int y, int height) const {
+    return DrawsDirect() ? params_.backBufferHeight - y - height : y;
   }
 
   void ApplyPresentation() {
@@ -476,14 +606,15 @@ class GlDevice : public DeviceBase {
 
   void BindTarget() {
     auto* surface = static_cast<GlSurface*>(renderTarget_.get());
-    GLuint fbo = surface->keep_->Framebuffer();
+    drawnSincePresent_ = true;
+    GLuint fbo = DrawsDirect() ? 0 : surface->keep_->Framebuffer();
     if (fbo != boundFbo_) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo);
       GlDepthSurface* depth = DepthFor(surface);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->Name() : 0);
       boundFbo_ = fbo;
     }
-    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glViewport(viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height);
     glDepthRange(viewport_.minZ, viewport_.maxZ);
   }
 
@@ -527,9 +658,99 @@ class GlDevice : public DeviceBase {
     p.name = prog;
     p.matrix = glGetUniformLocation(prog, "u_matrix");
     p.halfPixel = glGetUniformLocation(prog, "u_halfPixel");
+    p.flipY = glGetUniformLocation(prog, "u_flipY");
     p.tex = glGetUniformLocation(prog, "u_tex");
     p.alphaRef = glGetUniformLocation(prog, "u_alphaRef");
     return &p;
+  }
+
+  // Window position (pixel centres at .5) and texel position of vertex `i`.
+  struct Mapped {
+    double wx, wy, tu, tv;
+  };
+  bool MapVertex(const Draw& draw, const Matrix& m, uint32_t i, int texW, int texH, Mapped& out) const {
+    if (i >= draw.vertexCount) return false;
+    Vertex v;
+    std::memcpy(&v, draw.vertices + static_cast<size_t>(i) * kVertexStride, sizeof v);
+    auto p = TransformPoint(m, v.x, v.y, v.z);
+    if (p[3] != 1.0f || viewport_.width <= 0 || viewport_.height <= 0) return false;
+    double nx = p[0] + 1.0 / viewport_.width, ny = -(p[1] - 1.0 / viewport_.height);
+    out.wx = viewport_.x + (nx + 1.0) * viewport_.width / 2;
+    out.wy = viewport_.y + (ny + 1.0) * viewport_.height / 2;
+    out.tu = static_cast<double>(v.u) * texW;
+    out.tv = static_cast<double>(v.v) * texH;
+    return true;
+  }
+
+  // True when every triangle of the draw maps window pixels onto texels by a
+  // whole-texel shift (each axis possibly mirrored), so that every pixel
+  // centre samples a texel centre.
+  bool TexelExact(const Draw& draw, GlTexture& tex) const {
+    constexpr double kEps = 1.0 / 1024;
+    auto near = [](double a, double b) { return std::abs(a - b) <= kEps; };
+    auto whole = [&](double a) { return near(a, std::round(a)); };
+    // One axis: texel = s * window + k, s = +-1, k whole.
+    auto axis = [&](double w0, double w1, double w2, double t0, double t1, double t2) {
+      for (double s : {1.0, -1.0})
+        if (near(t1 - t0, s * (w1 - w0)) && near(t2 - t0, s * (w2 - w0))) return whole(t0 - s * w0);
+      return false;
+    };
+    if (draw.type != Primitive::TriangleList && draw.type != Primitive::TriangleStrip &&
+        draw.type != Primitive::TriangleFan)
+      return false;
+    Matrix m = ViewMatrix() * ProjectionMatrix();
+    uint32_t n = VerticesFor(draw.type, draw.count);
+    auto vertexAt = [&](uint32_t k) -> int64_t {
+      return draw.indices ? int64_t{draw.baseVertex} + draw.indices[k] : int64_t{k};
+    };
+    for (uint32_t t = 0; t < draw.count; ++t) {
+      uint32_t k[3];
+      switch (draw.type) {
+        case Primitive::TriangleList: k[0] = 3 * t; k[1] = 3 * t + 1; k[2] = 3 * t + 2; break;
+        case Primitive::TriangleStrip: k[0] = t; k[1] = t + 1; k[2] = t + 2; break;
+        default: k[0] = 0; k[1] = t + 1; k[2] = t + 2; break;
+      }
+      Mapped v[3];
+      for (int j = 0; j < 3; ++j) {
+        if (k[j] >= n) return false;
+        int64_t i = vertexAt(k[j]);
+        if (i < 0 || !MapVertex(draw, m, static_cast<uint32_t>(i), tex.Width(), tex.Height(), v[j])) return false;
+      }
+      if (!axis(v[0].wx, v[1].wx, v[2].wx, v[0].tu, v[1].tu, v[2].tu) ||
+          !axis(v[0].wy, v[1].wy, v[2].wy, v[0].tv, v[1].tv, v[2].tv))
+        return false;
+    }
+    return true;
+  }
+
+  // True when blending source alpha over the target can only keep the
+  // source (alpha 255) or never happen (alpha 0 fails the alpha test), so the
+  // draw gives the same pixels without blending.
+  bool OpaqueOrDiscarded(const Draw& draw, GlTexture& tex, uint32_t alphaFunc) const {
+    if (!tex.BinaryAlpha() || GetRenderState(RenderState::SrcBlend) != Value(Blend::SrcAlpha) ||
+        GetRenderState(RenderState::DestBlend) != Value(Blend::InvSrcAlpha))
+      return false;
+    uint32_t ref = GetRenderState(RenderState::AlphaRef) & 0xFF;
+    bool test;
+    switch (static_cast<Cmp>(alphaFunc)) {
+      case Cmp::Greater: test = ref < 255; break;
+      case Cmp::GreaterEqual: test = ref >= 1; break;
+      case Cmp::NotEqual: test = ref == 0; break;
+      default: test = false;
+    }
+    if (!test) return false;
+    // The alpha that reaches the blend is the texel's (times a full vertex alpha).
+    uint32_t op = GetTextureStageState(0, StageState::AlphaOp);
+    switch (static_cast<TextureOp>(op)) {
+      case TextureOp::SelectArg1:
+      case TextureOp::SelectArg2:
+      case TextureOp::Disable: break;
+      case TextureOp::Modulate: break;
+      default: return false;
+    }
+    for (uint32_t i = 0; i < draw.vertexCount; ++i)
+      if (draw.vertices[static_cast<size_t>(i) * kVertexStride + 15] != 0xFF) return false;
+    return true;
   }
 
   static GLuint Compile(GLenum kind, const std::string& source) {
@@ -547,28 +768,46 @@ class GlDevice : public DeviceBase {
     return s;
   }
 
-  bool ApplyState() {
-    // The program: the pixel shader, or stage 0's colour and alpha operations.
+  StageSetup CurrentSetup(bool textured) const {
+    StageSetup s{};
+    s.colorOp = GetTextureStageState(0, StageState::ColorOp);
+    s.alphaOp = GetTextureStageState(0, StageState::AlphaOp);
+    s.colorArg1 = GetTextureStageState(0, StageState::ColorArg1);
+    s.colorArg2 = GetTextureStageState(0, StageState::ColorArg2);
+    s.alphaArg1 = GetTextureStageState(0, StageState::AlphaArg1);
+    s.alphaArg2 = GetTextureStageState(0, StageState::AlphaArg2);
+    s.alphaFunc =
+        GetRenderState(RenderState::AlphaTestEnable) ? GetRenderState(RenderState::AlphaFunc) : Value(Cmp::Always);
+    s.textured = textured;
+    s.shader = BoundPixelShader();
+    return s;
+  }
+
+  // The program: the pixel shader, or stage 0's colour and alpha operations,
+  // then the alpha test.
+  Program* ProgramForSetup(const StageSetup& s) {
     std::string key, body;
-    if (auto* ps = static_cast<GlPixelShader*>(BoundPixelShader().get())) {
+    if (auto* ps = static_cast<GlPixelShader*>(s.shader.get())) {
       key = "ps:" + ps->glsl;
       body = ps->glsl;
     } else {
-      uint32_t colorOp = GetTextureStageState(0, StageState::ColorOp);
-      uint32_t alphaOp = GetTextureStageState(0, StageState::AlphaOp);
-      uint32_t ca1 = GetTextureStageState(0, StageState::ColorArg1), ca2 = GetTextureStageState(0, StageState::ColorArg2);
-      uint32_t aa1 = GetTextureStageState(0, StageState::AlphaArg1), aa2 = GetTextureStageState(0, StageState::AlphaArg2);
-      key = "ff:" + std::to_string(colorOp) + "," + std::to_string(alphaOp) + "," + std::to_string(ca1) + "," +
-            std::to_string(ca2) + "," + std::to_string(aa1) + "," + std::to_string(aa2);
-      body = "  vec3 rgb = " + StageExpression(colorOp, ArgName(ca1, false), ArgName(ca2, false)) + ";\n" +
-             "  float a = " + StageExpression(alphaOp, ArgName(aa1, true), ArgName(aa2, true)) + ";\n" +
+      key = "ff:" + std::to_string(s.colorOp) + "," + std::to_string(s.alphaOp) + "," + std::to_string(s.colorArg1) +
+            "," + std::to_string(s.colorArg2) + "," + std::to_string(s.alphaArg1) + "," + std::to_string(s.alphaArg2);
+      body = "  vec3 rgb = " + StageExpression(s.colorOp, ArgName(s.colorArg1, false), ArgName(s.colorArg2, false)) +
+             ";\n" + "  float a = " +
+             StageExpression(s.alphaOp, ArgName(s.alphaArg1, true), ArgName(s.alphaArg2, true)) + ";\n" +
              "  return vec4(rgb, a);\n";
     }
-    uint32_t alphaFunc =
-        GetRenderState(RenderState::AlphaTestEnable) ? GetRenderState(RenderState::AlphaFunc) : Value(Cmp::Always);
+    key += ":" + std::to_string(s.alphaFunc) + (s.textured ? ":t" : ":-");
+    return ProgramFor(key, body, s.alphaFunc, s.textured);
+  }
+
+  bool ApplyState(const Draw& draw) {
+    bool shaded = BoundPixelShader() != nullptr;
     auto* tex = static_cast<GlTexture*>(BoundTexture().get());
-    key += ":" + std::to_string(alphaFunc) + (tex ? ":t" : ":-");
-    Program* p = ProgramFor(key, body, alphaFunc, tex != nullptr);
+    StageSetup setup = CurrentSetup(tex != nullptr);
+    uint32_t alphaFunc = setup.alphaFunc;
+    Program* p = ProgramForSetup(setup);
     if (!p) return false;
     glUseProgram(p->name);
     Matrix m = ViewMatrix() * ProjectionMatrix();
@@ -576,12 +815,20 @@ class GlDevice : public DeviceBase {
     float hx = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
     float hy = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
     glUniform2f(p->halfPixel, hx, hy);
+    // Texture targets are stored top row first; the window's rows run upwards.
+    glUniform1f(p->flipY, DrawsDirect() ? 1.0f : -1.0f);
     glUniform1i(p->tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
+    bool nearest = false;  // every fragment samples exactly one texel
     if (tex) {
       bool linear = GetSamplerState(0, SamplerState::MagFilter) == Value(Filter::Linear);
       bool minLinear = GetSamplerState(0, SamplerState::MinFilter) == Value(Filter::Linear);
+      if (tex->Levels() == 1) {
+        // Linear filtering at texel centres gives the texels themselves.
+        if ((linear || minLinear) && fastPaths_ && TexelExact(draw, *tex)) linear = minLinear = false;
+        nearest = !linear && !minLinear;
+      }
       uint32_t mip = GetSamplerState(0, SamplerState::MipFilter);
       GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
       if (tex->Levels() > 1 && mip != Value(Filter::None))
@@ -594,7 +841,8 @@ class GlDevice : public DeviceBase {
     }
     glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
 
-    if (GetRenderState(RenderState::AlphaBlendEnable)) {
+    if (GetRenderState(RenderState::AlphaBlendEnable) &&
+        !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc))) {
       glEnable(GL_BLEND);
       glBlendFunc(BlendFactor(GetRenderState(RenderState::SrcBlend)),
                   BlendFactor(GetRenderState(RenderState::DestBlend)));
@@ -604,8 +852,8 @@ class GlDevice : public DeviceBase {
     switch (static_cast<Cull>(GetRenderState(RenderState::CullMode))) {
       case Cull::None: glDisable(GL_CULL_FACE); break;
       // Clockwise on screen is counter-clockwise once turned over into GL.
-      case Cull::Cw: glEnable(GL_CULL_FACE); glFrontFace(GL_CW); glCullFace(GL_BACK); break;
-      case Cull::Ccw: glEnable(GL_CULL_FACE); glFrontFace(GL_CCW); glCullFace(GL_BACK); break;
+      case Cull::Cw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CCW : GL_CW); glCullFace(GL_BACK); break;
+      case Cull::Ccw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CW : GL_CCW); glCullFace(GL_BACK); break;
     }
     bool depth = GetRenderState(RenderState::ZEnable) != 0 && DepthFor(renderTarget_.get());
     if (depth) {
@@ -625,6 +873,11 @@ class GlDevice : public DeviceBase {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLuint boundFbo_ = static_cast<GLuint>(-1);
   std::map<std::string, Program> programs_;
+  bool fastPaths_ = true;
+  bool doubleBuffered_ = false;
+  bool windowRgb8_ = false;
+  bool direct_ = false;             // the back buffer is the window's own
+  bool drawnSincePresent_ = false;  // the window's back buffer holds the frame
 };
 
 Format FromSdlFormat(uint32_t f) {

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "client/engine/tovik_engine.h"
+#include "platform/gfx/device.h"
+#include "tests/support/gl_window.h"
+
+// The OpenGL device's shortcuts (nearest sampling for texel-exact quads,
+// no blending where it cannot change a pixel, storage made on first upload)
+// must give exactly the pixels of the plain path: each scene is drawn with the
+// shortcuts on and off and compared pixel for pixel.
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+struct Scene {
+  // A frame rate of -1 asks for a back buffer discarded at every present.
+  explicit Scene(int w = kW, int h = kH, int frameRate = 0) {
+    window = orv::test::SharedGlWindow(&error);
+    CreateEngine(kTovikVersion, engine);
+    engine->SetNumber(kStateScreenWidth, w);
+    engine->SetNumber(kStateScreenHeight, h);
+    engine->SetNumber(kStateFrameRate, frameRate);
+    engine->SetFlag(kStateWindowed, true);
+    engine->SetWindow(kStateHostWindow, window);
+    started = window && engine->StartUp();
+  }
+  ~Scene() { engine->CloseDown(); }
+
+  // A texture of `format` whose texels come from `texel(x, y)` (stored value).
+  TovikTexturePtr Make(int w, int h, int format, uint32_t (*texel)(int, int)) {
+    TovikTexturePtr tex;
+    engine->CreateTextureEx(w, h, format, 1, tex);
+    if (!tex) return tex;
+    std::shared_ptr<plat::gfx::Texture> d3d;
+    tex->GetD3DTexture(d3d);
+    plat::gfx::LockedRect locked = d3d->Lock(nullptr, false);
+    auto* p = static_cast<uint8_t*>(locked.bits);
+    int bpp = plat::gfx::BytesPerPixel(static_cast<plat::gfx::Format>(format));
+    int pitch = locked.pitch;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t v = texel(x, y);
+        std::memcpy(p + y * pitch + x * bpp, &v, bpp);
+      }
+    d3d->Unlock();
+    return tex;
+  }
+
+  void Quad(const TovikTexturePtr& tex, int blend, float x, float y, float w, float h, uint32_t color,
+            bool mirror = false) {
+    float u0 = mirror ? 1.0f : 0.0f, u1 = mirror ? 0.0f : 1.0f;
+    TTovikQuad q;
+    q.V[0] = {x, y, 0, color, u0, 0};
+    q.V[1] = {x + w, y, 0, color, u1, 0};
+    q.V[2] = {x + w, y + h, 0, color, u1, 1};
+    q.V[3] = {x, y + h, 0, color, u0, 1};
+    q.Tex = tex;
+    q.Blend = blend;
+    engine->RenderQuad(q);
+  }
+
+  // `before` draws into render targets ahead of the frame.
+  std::vector<uint32_t> Frame(bool shortcuts, const std::function<void()>& draw,
+                              const std::function<void()>& before = nullptr) {
+    engine->GetDevice()->SetShortcuts(shortcuts);
+    if (before) before();
+    engine->Gfx_BeginScene(nullptr);
+    engine->Gfx_ClearTarget(0xFF203040);
+    draw();
+    engine->Gfx_FinishScene();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    engine->GetDevice()->ReadBackBuffer(px, w, h);
+    engine->GetDevice()->SetShortcuts(true);
+    return px;
+  }
+
+  const char* error = "";
+  void* window = nullptr;
+  TovikEnginePtr engine;
+  bool started = false;
+};
+
+uint32_t BinaryArgb(int x, int y) { return ((x + y) % 5 == 0 ? 0u : 0xFF000000u) | (x * 13) << 16 | (y * 17) << 8 | 0x55; }
+uint32_t SoftArgb(int x, int y) { return static_cast<uint32_t>((x * 31 + y * 7) & 0xFF) << 24 | (y * 11) << 16 | 0x8040; }
+uint32_t Rgb565(int x, int y) { return static_cast<uint32_t>((x * 2) << 11 | (y * 3) << 5 | (x + y)); }
+uint32_t Argb1555(int x, int y) { return ((x * y) % 3 ? 0x8000u : 0u) | static_cast<uint32_t>(x << 10 | y << 5 | 9); }
+uint32_t Argb4444(int x, int y) { return ((x + 2 * y) % 4 ? 0xF000u : 0u) | static_cast<uint32_t>(x << 8 | y << 4 | 3); }
+uint32_t SoftArgb4444(int x, int y) { return static_cast<uint32_t>(((x + y) & 0xF) << 12 | x << 4 | 7); }
+
+constexpr int kA8R8G8B8 = 21, kR5G6B5 = 23, kA1R5G5B5 = 25, kA4R4G4B4 = 26;
+
+struct Placement {
+  float x, y, w, h;
+  bool mirror;
+};
+// Texel-exact (whole pixels, same size, mirrored), then half-pixel, stretched.
+constexpr Placement kPlacements[] = {
+    {3, 2, 16, 12, false}, {24, 5, 16, 12, true}, {45.5f, 4, 16, 12, false}, {66, 3, 24, 18, false}};
+
+}  // namespace
+
+TEST(GlShortcuts, EveryBlendCodeDrawsTheSamePixelsWithAndWithoutShortcuts) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  struct Texture {
+    int format;
+    uint32_t (*texel)(int, int);
+  };
+  const Texture textures[] = {{kA8R8G8B8, BinaryArgb}, {kA8R8G8B8, SoftArgb}, {kR5G6B5, Rgb565},
+                              {kA1R5G5B5, Argb1555},   {kA4R4G4B4, Argb4444}, {kA4R4G4B4, SoftArgb4444}};
+  // Code 2 first: it sets every blend state, so no frame starts with what the
+  // last one left (code 0 and 101 keep the states of the code before).
+  std::vector<int> codes = {2, 1, 0};
+  for (int c = 100; c <= 124; ++c) codes.push_back(c);
+  for (bool linear : {true, false}) {
+    s.engine->SetFlag(kStateLinearFilter, linear);
+    for (const Texture& t : textures) {
+      TovikTexturePtr tex = s.Make(16, 12, t.format, t.texel);
+      ASSERT_TRUE(tex) << t.format;
+      // One cell of 160 x 60 pixels per blend code; the texel-exact quads of
+      // all cells first, so that they make batches of their own, and quads of
+      // one vertex colour together.
+      auto draw = [&] {
+        for (int pass = 0; pass < 4; ++pass)
+          for (size_t c = 0; c < codes.size(); ++c) {
+            float left = static_cast<float>(c % 4 * 160), top = static_cast<float>(c / 4 * 60);
+            int row = pass % 2;
+            uint32_t color = row ? 0x80FFC080u : 0xFFFFFFFFu;
+            for (int k = pass / 2 * 2; k < pass / 2 * 2 + 2; ++k) {
+              const Placement& p = kPlacements[k];
+              s.Quad(tex, codes[c], left + p.x, top + p.y + row * 26, p.w, p.h, color, p.mirror);
+            }
+          }
+      };
+      std::vector<uint32_t> fast = s.Frame(true, draw), plain = s.Frame(false, draw);
+      ASSERT_EQ(fast.size(), plain.size());
+      for (size_t c = 0; c < codes.size(); ++c) {
+        size_t differing = 0;
+        for (int y = 0; y < 60; ++y)
+          for (int x = 0; x < 160; ++x) {
+            size_t i = static_cast<size_t>(c / 4 * 60 + y) * kW + c % 4 * 160 + x;
+            differing += fast[i] != plain[i];
+          }
+        EXPECT_EQ(differing, 0u) << "format " << t.format << " blend " << codes[c] << " linear " << linear;
+      }
+    }
+  }
+}
+
+TEST(GlShortcuts, PartlyWrittenAndRewrittenTexturesKeepTheirTexels) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  // Written in two parts: the first upload makes the storage, the second
+  // replaces a part; a soft alpha written later ends the opaque shortcut.
+  TovikTexturePtr tex;
+  s.engine->CreateTextureEx(8, 8, kA8R8G8B8, 1, tex);
+  ASSERT_TRUE(tex);
+  auto fill = [&](int left, int top, int right, int bottom, uint32_t value) {
+    auto* p = static_cast<uint32_t*>(s.engine->LockTexture(tex, false, left, top, right - left, bottom - top));
+    int pitch = tex->Width(false);
+    for (int y = 0; y < bottom - top; ++y)
+      for (int x = 0; x < right - left; ++x) p[y * pitch + x] = value;
+    s.engine->UnlockTexture(tex);
+  };
+  fill(0, 0, 4, 8, 0xFFFF0000);
+  auto draw = [&] { s.Quad(tex, 2, 10, 10, 8, 8, 0xFFFFFFFF); };
+  EXPECT_EQ(s.Frame(true, draw), s.Frame(false, draw));
+  fill(4, 0, 8, 8, 0x8000FF00);
+  std::vector<uint32_t> fast = s.Frame(true, draw), plain = s.Frame(false, draw);
+  EXPECT_EQ(fast, plain);
+  EXPECT_EQ(fast[12 * kW + 11], 0xFFFF0000u);  // untouched by the second write
+  EXPECT_NE(fast[12 * kW + 15], 0xFF203040u);   // the half-transparent green is blended in
+}
+
+TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
+  using namespace plat::gfx;
+  const char* error = "";
+  void* window = orv::test::SharedGlWindow(&error);
+  ASSERT_NE(window, nullptr) << error;
+  // The shared test window is 64 x 64: a discarded back buffer of that size
+  // is the window's own.
+  auto driver = CreateDriver(Backend::OpenGl);
+  PresentParams pp;
+  pp.backBufferWidth = pp.backBufferHeight = 64;
+  pp.backBufferFormat = Format::X8R8G8B8;
+  pp.windowed = true;
+  pp.swapEffect = SwapEffect::Discard;
+  pp.deviceWindow = window;
+  std::unique_ptr<Device> device;
+  ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
+  Device& d = *device;
+  std::shared_ptr<Texture> tex, target;
+  ASSERT_EQ(d.CreateTexture(4, 2, 1, false, Format::A8R8G8B8, Pool::Managed, tex), Result::Ok);
+  const uint32_t texels[8] = {0xFFFF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF,
+                              0xFF102030, 0x80405060, 0xFF708090, 0xFFA0B0C0};
+  LockedRect l = tex->Lock(nullptr, false);
+  std::memcpy(l.bits, texels, sizeof texels);
+  tex->Unlock();
+  ASSERT_EQ(d.CreateTexture(8, 8, 1, true, Format::X8R8G8B8, Pool::Default, target), Result::Ok);
+  auto quad = [&](float x, float y, float w, float h) {
+    Vertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0}, {x + w, y, 0, 0xFFFFFFFF, 1, 0},
+                   {x + w, y + h, 0, 0xFFFFFFFF, 1, 1}, {x, y + h, 0, 0xFFFFFFFF, 0, 1}};
+    d.DrawPrimitiveUP(Primitive::TriangleFan, 2, v);
+  };
+  auto project = [&](int w, int h) {
+    d.SetTransform(Transform::Projection, Matrix::Scaling(1, -1, 1) *
+                                              Matrix::Translation(-0.5f, static_cast<float>(h) + 0.5f, 0) *
+                                              Matrix::OrthoOffCenterLH(0, static_cast<float>(w), 0, static_cast<float>(h), 0, 1));
+  };
+  auto frame = [&](bool shortcuts) {
+    d.SetShortcuts(shortcuts);
+    d.SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(Blend::SrcAlpha));
+    d.SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(Blend::InvSrcAlpha));
+    d.SetRenderState(RenderState::AlphaTestEnable, 1);
+    d.SetRenderState(RenderState::AlphaRef, 1);
+    d.SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(Cmp::GreaterEqual));
+    d.SetSamplerState(0, SamplerState::MagFilter, static_cast<uint32_t>(Filter::Linear));
+    d.SetSamplerState(0, SamplerState::MinFilter, static_cast<uint32_t>(Filter::Linear));
+    EXPECT_EQ(d.BeginScene(), Result::Ok);
+    // A render target first (stored top row first), then the back buffer.
+    d.SetRenderTarget(target->GetSurfaceLevel0());
+    project(8, 8);
+    d.Clear(kClearTarget, 0xFF000080, 1, 0);
+    d.SetTexture(0, tex);
+    quad(1, 1, 4, 2);
+    d.SetRenderTarget(d.GetBackBuffer());
+    project(64, 64);
+    d.Clear(kClearTarget, 0xFF203040, 1, 0);
+    d.SetViewport(Viewport{40, 4, 20, 10, 0, 1});
+    d.Clear(kClearTarget, 0xFF00FFFF, 1, 0);  // a part of the window only
+    d.SetViewport(Viewport{0, 0, 64, 64, 0, 1});
+    quad(3, 2, 4, 2);     // texel exact
+    quad(10.5f, 20, 9, 5);  // stretched, between pixels
+    d.SetTexture(0, target);
+    quad(20, 30, 8, 8);
+    d.EndScene();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_EQ(d.ReadBackBuffer(px, w, h), Result::Ok);
+    return px;
+  };
+  std::vector<uint32_t> fast = frame(true), plain = frame(false);
+  ASSERT_EQ(fast.size(), 64u * 64u);
+  EXPECT_EQ(fast, plain);
+  EXPECT_EQ(fast[2 * 64 + 3], 0xFFFF0000u);   // the texture's first texel, the right way up
+  EXPECT_EQ(fast[31 * 64 + 21], 0xFFFF0000u);  // the same through the render target
+  EXPECT_EQ(fast[5 * 64 + 45], 0xFF00FFFFu);   // the cleared part
+  EXPECT_EQ(fast[20 * 64 + 45], 0xFF203040u);
+  EXPECT_EQ(d.Present(), Result::Ok);
+  // Once presented, the frame is read back only where the window kept it.
+  std::vector<uint32_t> after;
+  int w = 0, h = 0;
+  if (d.ReadBackBuffer(after, w, h) == Result::Ok) EXPECT_EQ(after, fast);
+  else EXPECT_TRUE(after.empty());
+}
