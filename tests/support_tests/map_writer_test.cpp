@@ -29,7 +29,9 @@ TEST(MapWriterTest, HeaderAndCellRecordsOfEveryFormat) {
     EXPECT_EQ(Word(f, 2), 2u);
     EXPECT_EQ(Byte(f, 28), c.format);
     for (std::size_t i = 4; i < 52; ++i) {
-      if (i != 28) EXPECT_EQ(Byte(f, i), 0) << i;
+      if (i != 28) {
+        EXPECT_EQ(Byte(f, i), 0) << i;
+      }
     }
     const std::size_t r = 52 + (1 * 2 + 0) * c.record;  // cell (1, 0), column-major
     EXPECT_EQ(Word(f, r + 0), 0x8000u | 41);

@@ -1,0 +1,340 @@
+#include "tests/support/demo_world.h"
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "shared/text_scramble.h"
+#include "tests/support/demo_world_art.h"
+#include "tests/support/image_library_writer.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/sound_files.h"
+
+namespace test_support {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace demo_art;
+
+// Library images by number; numbers without a picture stay absent.
+using Library = std::map<int, LibraryImage>;
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A .wzl/.wzx pair in which absent numbers have the index entry 0.
+bool WriteLibrary(const fs::path& data, const std::string& name, const Library& images, DemoWorldContents& out) {
+  const int count = images.empty() ? 0 : images.rbegin()->first + 1;
+  std::string wzx(44, '\0');
+  std::memcpy(wzx.data(), "WZX index", 9);
+  PutU32(wzx, static_cast<uint32_t>(count));
+  std::string wzl = wzx.substr(0, 48) + std::string(16, '\0');
+  for (int i = 0; i < count; ++i) {
+    auto it = images.find(i);
+    if (it == images.end() || it->second.picture.width == 0) {
+      PutU32(wzx, 0);
+      continue;
+    }
+    PutU32(wzx, static_cast<uint32_t>(wzl.size()));
+    wzl += EncodeWzlEntry(it->second, WzlEncoding::Rgb565, true, 1);
+    ++out.images;
+  }
+  out.libraries.push_back(name);
+  return WriteBinaryFile(data / (name + ".wzl"), wzl) && WriteBinaryFile(data / (name + ".wzx"), wzx);
+}
+
+// Bodies of both sexes, plain (0, 1) and robed (2, 3); hair styles 1 and 2; sword 1.
+void AddPeople(std::map<std::string, Library>& libs) {
+  for (int frame = 0; frame < 600; ++frame) {
+    if (!HumanFrameUsed(frame)) continue;
+    for (int look = 0; look < 4; ++look) libs["Hum"][look * 600 + frame] = HumanBody(look & 1, look >= 2, frame);
+    for (int hair = 1; hair <= 2; ++hair) libs["Hair2"][hair * 600 + frame] = HumanHair(hair, frame);
+    libs["Weapon"][600 + frame] = HumanWeapon(1, frame);
+  }
+}
+
+// NPC look 1 (images from 60: three facings of a 4-frame stand, then a 10-frame act)
+// and creature look 10 of the second monster library (a chicken).
+void AddCreatures(std::map<std::string, Library>& libs) {
+  for (int dir = 0; dir < 3; ++dir) {
+    for (int f = 0; f < 4; ++f) libs["Npc"][60 + dir * 10 + f] = NpcFigure(dir, false, f);
+    for (int f = 0; f < 10; ++f) libs["Npc"][90 + dir * 10 + f] = NpcFigure(dir, true, f);
+  }
+  struct Record {
+    int start, frames, skip, action;
+  };
+  static constexpr Record records[] = {{0, 4, 6, 0}, {80, 6, 4, 1}, {160, 6, 4, 2}, {240, 2, 0, 5}, {260, 10, 0, 6},
+                                       {340, 1, 0, 7}};
+  for (const Record& r : records)
+    for (int dir = 0; dir < 8; ++dir)
+      for (int f = 0; f < r.frames; ++f)
+        libs["Mon2"][r.start + dir * (r.frames + r.skip) + f] = Creature(r.action, dir, f, r.frames);
+}
+
+void AddGround(std::map<std::string, Library>& libs) {
+  for (int kind = 0; kind < 5; ++kind) libs["Tiles"][kind] = GroundTile(kind);
+  for (int kind = 0; kind < 2; ++kind) libs["SmTiles"][kind] = SmallTile(kind);
+  for (int kind = 0; kind < 5; ++kind) libs["Objects"][kind] = MapObject(kind, "");
+  libs["Objects"][5] = MapObject(5, "演示村");
+  libs["Objects"][6] = MapObject(5, "演示野外");
+  for (int look = 1; look <= 4; ++look) {
+    libs["Items"][look] = ItemPicture(look, false);
+    libs["DnItems"][look] = ItemPicture(look, true);
+  }
+  for (int f = 0; f < 10; ++f) {
+    libs["Magic"][f] = SpellFrame(f, 10, 0xFFFF6020);         // fire
+    libs["Magic"][10 + f] = SpellFrame(f, 10, 0xFF40C0FF);    // healing light
+    libs["Effect"][f] = SpellFrame(f, 10, 0xFFFFFFA0);
+  }
+}
+
+// Interface pictures: library, number, size and caption.
+struct UiPiece {
+  const char* library;
+  int index;
+  int width, height;
+  enum Kind { kPanel, kButton } kind;
+  const char* label;
+};
+constexpr UiPiece kUiPieces[] = {
+    {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
+    {"ChrSel_16", 418, 140, 39, UiPiece::kButton, "新建用户"},
+    {"ChrSel_16", 421, 140, 39, UiPiece::kButton, "修改密码"},
+    {"ChrSel_16", 415, 140, 39, UiPiece::kButton, "关闭"},
+    {"ChrSel_16", 394, 180, 43, UiPiece::kButton, "服务器"},
+    {"ChrSel_16", 383, 624, 446, UiPiece::kPanel, "创建用户"},
+    {"ChrSel_16", 387, 440, 287, UiPiece::kPanel, "修改密码"},
+    {"ChrSel_16", 437, 316, 416, UiPiece::kPanel, "恢复角色"},
+    {"ChrSel_16", 436, 600, 400, UiPiece::kPanel, "创建角色"},
+    {"ChrSel_16", 712, 600, 400, UiPiece::kPanel, "创建角色"},
+    {"ChrSel_16", 485, 84, 34, UiPiece::kButton, "确定"},
+    {"ChrSel_16", 409, 84, 34, UiPiece::kButton, "取消"},
+    {"ChrSel_16", 473, 84, 34, UiPiece::kButton, "恢复"},
+    {"ChrSel_16", 440, 40, 38, UiPiece::kButton, "战士"},
+    {"ChrSel_16", 443, 40, 38, UiPiece::kButton, "法师"},
+    {"ChrSel_16", 446, 40, 38, UiPiece::kButton, "道士"},
+    {"ChrSel_16", 710, 40, 38, UiPiece::kButton, "刺客"},
+    {"ChrSel_16", 455, 40, 38, UiPiece::kButton, "?"},
+    {"ChrSel_16", 449, 40, 38, UiPiece::kButton, "男"},
+    {"ChrSel_16", 452, 40, 38, UiPiece::kButton, "女"},
+    {"ui", 86, 328, 415, UiPiece::kPanel, "选择服务器"},
+    {"ui", 74, 136, 37, UiPiece::kButton, "开始游戏"},
+    {"ui", 83, 136, 37, UiPiece::kButton, "创建角色"},
+    {"ui", 77, 136, 37, UiPiece::kButton, "删除角色"},
+    {"ui", 80, 136, 37, UiPiece::kButton, "恢复角色"},
+    {"ui", 71, 136, 37, UiPiece::kButton, "退出"},
+    {"ui", 117, 24, 24, UiPiece::kButton, "<"},
+    {"ui", 119, 24, 24, UiPiece::kButton, ">"},
+    {"ui", 2018, 200, 60, UiPiece::kPanel, "演示世界"},
+    {"ui", 1945, 180, 40, UiPiece::kPanel, "选择角色"},
+    {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
+    {"ui", 2013, 240, 330, UiPiece::kPanel, ""},
+    {"ui", 650, 1024, 251, UiPiece::kPanel, ""},
+    {"ui", 651, 200, 251, UiPiece::kPanel, ""},
+    {"ui", 662, 16, 16, UiPiece::kButton, "上"},
+    {"ui", 664, 16, 16, UiPiece::kButton, "下"},
+    {"ui", 666, 16, 16, UiPiece::kButton, "拉"},
+    {"Prguse_16", 41, 80, 34, UiPiece::kButton, "确定"},
+    {"Prguse_16", 43, 80, 34, UiPiece::kButton, "取消"},
+    {"Prguse_16", 381, 188, 105, UiPiece::kPanel, ""},
+    {"Prguse_16", 360, 452, 179, UiPiece::kPanel, ""},
+    {"Prguse_16", 380, 256, 359, UiPiece::kPanel, ""},
+    {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
+    {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
+    {"Prguse_16", 8, 40, 40, UiPiece::kButton, "状态"},
+    {"Prguse_16", 9, 40, 40, UiPiece::kButton, "包裹"},
+    {"Prguse_16", 10, 40, 40, UiPiece::kButton, "技能"},
+    {"Prguse_16", 11, 40, 40, UiPiece::kButton, "设置"},
+    {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
+    {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
+    {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
+    {"Prguse_16", 134, 28, 28, UiPiece::kButton, "会"},
+    {"Prguse_16", 136, 28, 28, UiPiece::kButton, "登出"},
+    {"Prguse_16", 138, 28, 28, UiPiece::kButton, "退出"},
+    {"Prguse2_16", 279, 16, 16, UiPiece::kButton, "X"},
+    {"Prguse2_16", 146, 80, 25, UiPiece::kButton, "确定"},
+    {"Prguse3_16", 43, 220, 142, UiPiece::kPanel, "验证码"},
+    {"Prguse3_16", 280, 20, 20, UiPiece::kButton, "公"},
+    {"Prguse3_16", 282, 20, 20, UiPiece::kButton, "喊"},
+    {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
+    {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
+    {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
+};
+
+void AddInterface(std::map<std::string, Library>& libs) {
+  for (const UiPiece& p : kUiPieces) {
+    Library& lib = libs[p.library];
+    if (p.kind == UiPiece::kPanel) {
+      lib[p.index] = Panel(p.width, p.height, p.label);
+      continue;
+    }
+    lib[p.index] = Button(p.width, p.height, p.label, 0);
+  }
+  // The pressed look one number on, where that number is free.
+  for (const UiPiece& p : kUiPieces) {
+    Library& lib = libs[p.library];
+    if (p.kind == UiPiece::kButton && !lib.count(p.index + 1)) lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
+  }
+  // Selection figures: turn (A), standing loop (I) and its light (J) of each job and sex.
+  Library& figures = libs["ChrSel_16"];
+  static constexpr uint32_t job_colours[] = {0xFFFF6020, 0xFF4080FF, 0xFF40E060, 0xFFC040FF};
+  for (int job = 0; job < 4; ++job)
+    for (int sex = 0; sex < 2; ++sex) {
+      const int a = job == 3 ? 630 + 60 * sex : 60 + 60 * job + 180 * sex;
+      const int i = job == 3 ? 590 + 60 * sex : 20 + 60 * job + 180 * sex;
+      const int j = job == 3 ? 610 + 60 * sex : 40 + 60 * job + 180 * sex;
+      for (int f = 0; f < 16; ++f) {
+        figures[a + f] = SelectionFigure(job, sex, f, true);
+        figures[i + f] = SelectionFigure(job, sex, f, false);
+        figures[j + f] = Glow(64, f, job_colours[job]);
+      }
+    }
+  Library& scenes = libs["ChrSel2_16"];
+  scenes[0] = Background(1024, 768, "演示世界  登录", 0xFF203050, 0xFF102010);
+  scenes[1] = Background(1024, 768, "选择角色", 0xFF302040, 0xFF101020);
+  for (int f = 0; f < 18; ++f) {  // the door that opens after the login
+    demo_art::Canvas c(460, 400, 0xFF000000);
+    const int gap = f * 12;
+    c.FillRect(0, 0, 230 - gap, 400, 0xFF6A4020);
+    c.FillRect(230 + gap, 0, 230 - gap, 400, 0xFF6A4020);
+    c.FrameRect(0, 0, 460, 400, 0xFFB09050, 3);
+    c.Text(230, 180, "开门", 0xFFE080, 24, true);
+    scenes[210 + f] = c.Take();
+  }
+  static constexpr int glow_starts[] = {10, 60, 110, 160};
+  static constexpr uint32_t glow_colours[] = {0xFFFF8020, 0xFF20A0FF, 0xFFFFE040, 0xFF60FF60};
+  for (int g = 0; g < 4; ++g)
+    for (int f = 0; f < 40; ++f) scenes[glow_starts[g] + f] = Glow(64, f, glow_colours[g]);
+}
+
+bool WriteMaps(const fs::path& folder, DemoWorldContents& out) {
+  // The village of the demo script: player at (20, 20), a blocked step at
+  // (21, 19), the elder at (24, 18), a potion at (22, 20), a chicken at (16, 23).
+  MapWriter village(48, 48, 2);
+  village.FillTiles(0, 2);
+  for (int x = 0; x < 48; x += 2) village.Tile(x, 20, 2);
+  for (int y = 0; y < 48; y += 2) village.Tile(20, y, 2);
+  for (int i = 0; i < 48; i += 3) {
+    village.Object(i, 0, 0), village.Object(i, 47, 0), village.Object(0, i, 0), village.Object(47, i, 0);
+  }
+  village.Object(21, 19, 0);
+  for (int x = 26; x <= 34; ++x) village.Object(x, 12, 1), village.Object(x, 16, 1);
+  for (int y = 13; y <= 15; ++y) village.Object(26, y, 1), village.Object(34, y, 1);
+  for (int x = 27; x <= 33; x += 2)
+    for (int y = 13; y <= 15; y += 2) village.Tile(x - 1, y - 1, 3);
+  village.Object(30, 16, 2);
+  village.Door(30, 16, 1, 1);
+  village.Object(18, 17, 4, 0, false);
+  village.Animate(18, 17, 0, 0, true);
+  village.Object(23, 23, 5);
+  for (int n = 0; n < 40; ++n) village.SmallTile((n * 17) % 44 + 2, (n * 29) % 44 + 2, n % 2);
+  // The field behind the elder's choice: arrival at (10, 10).
+  MapWriter field(32, 32, 5);
+  field.FillTiles(0, 2);
+  for (int y = 0; y < 32; y += 2) field.Tile(10, y, 2);
+  for (int n = 0; n < 30; ++n) {
+    const int x = (n * 13) % 30 + 1, y = (n * 7) % 30 + 1;
+    if (x != 10) field.Object(x, y, 0);  // the road stays free
+  }
+  field.Object(12, 12, 6);
+  field.At(10, 10).FrontImage = 0;
+  const fs::path maps = folder / "Map";
+  std::error_code ec;
+  fs::create_directories(maps, ec);
+  out.maps = {"demo1", "demo2"};
+  return village.Write(maps / "demo1.map") && field.Write(maps / "demo2.map");
+}
+
+bool WriteText(const fs::path& path, const std::string& text) { return WriteBinaryFile(path, text); }
+
+bool WriteTables(const fs::path& folder) {
+  const fs::path data = folder / "Data", notes = folder / "Notes";
+  bool ok = true;
+  ok &= WriteText(data / "SkillDesc.dat", ";类别,技能,说明\r\n战士,基本剑术,提高攻击的准确度。\r\n法师,火球术,向目标发射一个火球。\r\n道士,治愈术,恢复目标的生命值。\r\n");
+  ok &= WriteText(data / "MapDesc.dat", "demo1,24,18,村长,$FF,1\r\ndemo1,30,15,小屋,250,0\r\ndemo2,12,12,野外,250,1\r\n");
+  ok &= WriteText(data / "CommandItems.dat", "回城=@回城\r\n-\r\n帮助=@帮助\r\n");
+  ok &= WriteText(data / "explain2.dat", "演示世界的说明。\r\n");
+  ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n");
+  ok &= WriteText(data / "Tips.dat", "欢迎来到演示世界。\r\n按住鼠标右键可以跑步。\r\n");
+  ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
+  ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n");
+  ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
+  ok &= WriteText(notes / "EqualSuitDescList.dat", "");
+  ok &= WriteText(notes / "EffectResList.txt", "");
+  std::error_code ec;
+  for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);
+  fs::create_directories(folder / "Music", ec);
+  demo_art::Canvas bar(400, 20);
+  bar.Gradient(0, 0, 400, 20, 0xFFE0A020, 0xFF804000);
+  ok &= plat::image::WriteBmpFile(data / "progress.bmp", bar.Take().picture, plat::image::BmpDepth::Rgb24);
+  return ok;
+}
+
+// A short tone for each sound number the client plays.
+bool WriteSounds(const fs::path& folder) {
+  const fs::path wav = folder / "Wav";
+  std::error_code ec;
+  fs::create_directories(wav, ec);
+  std::string list = "; number: file\r\n";
+  bool ok = true;
+  for (int n = 1; n <= 120; ++n) {
+    const std::string file = "s" + std::to_string(n) + ".wav";
+    list += std::to_string(n) + ": wav\\" + file + "\r\n";
+    ok &= orv_test::WriteBytes((wav / file).string(), orv_test::MakeWave(1100 + static_cast<uint32_t>(n) * 20));
+  }
+  for (const char* named : {"log-in-long2.wav", "HeroLogin.wav", "powerup.wav", "spring.wav"})
+    ok &= orv_test::WriteBytes((wav / named).string(), orv_test::MakeWave(4410));
+  return ok && WriteText(wav / "sound.lst", list);
+}
+
+std::string Scrambled(const std::string& plain) {
+  std::string hex;
+  EncodeKeyedHexText(plain, ScrambleKeyText(), hex);
+  return hex;
+}
+
+}  // namespace
+
+bool WriteDemoSettings(const fs::path& folder, const std::string& host, uint16_t login_port,
+                       uint16_t resource_port) {
+  const std::string setup = "[Setup]\r\nServerAddr=" + Scrambled(host) + "\r\nServerPort=" +
+                            Scrambled(std::to_string(login_port)) +
+                            "\r\nFullScreen=0\r\nFullScreenX=1024\r\nFullScreenY=768\r\nFullDlgConfig=0\r\n";
+  const std::string client = setup + "[update]\r\nMoreopen=1\r\n[HttpServer]\r\nServerAddr=" + Scrambled(host) +
+                             "\r\nServerPort=" + Scrambled(std::to_string(resource_port)) + "\r\n";
+  bool ok = WriteText(folder / "Client.ini", client);
+  const std::string hand_over = HandOverFileName();
+  if (!hand_over.empty() && hand_over != "Client.ini")
+    ok &= WriteText(folder / hand_over, setup + "[Server]\r\nGameESystem=" + Scrambled("") + "\r\n");
+  return ok;
+}
+
+bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::string* error) {
+  DemoWorldContents local;
+  DemoWorldContents& out = contents ? *contents : local;
+  out = {};
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "cannot write " + what;
+    return false;
+  };
+  std::error_code ec;
+  fs::create_directories(folder / "Data", ec);
+  fs::create_directories(folder / "Notes", ec);
+  if (ec) return fail((folder / "Data").string());
+  std::map<std::string, Library> libs;
+  AddPeople(libs);
+  AddCreatures(libs);
+  AddGround(libs);
+  AddInterface(libs);
+  for (const auto& [name, images] : libs)
+    if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);
+  if (!WriteMaps(folder, out)) return fail("maps");
+  if (!WriteTables(folder)) return fail("data tables");
+  if (!WriteSounds(folder)) return fail("sounds");
+  if (!WriteDemoSettings(folder, "127.0.0.1", 7000, 7100)) return fail("settings");
+  return true;
+}
+
+}  // namespace test_support

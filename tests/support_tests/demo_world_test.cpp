@@ -1,0 +1,118 @@
+#include "tests/support/demo_world.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "client/engine/wzl_reader.h"
+#include "shared/text_scramble.h"
+#include "tests/support/temp_folder.h"
+
+namespace test_support {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DemoWorldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    contents_ = new DemoWorldContents;
+    std::string error;
+    built_ = BuildDemoWorld(folder_->path(), contents_, &error);
+    EXPECT_TRUE(built_) << error;
+  }
+  static void TearDownTestSuite() {
+    delete contents_;
+    delete folder_;
+  }
+  static TempFolder* folder_;
+  static DemoWorldContents* contents_;
+  static bool built_;
+};
+TempFolder* DemoWorldTest::folder_ = nullptr;
+DemoWorldContents* DemoWorldTest::contents_ = nullptr;
+bool DemoWorldTest::built_ = false;
+
+TEST_F(DemoWorldTest, EveryLibraryOpensAndEveryEntryReads) {
+  ASSERT_TRUE(built_);
+  int read = 0;
+  for (const std::string& name : contents_->libraries) {
+    const std::string base = (folder_->path() / "Data" / name).string();
+    plat::fs::FileStream wzx, wzl;
+    ASSERT_TRUE(wzx.Open(base + ".wzx", plat::fs::FileStream::Mode::Read)) << name;
+    ASSERT_TRUE(wzl.Open(base + ".wzl", plat::fs::FileStream::Mode::Read)) << name;
+    std::optional<TWzxIndex> index = ReadWzxIndex(wzx);
+    ASSERT_TRUE(index) << name;
+    EXPECT_GT(index->ImageCount, 0) << name;
+    library_file::ReadContext context;
+    for (uint32_t offset : index->Offsets) {
+      if (offset == 0) continue;
+      TImageEntry entry;
+      ASSERT_TRUE(ReadWzlEntry(context, wzl, offset, entry)) << name << " at " << offset;
+      EXPECT_GT(entry.Width, 0);
+      ++read;
+    }
+  }
+  EXPECT_EQ(read, contents_->images);
+}
+
+// The human block of 600 pictures has one for every frame the motion table
+// addresses (8 directions each) and none in the gaps after each direction.
+TEST_F(DemoWorldTest, HumanBlocksHoldEveryAddressedFrame) {
+  ASSERT_TRUE(built_);
+  struct Record {
+    int start, frames, skip;
+  } records[] = {{0, 4, 4}, {64, 6, 2}, {128, 6, 2}, {192, 1, 0}, {200, 6, 2}, {264, 6, 2},
+                 {328, 8, 0}, {392, 6, 2}, {456, 2, 0}, {472, 3, 5}, {536, 4, 4}};
+  for (const char* lib : {"Hum", "Hair2", "Weapon"}) {
+    plat::fs::FileStream wzx;
+    ASSERT_TRUE(wzx.Open((folder_->path() / "Data" / (std::string(lib) + ".wzx")).string(),
+                         plat::fs::FileStream::Mode::Read));
+    std::optional<TWzxIndex> index = ReadWzxIndex(wzx);
+    ASSERT_TRUE(index);
+    const int first_block = std::string(lib) == "Hum" ? 0 : 1;  // hair and weapon number 0 is "none"
+    const int blocks = std::string(lib) == "Hum" ? 4 : std::string(lib) == "Hair2" ? 3 : 2;
+    ASSERT_EQ(index->ImageCount, (blocks - 1) * 600 + 596) << lib;  // the last dying frame ends the last block
+    for (int block = first_block; block < blocks; ++block)
+      for (const Record& r : records)
+        for (int dir = 0; dir < 8; ++dir)
+          for (int i = 0; i < r.frames + r.skip; ++i) {
+            const int n = block * 600 + r.start + dir * (r.frames + r.skip) + i;
+            const uint32_t offset = n < index->ImageCount ? index->Offsets[n] : 0;
+            EXPECT_EQ(offset != 0, i < r.frames) << lib << " " << n;
+          }
+  }
+}
+
+TEST_F(DemoWorldTest, MapsSettingsAndSoundsAreInPlace) {
+  ASSERT_TRUE(built_);
+  for (const std::string& map : contents_->maps) {
+    const std::string bytes = ReadAll(folder_->path() / "Map" / (map + ".map"));
+    ASSERT_GE(bytes.size(), 52u) << map;
+  }
+  const std::string village = ReadAll(folder_->path() / "Map" / "demo1.map");
+  const auto cell = [&](int x, int y) { return 52 + (x * 48 + y) * 14; };  // 48 x 48, 14-byte cells
+  EXPECT_NE(static_cast<uint8_t>(village[cell(21, 19) + 5]) & 0x80, 0);  // the refused step is blocked
+  EXPECT_EQ(static_cast<uint8_t>(village[cell(20, 20) + 5]) & 0x80, 0);  // the player's cell is free
+
+  ASSERT_TRUE(WriteDemoSettings(folder_->path(), "127.0.0.1", 4321, 4322));
+  const std::string ini = ReadAll(folder_->path() / "Client.ini");
+  std::string port;
+  EncodeKeyedHexText("4322", ScrambleKeyText(), port);
+  EXPECT_NE(ini.find("[HttpServer]\r\nServerAddr="), std::string::npos);
+  EXPECT_NE(ini.find("ServerPort=" + port), std::string::npos);
+  EXPECT_NE(ini.find("Moreopen=1"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder_->path() / HandOverFileName()));
+
+  const std::string list = ReadAll(folder_->path() / "Wav" / "sound.lst");
+  EXPECT_NE(list.find("106: wav\\s106.wav"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder_->path() / "Wav" / "s106.wav"));
+}
+
+}  // namespace
+}  // namespace test_support
