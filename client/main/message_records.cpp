@@ -5,6 +5,27 @@
 #include "client/state/client_globals.h"
 #include "shared/string_helpers.h"
 
+namespace {
+
+// Decodes the body's bytes, then reads them through the record's own reader.
+template <class T>
+bool DecodeCheckedBody(std::string_view body, T& out, bool (*reader)(const void*, std::size_t, T&)) {
+  uint8_t bytes[sizeof(T)];
+  DecodeBuffer(body, bytes, static_cast<int32_t>(sizeof(T)));
+  reader(bytes, sizeof(T), out);
+  return body.size() >= EncodedLength(sizeof(T));
+}
+
+}  // namespace
+
+bool DecodeItemBody(std::string_view body, TGameItem& out) {
+  return DecodeCheckedBody<TGameItem>(body, out, GameItemFromBytes);
+}
+
+bool DecodeSkillBody(std::string_view body, TSkillEntry& out) {
+  return DecodeCheckedBody<TSkillEntry>(body, out, SkillEntryFromBytes);
+}
+
 void DecodeDescriptor(std::string_view body, TActorDescriptor& out) {
   DecodeRecordBody(body.substr(0, kDescriptorChars), out);
 }

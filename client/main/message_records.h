@@ -11,17 +11,12 @@
 #include <string_view>
 
 #include "client/state/char_stats.h"
+#include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
+#include "client/world/actor.h"  // TFeature
 #include "shared/message_codec.h"
 
 #pragma pack(push, 1)
-
-// The appearance record of an actor as the server sends it.
-struct TFeature {
-  int32_t Look;
-  int32_t Kind;
-  uint8_t Extra;
-};
 
 // Body form D: state flags and appearance of the actor a message is about.
 struct TActorDescriptor {
@@ -92,7 +87,6 @@ struct TPulseRecord {
 
 #pragma pack(pop)
 
-static_assert(sizeof(TFeature) == 9 && offsetof(TFeature, Kind) == 4 && offsetof(TFeature, Extra) == 8);
 static_assert(sizeof(TActorDescriptor) == 16 && offsetof(TActorDescriptor, Feature) == 4);
 static_assert(sizeof(TActorRecord28) == 28);
 static_assert(offsetof(TActorRecord28, Status) == 4 && offsetof(TActorRecord28, Value2) == 8);
@@ -129,6 +123,11 @@ template <class T>
 bool DecodeRecordBodyTwice(std::string_view body, T& out) {
   return DecodeRecordBody(DecodeString(body), out);
 }
+
+// Body form B(n) of the records that hold counted strings: decoded, then
+// every length byte clamped to its field. True when the body held the whole record.
+bool DecodeItemBody(std::string_view body, TGameItem& out);
+bool DecodeSkillBody(std::string_view body, TSkillEntry& out);
 
 // The name tail of body form D+N: present only when the body is longer than
 // the descriptor; split at the first "/" into the name and colour texts.

@@ -13,14 +13,15 @@ uint8_t DecodeHeld = 0;
 uint8_t SpecialHitArmed[kSpecialHitCount] = {};
 uint32_t FireArmTick = 0;
 
-TPacketCut CutPacket(std::string_view text) {
+TPacketCut CutPacket(std::string_view text, size_t firstClose) {
   TPacketCut cut;
-  const size_t open = text.find('#');
+  // A packet usually starts right where the last one ended.
+  const size_t open = !text.empty() && text[0] == '#' ? 0 : text.find('#');
   if (open == std::string_view::npos) {
     cut.Consumed = text.size();
     return cut;
   }
-  const size_t close = text.find('!', open + 1);
+  const size_t close = firstClose != std::string_view::npos && firstClose > open ? firstClose : text.find('!', open + 1);
   if (close == std::string_view::npos) {
     cut.Consumed = open;
     return cut;
@@ -30,10 +31,16 @@ TPacketCut CutPacket(std::string_view text) {
   return cut;
 }
 
+TPacketCut CutPacket(std::string_view text) { return CutPacket(text, text.find('!')); }
+
 void TPacketIntake::Clear() {
   RecvBuffer.clear();
-  PacketBuffer.clear();
-  ++generation_;
+  // Inside a tick the text being cut stays readable until the tick ends.
+  if (IntakeBusy) {
+    ++generation_;
+  } else {
+    PacketBuffer.clear();
+  }
 }
 
 bool TPacketIntake::Tick(const TPacketSink& sink) {
@@ -43,32 +50,40 @@ bool TPacketIntake::Tick(const TPacketSink& sink) {
     ~BusyGuard() { IntakeBusy = 0; }
   } guard;
 
-  PacketBuffer.append(RecvBuffer);
+  if (PacketBuffer.empty()) {
+    PacketBuffer.swap(RecvBuffer);
+  } else {
+    PacketBuffer.append(RecvBuffer);
+  }
   RecvBuffer.clear();
 
-  // Cut packets are counted off by an offset and erased once at the end, so
-  // a burst of many packets costs one pass over the text.
+  // Packets are counted off by an offset and the text erased once at the
+  // end, so a burst of many packets costs one pass over the text. The
+  // buffer is not changed while a packet is decoded (a Clear inside a
+  // handler takes effect after the loop), so packets are views into it.
   const uint32_t generation = generation_;
   size_t pos = 0;
   bool ok = true;
   try {
-    while (PacketBuffer.size() - pos >= 2 && !DecodeHeld &&
-           PacketBuffer.find('!', pos) != std::string::npos) {
-      const TPacketCut cut = CutPacket(std::string_view(PacketBuffer).substr(pos));
+    size_t close = PacketBuffer.find('!');
+    while (PacketBuffer.size() - pos >= 2 && !DecodeHeld && close != std::string::npos) {
+      const std::string_view text = std::string_view(PacketBuffer).substr(pos);
+      const TPacketCut cut = CutPacket(text, close - pos);
       pos += cut.Consumed;
       if (cut.Packet.empty()) break;
-      // The handler may clear the buffers (a reconnect inside a modal box),
-      // so it gets its own copy of the packet.
-      packet_.assign(cut.Packet);
-      sink(packet_);
+      sink(cut.Packet);
       if (generation != generation_) break;
-      if (PacketBuffer.find('!', pos) == std::string::npos) break;
+      close = PacketBuffer.find('!', pos);
     }
   } catch (const std::exception& e) {
     DebugOut(std::string("TfrmMain.Timer1Timer: ") + e.what());
     ok = false;
   }
-  if (generation == generation_) PacketBuffer.erase(0, pos);
+  if (generation == generation_) {
+    PacketBuffer.erase(0, pos);
+  } else {
+    PacketBuffer.clear();
+  }
   CapPartialPacket();
   return ok;
 }

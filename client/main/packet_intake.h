@@ -36,10 +36,13 @@ struct TPacketCut {
 // text before the "#" is dropped. A "#" without "!" stays (nothing consumed
 // from it on); text without "#" is consumed whole.
 TPacketCut CutPacket(std::string_view text);
+// The same, given the position of the first "!" in text (npos: none).
+TPacketCut CutPacket(std::string_view text, size_t firstClose);
 
 class TPacketIntake {
  public:
-  // Receives each cut packet; returns normally or throws (the tick then ends).
+  // Receives each cut packet (valid during the call); returns normally or
+  // throws (the tick then ends).
   using TPacketSink = std::function<void(std::string_view Packet)>;
 
   // Text received by the socket and not yet taken by a tick.
@@ -59,8 +62,7 @@ class TPacketIntake {
 
  private:
   void CapPartialPacket();
-  uint32_t generation_ = 0;  // counts Clear calls, so a clear inside a handler is seen
-  std::string packet_;       // the packet being decoded
+  uint32_t generation_ = 0;  // counts Clear calls made inside a tick
 };
 
 // Applies one action-result packet (its text without the "+").

@@ -144,6 +144,8 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings();
 class TServerIntake {
  public:
   explicit TServerIntake(IDispatchHost& host) : Dispatcher(host), host_(host) {}
+  TServerIntake(IDispatchHost& host, const std::vector<std::span<const THandlerBinding>>& bindings)
+      : Dispatcher(host, bindings), host_(host) {}
 
   TPacketIntake Intake;
   TServerDispatcher Dispatcher;

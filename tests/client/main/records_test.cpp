@@ -187,6 +187,28 @@ TEST(RecordsTest, ServerConfigOffsets) {
   EXPECT_EQ(+cfg.WindowOption, 9);
 }
 
+TEST(RecordsTest, CountedStringsAreClampedToTheirFields) {
+  TGameItem item;
+  std::memset(&item, 0x55, sizeof(item));
+  Bytes b(172);
+  b.Put(0, 200, 1).Put(1, 'A', 1).Put(156, 4242, 4);
+  ASSERT_TRUE(DecodeItemBody(b.Encoded(), item));
+  EXPECT_EQ(item.Def.Name.Length, 14);
+  EXPECT_EQ(+item.MakeIndex, 4242);
+  // A short body: zeros after the bytes it held, the name still clamped.
+  EXPECT_FALSE(DecodeItemBody(b.Encoded().substr(0, 4), item));
+  EXPECT_EQ(item.Def.Name.Length, 14);
+  EXPECT_EQ(+item.MakeIndex, 0);
+
+  TSkillEntry skill;
+  Bytes s(76);
+  s.Put(10, 99, 1).Put(69, 99, 1).Put(8, 31, 2);
+  ASSERT_TRUE(DecodeSkillBody(s.Encoded(), skill));
+  EXPECT_EQ(skill.MagicName.Length, 15);
+  EXPECT_EQ(skill.ClassText.Length, 6);
+  EXPECT_EQ(+skill.MagicId, 31);
+}
+
 TEST(RecordsTest, TableIndexesFromTheServerAreChecked) {
   TSkillEntry e{};
   for (int i = 0; i < 4; ++i) e.MaxTrain[i] = 100 * (i + 1);
