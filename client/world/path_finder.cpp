@@ -21,24 +21,8 @@ constexpr int32_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // TWave
 
 void TWave::Clear() {
-  Items.clear();
-  Pos = 0;
+  Count = 0;
   MinCost = std::numeric_limits<int32_t>::max();
-}
-
-bool TWave::First() {
-  Pos = 0;
-  return Count() > 0;
-}
-
-bool TWave::Next() {
-  ++Pos;
-  return Pos < Count();
-}
-
-void TWave::Add(int32_t X, int32_t Y, int32_t Cost, uint32_t Dir) {
-  Items.push_back(TWaveItem{X, Y, Cost, Dir});
-  if (Cost < MinCost) MinCost = Cost;
 }
 
 // ---------------------------------------------------------------------------
@@ -50,97 +34,138 @@ void TPathMap::SetGridSize(uint32_t Width, uint32_t Height) {
   Grid.clear();
 }
 
+const TPathCell* TPathMap::GridCell(int32_t X, int32_t Y) const {
+  if (!InGrid(X, Y) || Grid.size() != static_cast<size_t>(GridWidth + 2) * (GridHeight + 2)) return nullptr;
+  return &Grid[GridIndex(X, Y)];
+}
+
 int32_t TPathMap::MoveCost(int32_t X, int32_t Y, int32_t Dir) const {
-  if (!InGrid(X, Y) || walk_.empty()) return -1;
-  const size_t at = static_cast<size_t>(X + 1) * (GridHeight + 2) + static_cast<size_t>(Y + 1);
-  if (!walk_[at]) return -1;
+  const TPathCell* cell = GridCell(X, Y);
+  if (!cell || cell->Distance == -2) return -1;
   return (Dir % 8) & 1 ? 6 : 4;
 }
 
 void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, TPathMapArray& G) {
   Searching = 1;
   ClientRect = TRect{0, 0, static_cast<int>(GridWidth), static_cast<int>(GridHeight)};
-  // A start or target off the grid (or no grid at all) finds nothing.
-  if (!InGrid(FromX, FromY) || !InGrid(ToX, ToY) ||
-      (std::abs(FromX - ToX) > static_cast<int64_t>(GridWidth) ||
-       std::abs(FromY - ToY) > static_cast<int64_t>(GridHeight))) {
+  const size_t bh = static_cast<size_t>(GridHeight) + 2;
+  const size_t cells = (static_cast<size_t>(GridWidth) + 2) * bh;
+  // A start or target off the grid (or no grid at all) finds nothing; so
+  // does a grid too large for the packed wave items.
+  if (!InGrid(FromX, FromY) || !InGrid(ToX, ToY) || cells >= (size_t{1} << 27) ||
+      std::abs(static_cast<int64_t>(FromX) - ToX) > GridWidth ||
+      std::abs(static_cast<int64_t>(FromY) - ToY) > GridHeight) {
     G.clear();
     Searching = 0;
     return;
   }
-  const size_t height = GridHeight;
-  if (Running) G.assign(static_cast<size_t>(GridWidth) * height, TPathCell{-1, 0});
-  if (G.size() != static_cast<size_t>(GridWidth) * height) {
-    G.clear();
+  if (!Running) {
     Searching = 0;
     return;
   }
 
-  // Walkability of every cell for this search, inside a blocked border so
-  // that a neighbour test needs no bounds check.
-  const size_t bh = height + 2;
-  walk_.assign(static_cast<size_t>(GridWidth + 2) * bh, 0);
-  {
-    std::vector<uint8_t> cells;
-    IPathWalkable* source = Walkable ? Walkable : WorldPathWalkable();
-    if (source) source->FillWalkable(cells, static_cast<int32_t>(GridWidth), static_cast<int32_t>(height));
-    if (cells.size() == static_cast<size_t>(GridWidth) * height) {
-      for (size_t x = 0; x < GridWidth; ++x)
-        for (size_t y = 0; y < height; ++y) walk_[(x + 1) * bh + y + 1] = cells[x * height + y] ? 1 : 0;
+  // Every cell unvisited (-1) where a step may enter it, else -2, inside a
+  // border of -2 so that a neighbour test needs no bounds check.
+  walk_.clear();
+  IPathWalkable* source = Walkable ? Walkable : WorldPathWalkable();
+  if (source) source->FillWalkable(walk_, static_cast<int32_t>(GridWidth), static_cast<int32_t>(GridHeight));
+  const bool known = walk_.size() == static_cast<size_t>(GridWidth) * GridHeight;
+  G.resize(cells);
+  for (size_t x = 0; x < GridWidth + 2; ++x) {
+    TPathCell* column = &G[x * bh];
+    if (x == 0 || x == GridWidth + 1 || !known) {
+      for (size_t y = 0; y < bh; ++y) column[y] = TPathCell{-2, 0};
+      continue;
     }
+    const uint8_t* w = &walk_[(x - 1) * GridHeight];
+    column[0] = TPathCell{-2, 0};
+    for (size_t y = 0; y < GridHeight; ++y) column[y + 1] = TPathCell{w[y] ? -1 : -2, 0};
+    column[bh - 1] = TPathCell{-2, 0};
   }
 
-  // Offsets of the eight neighbours in the grid and in the bordered snapshot.
-  ptrdiff_t gridStep[8], walkStep[8];
-  for (int d = 0; d < 8; ++d) {
-    gridStep[d] = kStepX[d] * static_cast<ptrdiff_t>(height) + kStepY[d];
-    walkStep[d] = kStepX[d] * static_cast<ptrdiff_t>(bh) + kStepY[d];
-  }
+  ptrdiff_t step[8];
+  for (int d = 0; d < 8; ++d) step[d] = kStepX[d] * static_cast<ptrdiff_t>(bh) + kStepY[d];
   TWave* a = &waveA_;
   TWave* b = &waveB_;
   a->Clear();
   b->Clear();
   TPathCell* grid = G.data();
-  const uint8_t* walk = walk_.data();
 
-  // Adds the enterable, unvisited neighbours of (X, Y) to the next list.
-  auto expand = [&](int32_t X, int32_t Y) {
-    const size_t g = static_cast<size_t>(X) * height + static_cast<size_t>(Y);
-    const size_t w = static_cast<size_t>(X + 1) * bh + static_cast<size_t>(Y + 1);
-    for (int d = 0; d < 8; ++d) {
-      if (!walk[w + walkStep[d]]) continue;
-      if (grid[g + gridStep[d]].Distance >= 0) continue;
-      b->Add(X + kStepX[d], Y + kStepY[d], (d & 1) ? 6 : 4, static_cast<uint32_t>(d));
+  // Each pass makes due the items whose remaining cost is the list's
+  // smallest, so an item comes due at a fixed time (the time it was added
+  // plus its cost), and the items of one time in list order; the relative
+  // order of two items never changes. An item can therefore set its cell
+  // only when no item of that cell is due earlier, or at the same time but
+  // ahead of it in the list; all other items are left out, which changes no
+  // route and no tie. Of the items of an unvisited cell only the one that
+  // can still win is kept: its due time and direction are in the cell's
+  // Direction (due << 3 | dir), the pass that last appended it in its
+  // Distance (-3 - pass). An item appended in this pass is ahead of every
+  // item added after it; one appended in an earlier pass still waits behind
+  // the item being processed.
+  int32_t now = 0;
+  int32_t pass = 0;
+  auto expand = [&](size_t P) {
+    for (uint32_t d = 0; d < 8; ++d) {
+      TPathCell& n = grid[P + step[d]];
+      if (n.Distance >= 0 || n.Distance == -2) continue;
+      const int32_t cost = (d & 1) ? 6 : 4;
+      const int32_t due = now + cost;
+      if (n.Distance != -1) {  // a pending item of the cell
+        const int32_t bestDue = n.Direction >> 3;
+        if (due > bestDue || (due == bestDue && n.Distance == -3 - pass)) continue;
+      }
+      n.Direction = due << 3 | static_cast<int32_t>(d);
+      n.Distance = -3 - pass;
+      b->Add(static_cast<uint32_t>(P + step[d]), cost, d);
     }
   };
 
-  grid[static_cast<size_t>(FromX) * height + static_cast<size_t>(FromY)].Distance = 0;
-  a->Add(FromX, FromY, 0, 0);
-  expand(FromX, FromY);
-  bool found = FromX == ToX && FromY == ToY;
+  const size_t start = GridIndex(FromX, FromY);
+  const size_t target = GridIndex(ToX, ToY);
+  grid[start].Distance = 0;
+  a->Reserve(1);
+  a->Add(static_cast<uint32_t>(start), 0, 0);
+  b->Reserve(8);
+  expand(start);
+  bool found = start == target;
   while (!found) {
     std::swap(a, b);
     b->Clear();
-    if (!Running || a->Items.empty()) break;
+    if (!Running || a->Count == 0) break;
     const int32_t minCost = a->MinCost;
-    for (a->Pos = 0; a->Pos < a->Count() && Running; ++a->Pos) {
-      const TWaveItem item = a->Items[static_cast<size_t>(a->Pos)];
-      const int32_t cost = item.Cost - minCost;
+    now += minCost;
+    ++pass;
+    // Each item carries at most itself or adds eight neighbours.
+    b->Reserve(a->Count * 8);
+    const uint32_t* items = a->Items.data();
+    for (size_t i = 0; i < a->Count; ++i) {
+      const uint32_t item = items[i];
+      const size_t at = item >> 5;
+      TPathCell& cell = grid[at];
+      const uint32_t dir = item & 7;
+      const int32_t cost = static_cast<int32_t>((item >> 3) & 3) * 2 - minCost;
+      // Left out when reached already or beaten by another item of the cell.
+      const bool live = cell.Distance < 0 && cell.Direction == ((now + cost) << 3 | static_cast<int32_t>(dir));
       if (cost > 0) {
-        b->Add(item.X, item.Y, cost, item.Dir);
+        // Carried to the next pass with the reduced cost (written always,
+        // kept only when live: fewer mispredicted branches).
+        b->Items[b->Count] = static_cast<uint32_t>(at) << 5 | static_cast<uint32_t>(cost / 2) << 3 | dir;
+        b->Count += live;
+        if (live) {
+          cell.Distance = -3 - pass;
+          b->MinCost = cost < b->MinCost ? cost : b->MinCost;
+        }
         continue;
       }
-      TPathCell& cell = grid[static_cast<size_t>(item.X) * height + static_cast<size_t>(item.Y)];
-      if (cell.Distance >= 0) continue;  // reached earlier by another entry
-      const int dir = static_cast<int>(item.Dir & 7);
-      cell.Distance = grid[static_cast<size_t>(item.X - kStepX[dir]) * height +
-                           static_cast<size_t>(item.Y - kStepY[dir])].Distance + 1;
-      cell.Direction = static_cast<int32_t>(item.Dir);
-      if (item.X == ToX && item.Y == ToY) {
+      if (!live) continue;
+      cell.Distance = grid[at - step[dir]].Distance + 1;
+      cell.Direction = static_cast<int32_t>(dir);
+      if (at == target) {
         found = true;
         break;
       }
-      expand(item.X, item.Y);
+      expand(at);
     }
   }
   a->Clear();
@@ -149,19 +174,17 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
 }
 
 void TPathMap::BuildPath(int32_t ToX, int32_t ToY) {
-  const size_t height = GridHeight;
-  if (!InGrid(ToX, ToY) || Grid.empty() ||
-      Grid[static_cast<size_t>(ToX) * height + static_cast<size_t>(ToY)].Distance < 0) {
+  const TPathCell* goal = GridCell(ToX, ToY);
+  if (!goal || goal->Distance < 0) {
     Running = 0;
     Grid.clear();
     return;
   }
   Building = 1;
   TPathPoint cell{ToX, ToY};
-  Path.assign(static_cast<size_t>(Grid[static_cast<size_t>(ToX) * height + static_cast<size_t>(ToY)].Distance) + 1,
-              TPathPoint{});
+  Path.assign(static_cast<size_t>(goal->Distance) + 1, TPathPoint{});
   for (;;) {
-    const TPathCell& c = Grid[static_cast<size_t>(cell.X) * height + static_cast<size_t>(cell.Y)];
+    const TPathCell& c = Grid[GridIndex(cell.X, cell.Y)];
     if (c.Distance <= 0 || !Running) break;
     Path[static_cast<size_t>(c.Distance)] = cell;
     const int dir = c.Direction & 7;
@@ -198,11 +221,14 @@ void TTarselMap::SearchPath(int32_t FromX, int32_t FromY, int32_t ToX, int32_t T
   Running = 0;
   // Searching and Building are only set inside a search on this thread.
   ++SearchCount;
+  Grid.swap(reuse_);
   Grid.clear();
+  reuse_.clear();
   WalkPath.clear();
   Path.clear();
   Running = 1;
   TPathMapArray grid;
+  grid.swap(reuse_);  // the storage of the last grid, emptied
   WaveSearch(FromX, FromY, ToX, ToY, grid);
   Grid = std::move(grid);
   BuildPath(ToX, ToY);

@@ -19,32 +19,33 @@ struct TPathPoint {
 using TPath = std::vector<TPathPoint>;
 
 struct TPathCell {
-  int32_t Distance;   // steps from the start, -1 unvisited
+  int32_t Distance;   // steps from the start; -2 a cell no step may enter,
+                      // any other negative value unvisited
   int32_t Direction;  // direction of the step that reached the cell
 };
-// Grid cells, column-major: cell (x, y) at x * GridHeight + y.
+// The search grid with a border of blocked cells: cell (x, y) is at
+// (x + 1) * (GridHeight + 2) + y + 1. Empty when no search has filled it.
 using TPathMapArray = std::vector<TPathCell>;
 
-struct TWaveItem {
-  int32_t X;
-  int32_t Y;
-  int32_t Cost;  // remaining cost before the cell is due
-  uint32_t Dir;  // direction by which the cell was reached
-};
-
-// One wave list of the search.
+// One wave list of the search: the cells reached by a step whose cost is
+// not yet spent. An item is packed as grid index << 5 | Cost / 2 << 3 | Dir
+// (Cost is 2, 4 or 6).
 class TWave {
  public:
   TWave() { Clear(); }
   void Clear();
-  bool First();
-  bool Next();
-  const TWaveItem& Item() const { return Items[static_cast<size_t>(Pos)]; }
-  void Add(int32_t X, int32_t Y, int32_t Cost, uint32_t Dir);
-  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // Room for N more items without growing.
+  void Reserve(size_t N) {
+    if (Items.size() < Count + N) Items.resize(Count + N + Count / 2);
+  }
+  // Appends an item; Reserve first.
+  void Add(uint32_t Cell, int32_t Cost, uint32_t Dir) {
+    Items[Count++] = Cell << 5 | static_cast<uint32_t>(Cost / 2) << 3 | Dir;
+    MinCost = Cost < MinCost ? Cost : MinCost;
+  }
 
-  std::vector<TWaveItem> Items;
-  int32_t Pos = 0;
+  std::vector<uint32_t> Items;  // the first Count are in use
+  size_t Count = 0;
   int32_t MinCost = 0;  // smallest Cost added since Clear; INT32_MAX when empty
 };
 
@@ -64,9 +65,11 @@ class TPathMap {
 
   // Grid size from the map header; empties the grid.
   void SetGridSize(uint32_t Width, uint32_t Height);
-  // -1 outside the grid or where a step may not enter (the snapshot of the
-  // running search), else 4, or 6 for an odd (diagonal) Dir.
+  // -1 outside the grid or where the last search found that a step may not
+  // enter, else 4, or 6 for an odd (diagonal) Dir.
   int32_t MoveCost(int32_t X, int32_t Y, int32_t Dir) const;
+  // The grid cell (x, y) of the last search; nullptr outside or when empty.
+  const TPathCell* GridCell(int32_t X, int32_t Y) const;
 
   TPath Path;      // start (index 0) to target (index = its Distance)
   TPath WalkPath;  // the thinned route without the start cell
@@ -89,9 +92,14 @@ class TPathMap {
   bool InGrid(int32_t X, int32_t Y) const {
     return X >= 0 && Y >= 0 && static_cast<uint32_t>(X) < GridWidth && static_cast<uint32_t>(Y) < GridHeight;
   }
-  // Walkability of the running search, with a blocked border of one cell.
+  size_t GridIndex(int32_t X, int32_t Y) const {
+    return static_cast<size_t>(X + 1) * (GridHeight + 2) + static_cast<size_t>(Y + 1);
+  }
   std::vector<uint8_t> walk_;
   TWave waveA_, waveB_;
+
+ protected:
+  TPathMapArray reuse_;  // storage kept for the next search's grid
 };
 
 class TTarselMap final : public TPathMap {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -173,20 +174,117 @@ TEST(StepDirection, SignsWithNearlyStraightLines) {
     EXPECT_EQ(StepDirection(c.a, c.b), c.dir) << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y;
 }
 
-TEST(Wave, MinCostFollowsAddsUntilCleared) {
+TEST(Wave, PackedItemsAndTheirMinimum) {
   TWave wave;
-  EXPECT_FALSE(wave.First());
-  wave.Add(1, 1, 6, 1);
-  wave.Add(2, 2, 4, 2);
+  wave.Reserve(2);
+  wave.Add(7, 6, 1);
+  wave.Add(9, 4, 2);
   EXPECT_EQ(wave.MinCost, 4);
-  ASSERT_TRUE(wave.First());
-  EXPECT_EQ(wave.Item().X, 1);
-  ASSERT_TRUE(wave.Next());
-  EXPECT_EQ(wave.Item().Cost, 4);
-  EXPECT_FALSE(wave.Next());
+  ASSERT_EQ(wave.Count, 2u);
+  EXPECT_EQ(wave.Items[0] >> 5, 7u);
+  EXPECT_EQ((wave.Items[0] >> 3) & 3, 3u);
+  EXPECT_EQ(wave.Items[1] & 7, 2u);
   wave.Clear();
-  EXPECT_EQ(wave.Count(), 0);
+  EXPECT_EQ(wave.Count, 0u);
   EXPECT_EQ(wave.MinCost, INT32_MAX);
+}
+
+// The search written out plainly, item by item, as a reference for routes
+// and their ties: two lists of {x, y, cost, dir}, every item carried until
+// it is due, its cell set by the first due item.
+std::vector<TPathPoint> ReferenceRoute(const DrawnGrid& grid, TPathPoint from, TPathPoint to,
+                                       std::vector<int>& dist, std::vector<int>& dirs) {
+  constexpr int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  constexpr int dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+  struct Item {
+    int x, y, cost, dir;
+  };
+  const int w = grid.Width(), h = grid.Height();
+  dist.assign(static_cast<size_t>(w * h), -1);
+  dirs.assign(static_cast<size_t>(w * h), 0);
+  auto at = [h](int x, int y) { return static_cast<size_t>(x * h + y); };
+  std::vector<Item> a, b;
+  int minA = INT32_MAX, minB = INT32_MAX;
+  auto add = [&](int x, int y, int cost, int dir) {
+    b.push_back({x, y, cost, dir});
+    minB = std::min(minB, cost);
+  };
+  auto expand = [&](int x, int y) {
+    for (int d = 0; d < 8; ++d) {
+      const int nx = x + dx[d], ny = y + dy[d];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h || !grid.Free(nx, ny) || dist[at(nx, ny)] >= 0) continue;
+      add(nx, ny, d & 1 ? 6 : 4, d);
+    }
+  };
+  dist[at(from.X, from.Y)] = 0;
+  expand(from.X, from.Y);
+  bool found = from == to;
+  while (!found) {
+    std::swap(a, b);
+    minA = minB;
+    b.clear();
+    minB = INT32_MAX;
+    if (a.empty()) break;
+    for (const Item& it : a) {
+      const int cost = it.cost - minA;
+      if (cost > 0) {
+        add(it.x, it.y, cost, it.dir);
+        continue;
+      }
+      if (dist[at(it.x, it.y)] >= 0) continue;
+      dist[at(it.x, it.y)] = dist[at(it.x - dx[it.dir], it.y - dy[it.dir])] + 1;
+      dirs[at(it.x, it.y)] = it.dir;
+      if (it.x == to.X && it.y == to.Y) {
+        found = true;
+        break;
+      }
+      expand(it.x, it.y);
+    }
+  }
+  if (dist[at(to.X, to.Y)] < 0) return {};
+  std::vector<TPathPoint> path(static_cast<size_t>(dist[at(to.X, to.Y)]) + 1);
+  TPathPoint p = to;
+  while (dist[at(p.X, p.Y)] > 0) {
+    path[static_cast<size_t>(dist[at(p.X, p.Y)])] = p;
+    const int d = dirs[at(p.X, p.Y)];
+    p.X -= dx[d];
+    p.Y -= dy[d];
+  }
+  path[0] = p;
+  return path;
+}
+
+TEST_F(PathFinderTest, RoutesAndTiesMatchTheItemByItemSearch) {
+  uint32_t r = 12345;
+  auto next = [&r](uint32_t n) {
+    r = r * 1664525 + 1013904223;
+    return (r >> 8) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> rows(30, std::string(40, '.'));
+    for (auto& row : rows)
+      for (char& c : row)
+        if (next(100) < 25) c = '#';
+    DrawnGrid grid(rows);
+    const TPathPoint from{static_cast<int>(next(40)), static_cast<int>(next(30))};
+    const TPathPoint to{static_cast<int>(next(40)), static_cast<int>(next(30))};
+    grid.rows[static_cast<size_t>(from.Y)][static_cast<size_t>(from.X)] = '.';
+    grid.rows[static_cast<size_t>(to.Y)][static_cast<size_t>(to.X)] = '.';
+    Use(grid);
+    finder.FindPath(from.X, from.Y, to.X, to.Y);
+    std::vector<int> dist, dirs;
+    EXPECT_EQ(finder.Path, ReferenceRoute(grid, from, to, dist, dirs)) << "round " << round;
+    if (finder.Path.empty()) continue;
+    // Every cell reached before the target, with the same step into it.
+    for (int x = 0; x < 40; ++x)
+      for (int y = 0; y < 30; ++y) {
+        const size_t at = static_cast<size_t>(x * 30 + y);
+        const TPathCell* cell = finder.GridCell(x, y);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Distance >= 0 ? cell->Distance : -1, dist[at]) << round << ": " << x << "," << y;
+        if (dist[at] > 0) EXPECT_EQ(cell->Direction, dirs[at]) << round << ": " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace
