@@ -219,15 +219,3 @@ int32_t MiddleImageNumber(const TMapCell& Cell, int32_t SceneAnimCounter) {
   if (Cell.MiddleFrames != 0) n += Cell.MiddleStep * ((SceneAnimCounter % (2 * Cell.MiddleFrames)) / 2);
   return n;
 }
-
-// Until the play scene answers for actors too, routes follow the map alone.
-IPathWalkable* WorldPathWalkable() {
-  struct MapWalkable final : IPathWalkable {
-    void FillWalkable(std::vector<uint8_t>& Walkable, int32_t Width, int32_t Height) override {
-      Walkable.clear();
-      if (GameMap && GameMap->Width() == Width && GameMap->Height() == Height) Walkable = GameMap->WalkableCells();
-    }
-  };
-  static MapWalkable walkable;
-  return &walkable;
-}

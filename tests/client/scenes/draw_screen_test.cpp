@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/scenes/intro_scene.h"
+#include "client/world/play_scene.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ TEST(SceneInstances, EachTypeNamesItsGlobalScene) {
   LoginNotice = std::make_unique<TLoginNotice>();
   EXPECT_EQ(SceneInstance(0), IntroScene.get());
   EXPECT_EQ(SceneInstance(6), LoginNotice.get());
+  EXPECT_EQ(SceneInstance(7), nullptr);
+  PlayScene = std::make_unique<TPlayScene>();
+  EXPECT_EQ(SceneInstance(7), PlayScene.get());
+  PlayScene.reset();
   for (int type : {2, 4, 5, 8, 255}) EXPECT_EQ(SceneInstance(static_cast<uint8_t>(type)), nullptr) << type;
   IntroScene.reset();
   LoginNotice.reset();

@@ -1,0 +1,158 @@
+// Server messages about actors enter the world here: NewActor makes the
+// actor of the class its race selects, SendMsg routes one message.
+
+#include "client/world/actor_factory.h"
+
+#include "client/engine/debug_out.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/world/map.h"
+#include "client/world/play_scene.h"
+#include "platform/clock/clock.h"
+
+std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/) {
+  switch (ActorClassOfRace(Race)) {
+    default:
+      // The human, NPC and monster classes join here as they are built;
+      // until then their races make the plain actor.
+      return std::make_unique<TActor>();
+  }
+}
+
+TActor* TPlayScene::NewActor(int32_t Id, uint16_t X, int32_t Y, uint8_t Dir, const TFeature& Feature,
+                             int32_t State) {
+  if (TActor* actor = FindActor(Id)) return actor;
+  if (IsPendingFaceId(Id)) return nullptr;
+  const auto kind = static_cast<uint32_t>(Feature.Kind);
+  const auto look = static_cast<uint32_t>(Feature.Look);
+  std::unique_ptr<TActor> actor = CreateActorOfRace(static_cast<uint16_t>(kind & 0xFFFF),
+                                                    static_cast<uint16_t>(look & 0xFFFF));
+  actor->RecogId = Id;
+  actor->X = X;
+  actor->Y = Y & 0xFFFF;
+  actor->DrawX = actor->X;
+  actor->DrawY = actor->Y;
+  actor->Dir = Dir;
+  actor->Feature = Feature;
+  actor->Race = static_cast<uint8_t>(kind & 0xFF);
+  actor->Hair = static_cast<uint8_t>(kind >> 16);
+  actor->Job = static_cast<uint8_t>(kind >> 24);
+  actor->Dress = static_cast<uint16_t>(look & 0xFFFF);
+  actor->Appearance = actor->Dress;
+  actor->Weapon = static_cast<uint16_t>(look >> 16);
+  actor->Sex = actor->IsHuman() ? static_cast<uint8_t>(actor->Dress & 1) : 0;
+  actor->State = static_cast<uint32_t>(State);
+  return AddActor(std::move(actor));
+}
+
+namespace {
+
+// Idents that create their actor on first sight and carry the light level
+// in the direction word's high byte.
+bool IsFirstSightIdent(int32_t Ident) {
+  switch (Ident) {
+    case 5: case 9: case 10: case 11: case 13: case 20: case 28: case 33: case 34:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
+                         const TFeature& Feature, const std::string& Saying) {
+  try {
+    const int32_t light = (Dir >> 8) & 0xFF;
+    // The actor of Id, else a new one lit by the direction word, which
+    // also gets a turn (10) queued when Turn is set.
+    auto actorOrNew = [&](bool Turn) -> TActor* {
+      if (TActor* actor = FindActor(Id)) return actor;
+      TActor* actor = NewActor(Id, static_cast<uint16_t>(X), Y, static_cast<uint8_t>(Dir), Feature, State);
+      if (!actor) return nullptr;
+      actor->Light = light;
+      if (Turn) actor->QueueMsg(10, X, Y, Dir & 0xFF, Extra, State, "", 0, Feature);
+      return actor;
+    };
+    switch (Ident) {
+      case 30: {  // SC_ACTOR_LEAVES
+        TActor* actor = FindActor(Id);
+        if (actor && (actor == HeroActor || actor->RemoveAtEnd || actor->ReplacementId != 0)) return;
+        DeleteActor(Id);
+        return;
+      }
+      case 50:  // SC_ENTER_GAME
+        PlayerActor = actorOrNew(true);
+        return;
+      case 51:    // SC_MAP_ENTER
+      case 634: {  // SC_MAP_CHANGE
+        if (GameMap) GameMap->LoadMap(Saying, X, Y);
+        if (WorldWindow) WorldWindow->RefreshMiniMap();
+        if (Ident == 51 && PlayerActor) {
+          PlayerActor->X = PlayerActor->DrawX = X;
+          PlayerActor->Y = PlayerActor->DrawY = Y;
+          // The old player and hero stay bound until the messages that
+          // follow make the new ones.
+          DelActor(PlayerActor);
+          if (HeroActor) DelActor(HeroActor);
+        }
+        return;
+      }
+      case 5001:  // SC_HERO_SUMMONED
+        HeroActor = actorOrNew(false);
+        return;
+      case 5004:  // SC_HERO_APPEAR
+        if (!FindActor(Id)) actorOrNew(true);
+        return;
+      default:
+        break;
+    }
+
+    TActor* actor = FindActor(Id);
+    if (IsFirstSightIdent(Ident)) {
+      if (!actor) {
+        actor = NewActor(Id, static_cast<uint16_t>(X), Y, static_cast<uint8_t>(Dir), Feature, State);
+        if (actor && Ident == 34) {
+          actor->Dead = true;
+          actor->Corpse = true;
+        }
+      }
+      if (actor) actor->Light = light;
+      Dir &= 0xFF;
+    }
+    if (!actor) return;
+    switch (Ident) {
+      case 41:  // SC_ACTOR_FEATURE
+        actor->Feature = Feature;
+        actor->FeatureEx = State;
+        actor->ApplyFeature();
+        return;
+      case 47: {  // SC_ACTOR_STATE2
+        actor->FeatureEx2 = State;
+        actor->ApplyFeature();
+        const bool player = actor == PlayerActor;
+        if (Dir <= 0) {
+          actor->StateOverlayKind = 0;
+          if (player && WorldWindow) WorldWindow->SetAttributeMarkVisible(false);
+        } else {
+          actor->StateOverlayKind = static_cast<uint8_t>(Dir & 0xFF);
+          actor->StateOverlayTick = plat::clock::GetTickCount();
+          actor->StateOverlayCounter = 0;
+          if (player && Dir == 1 && WorldWindow) WorldWindow->SetAttributeMarkVisible(true);
+        }
+        return;
+      }
+      case 657:  // SC_ACTOR_STATUS
+        actor->State = static_cast<uint32_t>(Extra);
+        actor->AttackSpeed = static_cast<uint8_t>(State);
+        // The human actor's aura mark ("444" on, "555" off) joins here with its class.
+        return;
+      default:
+        if (Ident == 10 && !Saying.empty()) actor->Name = Saying;
+        actor->QueueMsg(Ident, X, Y, Dir, Extra, State, "", 0, Feature);
+        return;
+    }
+  } catch (...) {
+    DebugOut("TPlayScene.SendMsg");
+  }
+}
