@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts the program's main job.
+# Installs what is needed, builds, and starts the game client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh release
-echo "There is no program to run yet: the libraries build, but neither the game client (orv2) nor the launcher (Gatehouse) exists so far."
+# The client's game folder is its own folder; it connects to the login gate
+# named in its Client.ini (127.0.0.1:7000 without one). No demo server exists
+# yet, so after its splash the client reports that the server is unreachable.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+  exec xvfb-run -a build/client/orv2
+fi
+exec build/client/orv2

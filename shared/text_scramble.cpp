@@ -18,7 +18,7 @@ int HexValue(char c) {
 const char kStoredKey[6] = {'\x4b', '\x79', '\x2a', '\x5d', '\x33', '\x67'};
 
 // The hand-over settings file name, scrambled with the shared key.
-const char kHandOverFileNameHex[] = "5B78707E79447263397E797E";
+const char kHandOverFileNameHex[] = "547B7E727963397E797E";
 
 }  // namespace
 

@@ -93,11 +93,12 @@ TEST(TextScramble, SharedKeyHasSixCharactersAndScrambles) {
 }
 
 TEST(TextScramble, HandOverFileNameIsStoredScrambled) {
+  // The client reads all three sections of the launcher's file as Client.ini.
   const std::string name = HandOverFileName();
-  EXPECT_EQ(name.size(), 12u);
+  EXPECT_EQ(name, "Client.ini");
   std::string hex;
   ASSERT_TRUE(EncodeKeyedHexText(name, DefaultScrambleKeyText(), hex));
-  EXPECT_EQ(hex.size(), 24u);
+  EXPECT_EQ(hex.size(), 20u);
   std::string plain_hex;
   StrToHexText(name, plain_hex);
   EXPECT_NE(hex, plain_hex);

@@ -1,0 +1,264 @@
+// The one connection through the login, selection and game gates: socket
+// events, the timers that close and reopen it, leaving the game and the
+// clean-up before a reconnection.
+
+#include <algorithm>
+
+#include "client/engine/debug_out.h"
+#include "client/main/client_idents.h"
+#include "client/main/main_window.h"
+#include "client/state/bag_cache.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/state/friend_lists.h"
+#include "client/state/icon_buttons.h"
+#include "client/state/screen_globals.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+// Told to the player when the connection is lost after the login was sent.
+constexpr const char* kConnectionLost = "与服务器的连接已断开，请重新登录。";
+
+// CmdTimer commands.
+constexpr uint8_t kCmdClose = 0;
+constexpr uint8_t kCmdReconnectSelection = 1;
+constexpr uint8_t kCmdQueryCharacters = 2;
+constexpr uint8_t kCmdBackToLogin = 3;
+
+}  // namespace
+
+void TfrmMain::ConnectTo(const std::string& Addr, int32_t Port, uint8_t Stage) {
+  // Our own close is no drop.
+  closingOnPurpose_ = true;
+  GameSocket.Close();
+  closingOnPurpose_ = false;
+  GameSocket.SetHost("");
+  GameSocket.SetAddress("");
+  GameSocket.SetPort(0);
+  ConnectionStage = Stage;
+  GameSocket.SetHost(Addr);
+  GameSocket.SetPort(Port);
+  try {
+    GameSocket.Open();
+  } catch (const plat::net::SocketError& e) {
+    DebugOut(std::string("TfrmMain.ConnectTo: ") + e.what());
+    SocketDisconnect();
+  }
+}
+
+void TfrmMain::SocketConnect() {
+  SocketConnected = true;
+  switch (ConnectionStage) {
+    case 0:
+      if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
+      break;
+    case 1:
+      if (Services.Scenes) Services.Scenes->StartDoorAnimation();
+      SelChrWaitTimer.SetEnabled(true);
+      break;
+    case 2:
+      CmdTimer.SetInterval(1);
+      ArmCmdTimer(kCmdQueryCharacters);
+      break;
+    case 3:
+      if (GateReconnect) {
+        ResetForGateReconnect();
+      } else {
+        for (TGameItem& item : BagItems) ZeroItem(item);
+        if (Services.Overlay) {
+          Services.Overlay->ClearAllMessages();
+          Services.Overlay->SwitchScene(stLoginNotice);
+        }
+      }
+      SendRunLogin();
+      break;
+    default:
+      break;
+  }
+  RecvBuffer.clear();
+  PacketBuffer.clear();
+}
+
+void TfrmMain::SocketDisconnect() {
+  SocketConnected = false;
+  if (closingOnPurpose_) return;
+  if (Services.Dialogs) Services.Dialogs->HideLogo();
+  CloseTimer.SetEnabled(true);
+  if (LogoutPending) {
+    LogoutPending = false;
+    ArmCmdTimer(kCmdReconnectSelection);
+    return;
+  }
+  // The login gate before a login is the close timer's; any other lost or
+  // refused connection goes back to the login.
+  if ((ConnectionStage != 0 || LoginSent) && !leavingProgram_) {
+    CmdTimer.SetInterval(1);
+    ArmCmdTimer(kCmdBackToLogin);
+  }
+}
+
+void TfrmMain::SocketError(plat::net::ErrorEvent, int& ErrorCode) {
+  ErrorCode = 0;
+  GameSocket.Close();
+}
+
+void TfrmMain::SocketRead() {
+  std::string text = GameSocket.ReceiveText();
+  // Every keep-alive is answered, unframed.
+  const auto alive = std::count(text.begin(), text.end(), '*');
+  if (alive > 0) {
+    std::erase(text, '*');
+    GameSocket.SendText(std::string(static_cast<size_t>(alive), '*'));
+  }
+  RecvBuffer += text;
+}
+
+void TfrmMain::ArmCmdTimer(uint8_t Command) {
+  CmdTimerCommand = Command;
+  CmdTimer.SetEnabled(true);
+}
+
+void TfrmMain::CmdTimerTimer() {
+  CmdTimer.SetEnabled(false);
+  CmdTimer.SetInterval(500);
+  switch (CmdTimerCommand) {
+    case kCmdClose:
+      GameSocket.Close();
+      break;
+    case kCmdReconnectSelection:
+      ResetSessionState();
+      if (Services.Overlay) Services.Overlay->SwitchScene(stSelectChr);
+      ConnectTo(SelGateAddr, SelGatePort, 2);
+      break;
+    case kCmdQueryCharacters:
+      SendQueryChr(0, CharListPage);
+      break;
+    case kCmdBackToLogin:
+      CloseTimer.SetEnabled(false);
+      RunMessageBox(kConnectionLost, mbOK);
+      ResetSessionState();
+      LoginSent = false;
+      GateReconnect = false;
+      if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
+      ConnectTo(LoginGateAddr, LoginGatePort, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmMain::SelChrWaitTimerTimer() {
+  SelChrWaitTimer.SetEnabled(false);
+  SendQueryChr(1, CharListPage);
+}
+
+void TfrmMain::CloseTimerTimer() {
+  CloseTimer.SetEnabled(false);
+  if (ConnectionStage != 0 || LoginSent) return;
+  RunMessageBox("服务器关闭或网络不稳定,请联系官方客服人员!!", mbOK);
+  CloseMainWindow();
+}
+
+void TfrmMain::CloseMainWindow() {
+  leavingProgram_ = true;
+  FormClose();
+  if (window_) window_->Hide();
+}
+
+void TfrmMain::LogoutToSelectChr() {
+  if (RunMessageBox("是否确认退出？", mbOK | mbCancel) != mrOk) return;
+  SendDefMsg(CS_LEAVE_GAME, 0, 0, 0, 0);
+  if (Services.World) Services.World->ClearActors();
+  CloseGameWindows();
+  StartAnimCounter = 37;
+  LogoutPending = true;
+  ArmCmdTimer(kCmdClose);
+  SaveBagCacheOnLeave(ServerName, CharName);
+  SaveFriendList(ServerName, CharName);
+  SaveHeiMingDanList(ServerName, CharName);
+}
+
+void TfrmMain::ExitGame() {
+  if (RunMessageBox("是否确认退出游戏？", mbOK | mbCancel) != mrOk) return;
+  SaveBagCacheOnLeave(ServerName, CharName);
+  CloseMainWindow();
+}
+
+void TfrmMain::ClearGroundItems() {
+  if (Services.World) Services.World->ClearGroundItems();
+}
+
+void TfrmMain::CloseGameWindows() {
+  if (Services.Overlay) Services.Overlay->Countdown().Active = false;
+  FreeIconButtons();
+  if (Services.Dialogs) Services.Dialogs->CloseGameWindows();
+  ZeroItem(MouseItem);
+  ZeroItem(HintItem);
+  ZeroItem(HeroHintItem);
+  for (TGameItem& i : DealItems) ZeroItem(i);
+  for (TGameItem& i : DealRemoteItems) ZeroItem(i);
+  InnerForceMagics.clear();
+  HeroActor = nullptr;
+  for (TGameItem& i : HeroEquipItems) ZeroItem(i);
+  for (TGameItem& i : HeroFashionItems) ZeroItem(i);
+  for (TGameItem& i : HeroZodiacItems) ZeroItem(i);
+  for (TGameItem& i : HeroJewelryItems) ZeroItem(i);
+  for (TGameItem& i : HeroBagItems) ZeroItem(i);
+  HeroMagicList.clear();
+  HeroInnerForceMagics.clear();
+  CurMerchantId = -1;
+  HoldingItem = false;
+  HeroHoldingItem = false;
+  if (Services.World) Services.World->StopAutoWalk();
+}
+
+void TfrmMain::ClearSessionLists(int SpecialHitFlags) {
+  (void)SpecialHitFlags;
+  CloseGameWindows();
+  ClearGroundItems();
+  MagicList.clear();
+  HoldingItem = false;
+  ZeroItem(WaitingItem.Item);
+  ActionLocked = false;
+  GroupMembers.clear();
+  GroupMemberLabels.clear();
+  ClearFriendLists();
+  WaitMsgTimer.SetEnabled(false);
+}
+
+void TfrmMain::ResetSessionState() {
+  try {
+    ClearSessionLists(30);
+    if (Services.Overlay) Services.Overlay->ClearShortNotice();
+    for (auto* items : {EquipItems, FashionItems}) {
+      for (int i = 0; i < 15; ++i) ZeroItem(items[i]);
+    }
+    for (TGameItem& i : ZodiacItems) ZeroItem(i);
+    for (TGameItem& i : JewelryItems) ZeroItem(i);
+    for (TGameItem& i : BagItems) ZeroItem(i);
+    for (TGameItem& i : SellOffItems) ZeroItem(i);
+    for (TGameItem& i : StallItems) ZeroItem(i);
+    if (Services.Scenes) Services.Scenes->ClearSlots();
+    if (Services.World) {
+      Services.World->ClearActors();
+      Services.World->ClearGroundItems();
+      Services.World->ClearEvents();
+      Services.World->ClearOtherActors();
+      Services.World->ClearPlayerActor();
+    }
+  } catch (const std::exception&) {
+    DebugOut("TfrmMain.ResetSessionState");
+    return;
+  }
+  HeroActor = nullptr;
+}
+
+void TfrmMain::ResetForGateReconnect() {
+  ClearSessionLists(25);
+  ClearGroundItems();
+  if (Services.World) {
+    Services.World->ClearEvents();
+    Services.World->ClearOtherActors();
+  }
+}

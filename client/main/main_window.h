@@ -1,0 +1,286 @@
+#pragma once
+
+// The game window: builds the client at creation, owns the game socket, the
+// engine, the widget manager and the timers, runs the frame loop and keeps
+// the connection through the gates. One class over several source files,
+// one per topic.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/engine/tovik_engine.h"
+#include "client/main/main_services.h"
+#include "platform/app/application.h"
+#include "platform/app/timer.h"
+#include "platform/app/window.h"
+#include "platform/audio/device.h"
+#include "platform/net/client_socket.h"
+#include "shared/message_codec.h"
+
+class TDXFont;
+class TDXDrawCanvas;
+class TDXTexture;
+class TDWinManager;
+class TEngineWidgetHost;
+class TFHttpClient;
+class TfrmDlgConfig;
+class IImageTextureFactory;
+class TDownloadSpeedSurface;
+
+// Settings of the hand-over file that the client reads ([Setup], [Server]).
+struct THandOverSettings {
+  std::string LoginGateAddr;
+  std::string LoginGatePortText;
+  int32_t LoginGatePort = 0;
+  bool FullScreen = false;
+  int32_t Width = 1024;
+  int32_t Height = 768;
+  bool ShowLayoutEditor = false;
+  std::string ESystemUrl;
+  // What could not be read and fell back to the stored default (for the
+  // debug output), empty when everything was read.
+  std::vector<std::string> Problems;
+};
+
+// Reads the hand-over file of the game folder; a missing file, a value that
+// is not scrambled hexadecimal or a port that is no number gives the stored
+// default of that value.
+THandOverSettings ReadHandOverSettings();
+// The stored defaults, descrambled.
+std::string DefaultLoginGateAddr();
+std::string DefaultLoginGatePortText();
+std::string DefaultESystemUrl();
+
+// The modal message box's button bits and results.
+inline constexpr int mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16;
+inline constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+// Login gate, browser address and the two Setup switches.
+extern bool FullScreenMode;
+extern bool ShowLayoutEditor;
+extern std::string LoginGateAddr;
+extern std::string LoginGatePortText;
+extern int32_t LoginGatePort;
+extern std::string ESystemUrl;
+extern TovikEnginePtr GameEngine;
+// The frame loop's state.
+extern bool FrameStepBusy;
+extern bool DeviceReady;
+extern uint32_t FrameTick;
+extern uint32_t LastDrawTick;
+// The next screenshot number tried.
+extern int32_t ScreenshotIndex;
+// The packet sequence digit, 1..9.
+extern uint8_t SendDigit;
+
+class TfrmMain;
+// The one main window.
+extern TfrmMain* frmMain;
+
+class TfrmMain {
+ public:
+  // Builds the client (FormCreate) in ProgramFolder, the game folder.
+  explicit TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Services = {});
+  // FormDestroy.
+  ~TfrmMain();
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+
+  // The subsystems the window talks to; any may be missing.
+  TMainServices Services;
+  // System message boxes (audio and engine failures, the box used while no
+  // dialog form exists); tests replace it. Returns the answer as mrOk etc.
+  std::function<int(std::string_view Caption, std::string_view Text, int Buttons)> SystemMessageBox;
+  // Cuts and dispatches received packets; called by Timer1.
+  std::function<void()> PacketIntake;
+
+  plat::app::Window& Window() { return *window_; }
+
+  // Form events.
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormClose();
+  void FormDestroy();
+  void FormClick(int X, int Y);
+  void FormDblClick(int X, int Y);
+  // Asks to close (system close command): true when the player confirmed.
+  bool WMSysCommandClose();
+  // After a user resize: adopts a new client size as the game size.
+  void WMExitSizeMove();
+  void WMReplayTab();
+  void SetFullScreen(bool On);
+
+  // Engine callbacks.
+  void EngineInit(bool& Ok, std::string& Reason);
+  void EngineShutdown();
+  void EngineDeviceEvent(int Event);
+  void AppException(const std::exception& E);
+
+  // Frame loop.
+  void TimerRunTimer();
+  void RunFrameStep();
+  bool DrawFrame();
+  void DrawOverlay();
+  void CountDownTimerTimer();
+  void TimerBrowserUpdateTimer();
+  // Runs frames and messages until StillShown() is false or the application
+  // ends, with TimerRun stopped and the host edits hidden meanwhile.
+  void RunModalLoop(const std::function<bool()>& StillShown);
+  // The modal message box (the dialog form's, else a system box).
+  int RunMessageBox(const std::string& Text, int Buttons);
+  int RunMessageBox(const std::string& Text, int Buttons, std::string& Input);
+  // Processes messages until Ms milliseconds have passed.
+  void WaitWithMessages(uint32_t Ms);
+
+  // Reset routines.
+  void ClearGroundItems();
+  void CloseGameWindows();
+  void ResetSessionState();
+  void ResetForGateReconnect();
+
+  // Connection (socket events and timers).
+  void SocketConnect();
+  void SocketDisconnect();
+  void SocketError(plat::net::ErrorEvent Event, int& ErrorCode);
+  void SocketRead();
+  void ArmCmdTimer(uint8_t Command);
+  void CmdTimerTimer();
+  void SelChrWaitTimerTimer();
+  void CloseTimerTimer();
+  void LogoutToSelectChr();
+  void ExitGame();
+  // Opens the socket to Addr:Port for Stage (the old connection closed first).
+  void ConnectTo(const std::string& Addr, int32_t Port, uint8_t Stage);
+  // Closes the window, which ends the program.
+  void CloseMainWindow();
+
+  // Login-phase handlers (header and still-encoded body).
+  void ClientGetLoginAccepted(const TMessageHeader& Msg, const std::string& Body);
+  void ClientGetPaidTime(const TMessageHeader& Msg);
+  void ReturnToServerSelection();
+  void ClientGetAccountRecord(const std::string& Body);
+  void ClientGetSelectionGate(const std::string& Body);
+  void ClientGetCharacterPage(const TMessageHeader& Msg, const std::string& Body);
+  void ClientGetGameGate(const std::string& Body);
+  void ClientGetSwitchGate(const std::string& Body);
+  void ClientGetReceiveDelChrs(const TMessageHeader& Msg, const std::string& Body);
+  void ClientQueryChrFail(const TMessageHeader& Msg);
+  void ClientNewChrFail(const TMessageHeader& Msg);
+  void ClientChgPasswdFail(const TMessageHeader& Msg);
+
+  // Send path.
+  void SendSocketText(const std::string& Payload);
+  void SendDefMsg(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag, uint16_t Series);
+  // Header plus EncodeString(Body); an empty body sends the header alone.
+  void SendMsgText(const TMessageHeader& Msg, const std::string& Body);
+  void SendRunLogin();
+  // The run-login text: "**" id "/" character "/" certification "/" client identifier.
+  std::string RunLoginText() const;
+
+  // Requests (one sender each).
+  void SendQueryChr(uint16_t Series, uint16_t Page);
+
+  // Check-code picture and screenshots.
+  void ClientGetRandomCode(const std::string& Body);
+  void GetCheckNum(const std::string& Code);
+  void SaveScreenshot();
+
+  // Connection state.
+  uint8_t ConnectionStage = 0;
+  bool SocketConnected = false;
+  bool LoginSent = false;
+  bool LogoutPending = false;
+  bool GateReconnect = false;
+  std::string SelGateAddr;
+  int32_t SelGatePort = 0;
+  std::string GameGateAddr;
+  int32_t GameGatePort = 0;
+  uint8_t CharListPage = 1;
+  uint8_t CharListPageCount = 0;
+  uint32_t PaidRecog = 0;
+  uint16_t PaidParam = 0;
+  uint16_t PaidTag = 0;
+  // The client identifier sent with the run-login text.
+  std::string ClientIdent;
+
+  // Private fields of the window, in the original order.
+  std::string RecvBuffer;
+  std::string PacketBuffer;
+  uint8_t CmdTimerCommand = 0;
+  std::string NewAccountId;
+  uint32_t LastActionTick = 0;
+  uint32_t LastHitTick = 0;
+  bool MoveFailed = false;
+  uint32_t MoveFailTick = 0;
+  int32_t LastActionIdent = 0;
+  int32_t LastActionTag = 0;
+  uint32_t MouseDownTick = 0;
+  TMessageHeader HeldMsg{};
+  std::string HeldMsgBody;
+  std::string WhisperTarget;
+  uint16_t PendingMagicKey = 0;
+  int32_t ClientOriginX = 0;
+  int32_t ClientOriginY = 0;
+  std::string LoginId;
+  std::string LoginPassword;
+  std::string CharName;
+  int32_t Certification = 0;
+  bool ActionLocked = false;
+  plat::net::ClientSocket GameSocket;
+
+  // Timers.
+  plat::app::Timer Timer1;
+  plat::app::Timer MouseTimer;
+  plat::app::Timer WaitMsgTimer;
+  plat::app::Timer SelChrWaitTimer;
+  plat::app::Timer CmdTimer;
+  plat::app::Timer MinTimer;
+  plat::app::Timer CloseTimer;
+  plat::app::Timer TimerBrowserUpdate;
+  plat::app::Timer CountDownTimer;
+  plat::app::Timer FindPathTimer;
+  plat::app::Timer TimerRun;
+
+  // What the window owns.
+  std::unique_ptr<TDWinManager> WinManager;
+  std::unique_ptr<TDXFont> GlyphFont;
+  std::unique_ptr<TDXDrawCanvas> DrawCanvas;
+  std::unique_ptr<TfrmDlgConfig> LayoutEditor;
+  plat::audio::Device AudioDevice;
+  bool AudioStarted = false;
+  bool FirstActivationPending = true;
+  // Set when the engine failed to start; the window then closes.
+  std::string EngineFailure;
+
+  // The download client made when the libraries were opened.
+  TFHttpClient* HttpClient() const { return httpClient_; }
+
+ private:
+  void BindWindowEvents();
+  void ApplyWindowMode();
+  void DrawHeldItem(bool Hero);
+  void DrawHealthNotice();
+  void ShowEngineFailure();
+  void ResetPlayValues();
+  void ClearSessionLists(int SpecialHitFlags);
+
+  std::filesystem::path programFolder_;
+  std::unique_ptr<plat::app::Window> window_;
+  std::unique_ptr<TEngineWidgetHost> widgetHost_;
+  std::unique_ptr<IImageTextureFactory> textureFactory_;
+  std::unique_ptr<TDownloadSpeedSurface> speedSurface_;
+  TFHttpClient* httpClient_ = nullptr;
+  plat::app::Application::Token pollToken_ = 0;
+  plat::app::Application::Token tabHook_ = 0;
+  int pendingTabs_ = 0;
+  int stepDepth_ = 0;
+  bool closingOnPurpose_ = false;
+  bool leavingProgram_ = false;
+  bool destroyed_ = false;
+};

@@ -1,0 +1,82 @@
+#include "client/main/splash_form.h"
+
+#include "platform/app/application.h"
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
+#include "platform/ui/controls.h"
+#include "shared/delphi/random.h"
+
+namespace {
+
+std::vector<std::string> NonEmptyLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find('\n', start);
+    if (end == std::string::npos) end = Text.size();
+    std::string line = Text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos) lines.push_back(line);
+    if (end == Text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TSplashForm::TSplashForm() : timer_(kTimerMs, true, [this] { Timer1Timer(); }) { FormCreate(); }
+
+TSplashForm::~TSplashForm() {
+  timer_.SetEnabled(false);
+  form_.reset();
+  plat::app::App().Terminate();
+}
+
+void TSplashForm::FormCreate() {
+  // The progress picture sets the window's size; a bad one is ignored.
+  if (plat::fs::FileExists("Data\\progress.bmp")) {
+    if (auto picture = plat::image::ReadFile(plat::fs::Resolve("Data\\progress.bmp"))) {
+      width_ = picture->width;
+      height_ = picture->height;
+    }
+  }
+  if (plat::fs::FileExists("Data\\Tips.dat")) {
+    if (auto text = plat::fs::ReadFile("Data\\Tips.dat")) {
+      const std::vector<std::string> lines = NonEmptyLines(*text);
+      Randomize();
+      // The last line is never chosen.
+      const int r = Random(static_cast<int>(lines.size()) - 1);
+      if (r >= 0 && r < static_cast<int>(lines.size())) tipText_ = lines[r];
+    }
+  }
+  form_ = std::make_unique<plat::ui::Form>("内存", width_, height_);
+  form_->Window().SetBordered(false);
+  form_->Window().CenterOnScreen();
+  form_->OnBuild = [this] { Build(); };
+}
+
+void TSplashForm::Build() {
+  plat::ui::Label(stateText_);
+  plat::ui::ProgressBar(static_cast<float>(position_) / 100.0f);
+  plat::ui::Label(tipText_);
+}
+
+void TSplashForm::Show() {
+  form_->Window().Show();
+  form_->Render();
+}
+
+void TSplashForm::Hide() { form_->Window().Hide(); }
+
+void TSplashForm::Timer1Timer() {
+  if (position_ < 100) ++position_;
+  if (position_ < 100) {
+    if (form_->Window().Visible()) form_->Render();
+    return;
+  }
+  timer_.SetEnabled(false);
+  if (OnFinished) OnFinished();
+  Hide();
+}

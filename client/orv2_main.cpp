@@ -1,0 +1,59 @@
+// The game client: start-up of the shared units, the splash window, then the
+// main window, until the main window closes.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "client/engine/debug_out.h"
+#include "client/main/main_window.h"
+#include "client/main/splash_form.h"
+#include "client/state/client_globals.h"
+#include "client/state/data_loaders.h"
+#include "client/state/library_table.h"
+#include "platform/app/application.h"
+#include "platform/fs/fs.h"
+#include "platform/ini/ini_file.h"
+#include "platform/process/process.h"
+
+namespace {
+
+std::filesystem::path ProgramFolder() {
+  const std::filesystem::path exe = plat::process::ExecutablePath();
+  return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
+}
+
+}  // namespace
+
+int main() {
+  plat::app::Application app;
+  const std::filesystem::path folder = ProgramFolder();
+  std::filesystem::current_path(folder);
+  plat::fs::SetRoot(folder);
+
+  // The units' start-up: shared state, then the game folders and tables.
+  SharedUnitStartup({});
+  std::string error;
+  if (!DataUnitStartup(error)) DebugOut("DataUnitStartup: " + error);
+
+  // On-demand downloads, from .\Client.ini [update] Moreopen.
+  {
+    plat::ini::IniFile ini(".\\Client.ini");
+    DownloadEnabled = ini.ReadInteger("update", "Moreopen", 1) != 0;
+  }
+
+  std::unique_ptr<TfrmMain> mainWindow;
+  {
+    TSplashForm splash;
+    splash.OnFinished = [&] {
+      mainWindow = std::make_unique<TfrmMain>(folder);
+      mainWindow->Window().Show();
+    };
+    splash.Show();
+    app.Run();
+    mainWindow.reset();
+  }
+  DataUnitShutdown();
+  SharedUnitShutdown();
+  return 0;
+}

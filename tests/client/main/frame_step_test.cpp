@@ -1,0 +1,143 @@
+#include "client/engine/play_sound_thread.h"
+#include "client/state/screen_globals.h"
+#include "tests/client/main/main_fixture.h"
+
+using namespace main_test;
+using plat::gfx::RecordedCall;
+
+namespace {
+
+class FrameStepTest : public MainWindowTest {
+ protected:
+  // A started engine with the play scene current and its three targets.
+  TfrmMain& Started() {
+    TfrmMain& m = MakeWithServices();
+    PlaySoundThread.reset();  // its thread would move the manual clock
+    m.FormActivate();
+    GameEngine->CreateTarget(64, 64, false, world.light);
+    GameEngine->CreateTarget(64, 64, false, world.tiles);
+    GameEngine->CreateTarget(64, 64, false, world.frame);
+    overlay.play = true;
+    log.clear();
+    return m;
+  }
+
+  int Presents() { return Device().CountCalls(RecordedCall::Present); }
+
+  plat::clock::ManualClock clock{5000};
+};
+
+TEST_F(FrameStepTest, DrawsAtMostEvery30MsInTheLayersOrder) {
+  TfrmMain& m = Started();
+  const int presents = Presents();
+  world.moved = true;
+  DarknessOn = true;
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(10);
+    m.TimerRunTimer();
+  }
+  EXPECT_TRUE(log.empty());  // 30 ms are not more than 30
+  EXPECT_EQ(Presents(), presents);
+
+  clock.Advance(1);
+  m.TimerRunTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"UpdateScene", "DrawLighting", "DrawTileLayer", "DrawWorld", "DrawScene",
+                                           "DrawTopMessages", "DrawItemHint"}));
+  EXPECT_EQ(Presents(), presents + 1);
+
+  // Daylight, a still map view and a dead player: the world alone.
+  log.clear();
+  world.moved = false;
+  world.alive = false;
+  clock.Advance(31);
+  m.TimerRunTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"UpdateScene", "DrawWorld", "DrawScene", "DrawTopMessages",
+                                           "DrawItemHint"}));
+  DarknessOn = false;
+  EXPECT_FALSE(FrameStepBusy);
+}
+
+TEST_F(FrameStepTest, FadeOutRunsToOneBeforeFadeInMoves) {
+  TfrmMain& m = Started();
+  ScreenFadeValue = 29;
+  FadeOutActive = true;
+  FadeInActive = true;
+  std::vector<int> values;
+  for (int i = 0; i < 14; ++i) {
+    m.DrawFrame();
+    values.push_back(ScreenFadeValue);
+  }
+  EXPECT_EQ(values.front(), 27);
+  EXPECT_EQ(values.back(), 1);
+  EXPECT_TRUE(FadeOutActive);
+  m.DrawFrame();
+  EXPECT_FALSE(FadeOutActive);
+  EXPECT_EQ(ScreenFadeValue, 1);
+  m.DrawFrame();
+  EXPECT_EQ(ScreenFadeValue, 3);  // now fade-in
+  FadeInActive = false;
+}
+
+TEST_F(FrameStepTest, BeforeTheEngineIsReadyNothingIsDrawn) {
+  TfrmMain& m = MakeWithServices();
+  overlay.play = true;
+  log.clear();
+  EXPECT_FALSE(m.DrawFrame());
+  m.RunFrameStep();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FrameStepTest, AModalLoopRepeatsTheStepButNeverInsideAStep) {
+  TfrmMain& m = Started();
+  int modalPasses = 0;
+  auto modal = [&] {
+    m.RunModalLoop([&] {
+      clock.Advance(31);
+      return ++modalPasses <= 3;
+    });
+  };
+  // Opened from inside a step: the step does not run again.
+  world.onUpdate = [&] {
+    world.onUpdate = nullptr;
+    modal();
+  };
+  clock.Advance(31);
+  m.TimerRunTimer();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "UpdateScene"), 1);
+  EXPECT_TRUE(m.TimerRun.Enabled());
+
+  // Opened between steps: every pass draws a frame, with the timer stopped.
+  log.clear();
+  modalPasses = 0;
+  bool timerStopped = true;
+  world.onUpdate = [&] { timerStopped = timerStopped && !m.TimerRun.Enabled(); };
+  modal();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "UpdateScene"), 3);
+  EXPECT_TRUE(timerStopped);
+  EXPECT_TRUE(m.TimerRun.Enabled());
+}
+
+TEST_F(FrameStepTest, CountdownStepsNoCloserThanASecond) {
+  TfrmMain& m = MakeWithServices();
+  overlay.countdown = {true, 3, clock.Now(), clock.Now()};
+  m.CountDownTimer.SetEnabled(true);
+  std::vector<uint32_t> stepTimes;
+  int last = 3;
+  const uint32_t start = clock.Now();
+  while (overlay.countdown.Active && clock.Now() - start < 5000) {
+    clock.Advance(1);
+    app.ProcessMessages();
+    if (overlay.countdown.Seconds != last) {
+      last = overlay.countdown.Seconds;
+      stepTimes.push_back(clock.Now() - start);
+    }
+  }
+  ASSERT_EQ(stepTimes.size(), 3u);
+  EXPECT_GT(stepTimes[0], 1000u);
+  for (size_t i = 1; i < stepTimes.size(); ++i) EXPECT_GT(stepTimes[i] - stepTimes[i - 1], 1000u);
+  EXPECT_LE(stepTimes.back(), 3100u);
+  EXPECT_FALSE(overlay.countdown.Active);
+  EXPECT_FALSE(m.CountDownTimer.Enabled());
+}
+
+}  // namespace
