@@ -160,15 +160,54 @@ class Face {
 };
 
 struct Font::Glyph {
+  FT_Face face = nullptr;  // the face it comes from (the font's own or a fallback)
   int advance = 0;
   bool rendered = false;
   int left = 0, top = 0, width = 0, rows = 0;  // bitmap placement from the pen on the baseline
   std::vector<uint8_t> bits;                   // rows x width, 1 for a covered pixel
 };
 
+// A face that lends the characters the font's own face lacks.
+struct FallbackFace {
+  FaceFile file;
+  std::shared_ptr<Face> face;  // opened on first use
+  bool failed = false;
+};
+
 struct Font::Cache {
   std::unordered_map<char32_t, Glyph> glyphs;
+  bool fallbacksListed = false;
+  std::vector<FallbackFace> fallbacks;
 };
+
+namespace {
+
+// The installed Chinese faces in fontconfig's fallback order for `family`,
+// without the face `own`.
+std::vector<FallbackFace> ListFallbacks(const std::string& family, const FaceFile& own) {
+  std::vector<FallbackFace> out;
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn"));
+  if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(nullptr, pat, FcTrue, nullptr, &result);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) != FcResultMatch ||
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh")) == FcLangDifferentLang)
+      continue;
+    FaceFile f = FaceOf(set->fonts[i]);
+    if (f.path.empty() || (f.path == own.path && f.index == own.index)) continue;
+    out.push_back(FallbackFace{f, nullptr, false});
+  }
+  if (set) FcFontSetDestroy(set);
+  FcPatternDestroy(pat);
+  return out;
+}
+
+}  // namespace
 
 int Font::PointsToPixels(int points) { return (points * 96 + 36) / 72; }
 
@@ -188,6 +227,7 @@ std::shared_ptr<Font> Font::Open(std::string_view name, int pixelSize, uint8_t s
   if (!face->get()) return nullptr;
   std::shared_ptr<Font> font(new Font(face, pixelSize, style));
   font->family_ = file.family;
+  font->file_ = file;
   std::lock_guard<std::mutex> lock(RegistryMutex());
   return fonts.emplace(key, font).first->second;
 }
@@ -210,11 +250,33 @@ Font::Font(std::shared_ptr<Face> face, int pixelSize, uint8_t style)
 
 Font::~Font() = default;
 
+FT_Face Font::FaceFor(char32_t c) const {
+  FT_Face own = face_->get();
+  if (c < 0x80 || FT_Get_Char_Index(own, c) != 0) return own;
+  if (!cache_->fallbacksListed) {
+    cache_->fallbacksListed = true;
+    cache_->fallbacks = ListFallbacks(family_, file_);
+  }
+  for (FallbackFace& fb : cache_->fallbacks) {
+    if (fb.failed) continue;
+    if (!fb.face) {
+      fb.face = std::make_shared<Face>(SharedLibrary(), fb.file);
+      if (!fb.face->get() || FT_Set_Pixel_Sizes(fb.face->get(), 0, static_cast<FT_UInt>(pixelSize_)) != 0) {
+        fb.failed = true;
+        continue;
+      }
+    }
+    if (FT_Get_Char_Index(fb.face->get(), c) != 0) return fb.face->get();
+  }
+  return own;
+}
+
 const Font::Glyph& Font::GlyphOf(char32_t c) const {
   auto it = cache_->glyphs.find(c);
   if (it != cache_->glyphs.end()) return it->second;
   Glyph g;
-  FT_Face f = face_->get();
+  FT_Face f = FaceFor(c);
+  g.face = f;
   if (FT_Load_Char(f, c, FT_LOAD_TARGET_MONO) == 0) {
     g.advance = Round26(f->glyph->advance.x);
     if (style_ & kBold) g.advance += 1;
@@ -226,7 +288,7 @@ const Font::Glyph& Font::Rendered(char32_t c) const {
   Glyph& g = const_cast<Glyph&>(GlyphOf(c));
   if (g.rendered) return g;
   g.rendered = true;
-  FT_Face f = face_->get();
+  FT_Face f = g.face;
   if (FT_Load_Char(f, c, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = f->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
@@ -288,11 +350,21 @@ void Font::Draw(Bitmap& bitmap, int x, int y, std::u32string_view text, uint32_t
   };
   int baseline = y + ascent_;
   int pen = x;
+  const bool italic = (style_ & kItalic) != 0;
   for (char32_t c : text) {
     const Glyph& g = Rendered(c);
-    for (int gy = 0; gy < g.rows; ++gy)
-      for (int gx = 0; gx < g.width; ++gx)
-        if (g.bits[static_cast<size_t>(gy) * g.width + gx]) put(pen + g.left + gx, baseline - g.top + gy);
+    // Each glyph stays inside its own cell (its advance by the line height),
+    // so text drawn glyph by glyph from an atlas of cells is the same text;
+    // made-up italics lean out of it to the right.
+    const int right = italic ? bitmap.width : pen + g.advance;
+    for (int gy = 0; gy < g.rows; ++gy) {
+      const int py = baseline - g.top + gy;
+      if (py < y || py >= y + Height()) continue;
+      for (int gx = 0; gx < g.width; ++gx) {
+        const int px = pen + g.left + gx;
+        if (px >= pen && px < right && g.bits[static_cast<size_t>(gy) * g.width + gx]) put(px, py);
+      }
+    }
     pen += g.advance;
   }
   auto line = [&](int top) {

@@ -11,7 +11,12 @@
 // face "宋体" among them) resolves to an installed CJK face, Song/Ming style
 // first. Glyphs are rendered one bit per pixel, so a pixel is either covered
 // or not. Measuring and drawing use the same glyphs: the measured width of a
-// text is exactly the distance its pen moves when drawn.
+// text is exactly the distance its pen moves when drawn, and each glyph is
+// drawn inside its own cell (its advance by the line height). A character the
+// face lacks comes from the next installed Chinese face that has it, in
+// fontconfig's fallback order, on the same baseline and line height.
+struct FT_FaceRec_;  // FreeType's face
+
 namespace plat::font {
 
 // Style bits, as the class library's font style set orders them.
@@ -41,6 +46,14 @@ struct Bitmap {
 };
 
 class Face;
+
+// The font file a name resolves to: path and face index in the file, and the
+// family (UTF-8). Empty path when nothing fits.
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  std::string family;
+};
 
 class Font {
  public:
@@ -79,11 +92,15 @@ class Font {
  private:
   struct Glyph;
   Font(std::shared_ptr<Face> face, int pixelSize, uint8_t style);
+  // The face drawing `c`: the font's own, else the first installed Chinese
+  // face in fontconfig's fallback order that has it.
+  ::FT_FaceRec_* FaceFor(char32_t c) const;
   const Glyph& GlyphOf(char32_t c) const;
   const Glyph& Rendered(char32_t c) const;
 
   std::shared_ptr<Face> face_;
   std::string family_;
+  FaceFile file_;
   int pixelSize_;
   uint8_t style_;
   int ascent_ = 0;
@@ -94,13 +111,6 @@ class Font {
   std::unique_ptr<Cache> cache_;
 };
 
-// The font file a name resolves to: path and face index in the file, and the
-// family (UTF-8). Empty path when nothing fits.
-struct FaceFile {
-  std::string path;
-  int index = 0;
-  std::string family;
-};
 FaceFile ResolveFace(std::string_view gbkName);
 
 }  // namespace plat::font

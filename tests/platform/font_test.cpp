@@ -123,3 +123,40 @@ TEST(FontText, DrawingPastTheEdgesIsClipped) {
   font->Draw(b, 6, 3, std::string("中文ABC"), 0xFF0000);
   EXPECT_GT(RightmostLit(b), -1);
 }
+
+// A glyph whose ink reaches past its advance (挨 at 9 pixels) stays in its
+// cell; a character the face lacks (刏) is drawn from another Chinese face.
+TEST(FontText, GlyphsStayInTheirCellsAndMissingOnesComeFromAFallbackFace) {
+  auto small = Font::Open("宋体", 9, 0);
+  ASSERT_TRUE(small);
+  for (const char* ch : {"挨", "矮", "盎"}) {
+    Bitmap b(40, 40);
+    small->Draw(b, 10, 10, ch, 0xFFFFFF);
+    const int advance = small->Measure(ch).cx;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x)
+        if (Lit(b, x, y)) {
+          EXPECT_TRUE(x >= 10 && x < 10 + advance && y >= 10 && y < 10 + small->Height()) << ch << " " << x << "," << y;
+        }
+  }
+
+  const std::string rare = "\x84\x5A";  // U+520F
+  auto song = Song();
+  auto fallback = Font::Open("WenQuanYi Zen Hei", 12, 0);
+  ASSERT_TRUE(song && fallback);
+  ASSERT_NE(song->Family(), fallback->Family());
+  EXPECT_EQ(song->Measure(rare).cx, fallback->Measure(rare).cx);
+  EXPECT_EQ(song->Measure(rare).cy, song->Height());
+  Bitmap mine(20, 20), theirs(20, 20);
+  song->Draw(mine, 0, 0, rare, 0xFFFFFF);
+  fallback->Draw(theirs, 0, song->Ascent() - fallback->Ascent(), rare, 0xFFFFFF);
+  int lit = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      lit += Lit(mine, x, y);
+      if (y < song->Height()) {
+        EXPECT_EQ(Lit(mine, x, y), Lit(theirs, x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(lit, 20);
+}

@@ -187,3 +187,43 @@ TEST_F(DXFontTest, AtlasIsUploadedAgainAfterADeviceReset) {
     }
   EXPECT_TRUE(any);
 }
+
+// Every GB2312 character's atlas cell holds exactly the pixels the font draws
+// for it alone: nothing of a neighbour, nothing cut away.
+TEST_F(DXFontTest, AtlasCellsHoldExactlyTheFontsPixels) {
+  for (int points : {7, 9}) {  // 9 and 12 pixels
+    SCOPED_TRACE(points);
+    TDXFont own;
+    ASSERT_TRUE(own.Build("宋体", points));
+    auto direct = OpenFont(TFontSpec{"宋体", points, 0});
+    constexpr int kMargin = 8;
+    int checked = 0;
+    for (int hi = 0xA1; hi <= 0xF7; ++hi)
+      for (int lo = 0xA1; lo <= 0xFE; ++lo) {
+        const std::string ch{static_cast<char>(hi), static_cast<char>(lo)};
+        const std::u16string wide = SystemToWide(ch);
+        if (wide.size() != 1 || wide[0] == 0xFFFD || (wide[0] >= 0xE000 && wide[0] <= 0xF8FF)) continue;
+        const TGlyphEntry& g = own.Glyphs[wide[0]];
+        ASSERT_GT(g.Right, g.Left) << hi << "," << lo;
+        const int w = g.Right - g.Left, h = g.Bottom - g.Top;
+        plat::font::Bitmap alone(w + 2 * kMargin, h + 2 * kMargin);
+        direct->Draw(alone, kMargin, kMargin, ch, 0xFFFFFF);
+        for (int y = 0; y < alone.height; ++y)
+          for (int x = 0; x < alone.width; ++x) {
+            const int cx = x - kMargin, cy = y - kMargin;
+            const bool inCell = cx >= 0 && cy >= 0 && cx < w && cy < h;
+            const bool atlas =
+                inCell && own.AtlasPixels[static_cast<size_t>(g.Left + cx) * own.AtlasHeight + g.Top + cy] != 0;
+            ASSERT_EQ(alone.At(x, y) != 0, atlas) << hi << "," << lo << " at " << cx << "," << cy;
+          }
+        ++checked;
+      }
+    EXPECT_GE(checked, 7445);  // all of GB2312
+    // A character the chosen face lacks is drawn from a fallback face.
+    const TGlyphEntry& rare = own.Glyphs[0x520F];
+    int lit = 0;
+    for (int x = rare.Left; x < rare.Right; ++x)
+      for (int y = rare.Top; y < rare.Bottom; ++y) lit += own.AtlasPixels[static_cast<size_t>(x) * own.AtlasHeight + y] != 0;
+    EXPECT_GT(lit, 10);
+  }
+}
