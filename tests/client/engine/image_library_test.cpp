@@ -466,6 +466,20 @@ TEST_F(ImageLibraryTest, WzxCountsOutOfRangeGiveNoImages) {
   }
 }
 
+// The download client leaves .wzx files with more offsets than their count:
+// only the counted ones are read.
+TEST_F(ImageLibraryTest, WzxOffsetsPastTheCountAreNotRead) {
+  const std::vector<LibraryImage> images = {Small(4, 3), Small(5, 3)};
+  const test_support::WzlFiles files = test_support::BuildWzl(images, WzlEncoding::Rgb565, false);
+  Write("L.wzl", files.wzl);
+  Write("L.wzx", Patch(files.wzx, 44, Le32(1)));
+  auto lib = Open("L");
+  EXPECT_EQ(lib->ImageCount, 1);
+  EXPECT_EQ(lib->WzxOffsets.size(), 1u);
+  EXPECT_NE(lib->GetImage(0), nullptr);
+  EXPECT_EQ(lib->GetImage(1), nullptr);
+}
+
 TEST_F(ImageLibraryTest, UnsafeNamesOpenNothing) {
   Write("Fine.pak", test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Raw565));
   for (const char* name : {"..\\Data\\Fine", "sub/../Fine", ""}) {

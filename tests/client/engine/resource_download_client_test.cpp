@@ -187,6 +187,18 @@ TEST_F(ResourceDownloadTest, UnreachableOrSilentServerIsDroppedAndRequestsWait) 
   clock_.Advance(1);  // not polled, so never established: nothing refreshed it
   client_->ProcessRequests();
   EXPECT_EQ(client_->Connection, nullptr);
+
+  // The same across the wrap of the 32-bit tick.
+  clock_.Set(0xFFFFFFFFu - 5000);
+  client_->ProcessRequests();
+  ASSERT_NE(client_->Connection, nullptr);
+  first = client_->Connection.get();
+  clock_.Advance(10000);
+  client_->ProcessRequests();
+  EXPECT_EQ(client_->Connection.get(), first);
+  clock_.Advance(1);
+  client_->ProcessRequests();
+  EXPECT_EQ(client_->Connection, nullptr);
 }
 
 TEST_F(ResourceDownloadTest, NothingHappensWhileDownloadsAreOff) {

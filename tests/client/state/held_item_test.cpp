@@ -114,6 +114,20 @@ TEST_F(HeldItemTest, HeroCodesReturnToTheHeroArrays) {
     EXPECT_TRUE(ItemIsEmpty(DealItems[0])) << c.code;
     EXPECT_TRUE(ItemIsEmpty(MosaicItems[0])) << c.code;
   }
+
+  // From the first hidden slot (source = the shown count) the item goes to a
+  // free shown slot, not back into the hidden one.
+  ResetClientState();
+  HeroBagSize = 10;
+  const TGameItem item = MakeItem("Thing", 42);
+  HeroHoldingItem = true;
+  HeroHeldItemSource = HeroBagShownSlots();
+  HeroHeldItem = item;
+  ReturnHeroHeldItem();
+  EXPECT_FALSE(HeroHoldingItem);
+  const int at = FindHeroBagItem(item);
+  EXPECT_GE(at, 0);
+  EXPECT_LT(at, HeroBagShownSlots());
 }
 
 TEST_F(HeldItemTest, NotHoldingStillArrangesTheBag) {
