@@ -135,7 +135,11 @@ std::string FormatDateTime(std::string_view fmt, TDateTime dt) {
 }
 
 int32_t SecondsUntil(TDateTime end_time, TDateTime now_time) {
-  if (end_time < now_time) return 0;
+  // Times from records may be anything: outside 0001-01-01 .. 9999-12-31
+  // (NaN and infinities included) there is no time left.
+  constexpr double kFirstDay = -693593.0, kPastLastDay = 2958466.0;
+  const auto valid = [&](TDateTime t) { return t >= kFirstDay && t < kPastLastDay; };
+  if (!valid(end_time) || !valid(now_time) || end_time < now_time) return 0;
   // Whole milliseconds first, so that 90 s apart never reads as 89.999.
   const double ms = std::round((end_time - now_time) * kMsPerDay);
   const double secs = std::floor(ms / 1000);

@@ -29,7 +29,8 @@ TDateTime Now();
 // Formats dt by the run-time library's date-time specifiers: yyyy yy m mm d dd h hh n nn s ss z zzz
 // (m/mm right after an hour specifier mean minutes); text in quotes and any other byte are copied.
 std::string FormatDateTime(std::string_view fmt, TDateTime dt);
-// Whole seconds from now_time to end_time (fraction dropped), 0 when end_time lies before it.
+// Whole seconds from now_time to end_time (fraction dropped), 0 when end_time lies before it
+// or either is no date from 0001-01-01 to 9999-12-31 (NaN, infinities).
 int32_t SecondsUntil(TDateTime end_time, TDateTime now_time);
 
 // While alive, Now() returns the value it holds (tests); nests.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/clock/clock.h"
@@ -124,6 +125,8 @@ TEST(DateTime, SecondsUntilAndFixedNow) {
   EXPECT_EQ(SecondsUntil(now + 90.5 / 86400, now), 90);
   EXPECT_EQ(SecondsUntil(now + 90.0 / 86400, now), 90);
   EXPECT_EQ(SecondsUntil(now - 1.0 / 86400, now), 0);
+  for (double bad : {std::nan(""), INFINITY, -INFINITY, 1e300, 2958466.0, -693594.0})
+    EXPECT_EQ(SecondsUntil(bad, now), 0) << bad;
   ScopedNow fixed(now);
   EXPECT_EQ(Now(), now);
 }

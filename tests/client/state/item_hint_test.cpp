@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,6 +203,9 @@ TEST_F(ItemHintTest, FullExperienceJarAndTimedItems) {
   timed.Def.LockUntil = now - 1;
   timed.Def.Bound = 0;
   EXPECT_EQ(Build(timed).t2, "(灵印:装备属性被保护)$00FF00\\\\剩时:0秒 $00FF00\\\\重量0\\药材");
+  timed.Def.LockState = 2;
+  timed.Def.LockUntil = std::nan("");  // from the wire: no time left, and no undefined conversion
+  EXPECT_EQ(Build(timed).t2, "(限时物品:时间到期后消失)$00FF00\\\\剩时:0秒 $00FF00\\\\重量0\\药材");
 }
 
 TEST(ItemHintFormats, TimeLeft) {
