@@ -145,8 +145,10 @@ void THGImages::OpenFiles() {
     }
 
     if (ImageCount > 0) {
+      const std::size_t present = std::max({WzxOffsets.size(), PakOffsets.size(), AtzOffsets.size()});
       Slots.clear();
-      Slots.resize(static_cast<std::size_t>(ImageCount));
+      OtherSlots.clear();
+      Slots.resize(std::min(present, static_cast<std::size_t>(ImageCount)));
     }
   } catch (const std::exception&) {
     // The open ends where it failed; what was read so far stays.
@@ -161,6 +163,7 @@ void THGImages::CloseFiles() {
   DropFile(wzl_);
   DropFile(pak_);
   Slots.clear();
+  OtherSlots.clear();
   ImageCount = 0;
 }
 
@@ -212,9 +215,10 @@ TImageSlot* THGImages::GetSlot(int Index) {
       RequestLibrary();
       return nullptr;
     }
-    if (Index < 0 || Index >= ImageCount || static_cast<std::size_t>(Index) >= Slots.size()) return nullptr;
+    if (Index < 0 || Index >= ImageCount) return nullptr;
 
-    TImageSlot& slot = Slots[static_cast<std::size_t>(Index)];
+    TImageSlot& slot =
+        static_cast<std::size_t>(Index) < Slots.size() ? Slots[static_cast<std::size_t>(Index)] : OtherSlots[Index];
     const uint32_t now = plat::clock::GetTickCount();
     if (slot.Texture) {
       slot.LastUse = now;
@@ -270,16 +274,33 @@ IImageTexture* THGImages::GetImageXY(int Index, int& PX, int& PY) {
   return slot->Texture.get();
 }
 
+TImageSlot* THGImages::FindSlot(int Index) {
+  if (Index < 0) return nullptr;
+  if (static_cast<std::size_t>(Index) < Slots.size()) return &Slots[static_cast<std::size_t>(Index)];
+  const auto it = OtherSlots.find(Index);
+  return it == OtherSlots.end() ? nullptr : &it->second;
+}
+
+void THGImages::SetWzxOffset(int Index, uint32_t Offset) {
+  if (Index < 0) return;
+  const auto at = static_cast<std::size_t>(Index);
+  if (at >= WzxOffsets.size()) WzxOffsets.resize(at + 1, 0);
+  WzxOffsets[at] = Offset;
+}
+
 void THGImages::ClearCache() {
   for (TImageSlot& slot : Slots) slot.Texture.reset();
+  for (auto& [index, slot] : OtherSlots) slot.Texture.reset();
 }
 
 void THGImages::AgeTextures(uint32_t Now) {
   if (plat::clock::TicksSince(Now, LastAgeTick) <= kAgePassInterval) return;
   LastAgeTick = Now;
-  for (TImageSlot& slot : Slots) {
+  const auto age = [&](TImageSlot& slot) {
     if (slot.Texture && plat::clock::TicksSince(Now, slot.LastUse) >= kTextureIdle) slot.Texture.reset();
-  }
+  };
+  for (TImageSlot& slot : Slots) age(slot);
+  for (auto& [index, slot] : OtherSlots) age(slot);
 }
 
 // ---- THGImagesThread ----

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "client/engine/image_entry.h"
@@ -60,6 +61,11 @@ class THGImages {
 
   // The slot of an image, loading it on first use; nullptr when there is none.
   TImageSlot* GetSlot(int Index);
+  // The slot of an image if one was made (nothing is loaded or made).
+  TImageSlot* FindSlot(int Index);
+  // Sets the .wzl offset of image Index (an entry appended by the download
+  // client), growing the offsets table when the file held fewer.
+  void SetWzxOffset(int Index, uint32_t Offset);
   IImageTexture* GetImage(int Index);
   IImageTexture* GetImages(int Index) { return GetImage(Index); }
   // The texture and, when the image has a slot, its draw offsets (PX and PY
@@ -86,7 +92,11 @@ class THGImages {
   int32_t LastPX = 0;
   int32_t LastPY = 0;
   uint32_t LastAgeTick = 0;
+  // Slots of the images whose entries the files hold (by index), and of any
+  // other image once asked for: slots grow with what is present and asked,
+  // never with a count a header claims.
   std::vector<TImageSlot> Slots;
+  std::unordered_map<int32_t, TImageSlot> OtherSlots;
   std::vector<uint32_t> WzxOffsets;
   std::vector<uint32_t> PakOffsets;
   std::vector<uint32_t> AtzOffsets;

@@ -72,6 +72,11 @@ bool EntryReader::Start(int64_t offset, std::size_t headerSize) {
 
 bool EntryReader::PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out) {
   const std::size_t size = packed == 0 ? need : packed;
+  // Nothing is allocated for more than the file holds: raw rows must be in
+  // it, and a stream cannot inflate to more than kMaxInflateRatio times its
+  // length.
+  if (file_.Size() - data_ < static_cast<int64_t>(size)) return false;
+  if (packed != 0 && need / kMaxInflateRatio > packed) return false;
   Grow(out, need);
   if (size <= FileWindow::kSize) {
     const uint8_t* bytes = context_.window.Peek(file_, data_, size);
@@ -81,9 +86,6 @@ bool EntryReader::PixelData(uint32_t packed, std::size_t need, std::vector<uint8
     return true;
   }
   if (packed == 0) return ReadAt(file_, data_, out.data(), need);
-  // A stream far longer than its rows could need is checked against the
-  // file before anything is allocated for it.
-  if (size > 2 * need + FileWindow::kSize && file_.Size() - data_ < static_cast<int64_t>(size)) return false;
   std::vector<uint8_t> stream(size);
   return ReadAt(file_, data_, stream.data(), size) && context_.inflater.Inflate(stream, {out.data(), need});
 }

@@ -16,6 +16,9 @@ namespace library_file {
 // Largest image count an index may declare.
 inline constexpr int32_t kMaxImageCount = 888888;
 
+// Deflate turns a stream into at most about this many times its length.
+inline constexpr std::size_t kMaxInflateRatio = 1032;
+
 template <class T>
 T Load(const uint8_t* p) {
   T v;

@@ -1,5 +1,6 @@
 #include "client/engine/resource_download_client.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -296,7 +297,10 @@ void TFLoadClient::WriteLibraryImage(const TResourceAnswer& Answer) {
     return;
   }
   const auto index = static_cast<std::size_t>(Answer.Index);
-  if (index < lib->WzxOffsets.size()) {
+  // The offsets table holds what the .wzx file held; an image within the
+  // .wzx's count that it lacks gets its place now.
+  const int32_t wzxCount = library_file::Load<int32_t>(lib->WzxHeader.data() + 44);
+  if (index < static_cast<std::size_t>(std::max(wzxCount, 0))) {
     plat::fs::FileStream* wzl = lib->WzlStream();
     if (!wzl) {
       DebugOut("TFLoadClient: library has no open .wzl");
@@ -312,7 +316,7 @@ void TFLoadClient::WriteLibraryImage(const TResourceAnswer& Answer) {
       return;
     }
     const auto offset = static_cast<uint32_t>(position);
-    lib->WzxOffsets[index] = offset;
+    lib->SetWzxOffset(Answer.Index, offset);
     auto wzx = plat::fs::JoinSafe("Data", Answer.Name + ".wzx");
     if (!wzx || !plat::fs::FileExists(*wzx)) return;
     plat::fs::FileStream file;
@@ -323,7 +327,7 @@ void TFLoadClient::WriteLibraryImage(const TResourceAnswer& Answer) {
       return;
     }
   }
-  if (index < lib->Slots.size()) lib->Slots[index].Failed = false;
+  if (TImageSlot* slot = lib->FindSlot(Answer.Index)) slot->Failed = false;
   redraw();
 }
 
@@ -388,11 +392,28 @@ bool TFHttpClient::CheckClient(const std::string& Name, int Kind) const {
 void TFHttpClient::AppendRequestFrame(const std::vector<std::string>& List, int Kind) {
   if (List.empty()) return;
   Pending += BuildRequestFrame(static_cast<uint32_t>(Kind), List);
-  for (const std::string& text : List) outstanding_.insert(OutstandingKey(Kind, text));
+  for (const std::string& text : List) outstanding_[OutstandingKey(Kind, text)] = TOutstanding{Kind, text};
 }
 
 bool TFHttpClient::TakeOutstanding(int Kind, const std::string& Text) {
-  return outstanding_.erase(OutstandingKey(Kind, Text)) != 0;
+  const std::string key = OutstandingKey(Kind, Text);
+  resends_.erase(key);
+  return outstanding_.erase(key) != 0;
+}
+
+void TFHttpClient::ConnectionLost() {
+  Pending.clear();
+  for (auto& [key, request] : outstanding_) {
+    int& resent = resends_[key];
+    if (resent >= kMaxResends) {
+      resends_.erase(key);  // given up: its slot stays failed
+      DebugOut("TFHttpClient: request given up: " + request.Text);
+      continue;
+    }
+    ++resent;
+    Requests[request.Kind - 1].push_back(std::move(request.Text));
+  }
+  outstanding_.clear();
 }
 
 void TFHttpClient::ProcessRequests() {
@@ -423,7 +444,10 @@ void TFHttpClient::ProcessRequests() {
     }
   }
   if (plat::clock::TicksSince(Now(), Connection->LastActivity) > kStaleMs) Connection->Closed = true;
-  if (Connection->Closed) Connection.reset();
+  if (Connection->Closed) {
+    Connection.reset();
+    ConnectionLost();
+  }
 }
 
 void TFHttpClient::DrawSpeed(IDownloadSpeedSurface& Surface) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -137,7 +138,22 @@ class TFHttpClient final : public IDownloadQueue {
 
   // Request keys sent and not answered yet; only their answers are applied.
   bool TakeOutstanding(int Kind, const std::string& Text);
+  // The connection went before answering: its outstanding requests are
+  // queued again, each at most kMaxResends times in all; framed bytes not
+  // sent yet are dropped with it (they are among those requests).
+  void ConnectionLost();
+
+ public:
+  // How often one request is sent again after its connection went.
+  static constexpr int kMaxResends = 3;
+
+ private:
+  struct TOutstanding {
+    int Kind = 0;
+    std::string Text;
+  };
 
   TDownloadClientLinks links_;
-  std::unordered_set<std::string> outstanding_;
+  std::unordered_map<std::string, TOutstanding> outstanding_;  // by key
+  std::unordered_map<std::string, int> resends_;              // by key: times sent again
 };

@@ -12,10 +12,11 @@ std::optional<TWzxIndex> ReadWzxIndex(plat::fs::FileStream& file) {
   const int32_t count = Load<int32_t>(index.Header.data() + 44);
   if (count < 0 || count > library_file::kMaxImageCount) return std::nullopt;
   index.ImageCount = count;
-  index.Offsets.assign(static_cast<std::size_t>(count), 0);
+  // Only the offsets the file holds: a count claims nothing by itself.
   const int64_t held = std::clamp<int64_t>((file.Size() - 48) / 4, 0, count);
+  index.Offsets.assign(static_cast<std::size_t>(held), 0);
   if (held > 0 && !library_file::ReadAt(file, 48, index.Offsets.data(), static_cast<std::size_t>(held) * 4)) {
-    std::fill(index.Offsets.begin(), index.Offsets.end(), 0);
+    index.Offsets.clear();
   }
   return index;
 }

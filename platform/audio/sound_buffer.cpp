@@ -11,9 +11,16 @@ namespace {
 
 constexpr int kMaxChannels = 4096;
 
+// Sample rates the mixer converts sensibly; a sound converted for the device
+// must stay below kMaxConvertedBytes (a few minutes of CD-quality sound), and
+// the conversion's work buffer below twice that.
+constexpr uint32_t kMinRate = 4000;
+constexpr uint32_t kMaxRate = 192000;
+constexpr uint64_t kMaxConvertedBytes = uint64_t{32} << 20;
+
 SDL_AudioFormat SourceFormat(const WaveFormat& f) {
-  if (f.formatTag != kWaveFormatPcm || f.channels < 1 || f.channels > 8 || f.samplesPerSec == 0 ||
-      f.samplesPerSec > 1000000)
+  if (f.formatTag != kWaveFormatPcm || f.channels < 1 || f.channels > 8 || f.samplesPerSec < kMinRate ||
+      f.samplesPerSec > kMaxRate)
     throw AudioError("unsupported wave format");
   if (f.bitsPerSample == 8) return AUDIO_U8;
   if (f.bitsPerSample == 16) return AUDIO_S16LSB;
@@ -51,14 +58,22 @@ void SoundBuffer::LoadWave(const Wave& wave) {
 
   size_t frame = static_cast<size_t>(wave.format.channels) * (wave.format.bitsPerSample / 8);
   size_t length = wave.data.size() - wave.data.size() % frame;
-  if (length > static_cast<size_t>(INT32_MAX / 16)) throw AudioError("wave data too large");
+  if (length == 0) throw AudioError("wave holds no samples");
+  // What the device's form takes: every frame at the device's rate, channels
+  // and sample size.
+  const uint64_t outFrames = uint64_t{length / frame} * static_cast<uint64_t>(std::max(outRate, 1)) /
+                                 wave.format.samplesPerSec + 1;
+  const uint64_t outBytes = outFrames * static_cast<uint64_t>(std::max(outChannels, 1)) * (SDL_AUDIO_BITSIZE(outFormat) / 8);
+  if (outBytes > kMaxConvertedBytes) throw AudioError("wave data too large");
 
   SDL_AudioCVT cvt;
   int built = SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(wave.format.channels),
                                 static_cast<int>(wave.format.samplesPerSec), outFormat,
                                 static_cast<Uint8>(outChannels), outRate);
   if (built < 0) throw AudioError(SDL_GetError());
-  std::vector<uint8_t> samples(std::max<size_t>(length * std::max(cvt.len_mult, 1), 1));
+  const uint64_t work = uint64_t{length} * static_cast<uint64_t>(std::max(cvt.len_mult, 1));
+  if (work > 2 * kMaxConvertedBytes) throw AudioError("wave data too large");
+  std::vector<uint8_t> samples(static_cast<size_t>(work));
   std::memcpy(samples.data(), wave.data.data(), length);
   size_t converted = length;
   if (built > 0) {

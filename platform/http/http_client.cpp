@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/clock/clock.h"
+
 namespace plat::http {
 namespace {
 
@@ -31,7 +33,9 @@ struct Transfer {
   CURL* easy = nullptr;
   const std::function<bool(const char*, std::size_t)>* sink = nullptr;
   bool accepting = false;  // the final answer is a success; its body goes to the sink
+  bool headers_done = false;  // the final answer's header block ended
   bool begun = false;
+  std::uint32_t last_activity = 0;  // tick of the last bytes that arrived
   std::int64_t total = 0;
   std::int64_t received = 0;
   bool sink_failed = false;
@@ -41,12 +45,14 @@ struct Transfer {
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  t.last_activity = clock::GetTickCount();
   std::string_view line(data, length);
   if (line != "\r\n" && line != "\n") return length;
   // End of one answer's headers; 1xx answers are interim.
   long status = 0;
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200) return length;
+  t.headers_done = true;
   t.accepting = status < 300;
   if (t.accepting && !t.begun) {
     curl_off_t total = -1;
@@ -60,6 +66,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  t.last_activity = clock::GetTickCount();
   if (!t.accepting) return 0;  // ends the transfer; the status says why
   try {
     if (!(*t.sink)(data, length)) {
@@ -126,18 +133,31 @@ Result Client::Get(const std::string& url, const Sink& sink) {
 
   int running = 1;
   CURLMcode multi_code = CURLM_OK;
+  const char* timed_out = nullptr;
+  t.last_activity = clock::GetTickCount();
   while (true) {
     multi_code = curl_multi_perform(multi.get(), &running);
     if (t.failure) std::rethrow_exception(t.failure);
     if (multi_code != CURLM_OK || running == 0) break;
     report();
     if (cancel_) break;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    const std::uint32_t idle = clock::TicksSince(clock::GetTickCount(), t.last_activity);
+    if (connected == 0 && idle > connect_timeout_ms) {
+      timed_out = "no connection within the time allowed";
+      break;
+    }
+    if (connected != 0 && idle > stall_timeout_ms) {
+      timed_out = "the server sent nothing within the time allowed";
+      break;
+    }
     curl_multi_poll(multi.get(), nullptr, 0, kPumpMs, nullptr);
   }
 
   CURLcode code = CURLE_OK;
   if (running != 0) {
-    result.cancelled = multi_code == CURLM_OK;
+    result.cancelled = multi_code == CURLM_OK && !timed_out;
   } else {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
@@ -146,9 +166,11 @@ Result Client::Get(const std::string& url, const Sink& sink) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.status);
   result.bytes = t.received;
   const bool success_status = result.status >= 200 && result.status < 300;
-  result.ok = running == 0 && code == CURLE_OK && success_status && !t.sink_failed;
+  result.ok = running == 0 && code == CURLE_OK && success_status && !t.sink_failed && t.headers_done;
   if (result.cancelled)
     result.error = "cancelled";
+  else if (timed_out)
+    result.error = timed_out;
   else if (multi_code != CURLM_OK)
     result.error = curl_multi_strerror(multi_code);
   else if (t.sink_failed)
@@ -157,6 +179,8 @@ Result Client::Get(const std::string& url, const Sink& sink) {
     result.error = "HTTP status " + std::to_string(result.status);
   else if (code != CURLE_OK)
     result.error = curl_easy_strerror(code);
+  else if (!t.headers_done)
+    result.error = "the answer ended inside its headers";
 
   if (t.begun) {
     if (!begin_reported || reported != t.received) report();

@@ -9,9 +9,10 @@
 
 namespace plat::http {
 
-// How a GET ended. `ok` only when the answer was 2xx and its whole body
-// arrived; a status of 300 or more, a body shorter than its Content-Length, a
-// dropped connection or a cancel are failures.
+// How a GET ended. `ok` only when the answer was 2xx and its whole header
+// block and whole body arrived; a status of 300 or more, an answer cut off
+// inside its headers, a body shorter than its Content-Length, a dropped
+// connection, a time-out or a cancel are failures.
 struct Result {
   bool ok = false;
   bool cancelled = false;
@@ -42,6 +43,12 @@ class Client {
   // Ends the running transfer; it returns with `cancelled`. Safe from a
   // handler and from another thread; a transfer started later is not affected.
   void Cancel() { cancel_ = true; }
+
+  // A transfer fails when the connection is not made within
+  // `connect_timeout_ms`, or when nothing arrives for `stall_timeout_ms` once
+  // it is. Measured on plat::clock ticks.
+  std::uint32_t connect_timeout_ms = 15000;
+  std::uint32_t stall_timeout_ms = 30000;
 
   // Begin: the answer is a success status and its body follows; the total is
   // its Content-Length, 0 when the server gives none. Progress: body bytes

@@ -43,6 +43,10 @@ struct Picture {
 // Largest side and pixel count a decoder accepts.
 inline constexpr int kMaxSide = 16384;
 inline constexpr std::size_t kMaxPixels = std::size_t{1} << 26;
+// Largest side of a JPEG or JPEG 2000 picture: their data cannot tell how
+// large a picture may honestly be, so they are held to the largest picture
+// the programs show (a texture, or a window on the screen).
+inline constexpr int kMaxShownSide = 4096;
 
 enum class Failure : std::uint8_t {
   Malformed,    // truncated, corrupt or not a picture of the kind

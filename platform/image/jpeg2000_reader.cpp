@@ -115,10 +115,13 @@ std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error*
   opj_decoder_set_strict_mode(r.codec, OPJ_TRUE);  // a truncated stream fails instead of decoding partly
   if (!opj_read_header(r.stream, r.codec, &r.image) || !r.image) return failed();
   if (!detail::CheckSize(r.image->x1, r.image->y1, error)) return std::nullopt;
+  if (r.image->x1 > static_cast<OPJ_UINT32>(kMaxShownSide) || r.image->y1 > static_cast<OPJ_UINT32>(kMaxShownSide)) {
+    return Fail(error, Failure::Unsupported, "JPEG 2000 picture is too large");
+  }
   // The layout is checked after decoding (a JP2 palette can turn one
-  // component into three); this only keeps a header with many components
-  // from making the decoder allocate a plane for each.
-  if (r.image->numcomps > 4) return unsupported();
+  // component into three); this only keeps a header with more components
+  // than a usable picture from making the decoder allocate a plane for each.
+  if (r.image->numcomps > 3) return unsupported();
   if (!opj_decode(r.codec, r.stream, r.image) || !opj_end_decompress(r.codec, r.stream)) return failed();
 
   const opj_image_t& image = *r.image;

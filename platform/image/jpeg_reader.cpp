@@ -45,6 +45,9 @@ void OnOutput(j_common_ptr) {}
 
 enum RawStatus { kRawOk, kRawFailed, kRawTooLarge, kRawNoMemory };
 
+// Enough for a progressive picture of kMaxShownSide squared in full colour.
+constexpr long kMaxWorkingMemory = 112L << 20;
+
 struct RawJpeg {
   unsigned char* pixels;  // malloc'd; 4 bytes per pixel (B, G, R, A or C, M, Y, K)
   unsigned width;
@@ -73,11 +76,14 @@ RawStatus DecodeJpegRaw(const unsigned char* data, unsigned long size, ErrorMana
   jpeg_read_header(&cinfo, TRUE);
   const unsigned long long pixels =
       static_cast<unsigned long long>(cinfo.image_width) * static_cast<unsigned long long>(cinfo.image_height);
-  if (cinfo.image_width > static_cast<unsigned>(kMaxSide) || cinfo.image_height > static_cast<unsigned>(kMaxSide) ||
-      pixels > kMaxPixels) {
+  if (cinfo.image_width > static_cast<unsigned>(kMaxShownSide) ||
+      cinfo.image_height > static_cast<unsigned>(kMaxShownSide) || pixels > kMaxPixels) {
     jpeg_destroy_decompress(&cinfo);
     return kRawTooLarge;
   }
+  // The library's own working memory (whole-picture coefficient buffers of
+  // progressive pictures) is bounded too; past it decoding fails.
+  cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
   out->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   out->adobe = cinfo.saw_Adobe_marker;
   out->components = cinfo.num_components;

@@ -33,25 +33,45 @@ int StoredBitsPerPixel(std::span<const std::uint8_t> data) {
   }
 }
 
+std::uint32_t Load32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
 // True when the chunks, walked from the signature, reach the end chunk
-// inside the data; the library itself stops once it has the pixels.
-bool HasEndChunk(std::span<const std::uint8_t> data) {
+// inside the data (the library itself stops once it has the pixels); adds
+// the lengths of the image data chunks to `packed`.
+bool HasEndChunk(std::span<const std::uint8_t> data, std::uint64_t& packed) {
   std::size_t at = 8;
   while (data.size() - at >= 12) {
-    const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
+    const std::uint32_t length = Load32(data.data() + at);
     if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) return true;
     if (length > data.size() - at - 12) return false;
+    if (std::memcmp(data.data() + at + 4, "IDAT", 4) == 0) packed += length;
     at += 12 + length;
   }
   return false;
 }
+
+// Deflate turns a stream into at most about this many times its length.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 }  // namespace
 
 std::optional<Picture> DecodePng(std::span<const std::uint8_t> data, Error* error) {
   using detail::Fail;
   if (DetectFormat(data) != Format::Png) return Fail(error, Failure::Malformed, "not a PNG picture");
-  if (!HasEndChunk(data)) return Fail(error, Failure::Malformed, "PNG: data ends before the end chunk");
+  std::uint64_t packed = 0;
+  if (data.size() < 33 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+    return Fail(error, Failure::Malformed, "PNG: no header chunk");
+  }
+  if (!HasEndChunk(data, packed)) return Fail(error, Failure::Malformed, "PNG: data ends before the end chunk");
+  // The rows the header claims must fit in what its image data can inflate
+  // to, before anything is allocated for them.
+  const std::uint64_t rowBits = std::uint64_t{Load32(data.data() + 16)} * StoredBitsPerPixel(data);
+  const std::uint64_t rows = Load32(data.data() + 20);
+  if ((rowBits + 7) / 8 * rows / kMaxInflateRatio > packed) {
+    return Fail(error, Failure::Malformed, "PNG: the image data is too short for the picture's size");
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ImageGuard guard{&image};

@@ -10,6 +10,7 @@
 #include "platform/audio/music_stream.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave.h"
+#include "tests/support/peak_allocation.h"
 #include "tests/support/sound_files.h"
 
 namespace audio = plat::audio;
@@ -105,6 +106,34 @@ TEST_F(AudioTest, UnsupportedWaveFormatAndUnloadedBufferAreRefused) {
   EXPECT_THROW(buffer.LoadWave(audio::ReadWave(orv_test::MakeWave(10, 1, 22050, 24))), audio::AudioError);
   audio::Device closed;
   EXPECT_THROW(audio::SoundBuffer{closed}, audio::AudioError);
+}
+
+// Files from outside that the mixer cannot sensibly convert are refused
+// before anything large is allocated: a rate of 1 Hz (a conversion factor in
+// the hundreds of thousands), a data chunk without samples.
+TEST_F(AudioTest, WavesThatCannotBeConvertedSensiblyAreRefused) {
+  std::string empty = orv_test::MakeWave(0);
+  struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"1 Hz", orv_test::MakeWave(3100, 1, 1, 8)},
+      {"3999 Hz", orv_test::MakeWave(3100, 1, 3999, 8)},
+      {"empty data chunk", empty},
+      {"over a bound once converted", orv_test::MakeWave(2000000, 1, 4000, 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio::SoundBuffer buffer(device);
+    const audio::Wave wave = audio::ReadWave(c.file);
+    test_support::PeakAllocation peak;
+    EXPECT_THROW(buffer.LoadWave(wave), audio::AudioError);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{1} << 20);
+    }
+  }
+  audio::SoundBuffer fine(device);
+  EXPECT_NO_THROW(fine.LoadWave(audio::ReadWave(orv_test::MakeWave(3100, 1, 8000, 8))));
 }
 
 TEST_F(AudioTest, MusicStreamPlaysMp3) {

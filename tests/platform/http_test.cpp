@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_server.h"
 
 using plat::http::Client;
 using plat::http::Result;
@@ -129,6 +131,51 @@ TEST(HttpClient, GetToFileWritesTheBodyUnchanged) {
   Result missing_folder = client.GetToFile(server.Url("/Data/Prguse.wzl"), dir / "no" / "such" / "file");
   EXPECT_FALSE(missing_folder.ok);
   EXPECT_FALSE(missing_folder.error.empty());
+}
+
+// A raw peer that answers with the first line of a header block and closes:
+// no success, and a file fetch reports the failure.
+TEST(HttpClient, AnAnswerCutInsideItsHeadersFails) {
+  for (const char* head : {"HTTP/1.1 200 OK\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n", ""}) {
+    SCOPED_TRACE(head);
+    test_support::LoopbackServer peer;
+    Client client;
+    bool sent = false;
+    client.on_progress = [&](std::int64_t) {
+      if (!sent && peer.WaitClient(0)) {
+        sent = true;
+        peer.Send(head);
+        peer.DropClient();
+      }
+    };
+    const TempFolder dir;
+    const Result result = client.GetToFile("http://127.0.0.1:" + std::to_string(peer.port()) + "/list.txt",
+                                           dir.path() / "list.txt");
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_FALSE(result.error.empty());
+  }
+}
+
+// A server that accepts and never answers is given up after the stall
+// time-out, counted on the manual clock.
+TEST(HttpClient, ASilentServerTimesOut) {
+  plat::clock::ManualClock clock(1000);
+  test_support::LoopbackServer silent;
+  Client client;
+  client.stall_timeout_ms = 5000;
+  int calls = 0;
+  client.on_progress = [&](std::int64_t) {
+    ++calls;
+    clock.Advance(1000);
+  };
+  std::string text;
+  const Result result = client.GetText("http://127.0.0.1:" + std::to_string(silent.port()) + "/", text);
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_NE(result.error.find("time"), std::string::npos);
+  EXPECT_LE(calls, 60);
 }
 
 TEST(HttpClient, CancelFromProgressEndsAStalledTransfer) {

@@ -1,16 +1,20 @@
 #include "platform/image/image.h"
+#include "tests/support/peak_allocation.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <openjpeg.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 using namespace plat::image;
 
@@ -509,4 +513,46 @@ TEST(ImageJpeg2000, RefusesOtherLayoutsAndTruncatedStreams) {
       EXPECT_EQ(error.kind, Failure::Malformed) << codec << " cut to " << len;
     }
   }
+}
+
+namespace {
+
+void PutBigEndian32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+}  // namespace
+
+// Small files that claim huge pictures are refused before anything of that
+// size is allocated.
+TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
+  // A PNG of one pixel whose header (checksum mended) claims 16384 x 4096.
+  Bytes png = EncodePng({0xFF102030}, 1, 1, PNG_FORMAT_RGBA);
+  PutBigEndian32(png, 16, 16384);
+  PutBigEndian32(png, 20, 4096);
+  PutBigEndian32(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+  // JPEGs of 8 x 8 whose frame header claims 16384 x 4096 and 4097 x 8.
+  const Bytes jpeg = EncodeJpeg(std::vector<std::uint32_t>(64, 0xFF808080), 8, 8, 3);
+  const std::uint8_t marker[] = {0xFF, 0xC0};
+  const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(marker), std::end(marker));
+  ASSERT_NE(sof, jpeg.end());
+  const std::size_t at = static_cast<std::size_t>(sof - jpeg.begin());
+  Bytes wideJpeg = jpeg, tallJpeg = jpeg;
+  for (auto [b, w, h] : {std::tuple{&wideJpeg, 16384, 4096}, std::tuple{&tallJpeg, 4097, 8}}) {
+    (*b)[at + 5] = static_cast<std::uint8_t>(h >> 8), (*b)[at + 6] = static_cast<std::uint8_t>(h);
+    (*b)[at + 7] = static_cast<std::uint8_t>(w >> 8), (*b)[at + 8] = static_cast<std::uint8_t>(w);
+  }
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {{"png", png}, {"jpeg 16384 x 4096", wideJpeg}, {"jpeg 4097 wide", tallJpeg}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::PeakAllocation peak;
+    EXPECT_FALSE(Decode(c.data));
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{4} << 20);
+    }
+  }
+  EXPECT_TRUE(Decode(jpeg));
 }

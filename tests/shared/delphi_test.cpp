@@ -125,7 +125,7 @@ TEST(DateTime, SecondsUntilAndFixedNow) {
   EXPECT_EQ(SecondsUntil(now + 90.5 / 86400, now), 90);
   EXPECT_EQ(SecondsUntil(now + 90.0 / 86400, now), 90);
   EXPECT_EQ(SecondsUntil(now - 1.0 / 86400, now), 0);
-  for (double bad : {std::nan(""), INFINITY, -INFINITY, 1e300, 2958466.0, -693594.0})
+  for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY), 1e300, 2958466.0, -693594.0})
     EXPECT_EQ(SecondsUntil(bad, now), 0) << bad;
   ScopedNow fixed(now);
   EXPECT_EQ(Now(), now);

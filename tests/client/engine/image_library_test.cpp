@@ -12,6 +12,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/memory_texture.h"
+#include "tests/support/peak_allocation.h"
 
 using test_support::LibraryImage;
 using test_support::MemoryTexture;
@@ -255,9 +256,10 @@ TEST_F(ImageLibraryTest, DownloadedImageLoadsOnceItsFlagIsCleared) {
   const int64_t at = wzl->Seek(0, plat::fs::FileStream::Origin::End);
   const std::string entry = test_support::EncodeWzlEntry(images[1], WzlEncoding::Rgb565, true);
   ASSERT_EQ(wzl->Write(entry.data(), entry.size()), entry.size());
-  lib->WzxOffsets[1] = static_cast<uint32_t>(at);
+  lib->SetWzxOffset(1, static_cast<uint32_t>(at));
   EXPECT_EQ(lib->GetImage(1), nullptr);  // still failed
-  lib->Slots[1].Failed = false;
+  ASSERT_NE(lib->FindSlot(1), nullptr);
+  lib->FindSlot(1)->Failed = false;
   ASSERT_NE(lib->GetImage(1), nullptr);
   EXPECT_EQ(lib->GetImage(1)->Width(), 5);
   EXPECT_EQ(requests_.log, std::vector<std::string>{"2:Late|1"});
@@ -463,6 +465,28 @@ TEST_F(ImageLibraryTest, WzxCountsOutOfRangeGiveNoImages) {
     auto lib = Open("C");
     EXPECT_EQ(lib->LibKind, kLibWzl);
     EXPECT_EQ(lib->ImageCount, 0);
+  }
+}
+
+// Small files claiming much are refused or opened without allocating for
+// the claim: an entry of 4096 x 4096 with a 128 MB packed size in 168 bytes,
+// a .wzx of 52 bytes claiming 888888 images.
+TEST_F(ImageLibraryTest, SmallFilesClaimingMuchAllocateLittle) {
+  const std::string packed = test_support::EncodeWzlEntry(Small(4, 3), WzlEncoding::Rgb565, true);
+  const std::string entry = Patch(Patch(packed, 4, Le16(4096) + Le16(4096)), 12, Le32(128u << 20));
+  Write("H.wzl", std::string(64, '\0') + entry.substr(0, 104));
+  Write("H.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  Write("N.wzl", std::string(64, '\0'));
+  Write("N.wzx", std::string(44, '\0') + Le32(888888) + Le32(64));
+  test_support::PeakAllocation peak;
+  auto huge = Open("H");
+  EXPECT_EQ(huge->GetImage(0), nullptr);
+  auto many = Open("N");
+  EXPECT_EQ(many->ImageCount, 888888);
+  EXPECT_EQ(many->GetImage(0), nullptr);
+  EXPECT_EQ(many->GetImage(777777), nullptr);
+  if (auto bytes = peak.Peak()) {
+    EXPECT_LT(*bytes, std::size_t{2} << 20);
   }
 }
 

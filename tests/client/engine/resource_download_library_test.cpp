@@ -151,3 +151,40 @@ TEST_F(ResourceDownloadLibraryTest, BadImageAnswersChangeNothing) {
 }
 
 }  // namespace
+
+// Requests in flight when the server drops the connection are sent again on
+// the next connection, so every image still arrives; a request is sent again
+// only a bounded number of times.
+TEST_F(ResourceDownloadLibraryTest, ImagesInFlightSurviveADroppedConnection) {
+  std::string wzx = served_files_.wzx;
+  std::memset(wzx.data() + 48, 0, 12);  // no image in the index yet
+  WriteBytes(Game("Data/Items.wzl"), served_files_.wzl.substr(0, 64));
+  WriteBytes(Game("Data/Items.WZX"), wzx);
+  THGImages& lib = Open("Items");
+  ASSERT_EQ(lib.ImageCount, 3);
+
+  server_->SetAnswering(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lib.GetImage(i), nullptr);
+  ASSERT_TRUE(PumpUntilRequests(3));
+  server_->DropClient();
+  server_->SetAnswering(true);
+  ASSERT_TRUE(PumpUntil([&] { return lib.GetImage(0) && lib.GetImage(1) && lib.GetImage(2); }));
+  EXPECT_EQ(server_->Connections(), 2);
+  EXPECT_EQ(server_->Requests().size(), 6u);
+
+  // A server that never answers: the request goes out 1 + kMaxResends times.
+  server_->SetAnswering(false);
+  lib.CloseFiles();
+  WriteBytes(Game("Data/Items.WZX"), wzx);
+  lib.OpenFiles();
+  EXPECT_EQ(lib.GetImage(1), nullptr);
+  const std::size_t before = server_->Requests().size();
+  for (int round = 0; round <= TFHttpClient::kMaxResends; ++round) {
+    ASSERT_TRUE(PumpUntil([&] { return server_->Requests().size() >= before + round + 1; })) << round;
+    server_->DropClient();
+    ASSERT_TRUE(PumpUntil([&] { return client_->Connection == nullptr; })) << round;
+  }
+  for (int i = 0; i < 20; ++i) client_->ProcessRequests();
+  EXPECT_EQ(client_->Connection, nullptr);  // given up: nothing left to send
+  EXPECT_EQ(server_->Requests().size(), before + TFHttpClient::kMaxResends + 1);
+}
