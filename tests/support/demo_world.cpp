@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <system_error>
 
 #include "shared/text_scramble.h"
@@ -83,11 +84,15 @@ void AddGround(std::map<std::string, Library>& libs) {
     libs["Items"][look] = ItemPicture(look, false);
     libs["DnItems"][look] = ItemPicture(look, true);
   }
-  for (int f = 0; f < 10; ++f) {
-    libs["Magic"][f] = SpellFrame(f, 10, 0xFFFF6020);         // fire
-    libs["Magic"][10 + f] = SpellFrame(f, 10, 0xFF40C0FF);    // healing light
-    libs["Effect"][f] = SpellFrame(f, 10, 0xFFFFFFA0);
+  // Spell pictures of the first effect numbers (each 200 pictures from its
+  // base: fire, fire, healing light, lightning), animated in runs of ten.
+  static constexpr uint32_t spell_colours[] = {0xFFFF6020, 0xFFFF9020, 0xFF40C0FF, 0xFFE0E0FF};
+  for (int spell = 0; spell < 4; ++spell) {
+    std::vector<LibraryImage> frames;
+    for (int f = 0; f < 10; ++f) frames.push_back(SpellFrame(f, 10, spell_colours[spell]));
+    for (int n = 0; n < 200; ++n) libs["Magic"][spell * 200 + n] = frames[n % 10];
   }
+  for (int f = 0; f < 30; ++f) libs["Effect"][f] = SpellFrame(f % 10, 10, 0xFFFFFFA0);
 }
 
 // Interface pictures: library, number, size and caption.
@@ -95,8 +100,9 @@ struct UiPiece {
   const char* library;
   int index;
   int width, height;
-  enum Kind { kPanel, kButton } kind;
+  enum Kind { kPanel, kButton, kBall, kBar } kind;
   const char* label;
+  uint32_t colour = 0;  // balls and bars
 };
 constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
@@ -147,6 +153,17 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 9, 40, 40, UiPiece::kButton, "包裹"},
     {"Prguse_16", 10, 40, 40, UiPiece::kButton, "技能"},
     {"Prguse_16", 11, 40, 40, UiPiece::kButton, "设置"},
+    {"Prguse_16", 2, 110, 110, UiPiece::kBall, "", 0xFF303030},
+    {"Prguse_16", 3, 110, 110, UiPiece::kBall, "HP", 0xFFD02020},
+    {"Prguse_16", 4, 110, 110, UiPiece::kBall, "MP", 0xFF2040D0},
+    {"Prguse_16", 5, 110, 110, UiPiece::kBall, "", 0xFF303030},
+    {"Prguse_16", 6, 110, 110, UiPiece::kBall, "HP", 0xFFD02020},
+    {"Prguse_16", 7, 264, 8, UiPiece::kBar, "", 0xFFE0C020},
+    {"Prguse_16", 1500, 24, 60, UiPiece::kBar, "", 0xFF404040},
+    {"Prguse_16", 1501, 24, 60, UiPiece::kBar, "", 0xFFC040C0},
+    {"ui", 1023, 80, 20, UiPiece::kButton, "攻击模式"},
+    {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式"},
+    {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式"},
     {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
     {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
     {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
@@ -166,11 +183,20 @@ constexpr UiPiece kUiPieces[] = {
 void AddInterface(std::map<std::string, Library>& libs) {
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
-    if (p.kind == UiPiece::kPanel) {
-      lib[p.index] = Panel(p.width, p.height, p.label);
-      continue;
+    switch (p.kind) {
+      case UiPiece::kPanel:
+        lib[p.index] = Panel(p.width, p.height, p.label);
+        break;
+      case UiPiece::kButton:
+        lib[p.index] = Button(p.width, p.height, p.label, p.index == 1024 ? 1 : p.index == 1025 ? 2 : 0);
+        break;
+      case UiPiece::kBall:
+        lib[p.index] = Ball(p.width, p.label, p.colour);
+        break;
+      case UiPiece::kBar:
+        lib[p.index] = Bar(p.width, p.height, p.colour);
+        break;
     }
-    lib[p.index] = Button(p.width, p.height, p.label, 0);
   }
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {

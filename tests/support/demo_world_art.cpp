@@ -386,7 +386,12 @@ LibraryImage SelectionFigure(int job, int sex, int frame, bool turning) {
   const LibraryImage text = label.Take();
   for (std::size_t i = 0; i < image.picture.pixels.size(); ++i)
     if ((text.picture.pixels[i] >> 24) >= 128) image.picture.pixels[i] = text.picture.pixels[i];
-  return image;
+  // Twice the size of a figure in the world, feet on the anchor point.
+  const plat::image::Picture& small = image.picture;
+  Canvas big(small.width * 2, small.height * 2);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) big.Pixel(x, y, small.At(x / 2, y / 2));
+  return big.Take(static_cast<int16_t>(-small.width), static_cast<int16_t>(-86 * 2));
 }
 
 LibraryImage NpcFigure(int dir3, bool act, int frame) {
@@ -587,6 +592,21 @@ LibraryImage Glow(int size, int frame, uint32_t colour) {
   for (double r = size / 2.0; r > 0; r -= 2)
     c.FillEllipse(size / 2.0, size / 2.0, r, r, Shade(colour, pulse * (1 - r / (size / 2.0 + 1))) | 0xFF000000);
   return c.Take(static_cast<int16_t>(-size / 2), static_cast<int16_t>(-size / 2));
+}
+
+LibraryImage Ball(int size, std::string_view label, uint32_t colour) {
+  Canvas c(size, size);
+  const double r = size / 2.0 - 1;
+  c.Disc(size / 2.0, size / 2.0, r - 1, colour, 0xFF101010);
+  c.FillEllipse(size / 2.0 - r / 3, size / 2.0 - r / 3, r / 4, r / 5, 0x80FFFFFF);
+  if (!label.empty()) c.Text(size / 2, size / 2 - 8, label, 0xFFFFFF, 16, true);
+  return c.Take();
+}
+
+LibraryImage Bar(int width, int height, uint32_t colour) {
+  Canvas c(width, height);
+  c.Gradient(0, 0, width, height, colour, Shade(colour, 0.6));
+  return c.Take();
 }
 
 }  // namespace test_support::demo_art

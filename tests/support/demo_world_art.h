@@ -73,5 +73,8 @@ LibraryImage Panel(int width, int height, std::string_view title);
 // state 0 normal, 1 under the mouse, 2 pressed.
 LibraryImage Button(int width, int height, std::string_view label, int state);
 LibraryImage Glow(int size, int frame, uint32_t colour);
+// A round gauge ball of `colour` with a highlight and a caption.
+LibraryImage Ball(int size, std::string_view label, uint32_t colour);
+LibraryImage Bar(int width, int height, uint32_t colour);
 
 }  // namespace test_support::demo_art

@@ -39,6 +39,14 @@ ServerMessage ActionResult(std::string keyword) {
   return m;
 }
 
+GateRule When(Gate gate, uint16_t ident, std::vector<ServerMessage> answers) {
+  GateRule r;
+  r.gate = gate;
+  r.ident = ident;
+  r.answers = std::move(answers);
+  return r;
+}
+
 ServerMessage KeepAliveMsg() {
   ServerMessage m;
   m.form = BodyForm::KeepAlive;

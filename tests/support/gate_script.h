@@ -100,9 +100,20 @@ struct GateRule {
   bool drop = false;
 };
 
+// A rule with no conditions besides the gate and the ident.
+GateRule When(Gate gate, uint16_t ident, std::vector<ServerMessage> answers);
+
+// Tests change a script by putting their own rules in front of it (the first
+// matching rule wins) or by changing its start variables.
 struct GateScript {
   std::vector<GateRule> rules;
   std::map<std::string, std::string> vars;  // start values
+
+  // Puts `rule` before every other rule and gives it back for its conditions.
+  GateRule& Prepend(GateRule rule) {
+    rules.insert(rules.begin(), std::move(rule));
+    return rules.front();
+  }
 };
 
 // The account the default script accepts.

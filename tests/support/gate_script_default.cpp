@@ -99,6 +99,7 @@ TSkillEntry Skill(uint16_t id, const std::string& name, char key, uint8_t level)
   s.Level = level;
   s.MagicId = id;
   s.MagicName.Assign(name);
+  s.Effect = static_cast<uint8_t>(id);
   s.NeedLevel[0] = 1;
   s.MaxTrain[0] = 100;
   return s;
@@ -141,12 +142,8 @@ std::vector<ServerMessage> EnterWorld() {
 
 void AddLoginGate(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) {
-    GateRule r;
-    r.gate = Gate::Login;
-    r.ident = ident;
-    r.fields = std::move(fields);
-    r.answers = std::move(answers);
-    s.rules.push_back(std::move(r));
+    s.rules.push_back(When(Gate::Login, ident, std::move(answers)));
+    s.rules.back().fields = std::move(fields);
   };
   rule(CS_LOGIN, {"{account}", "{password}"},
        {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
@@ -163,12 +160,8 @@ void AddLoginGate(GateScript& s) {
 // and its bare name in name<i>.
 void AddSelectionGate(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) -> GateRule& {
-    GateRule r;
-    r.gate = Gate::Selection;
-    r.ident = ident;
-    r.fields = std::move(fields);
-    r.answers = std::move(answers);
-    s.rules.push_back(std::move(r));
+    s.rules.push_back(When(Gate::Selection, ident, std::move(answers)));
+    s.rules.back().fields = std::move(fields);
     return s.rules.back();
   };
   rule(CS_CHARACTER_PAGE, {}, {TextMsg(SC_CHARACTER_PAGE, "{char0}{char1}{char2}", 0, 3, 0, 0)});
@@ -206,11 +199,7 @@ void AddSelectionGate(GateScript& s) {
 
 void AddGameGate(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
-    GateRule r;
-    r.gate = Gate::Game;
-    r.ident = ident;
-    r.answers = std::move(answers);
-    s.rules.push_back(std::move(r));
+    s.rules.push_back(When(Gate::Game, ident, std::move(answers)));
     return s.rules.back();
   };
   GateRule& login = rule(kRunLogin, EnterWorld());

@@ -276,6 +276,22 @@ TEST_F(GateServerTest, DropAtEachStage) {
   }
 }
 
+TEST(GateScriptTest, PrependedRulesWinAndVariablesCanBeChanged) {
+  GateScript script = DefaultGateScript();
+  script.Prepend(When(Gate::Login, 2001, {HeaderMsg(503, -4)})).fields = {"demo", "*"};
+  script.vars["account"] = "guest";
+  GateServer server(std::move(script));
+  GateTestClient client;
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  client.Send(2001, 0, 0, 0, 0, "demo/demo123");
+  client.Send(2001, 0, 0, 0, 0, "guest/demo123");
+  std::vector<Packet> got = client.Read(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].header.Ident, 503);
+  EXPECT_EQ(got[0].header.Recog, -4);
+  EXPECT_EQ(got[1].header.Ident, 500);
+}
+
 TEST(GateScriptTest, ExpandsKnownNamesAndStepsOverDoubleByteText) {
   const std::map<std::string, std::string> vars{{"a", "1"}, {"bc", "xy"}};
   EXPECT_EQ(GateServer::Expand("{a}/{bc}/{zz}/{a", vars), "1/xy/{zz}/{a");
