@@ -53,6 +53,15 @@ void WaveSearch(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(finder.Path.size());
 }
 
+// The wave search's share that is not the search: the walkability fill and
+// the grid set-up (start and target on one cell).
+void WaveSetupOnly(benchmark::State& state) {
+  TTarselMap finder;
+  finder.Walkable = &Map();
+  finder.SetGridSize(kSize, kSize);
+  for (auto _ : state) finder.FindPath(0, 0, 0, 0);
+}
+
 // The same question answered by a textbook breadth-first search.
 void BreadthFirst(benchmark::State& state) {
   constexpr int32_t dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -103,6 +112,7 @@ void BreadthFirst(benchmark::State& state) {
 }
 
 BENCHMARK(WaveSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(WaveSetupOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BreadthFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace

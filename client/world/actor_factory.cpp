@@ -6,15 +6,21 @@
 #include "client/engine/debug_out.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/world/hum_actor.h"
 #include "client/world/map.h"
+#include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
 
 std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/) {
   switch (ActorClassOfRace(Race)) {
+    case TActorClass::THumActor:
+      return std::make_unique<THumActor>();
+    case TActorClass::TNpcActor:
+      return std::make_unique<TNpcActor>();
     default:
-      // The human, NPC and monster classes join here as they are built;
-      // until then their races make the plain actor.
+      // The monster classes join here as they are built; until then their
+      // races make the plain actor.
       return std::make_unique<TActor>();
   }
 }
@@ -145,7 +151,12 @@ void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_
       case 657:  // SC_ACTOR_STATUS
         actor->State = static_cast<uint32_t>(Extra);
         actor->AttackSpeed = static_cast<uint8_t>(State);
-        // The human actor's aura mark ("444" on, "555" off) joins here with its class.
+        if (actor->IsHuman()) {
+          if (auto* human = dynamic_cast<THumActor*>(actor)) {
+            if (Saying == "444") human->AuraMark = true;
+            if (Saying == "555") human->AuraMark = false;
+          }
+        }
         return;
       default:
         if (Ident == 10 && !Saying.empty()) actor->Name = Saying;

@@ -18,14 +18,6 @@ constexpr int32_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TWave
-
-void TWave::Clear() {
-  Count = 0;
-  MinCost = std::numeric_limits<int32_t>::max();
-}
-
-// ---------------------------------------------------------------------------
 // TPathMap
 
 void TPathMap::SetGridSize(uint32_t Width, uint32_t Height) {
@@ -41,7 +33,7 @@ const TPathCell* TPathMap::GridCell(int32_t X, int32_t Y) const {
 
 int32_t TPathMap::MoveCost(int32_t X, int32_t Y, int32_t Dir) const {
   const TPathCell* cell = GridCell(X, Y);
-  if (!cell || cell->Distance == -2) return -1;
+  if (!cell || cell->Distance == kPathBlocked) return -1;
   return (Dir % 8) & 1 ? 6 : 4;
 }
 
@@ -64,8 +56,8 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
     return;
   }
 
-  // Every cell unvisited (-1) where a step may enter it, else -2, inside a
-  // border of -2 so that a neighbour test needs no bounds check.
+  // Every cell unvisited (-1) where a step may enter it, else blocked, inside
+  // a blocked border so that a neighbour test needs no bounds check.
   walk_.clear();
   IPathWalkable* source = Walkable ? Walkable : WorldPathWalkable();
   if (source) source->FillWalkable(walk_, static_cast<int32_t>(GridWidth), static_cast<int32_t>(GridHeight));
@@ -74,13 +66,13 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   for (size_t x = 0; x < GridWidth + 2; ++x) {
     TPathCell* column = &G[x * bh];
     if (x == 0 || x == GridWidth + 1 || !known) {
-      for (size_t y = 0; y < bh; ++y) column[y] = TPathCell{-2, 0};
+      for (size_t y = 0; y < bh; ++y) column[y] = TPathCell{kPathBlocked, 0};
       continue;
     }
     const uint8_t* w = &walk_[(x - 1) * GridHeight];
-    column[0] = TPathCell{-2, 0};
-    for (size_t y = 0; y < GridHeight; ++y) column[y + 1] = TPathCell{w[y] ? -1 : -2, 0};
-    column[bh - 1] = TPathCell{-2, 0};
+    column[0] = TPathCell{kPathBlocked, 0};
+    for (size_t y = 0; y < GridHeight; ++y) column[y + 1] = TPathCell{w[y] ? -1 : kPathBlocked, 0};
+    column[bh - 1] = TPathCell{kPathBlocked, 0};
   }
 
   ptrdiff_t step[8];
@@ -98,34 +90,33 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   // only when no item of that cell is due earlier, or at the same time but
   // ahead of it in the list; all other items are left out, which changes no
   // route and no tie. Of the items of an unvisited cell only the one that
-  // can still win is kept: its due time and direction are in the cell's
-  // Direction (due << 3 | dir), the pass that last appended it in its
-  // Distance (-3 - pass). An item appended in this pass is ahead of every
-  // item added after it; one appended in an earlier pass still waits behind
-  // the item being processed.
+  // can still win is kept: its low word (due << 3 | dir) is the cell's
+  // Direction, and the pass that last appended it is in its Distance
+  // (-3 - pass). An item appended in this pass is ahead of every item added
+  // after it; one appended in an earlier pass still waits behind the item
+  // being processed. A reached cell's Direction (0 to 7) matches no item.
   int32_t now = 0;
   int32_t pass = 0;
   auto expand = [&](size_t P) {
-    for (uint32_t d = 0; d < 8; ++d) {
-      TPathCell& n = grid[P + step[d]];
-      if (n.Distance >= 0 || n.Distance == -2) continue;
-      const int32_t cost = (d & 1) ? 6 : 4;
-      const int32_t due = now + cost;
-      if (n.Distance != -1) {  // a pending item of the cell
+    for (int32_t d = 0; d < 8; ++d) {
+      const size_t at = P + step[d];
+      TPathCell& n = grid[at];
+      if (n.Distance >= 0) continue;  // reached or blocked
+      const int32_t due = now + ((d & 1) ? 6 : 4);
+      if (n.Distance != -1) {  // an item of the cell is pending
         const int32_t bestDue = n.Direction >> 3;
         if (due > bestDue || (due == bestDue && n.Distance == -3 - pass)) continue;
       }
-      n.Direction = due << 3 | static_cast<int32_t>(d);
+      const int32_t low = due << 3 | d;
+      n.Direction = low;
       n.Distance = -3 - pass;
-      b->Add(static_cast<uint32_t>(P + step[d]), cost, d);
+      b->Add(static_cast<uint64_t>(at) << 32 | static_cast<uint32_t>(low), due);
     }
   };
 
   const size_t start = GridIndex(FromX, FromY);
   const size_t target = GridIndex(ToX, ToY);
   grid[start].Distance = 0;
-  a->Reserve(1);
-  a->Add(static_cast<uint32_t>(start), 0, 0);
   b->Reserve(8);
   expand(start);
   bool found = start == target;
@@ -133,34 +124,26 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
     std::swap(a, b);
     b->Clear();
     if (!Running || a->Count == 0) break;
-    const int32_t minCost = a->MinCost;
-    now += minCost;
+    now = a->MinDue;
     ++pass;
     // Each item carries at most itself or adds eight neighbours.
     b->Reserve(a->Count * 8);
-    const uint32_t* items = a->Items.data();
+    const uint64_t* items = a->Items.data();
     for (size_t i = 0; i < a->Count; ++i) {
-      const uint32_t item = items[i];
-      const size_t at = item >> 5;
+      const uint64_t item = items[i];
+      const size_t at = static_cast<size_t>(item >> 32);
+      const auto low = static_cast<int32_t>(static_cast<uint32_t>(item));
       TPathCell& cell = grid[at];
-      const uint32_t dir = item & 7;
-      const int32_t cost = static_cast<int32_t>((item >> 3) & 3) * 2 - minCost;
-      // Left out when reached already or beaten by another item of the cell.
-      const bool live = cell.Distance < 0 && cell.Direction == ((now + cost) << 3 | static_cast<int32_t>(dir));
-      if (cost > 0) {
-        // Carried to the next pass with the reduced cost (written always,
-        // kept only when live: fewer mispredicted branches).
-        b->Items[b->Count] = static_cast<uint32_t>(at) << 5 | static_cast<uint32_t>(cost / 2) << 3 | dir;
-        b->Count += live;
-        if (live) {
-          cell.Distance = -3 - pass;
-          b->MinCost = cost < b->MinCost ? cost : b->MinCost;
-        }
+      if (cell.Direction != low) continue;  // reached already or beaten
+      const int32_t due = low >> 3;
+      if (due > now) {  // carried to the next pass
+        cell.Distance = -3 - pass;
+        b->Add(item, due);
         continue;
       }
-      if (!live) continue;
+      const int32_t dir = low & 7;
       cell.Distance = grid[at - step[dir]].Distance + 1;
-      cell.Direction = static_cast<int32_t>(dir);
+      cell.Direction = dir;
       if (at == target) {
         found = true;
         break;
@@ -175,7 +158,7 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
 
 void TPathMap::BuildPath(int32_t ToX, int32_t ToY) {
   const TPathCell* goal = GridCell(ToX, ToY);
-  if (!goal || goal->Distance < 0) {
+  if (!goal || goal->Distance < 0 || goal->Distance == kPathBlocked) {
     Running = 0;
     Grid.clear();
     return;

@@ -5,6 +5,7 @@
 // grid of {distance, direction} cells, a walk back from the target, and a
 // thinning of the route into the 2- or 3-cell strides of the run steps.
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,34 +20,39 @@ struct TPathPoint {
 using TPath = std::vector<TPathPoint>;
 
 struct TPathCell {
-  int32_t Distance;   // steps from the start; -2 a cell no step may enter,
-                      // any other negative value unvisited
+  int32_t Distance;   // steps from the start; negative: unvisited;
+                      // kPathBlocked: a cell no step may enter
   int32_t Direction;  // direction of the step that reached the cell
 };
+inline constexpr int32_t kPathBlocked = INT32_MAX;
 // The search grid with a border of blocked cells: cell (x, y) is at
 // (x + 1) * (GridHeight + 2) + y + 1. Empty when no search has filled it.
 using TPathMapArray = std::vector<TPathCell>;
 
-// One wave list of the search: the cells reached by a step whose cost is
-// not yet spent. An item is packed as grid index << 5 | Cost / 2 << 3 | Dir
-// (Cost is 2, 4 or 6).
+// One wave list of the search. An item is the grid index of the cell it
+// reaches (high 32 bits) and, in the low 32 bits, the time it comes due (the
+// time it was added plus its cost: 4 straight, 6 diagonal) << 3 | the
+// direction of its step.
 class TWave {
  public:
   TWave() { Clear(); }
-  void Clear();
+  void Clear() {
+    Count = 0;
+    MinDue = INT32_MAX;
+  }
   // Room for N more items without growing.
   void Reserve(size_t N) {
     if (Items.size() < Count + N) Items.resize(Count + N + Count / 2);
   }
-  // Appends an item; Reserve first.
-  void Add(uint32_t Cell, int32_t Cost, uint32_t Dir) {
-    Items[Count++] = Cell << 5 | static_cast<uint32_t>(Cost / 2) << 3 | Dir;
-    MinCost = Cost < MinCost ? Cost : MinCost;
+  // Appends an item due at Due; Reserve first.
+  void Add(uint64_t Item, int32_t Due) {
+    Items[Count++] = Item;
+    MinDue = Due < MinDue ? Due : MinDue;
   }
 
-  std::vector<uint32_t> Items;  // the first Count are in use
+  std::vector<uint64_t> Items;  // the first Count are in use
   size_t Count = 0;
-  int32_t MinCost = 0;  // smallest Cost added since Clear; INT32_MAX when empty
+  int32_t MinDue = 0;  // the earliest due time added since Clear; INT32_MAX when empty
 };
 
 // Which map cells a step may enter; the play scene answers for its map and

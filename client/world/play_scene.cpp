@@ -52,6 +52,7 @@ std::vector<uint8_t> LightSpriteBitmap(int32_t Size) {
 TPlayScene::TPlayScene() : TScene(kScenePlay) {
   AnimStepTick = Now();
   ActorTick = AnimStepTick;
+  ActorScene = this;
 }
 
 TPlayScene::~TPlayScene() {

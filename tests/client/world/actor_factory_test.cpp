@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "client/world/hum_actor.h"
+#include "client/world/npc_actor.h"
+
 #include "tests/client/world/world_fixture.h"
 
 namespace {
@@ -43,6 +46,7 @@ using ActorFactoryTest = WorldTest;
 TEST_F(ActorFactoryTest, NewActorTakesItsFieldsFromTheFeature) {
   TActor* actor = scene().NewActor(77, 300, 0x12345, 3, FeatureOf(1, 0x00070025, 5, 2), 0x44);
   ASSERT_NE(actor, nullptr);
+  EXPECT_NE(dynamic_cast<THumActor*>(actor), nullptr);
   EXPECT_EQ(actor->RecogId, 77);
   EXPECT_EQ(actor->X, 300);
   EXPECT_EQ(actor->Y, 0x2345);
@@ -60,9 +64,12 @@ TEST_F(ActorFactoryTest, NewActorTakesItsFieldsFromTheFeature) {
   EXPECT_EQ(scene().NewActor(77, 1, 1, 0, FeatureOf(80), 0), actor);  // an existing id comes back
 
   TActor* monster = scene().NewActor(78, 1, 1, 0, FeatureOf(80, 0x25), 0);
+  EXPECT_EQ(typeid(*monster), typeid(TActor));
+  EXPECT_NE(dynamic_cast<TNpcActor*>(scene().NewActor(80, 1, 1, 0, FeatureOf(50), 0)), nullptr);
   EXPECT_EQ(monster->Sex, 0);
   // Race byte 1 set: a plain actor that keeps race byte 0.
   TActor* odd = scene().NewActor(79, 1, 1, 0, FeatureOf(0x0100), 0);
+  EXPECT_EQ(typeid(*odd), typeid(TActor));
   EXPECT_EQ(odd->Race, 0);
 }
 
@@ -156,6 +163,9 @@ TEST_F(ActorFactoryTest, FeatureStateAndStatusApplyAtOnce) {
   scene().SendMsg(657, 1, 0, 0, 0, 0x40, 3, TFeature{}, "444");
   EXPECT_EQ(player->State, 0x40u);
   EXPECT_EQ(player->AttackSpeed, 3);
+  EXPECT_TRUE(static_cast<THumActor*>(player)->AuraMark);
+  scene().SendMsg(657, 1, 0, 0, 0, 0x40, 3, TFeature{}, "555");
+  EXPECT_FALSE(static_cast<THumActor*>(player)->AuraMark);
   EXPECT_TRUE(QueuedIdents(player).empty());
 }
 

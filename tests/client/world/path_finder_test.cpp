@@ -174,19 +174,17 @@ TEST(StepDirection, SignsWithNearlyStraightLines) {
     EXPECT_EQ(StepDirection(c.a, c.b), c.dir) << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y;
 }
 
-TEST(Wave, PackedItemsAndTheirMinimum) {
+TEST(Wave, ItemsAndTheEarliestDueTime) {
   TWave wave;
   wave.Reserve(2);
-  wave.Add(7, 6, 1);
-  wave.Add(9, 4, 2);
-  EXPECT_EQ(wave.MinCost, 4);
+  wave.Add(uint64_t{7} << 32 | (10 << 3 | 1), 10);
+  wave.Add(uint64_t{9} << 32 | (8 << 3 | 2), 8);
+  EXPECT_EQ(wave.MinDue, 8);
   ASSERT_EQ(wave.Count, 2u);
-  EXPECT_EQ(wave.Items[0] >> 5, 7u);
-  EXPECT_EQ((wave.Items[0] >> 3) & 3, 3u);
-  EXPECT_EQ(wave.Items[1] & 7, 2u);
+  EXPECT_EQ(wave.Items[1] >> 32, 9u);
   wave.Clear();
   EXPECT_EQ(wave.Count, 0u);
-  EXPECT_EQ(wave.MinCost, INT32_MAX);
+  EXPECT_EQ(wave.MinDue, INT32_MAX);
 }
 
 // The search written out plainly, item by item, as a reference for routes
@@ -281,8 +279,11 @@ TEST_F(PathFinderTest, RoutesAndTiesMatchTheItemByItemSearch) {
         const size_t at = static_cast<size_t>(x * 30 + y);
         const TPathCell* cell = finder.GridCell(x, y);
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->Distance >= 0 ? cell->Distance : -1, dist[at]) << round << ": " << x << "," << y;
-        if (dist[at] > 0) EXPECT_EQ(cell->Direction, dirs[at]) << round << ": " << x << "," << y;
+        const bool reached = cell->Distance >= 0 && cell->Distance != kPathBlocked;
+        EXPECT_EQ(reached ? cell->Distance : -1, dist[at]) << round << ": " << x << "," << y;
+        if (dist[at] > 0) {
+          EXPECT_EQ(cell->Direction, dirs[at]) << round << ": " << x << "," << y;
+        }
       }
   }
 }
