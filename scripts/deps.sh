@@ -9,7 +9,7 @@ PACKAGES=(
   libasio-dev libcurl4-openssl-dev libzip-dev libopenjp2-7-dev
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libssl-dev
   fonts-arphic-uming fonts-wqy-zenhei
-  xvfb xauth python3 sox
+  xvfb xauth xdotool jwm python3 sox
   adwaita-icon-theme
 )
 

@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kPasswordTitle = "Uic密码";
 constexpr std::size_t kPasswordLimit = 20;  // passwords must be shorter
 constexpr uint32_t kFrameMs = 33;
+constexpr float kTreeHeight = 200;
 
 bool LessText(const std::unique_ptr<TfrmDlgConfig::TTreeNode>& a, const std::unique_ptr<TfrmDlgConfig::TTreeNode>& b) {
   return std::lexicographical_compare(a->Text.begin(), a->Text.end(), b->Text.begin(), b->Text.end(), [](char x, char y) {
@@ -80,10 +81,13 @@ TfrmDlgConfig::TfrmDlgConfig(TDWinManager& Manager) : manager_(Manager), form_("
   form_.Window().SetStayOnTop(true);
   form_.Window().OnClose = [this] { FormClose(); };
   form_.OnBuild = [this] { Build(); };
-  PasswordBox = [](std::string_view title, std::string_view prompt) {
-    return plat::ui::InputBox(title, prompt, "", true);
+  form_.Window().OnMove = [this](int left, int top, bool byUser) { FormMoved(left, top, byUser); };
+  PasswordBox = [this](std::string_view title, std::string_view prompt) {
+    return plat::ui::InputBox(title, prompt, "", true, 255, &form_.Window());
   };
-  InformationBox = [](std::string_view text) { plat::ui::MessageBox("", text); };
+  InformationBox = [this](std::string_view text) {
+    plat::ui::MessageBox("", text, plat::ui::Buttons::Ok, &form_.Window());
+  };
   manager_.OnControlDestroyed = [this](TDControl* w) { ForgetControl(w); };
   pump_ = plat::app::App().AddPumpHandler([this] {
     uint32_t now = plat::clock::GetTickCount();
@@ -111,9 +115,11 @@ void TfrmDlgConfig::FillTree() {
   SortTree(tree_);
 }
 
-void TfrmDlgConfig::MoveTo(int Left, int Top) {
-  form_.Window().SetPosition(Left, Top);
-  placed_ = form_.Window().Position();
+void TfrmDlgConfig::MoveTo(int Left, int Top) { form_.Window().SetPosition(Left, Top); }
+
+void TfrmDlgConfig::FormMoved(int Left, int Top, bool ByUser) {
+  if (ByUser) Docking = true;  // the user moved the editor: it leads
+  if (Docking && PlaceMainWindow) PlaceMainWindow(Left + kWidth + 10, Top);
 }
 
 void TfrmDlgConfig::PlaceBesideMain(int MainLeft, int MainTop) { MoveTo(MainLeft - kWidth - 10, MainTop); }
@@ -230,36 +236,37 @@ void TfrmDlgConfig::ForgetControl(TDControl* W) {
   if (inspected_ == W) inspected_ = nullptr;
 }
 
-void TfrmDlgConfig::Render() {
-  plat::app::Point at = form_.Window().Position();
-  if (at.x != placed_.x || at.y != placed_.y) {
-    placed_ = at;
-    Docking = true;  // the user moved the editor: it leads
-    if (PlaceMainWindow) PlaceMainWindow(at.x + kWidth + 10, at.y);
-  }
-  form_.Render();
+void TfrmDlgConfig::Render() { form_.Render(); }
+
+void TfrmDlgConfig::TreeViewMouseUp() {
+  if (FocusMainWindow) FocusMainWindow();
 }
 
 void TfrmDlgConfig::Build() {
   using namespace plat::ui;
+  // Handlers that open boxes run once the frame is shown, so the editor keeps
+  // painting under the box.
+  auto later = [this](void (TfrmDlgConfig::*handler)()) { form_.AfterFrame([this, handler] { (this->*handler)(); }); };
   if (BeginMenu("配置文件")) {
-    if (MenuItem("保存配置文件")) N5Click();
+    if (MenuItem("保存配置文件")) later(&TfrmDlgConfig::N5Click);
     EndMenu();
   }
-  BeginGroup("", 90);
+  BeginBox();
   CheckBox("游戏开发模式", LayoutEditMode);
   CheckBox("显示全部边界线条", ShowAllFrames);
   CheckBox("只显示可编辑线条", ShowEditableFramesOnly);
-  if (locked_ && Button("解锁Uic配置")) Button1Click();
+  if (locked_ && Button("解锁Uic配置")) later(&TfrmDlgConfig::Button1Click);
   if (locked_) SameLine();
   if (Button("重新加载配置文件")) Button2Click();
-  EndGroup();
-  BeginGroup("控件列表", 240);
+  EndBox();
+  BeginGroup("控件列表", kTreeHeight);
   BeginDisabled(locked_);
   BuildTree(tree_);
   EndDisabled();
   EndGroup();
+  BeginGroup("", -StatusBarHeight());
   BuildInspector();
+  EndGroup();
   StatusBar({{status_[0], 120}, {status_[1], 160}});
 }
 
@@ -268,6 +275,7 @@ void TfrmDlgConfig::BuildTree(std::vector<std::unique_ptr<TTreeNode>>& nodes) {
     TTreeNode* node = nodes[i].get();
     plat::ui::TreeNodeState state = plat::ui::TreeNode(node->Text, node, node == selected_, node->Children.empty());
     if (state.clicked && node != selected_) TreeViewChange(node);
+    if (state.released) form_.AfterFrame([this] { TreeViewMouseUp(); });
     if (state.open) {
       BuildTree(node->Children);
       plat::ui::TreePop();

@@ -50,6 +50,8 @@ class TfrmDlgConfig {
   void Button2Click() {}
   void N5Click();  // save to the layout file
   void TreeViewChange(TTreeNode* Node);
+  // The main window takes the keyboard focus back.
+  void TreeViewMouseUp();
   void JvInspectorEditorMouseDown();
   void FormClose();
   // Drops a widget that is being destroyed: its node (with the nodes below
@@ -70,11 +72,16 @@ class TfrmDlgConfig {
 
   // Set by a user move of the editor window; the main window clears it when it leads.
   bool Docking = false;
+  // The editor window moved (by the user when ByUser): while Docking the
+  // main window follows.
+  void FormMoved(int Left, int Top, bool ByUser);
   // The dialogs; tests replace them.
   std::function<std::optional<std::string>(std::string_view Title, std::string_view Prompt)> PasswordBox;
   std::function<void(std::string_view Text)> InformationBox;
   // Moves the main window (the editor leads while Docking).
   std::function<void(int Left, int Top)> PlaceMainWindow;
+  // Gives the keyboard focus to the main window.
+  std::function<void()> FocusMainWindow;
 
  private:
   void FillTree();
@@ -90,7 +97,6 @@ class TfrmDlgConfig {
   TDControl* inspected_ = nullptr;
   bool locked_ = false;
   std::string status_[2];
-  plat::app::Point placed_;  // where the editor was put by code
   plat::app::Application::Token pump_ = 0;
   uint32_t lastFrame_ = 0;
 };

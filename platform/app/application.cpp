@@ -68,6 +68,14 @@ struct Application::State {
   uint16_t mods = 0;      // SDL modifiers as of the last key event
   uint32_t buttons = 0;   // SDL button mask as of the last mouse event
   std::array<SDL_Cursor*, std::size(kSystemCursors)> cursors{};
+  struct Modal {
+    Token token;
+    Window* box;
+    Window* owner;
+    std::function<void()> cancel;
+  };
+  std::vector<Modal> modals;
+  std::vector<SDL_Event> deferred;  // close requests waiting for boxes to end
 };
 
 Application::Application() : state_(std::make_unique<State>()) {
@@ -114,6 +122,10 @@ void Application::RegisterWindow(Window* window) { state_->windows.push_back(win
 void Application::UnregisterWindow(Window* window) {
   std::erase(state_->windows, window);
   DropRoles(window);
+  std::erase_if(state_->modals, [&](const State::Modal& m) { return m.box == window; });
+  for (State::Modal& m : state_->modals)
+    if (m.owner == window) m.owner = nullptr;
+  std::erase_if(state_->deferred, [&](const SDL_Event& e) { return e.window.windowID == window->id_; });
 }
 
 void Application::DropRoles(Window* window) {
@@ -156,6 +168,98 @@ Application::Token Application::AddEventHook(std::function<bool(const SDL_Event&
 void Application::RemoveEventHook(Token token) {
   State::Remove(state_->hooks, token);
   Compact();
+}
+
+Application::Token Application::BeginModal(Window& box, Window* owner, std::function<void()> cancel) {
+  Token token = state_->nextToken++;
+  state_->modals.push_back({token, &box, owner, std::move(cancel)});
+  if (owner && owner->window_)
+    SDL_SetWindowModalFor(static_cast<SDL_Window*>(box.window_), static_cast<SDL_Window*>(owner->window_));
+  return token;
+}
+
+void Application::EndModal(Token token) {
+  std::erase_if(state_->modals, [&](const State::Modal& m) { return m.token == token; });
+}
+
+Window* Application::ModalWindow() const { return state_->modals.empty() ? nullptr : state_->modals.back().box; }
+
+bool Application::InputBlocked(const Window* window) const {
+  return !state_->modals.empty() && state_->modals.back().box != window;
+}
+
+uint32_t EventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: return 0;
+  }
+}
+
+// Drops input meant for windows below a modal box, and turns a close request
+// for a box's owner into cancelling the boxes first.
+bool Application::Blocked(const SDL_Event& event) {
+  State& s = *state_;
+  if (s.modals.empty()) return false;
+  Window* top = s.modals.back().box;
+  uint32_t id = EventWindowId(event);
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (id == top->id_) return false;
+      SDL_RaiseWindow(static_cast<SDL_Window*>(top->window_));
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (id == top->id_) return false;
+      // The press happened before the box came up: end it without a click.
+      s.buttons &= ~SDL_BUTTON(event.button.button);
+      if (s.buttons == 0 && !s.explicitCapture) s.capture = nullptr;
+      if (Window* w = FindWindow(id)) w->clicked_ = false;
+      return true;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      return id != top->id_;
+    case SDL_WINDOWEVENT: {
+      if (event.window.event != SDL_WINDOWEVENT_CLOSE || id == top->id_) return false;
+      std::size_t below = s.modals.size();
+      for (std::size_t i = 0; i < s.modals.size() && below == s.modals.size(); ++i) {
+        const State::Modal& m = s.modals[i];
+        if ((m.owner && m.owner->id_ == id) || m.box->id_ == id) below = m.box->id_ == id ? i + 1 : i;
+      }
+      if (below == s.modals.size()) return true;  // a window under a box refuses to close
+      std::vector<std::function<void()>> cancels;
+      for (std::size_t i = s.modals.size(); i-- > below;) cancels.push_back(s.modals[i].cancel);
+      s.deferred.push_back(event);
+      for (auto& cancel : cancels) Guarded([&] { Fire(cancel); });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void Application::DispatchDeferred() {
+  State& s = *state_;
+  for (std::size_t i = 0; i < s.deferred.size();) {
+    Window* w = FindWindow(s.deferred[i].window.windowID);
+    if (w && InputBlocked(w)) {
+      ++i;
+      continue;
+    }
+    SDL_Event event = s.deferred[i];
+    s.deferred.erase(s.deferred.begin() + static_cast<std::ptrdiff_t>(i));
+    if (w) Guarded([&] { Dispatch(event); });
+  }
 }
 
 Window* Application::FindWindow(uint32_t windowId) const {
@@ -217,6 +321,7 @@ bool Application::PumpOnce() {
   } depth(*this);
 
   bool busy = false;
+  if (!s.deferred.empty()) DispatchDeferred();
   // Only the events queued now: events that handlers queue wait for the
   // next pass, so a handler that keeps queueing cannot stall the loop.
   SDL_PumpEvents();
@@ -271,6 +376,7 @@ bool Application::Alive(const Window* window) const {
 
 void Application::Dispatch(const SDL_Event& event) {
   State& s = *state_;
+  if (Blocked(event)) return;
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].token == 0) continue;
     auto hook = s.hooks[i].fn;
@@ -317,6 +423,13 @@ void Application::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       Fire(w->OnResize, event.window.data1, event.window.data2);
       break;
+    case SDL_WINDOWEVENT_MOVED: {
+      // A move while a mouse button is held is the user dragging the window;
+      // any other is the code's own or the window manager's placement.
+      bool byUser = SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
+      Fire(w->OnMove, event.window.data1, event.window.data2, byUser);
+      break;
+    }
     default:
       break;
   }

@@ -52,6 +52,19 @@ class Application {
   // Removes an event hook; safe from inside a hook.
   void RemoveEventHook(Token token);
 
+  // A modal box: until EndModal, input for every other window is dropped
+  // (a press on one raises the box), and a close request for `owner`, or for
+  // a box below this one, first calls `cancel` of this box (and of any box
+  // above it), then is handled once those boxes have ended; other windows
+  // refuse close requests meanwhile. Boxes stack, the last begun on top.
+  Token BeginModal(Window& box, Window* owner, std::function<void()> cancel);
+  // Ends a modal box begun by BeginModal.
+  void EndModal(Token token);
+  // The top modal box, or nullptr when none is up.
+  Window* ModalWindow() const;
+  // True while a modal box other than `window` is up: it takes no input.
+  bool InputBlocked(const Window* window) const;
+
   // The window with this window-system id, nullptr when none.
   Window* FindWindow(uint32_t windowId) const;
   // The active (last activated, still shown and focused) window, or nullptr.
@@ -88,6 +101,8 @@ class Application {
   void RegisterWindow(Window* window);
   void UnregisterWindow(Window* window);
   bool PumpOnce();
+  bool Blocked(const SDL_Event& event);
+  void DispatchDeferred();
   template <class Fn>
   void Guarded(Fn&& fn);
   void Dispatch(const SDL_Event& event);
@@ -108,5 +123,8 @@ class Application {
 
 // The current application; calling it while none exists is a fault.
 Application& App();
+
+// The window-system id of the window an event is for (0 when none).
+uint32_t EventWindowId(const SDL_Event& event);
 
 }  // namespace plat::app

@@ -106,6 +106,13 @@ void Window::SetFullScreen(bool on) {
 
 void Window::Minimize() { SDL_MinimizeWindow(Sdl(window_)); }
 
+void Window::SetFocus() {
+  if (!visible_) return;
+  SDL_RaiseWindow(Sdl(window_));
+  SDL_SetWindowInputFocus(Sdl(window_));
+  App().Activate(this);
+}
+
 void Window::SetLogicalSize(int width, int height) {
   logicalWidth_ = width;
   logicalHeight_ = height;

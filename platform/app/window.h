@@ -69,6 +69,8 @@ class Window {
   bool FullScreen() const { return fullScreen_; }
   // Minimizes the window.
   void Minimize();
+  // Raises the window and gives it the keyboard focus; it becomes active.
+  void SetFocus();
 
   // Mouse coordinates are reported scaled from the client size to this size
   // (rounded half to even); 0 x 0 reports client pixels unchanged.
@@ -91,6 +93,9 @@ class Window {
   std::function<void(bool& canClose)> OnCloseQuery;
   std::function<void()> OnClose;
   std::function<void(int clientWidth, int clientHeight)> OnResize;
+  // The window moved to this screen position; byUser when the user dragged
+  // it (a mouse button held), not when code or the window manager placed it.
+  std::function<void(int left, int top, bool byUser)> OnMove;
   std::function<void(uint16_t& key, ShiftState shift)> OnKeyDown;  // also on auto-repeat
   std::function<void(uint16_t& key, ShiftState shift)> OnKeyUp;
   std::function<void(char& key)> OnKeyPress;

@@ -10,8 +10,8 @@ struct FontFile {
   int index = 0;  // face index inside a collection file
 };
 
-// An installed font with Chinese glyphs: a Song/Ming face when there is one,
-// else any face that covers Chinese.
+// The font the forms use: "宋体" resolved as the engine's text resolves it
+// (a Song/Ming face with Chinese glyphs when there is one).
 std::optional<FontFile> FindCjkFont();
 
 }  // namespace plat::ui

@@ -18,7 +18,9 @@ bool CheckBox(std::string_view caption, bool& value);
 bool Combo(std::string_view caption, int& index, const std::vector<std::string>& items);
 // fraction 0..1, with an optional text over the bar.
 void ProgressBar(float fraction, std::string_view overlay = {});
-// A one-line text box holding at most maxBytes GBK bytes; masked shows '*'.
+// A one-line text box holding at most maxBytes GBK bytes, cut on a character
+// boundary; it shows exactly the text it holds (masked: one '*' for each
+// character). True only when the text changed.
 bool InputText(std::string_view caption, std::string& text, std::size_t maxBytes, bool masked = false);
 // The next control goes right of the last one.
 void SameLine();
@@ -27,16 +29,21 @@ void Separator();
 void BeginDisabled(bool disabled);
 void EndDisabled();
 
-// A framed box with a title; height 0 takes the rest of the form. EndGroup
+// A framed, scrolling box with a title (none when empty); height 0 takes the
+// rest of the form, a negative height the rest less that much. EndGroup
 // always follows.
 void BeginGroup(std::string_view title, float height);
 void EndGroup();
+// A framed box as tall as the controls placed in it until EndBox.
+void BeginBox();
+void EndBox();
 
 // One node of a tree view; id tells nodes with equal texts apart. When
 // `open`, its children follow and TreePop closes it.
 struct TreeNodeState {
   bool open = false;
   bool clicked = false;
+  bool released = false;  // the left button went up over the node
 };
 TreeNodeState TreeNode(std::string_view text, const void* id, bool selected, bool leaf);
 void TreePop();
@@ -59,7 +66,9 @@ bool BeginMenu(std::string_view caption);
 bool MenuItem(std::string_view caption);
 void EndMenu();
 
-// Panels of fixed widths along the bottom of the form.
+// Panels of fixed widths along the bottom of the form; StatusBarHeight is
+// the room it takes there.
+float StatusBarHeight();
 void StatusBar(const std::vector<std::pair<std::string, float>>& panels);
 
 }  // namespace plat::ui

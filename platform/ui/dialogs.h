@@ -4,21 +4,31 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/window.h"
+
 namespace plat::ui {
 
 // Buttons of a message box and the answers it gives.
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
-// A system message box with GBK title and text; waits for the answer. A box
-// that cannot be shown answers Cancel (No for YesNo).
-Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons = Buttons::Ok);
+// The modal boxes below are forms of this module, drawn with the forms' CJK
+// font, modal to `owner` (the active window when none is given): while one
+// waits, the message pump keeps running (timers fire, other forms paint) but
+// other windows take no input, and closing the owner first closes the box as
+// cancelled. Texts are GBK; "\r", "\n" or "\r\n" break lines.
+
+// A message box with the buttons "确定", "取消", "是", "否"; Enter answers the
+// first button, Escape and closing the box answer Cancel (No for YesNo).
+// Cancel (No) too when the application is terminating.
+Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons = Buttons::Ok,
+                  app::Window* owner = nullptr);
 
 // A small modal form asking for one line of text (at most maxBytes GBK
-// bytes); masked shows '*' for every character. The prompt may hold line
-// breaks ("\r" or "\n"). Nothing when cancelled, closed or the application
-// is terminating.
+// bytes); masked shows '*' for every character. The field has the keyboard
+// focus; Enter or "确定" gives the text, Escape, "取消" or closing gives
+// nothing, as does a terminating application.
 std::optional<std::string> InputBox(std::string_view title, std::string_view prompt, std::string_view value,
-                                    bool masked = false, std::size_t maxBytes = 255);
+                                    bool masked = false, std::size_t maxBytes = 255, app::Window* owner = nullptr);
 
 }  // namespace plat::ui

@@ -6,9 +6,12 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/ui/cjk_font.h"
@@ -19,28 +22,64 @@ namespace {
 
 constexpr float kFontPixels = 12.0f;
 
-uint32_t EventWindowId(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    default: return 0;
-  }
+// The bytes of a font file, read once for every form and font rebuild.
+std::shared_ptr<std::vector<char>> FontData(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<std::vector<char>>> cache;
+  auto& data = cache[path];
+  if (data) return data;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  auto size = static_cast<std::streamoff>(in.tellg());
+  if (!in || size <= 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<char>>(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes->data(), size)) return nullptr;
+  data = bytes;
+  return data;
 }
 
 // The form whose frame is being built, for the glyph bookkeeping of the controls.
 FormText* g_building = nullptr;
 
+// Ordinary desktop look: light controls with frames, compact spacing.
+void SetStyle() {
+  ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 0;
+  style.ChildRounding = 0;
+  style.FrameRounding = 0;
+  style.WindowBorderSize = 0;
+  style.ChildBorderSize = 1;
+  style.FrameBorderSize = 1;
+  style.WindowPadding = ImVec2(6, 6);
+  style.FramePadding = ImVec2(4, 2);
+  style.ItemSpacing = ImVec2(6, 3);
+  style.ItemInnerSpacing = ImVec2(4, 3);
+  style.CellPadding = ImVec2(3, 1);
+  style.IndentSpacing = 16;
+  style.ScrollbarSize = 14;
+  style.ScrollbarRounding = 0;
+  style.GrabRounding = 0;
+  style.Colors[ImGuiCol_WindowBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
+  style.Colors[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
+  style.Colors[ImGuiCol_Border] = ImVec4(0.55f, 0.55f, 0.55f, 1.0f);
+  style.Colors[ImGuiCol_FrameBg] = ImVec4(1, 1, 1, 1);
+  style.Colors[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
+}
+
+// True for the release of a key pressed earlier in the same batch: the
+// controls see key states once per frame, so the release waits for the next.
+bool ReleaseOfNewPress(const SDL_Event& e, const std::set<SDL_Scancode>& pressed) {
+  return e.type == SDL_KEYUP && pressed.count(e.key.keysym.scancode) > 0;
+}
+
 }  // namespace
 
 void UseGlyphs(std::u32string_view text) {
   if (g_building) g_building->Use(text);
+}
+
+void UseMenuBar() {
+  if (g_building) g_building->menu = true;
 }
 
 void FormText::Use(std::u32string_view text) {
@@ -54,10 +93,23 @@ struct Form::State {
   SDL_GLContext gl = nullptr;
   ImGuiContext* imgui = nullptr;
   app::Application::Token hook = 0;
+  app::Application::Token pump = 0;
   std::optional<FontFile> font = FindCjkFont();
+  std::shared_ptr<std::vector<char>> fontData = font ? FontData(font->path) : nullptr;
   FormText text;
   ImVector<ImWchar> ranges;
   bool deviceReady = false;
+  bool building = false;
+  bool exposed = false;
+  int redrawIn = 0;  // pump passes before a frame not shown is built again
+  std::vector<SDL_Event> events;  // this window's events since the last frame
+  std::vector<std::function<void()>> afterFrame;
+  // The last finished frame, shown again while a frame is being built.
+  GLuint snapFbo = 0;
+  GLuint snapTex = 0;
+  int snapW = 0;
+  int snapH = 0;
+  bool snapValid = false;
 
   // Makes this form's GL and control contexts current until destroyed.
   struct Current {
@@ -85,14 +137,63 @@ struct Form::State {
     ranges.clear();
     builder.BuildRanges(&ranges);
     ImFont* loaded = nullptr;
-    if (font) {
+    if (font && fontData) {
       ImFontConfig config;
       config.FontNo = font->index;
-      loaded = io.Fonts->AddFontFromFileTTF(font->path.c_str(), kFontPixels, &config, ranges.Data);
+      config.FontDataOwnedByAtlas = false;
+      loaded = io.Fonts->AddFontFromMemoryTTF(fontData->data(), static_cast<int>(fontData->size()), kFontPixels, &config,
+                                              ranges.Data);
     }
     if (!loaded) io.Fonts->AddFontDefault();
     if (deviceReady) ImGui_ImplOpenGL3_CreateFontsTexture();
     text.dirty = false;
+  }
+
+  // Feeds the queued window events to the controls, up to the release of a
+  // key pressed in this batch.
+  void FeedEvents() {
+    std::set<SDL_Scancode> pressed;
+    std::size_t used = 0;
+    for (; used < events.size(); ++used) {
+      const SDL_Event& e = events[used];
+      if (ReleaseOfNewPress(e, pressed)) break;
+      if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
+      ImGui_ImplSDL2_ProcessEvent(&e);
+    }
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used));
+    if (!events.empty()) exposed = true;  // the rest goes in with the next frame
+  }
+
+  // Copies the frame just drawn, before it is shown.
+  void SaveSnapshot(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (!snapFbo) {
+      glGenFramebuffers(1, &snapFbo);
+      glGenTextures(1, &snapTex);
+    }
+    if (w != snapW || h != snapH) {
+      glBindTexture(GL_TEXTURE_2D, snapTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glBindFramebuffer(GL_FRAMEBUFFER, snapFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, snapTex, 0);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      snapW = w;
+      snapH = h;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, snapFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    snapValid = true;
+  }
+
+  void ShowSnapshot() {
+    if (!snapValid) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, snapFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, snapW, snapH, 0, 0, snapW, snapH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window);
   }
 };
 
@@ -111,7 +212,7 @@ Form::Form(std::string_view caption, int clientWidth, int clientHeight)
   s.imgui = ImGui::CreateContext();
   ImGui::SetCurrentContext(s.imgui);
   ImGui::GetIO().IniFilename = nullptr;
-  ImGui::StyleColorsLight();
+  SetStyle();
   ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
   ImGui_ImplOpenGL3_Init("#version 150");
   s.BuildFont();
@@ -120,20 +221,27 @@ Form::Form(std::string_view caption, int clientWidth, int clientHeight)
 
   uint32_t id = window_.Id();
   s.hook = app::App().AddEventHook([this, id](const SDL_Event& e) {
-    if (EventWindowId(e) != id) return false;
-    ImGuiContext* prev = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(state_->imgui);
-    ImGui_ImplSDL2_ProcessEvent(&e);
-    ImGui::SetCurrentContext(prev);
-    return e.type != SDL_WINDOWEVENT;  // input belongs to the controls; window events go on
+    if (app::EventWindowId(e) != id) return false;
+    state_->events.push_back(e);
+    if (e.type != SDL_WINDOWEVENT) return true;  // input belongs to the controls
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) state_->exposed = true;
+    return false;  // window events go on
+  });
+  s.pump = app::App().AddPumpHandler([this] {
+    State& st = *state_;
+    bool due = st.exposed || (st.redrawIn > 0 && --st.redrawIn == 0);
+    if (due && window_.Visible()) Render();
   });
 }
 
 Form::~Form() {
   State& s = *state_;
   app::App().RemoveEventHook(s.hook);
+  app::App().RemovePumpHandler(s.pump);
   {
     State::Current current(s);
+    if (s.snapFbo) glDeleteFramebuffers(1, &s.snapFbo);
+    if (s.snapTex) glDeleteTextures(1, &s.snapTex);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(s.imgui);
@@ -142,39 +250,78 @@ Form::~Form() {
   SDL_GL_DeleteContext(s.gl);
 }
 
+bool Form::Building() const { return state_->building; }
+
+void Form::AfterFrame(std::function<void()> action) {
+  if (state_->building) {
+    state_->afterFrame.push_back(std::move(action));
+  } else if (action) {
+    action();
+  }
+}
+
 void Form::Render() {
   State& s = *state_;
-  State::Current current(s);
-  if (s.text.dirty) s.BuildFont();
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  s.deviceReady = true;
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::Begin("##form", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_MenuBar);
-  FormText* outer = g_building;
-  g_building = &s.text;
-  try {
-    if (OnBuild) OnBuild();
-  } catch (...) {
+  s.exposed = false;
+  s.redrawIn = 0;
+  if (s.building) {
+    State::Current current(s);
+    if (window_.Visible()) s.ShowSnapshot();
+    return;
+  }
+  {
+    State::Current current(s);
+    if (s.text.dirty) s.BuildFont();
+    ImGui_ImplOpenGL3_NewFrame();
+    s.FeedEvents();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    if (app::App().InputBlocked(&window_)) {
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+      for (bool& down : io.MouseDown) down = false;
+      io.MouseWheel = io.MouseWheelH = 0;
+    }
+    ImGui::NewFrame();
+    s.deviceReady = true;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    bool menu = s.text.menu;
+    ImGui::Begin("##form", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | (menu ? ImGuiWindowFlags_MenuBar : 0));
+    FormText* outer = g_building;
+    g_building = &s.text;
+    s.building = true;
+    try {
+      if (OnBuild) OnBuild();
+    } catch (...) {
+      s.building = false;
+      g_building = outer;
+      ImGui::End();
+      ImGui::EndFrame();
+      throw;
+    }
+    s.building = false;
     g_building = outer;
     ImGui::End();
-    ImGui::EndFrame();
-    throw;
+    ImGui::Render();
+    int w = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
+    int h = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
+    glViewport(0, 0, w, h);
+    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (s.text.dirty) {
+      s.redrawIn = 2;  // texts the font lacks: built again with them unless the owner renders first
+    } else if (window_.Visible()) {
+      s.SaveSnapshot(w, h);
+      SDL_GL_SwapWindow(s.window);
+    }
   }
-  g_building = outer;
-  ImGui::End();
-  ImGui::Render();
-  glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-             static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
-  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (window_.Visible()) SDL_GL_SwapWindow(s.window);
+  std::vector<std::function<void()>> actions;
+  actions.swap(s.afterFrame);
+  for (auto& action : actions)
+    if (action) action();
 }
 
 }  // namespace plat::ui

@@ -10,8 +10,10 @@ namespace plat::ui {
 
 // A desktop window whose contents are built each frame from the controls of
 // controls.h inside OnBuild. It has its own OpenGL context and its own
-// control state; input on its window goes to its controls. Texts are GBK;
-// a CJK font is loaded, with glyphs added as texts appear.
+// control state; input on its window goes to its controls, except while a
+// modal box of another window is up (it then keeps painting but takes no
+// input). Texts are GBK; the "宋体" face is loaded at 12 px, with glyphs
+// added as texts appear. A window it covers is repainted when exposed.
 class Form {
  public:
   Form(std::string_view caption, int clientWidth, int clientHeight);
@@ -21,10 +23,20 @@ class Form {
 
   app::Window& Window() { return window_; }
 
-  // Builds one frame through OnBuild and shows it (when the window is shown).
+  // Builds one frame through OnBuild and shows it (when the window is shown);
+  // a frame that met characters new to the font is not shown but built again
+  // soon with their glyphs.
+  // Called again while its frame is being built (a modal loop run from a
+  // control's handler), it shows the last finished frame again.
   void Render();
   // Called inside Render to place the controls.
   std::function<void()> OnBuild;
+  // Runs `action` once the frame being built is shown (at once when no frame
+  // is being built): handlers that open modal boxes run there, so the form
+  // keeps painting under the box.
+  void AfterFrame(std::function<void()> action);
+  // True while OnBuild runs.
+  bool Building() const;
 
  private:
   struct State;

@@ -1,0 +1,182 @@
+// Message and input boxes on a real X server with a window manager, driven
+// by real X input. Skipped on the offscreen driver (see x11_run.sh).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/app_events.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/x_session.h"
+
+#include "platform/app/application.h"
+#include "platform/app/timer.h"
+#include "platform/clock/clock.h"
+#include "platform/text/text.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+
+using xtest::Xdo;
+
+namespace {
+
+class UiX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xtest::OnX()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(xtest::WaitForWindowManager());
+    app_test::KeepVideoLoaded();
+    app = std::make_unique<plat::app::Application>();
+  }
+
+  // Pumps messages until `done` (at most 10 s of waiting for the X side).
+  bool PumpUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end || app->Terminated()) return false;
+      app->ProcessMessages();
+      plat::clock::Sleep(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
+  std::unique_ptr<plat::app::Application> app;
+};
+
+// Clicks button `index` of a box's centred row of `count` buttons.
+bool ClickBoxButton(const std::string& id, int index, int count) {
+  xtest::Rect r = xtest::Geometry(id);
+  int row = count * 75 + (count - 1) * 6;
+  int x = (r.w - row) / 2 + index * 81 + 37;
+  int y = r.h - 6 - 4 - 12;
+  return Xdo("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+TEST_F(UiX11, MessageBoxDrawsChineseAndAnswersKeysAndButtons) {
+  struct Case {
+    plat::ui::Buttons buttons;
+    std::string input;  // xdotool key, or "click N"
+    plat::ui::Answer answer;
+  };
+  using plat::ui::Answer;
+  using plat::ui::Buttons;
+  const Case cases[] = {
+      {Buttons::OkCancel, "key Return", Answer::Ok},   {Buttons::OkCancel, "key Escape", Answer::Cancel},
+      {Buttons::OkCancel, "click 1", Answer::Cancel},  {Buttons::YesNo, "click 1", Answer::No},
+      {Buttons::YesNo, "key Return", Answer::Yes},     {Buttons::YesNo, "key Escape", Answer::No},
+  };
+  int textWidth = -1;
+  int buttonInk = -1;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    xtest::Script script([&] {
+      std::string id = xtest::FindWindow("^Box$");
+      if (id.empty() || !Xdo("windowactivate --sync " + id)) return false;
+      if (i == 0) {
+        // The text line: nine Chinese characters of 12 px, not '?' marks nor
+        // UTF-8 bytes read as Latin characters.
+        xtest::Shot shot = xtest::GrabSettled(id);
+        xtest::Rect r = shot.area;
+        int left = r.w, right = -1;
+        for (int y = 18; y < 36; ++y)
+          for (int x = 0; x < r.w; ++x)
+            if (shot.Ink({x, y, 1, 1})) left = std::min(left, x), right = std::max(right, x);
+        textWidth = right - left + 1;
+        int row = 2 * 75 + 6;
+        buttonInk = shot.Ink({(r.w - row) / 2, r.h - 33, 75, 23});
+        if (const char* dir = std::getenv("ORV_X11_SHOTS")) shot.Save(std::string(dir) + "/message_box.ppm");
+      }
+      if (c.input.rfind("click ", 0) == 0) return ClickBoxButton(id, c.input.back() - '0', 2);
+      return Xdo(c.input);
+    });
+    Answer answer = plat::ui::MessageBox("Box", "确定要退出游戏吗？", c.buttons);
+    EXPECT_TRUE(script.Join()) << i;
+    EXPECT_EQ(answer, c.answer) << i;
+  }
+  EXPECT_GE(textWidth, 90);
+  EXPECT_LE(textWidth, 116);
+  EXPECT_GT(buttonInk, 20);  // "确定" drawn on the first button
+}
+
+TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {
+  plat::clock::ManualClock clock;
+  plat::ui::Form other("Other", 200, 80);
+  other.Window().SetPosition(40, 40);
+  std::atomic<int> presses{0}, frames{0}, ticks{0};
+  other.OnBuild = [&] {
+    ++frames;
+    if (plat::ui::Button("Press")) ++presses;
+  };
+  plat::app::Timer timer(100, true, [&] {
+    ++ticks;
+    other.Render();
+  });
+  other.Window().Show();
+  auto pressOther = [] {
+    std::string id = xtest::FindWindow("^Other$");
+    return !id.empty() && Xdo("mousemove --window " + id + " 20 12 click 1");
+  };
+  {
+    xtest::Script script(pressOther);
+    ASSERT_TRUE(PumpUntil([&] { return presses == 1; })) << "a press without a box counts";
+    ASSERT_TRUE(script.Join());
+  }
+  int framesBefore = frames;
+  int ticksBefore = ticks;
+  xtest::Script script([&] {
+    std::string box = xtest::FindWindow("^Box$");
+    if (box.empty() || !pressOther()) return false;
+    if (!xtest::WaitFor([&] { return ticks >= ticksBefore + 5; })) return false;
+    return Xdo("windowactivate --sync " + box + " key Return");
+  });
+  EXPECT_EQ(plat::ui::MessageBox("Box", "文字"), plat::ui::Answer::Ok);
+  EXPECT_TRUE(script.Join());
+  EXPECT_GE(ticks - ticksBefore, 5);
+  EXPECT_GE(frames - framesBefore, 5);
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(UiX11, InputBoxTypingPastItsLimitAndClosingItsOwner) {
+  plat::ui::Form owner("Owner", 300, 200);
+  owner.OnBuild = [] { plat::ui::Label("主窗口"); };
+  owner.Window().SetPosition(300, 300);
+  std::vector<std::string> events;
+  owner.Window().OnClose = [&] { events.push_back("owner closed"); };
+  owner.Window().Show();
+  owner.Render();
+
+  // Typing past 16 bytes keeps what fits, cut on a character boundary;
+  // Enter gives it. The field has the focus from the start.
+  std::string typed = plat::text::GbkToUtf8("abcdefghijklmn中文字");
+  xtest::Script typing([&] {
+    std::string id = xtest::FindWindow("^Limit$");
+    return !id.empty() && Xdo("windowactivate --sync " + id + " type --delay 20 '" + typed + "'") &&
+           Xdo("key --delay 20 BackSpace BackSpace x Return");
+  });
+  std::optional<std::string> text = plat::ui::InputBox("Limit", "名字", "", false, 16, &owner.Window());
+  EXPECT_TRUE(typing.Join());
+  EXPECT_EQ(text, std::optional<std::string>("abcdefghijklmx"));
+
+  // Alt+F4 on the owner while the box waits: the box ends as cancelled
+  // first, then the owner closes.
+  xtest::Script closing([&] {
+    std::string box = xtest::FindWindow("^Ask$");
+    std::string ownerId = xtest::FindWindow("^Owner$");
+    return !box.empty() && !ownerId.empty() && Xdo("windowactivate --sync " + box + " type abc") &&
+           Xdo("windowactivate --sync " + ownerId + " key alt+F4");
+  });
+  text = plat::ui::InputBox("Ask", "名字", "", true, 16, &owner.Window());
+  events.push_back(text ? "box gave text" : "box cancelled");
+  EXPECT_TRUE(closing.Join());
+  EXPECT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"box cancelled", "owner closed"}));
+}
+
+}  // namespace
