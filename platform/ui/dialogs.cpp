@@ -77,6 +77,10 @@ void RunModal(Form& form, app::Window* owner, const bool& done, const std::funct
   };
   app::Application::Token modal = app.BeginModal(form.Window(), owner, cancel);
   form.Window().CenterOnScreen();
+  // Two frames before it shows: the font holds the box's characters and the
+  // focused field is active, so nothing typed at once is lost.
+  form.Render();
+  form.Render();
   form.Window().Show();
   uint32_t last = clock::GetTickCount();
   form.Render();

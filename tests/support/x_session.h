@@ -1,12 +1,10 @@
 #pragma once
 // Helpers for the tests that run on a real X server with a window manager
 // (the *_x11 test entries start one with xvfb-run): real input through
-// xdotool, screen grabs through Xlib. Header-only: only the X tests link X11.
+// xdotool, screen grabs through Xlib (kept out of this header: its macros
+// clash with ordinary names).
 
 #include <SDL2/SDL.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,13 +26,13 @@ inline bool OnX() {
 
 // Runs xdotool with these arguments (UTF-8); true when it succeeded.
 inline bool Xdo(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("LC_ALL=C.UTF-8 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The output of xdotool with these arguments, at most 10 s.
 inline std::string XdoOutput(const std::string& args) {
   std::string out;
-  if (FILE* p = popen(("timeout 10 xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = popen(("LC_ALL=C.UTF-8 timeout 10 xdotool " + args + " 2>/dev/null").c_str(), "r")) {
     char buf[256];
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
@@ -42,55 +40,19 @@ inline std::string XdoOutput(const std::string& args) {
   return out;
 }
 
-// The X id of the first visible window whose title matches this regular
-// expression, waiting up to 10 s for it; empty when none came.
-inline std::string FindWindow(const std::string& titleRegex) {
-  std::string out = XdoOutput("search --sync --onlyvisible --name '" + titleRegex + "'");
-  return out.substr(0, out.find('\n'));
-}
+// The X id of the first shown window whose title (UTF-8) matches this
+// regular expression, waiting up to 10 s for it; empty when none came.
+std::string FindWindow(const std::string& titleRegex);
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
 // Screen geometry of a window's client area.
-inline Rect Geometry(const std::string& id) {
-  Rect r;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return r;
-  ::Window w = std::stoul(id);
-  XWindowAttributes attributes;
-  ::Window child;
-  if (XGetWindowAttributes(d, w, &attributes) &&
-      XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &r.x, &r.y, &child)) {
-    r.w = attributes.width;
-    r.h = attributes.height;
-  }
-  XCloseDisplay(d);
-  return r;
-}
+Rect Geometry(const std::string& id);
 
 // Waits (up to 5 s) until a window manager runs on the display.
-inline bool WaitForWindowManager() {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-  bool found = false;
-  for (int i = 0; i < 100 && !found; ++i) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success && data) {
-      found = count > 0;
-      XFree(data);
-    }
-    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  XCloseDisplay(d);
-  return found;
-}
+bool WaitForWindowManager();
 
 // Screen pixels of a rectangle, 0xRRGGBB.
 struct Shot {
@@ -118,35 +80,12 @@ struct Shot {
   }
 };
 
-inline Shot Grab(Rect r) {
-  Shot shot;
-  shot.area = r;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return shot;
-  XImage* image = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
-                            AllPlanes, ZPixmap);
-  if (image) {
-    shot.pixels.resize(static_cast<std::size_t>(r.w) * r.h);
-    for (int y = 0; y < r.h; ++y)
-      for (int x = 0; x < r.w; ++x) shot.pixels[static_cast<std::size_t>(y) * r.w + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-    XDestroyImage(image);
-  }
-  XCloseDisplay(d);
-  return shot;
-}
+// Screen pixels of a rectangle.
+Shot Grab(Rect r);
 
 // A window's client area once a form has drawn it: two grabs 100 ms apart
 // alike, a light background and some ink (at most 10 s).
-inline Shot GrabSettled(const std::string& id) {
-  Shot last;
-  for (int i = 0; i < 100; ++i) {
-    Shot shot = Grab(Geometry(id));
-    if (!shot.pixels.empty() && shot.pixels == last.pixels && !shot.Ink({1, 1, 1, 1}) && shot.Ink({0, 0, shot.area.w, shot.area.h}) > 0) return shot;
-    last = std::move(shot);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return last;
-}
+Shot GrabSettled(const std::string& id);
 
 // A script of X input run on its own thread while the test's thread runs
 // the program's loops. When a step fails the script ends the application

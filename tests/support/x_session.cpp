@@ -1,0 +1,131 @@
+#include "tests/support/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <optional>
+#include <regex>
+
+namespace xtest {
+namespace {
+
+// The window's title, or nothing when it has none (not even an empty one).
+std::optional<std::string> NetWmName(Display* d, ::Window w) {
+  Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::optional<std::string> out;
+  if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+      type == utf8) {
+    out = std::string(data ? reinterpret_cast<char*>(data) : "", count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+// A viewable window below `w` (or `w` itself) whose title matches.
+::Window Search(Display* d, ::Window w, const std::regex& title) {
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+    std::optional<std::string> name = NetWmName(d, w);
+    if (name && std::regex_search(*name, title)) return w;
+  }
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = Search(d, children[i], title);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string FindWindow(const std::string& titleRegex) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  std::regex title(titleRegex);
+  ::Window found = 0;
+  for (int i = 0; i < 200 && !found; ++i) {
+    found = Search(d, DefaultRootWindow(d), title);
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(d);
+  return found ? std::to_string(found) : std::string();
+}
+
+// Screen geometry of a window's client area.
+Rect Geometry(const std::string& id) {
+  Rect r;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return r;
+  ::Window w = std::stoul(id);
+  XWindowAttributes attributes;
+  ::Window child;
+  if (XGetWindowAttributes(d, w, &attributes) &&
+      XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &r.x, &r.y, &child)) {
+    r.w = attributes.width;
+    r.h = attributes.height;
+  }
+  XCloseDisplay(d);
+  return r;
+}
+
+// Waits (up to 5 s) until a window manager runs on the display.
+bool WaitForWindowManager() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  bool found = false;
+  for (int i = 0; i < 100 && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success && data) {
+      found = count > 0;
+      XFree(data);
+    }
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(d);
+  return found;
+}
+
+Shot Grab(Rect r) {
+  Shot shot;
+  shot.area = r;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return shot;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
+                            AllPlanes, ZPixmap);
+  if (image) {
+    shot.pixels.resize(static_cast<std::size_t>(r.w) * r.h);
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) shot.pixels[static_cast<std::size_t>(y) * r.w + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return shot;
+}
+
+// A window's client area once a form has drawn it: two grabs 100 ms apart
+// alike, a light background and some ink (at most 10 s).
+Shot GrabSettled(const std::string& id) {
+  Shot last;
+  for (int i = 0; i < 100; ++i) {
+    Shot shot = Grab(Geometry(id));
+    if (!shot.pixels.empty() && shot.pixels == last.pixels && !shot.Ink({1, 1, 1, 1}) && shot.Ink({0, 0, shot.area.w, shot.area.h}) > 0) return shot;
+    last = std::move(shot);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return last;
+}
+
+}  // namespace xtest
