@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "tests/platform/app_events.h"
 #include "tests/support/leak_check.h"
 
 #include "platform/app/application.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/controls.h"
+#include "platform/text/text.h"
 #include "platform/ui/form.h"
 
 namespace {
@@ -77,6 +82,53 @@ TEST(UiForm, BuildsEveryControlOffscreen) {
   EXPECT_EQ(number, 7);
   EXPECT_EQ(color, 0x00FF8000);
   EXPECT_EQ(name, "名字");
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text past the byte limit: the box keeps what fits, cut on a GBK
+// character boundary, shows exactly that (its editing state holds the same
+// text) and reports one change, none on the frames after.
+TEST(UiForm, TextBoxKeepsAndShowsTheCutTextAndReportsOneChange) {
+  struct Case {
+    std::string typed;  // UTF-8, as the window system sends it
+    std::size_t limit;
+    std::string kept;  // GBK
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "abcd"},
+      {plat::text::GbkToUtf8("a中文"), 4, "a中"},
+      {plat::text::GbkToUtf8("ab中"), 3, "ab"},
+  };
+  LeakCheckPause driverAllocations;
+  app_test::KeepVideoLoaded();
+  plat::app::Application app;
+  for (const Case& c : cases) {
+    plat::ui::Form form("text", 200, 80);
+    form.Window().Show();
+    std::string value;
+    int changes = 0;
+    int frames = 0;
+    std::string shown;
+    form.OnBuild = [&] {
+      if (frames++ == 0) ImGui::SetKeyboardFocusHere();
+      changes += plat::ui::InputText("##t", value, c.limit);
+      ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID());
+      if (state) shown = std::string(state->TextA.Data, static_cast<std::size_t>(state->CurLenA));
+    };
+    form.Render();
+    form.Render();
+    app_test::Text(form.Window(), c.typed);
+    for (int i = 0; i < 4; ++i) {
+      app.ProcessMessages();
+      form.Render();
+    }
+    EXPECT_EQ(value, c.kept) << c.typed;
+    EXPECT_EQ(shown, plat::text::GbkToUtf8(c.kept)) << c.typed;
+    EXPECT_EQ(changes, 1) << c.typed;
+  }
 }
 
 }  // namespace
