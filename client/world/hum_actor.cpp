@@ -271,7 +271,8 @@ int THumActor::GetIdleFrame(bool WarPose) {
 
 void THumActor::ResetToIdle() {
   TActor::ResetToIdle();
-  EffectTexture = HumanSimpleDisplay ? nullptr : DressEffectImage(true);
+  // A mounted human shows no dress effect layer.
+  EffectTexture = HumanSimpleDisplay || Mount >= 50 ? nullptr : DressEffectImage(true);
 }
 
 TDXTexture* THumActor::DressEffectImage(bool FromResetToIdle) {

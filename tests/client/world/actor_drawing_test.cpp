@@ -115,6 +115,15 @@ TEST_F(ActorDrawingTest, BodyOverlaysNumbersAndCastEffectInOrder) {
   a.DrawChr(Screen(), 100, 200, false, true);
   ExpectDrawn({});
 
+  // A poison number of 0 shows the zero prefix, not the green text.
+  auto poison = std::make_unique<TDamageNumber>();
+  poison->Value = 0;
+  poison->Kind = "毒飘";
+  a.DamageNumbers.push_back(std::move(poison));
+  DamageNumbersOn = true;
+  a.DrawStatusMarks(Screen(), 100, 200);
+  ExpectDrawn({{Lib(LibraryId::L_Prguse), 54, 64 + 2, 166 - 2, false}});
+
   // A dead actor drops its numbers.
   a.Dead = true;
   DamageNumbersOn = true;

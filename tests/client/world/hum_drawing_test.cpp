@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
+
+#include "client/state/data_loaders.h"
+#include "tests/client/world/actor_fixture.h"
 
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
@@ -38,6 +42,7 @@ class HumDrawingTest : public LibraryCanvasTest {
     OpenLibraries();
   }
   void TearDown() override {
+    CustomMagics.Entries.clear();
     PlayerActor = nullptr;
     FocusActor = nullptr;
     LibraryCanvasTest::TearDown();
@@ -142,6 +147,51 @@ TEST_F(HumDrawingTest, MountsAndStallSignsReplaceLayers) {
     EXPECT_EQ(stall.MountTexture, Tex(L::L_Prguse, s.index));
     EXPECT_EQ(stall.MountPX, s.px);
     EXPECT_EQ(stall.MountPY, s.py);
+  }
+}
+
+TEST_F(HumDrawingTest, CustomMagicAttachesItsAnimationOnceAndPlaysASafeSound) {
+  SoundLog sounds;
+  // Library "Hair2", first image 3, last counter 2, mode 6, 50 ms, behind
+  // the body; the sound name is a file name below Wav or nothing.
+  auto record = [](const std::string& sound) {
+    TCustomMagicData rec{};
+    rec[7] = 6;    // cast frames
+    rec[11] = 60;  // ms a frame
+    rec[16] = 3;
+    rec[20] = 2;
+    rec[22] = 6;
+    rec[23] = 50;
+    const std::string lib = "Hair2";
+    rec[25] = static_cast<uint8_t>(lib.size());
+    std::memcpy(&rec[26], lib.data(), lib.size());
+    rec[89] = 1;
+    rec[253] = static_cast<uint8_t>(sound.size());
+    std::memcpy(&rec[254], sound.data(), sound.size());
+    return rec;
+  };
+  CustomMagics.Entries.push_back({"60001.dat", record("cast.wav")});
+  CustomMagics.Entries.push_back({"60002.dat", record("..\\..\\evil.wav")});
+  for (int magic : {60001, 60002}) {
+    THumActor h;
+    Dress(h, 2);
+    auto spell = std::make_unique<TSpellRecord>();
+    spell->MagicId = magic;
+    h.QueueMsg(17, 5, 5, 2, 0, 0, "", 0, h.Feature, std::move(spell));
+    h.CancelAction();
+    h.ProcessMsgs();
+    sounds.Take();
+    h.DrawChr(Screen(), 100, 200, false, true);
+    EXPECT_TRUE(h.AttachActive);
+    EXPECT_FALSE(h.AttachFront);
+    EXPECT_EQ(h.AttachFirst, 3);
+    EXPECT_EQ(h.AttachMode, 6);
+    EXPECT_EQ(h.AttachLibrary, Libraries[LibraryId::Hair2].get());
+    EXPECT_EQ(sounds.Take(), magic == 60001 ? std::vector<std::string>{"wav\\cast.wav"} : std::vector<std::string>{});
+    Quads();
+    h.DrawChr(Screen(), 100, 200, false, true);  // once per cast: no second sound
+    EXPECT_TRUE(sounds.Take().empty());
+    Quads();
   }
 }
 
