@@ -57,7 +57,7 @@ void AddPeople(std::map<std::string, Library>& libs) {
 }
 
 // NPC look 1 (images from 60: three facings of a 4-frame stand, then a 10-frame act)
-// and creature look 10 of the second monster library (a chicken).
+// and creature looks 10 (a chicken, second monster library) and 20 (a slime, third).
 void AddCreatures(std::map<std::string, Library>& libs) {
   for (int dir = 0; dir < 3; ++dir) {
     for (int f = 0; f < 4; ++f) libs["Npc"][60 + dir * 10 + f] = NpcFigure(dir, false, f);
@@ -70,8 +70,11 @@ void AddCreatures(std::map<std::string, Library>& libs) {
                                        {340, 1, 0, 7}};
   for (const Record& r : records)
     for (int dir = 0; dir < 8; ++dir)
-      for (int f = 0; f < r.frames; ++f)
-        libs["Mon2"][r.start + dir * (r.frames + r.skip) + f] = Creature(r.action, dir, f, r.frames);
+      for (int f = 0; f < r.frames; ++f) {
+        const int n = r.start + dir * (r.frames + r.skip) + f;
+        libs["Mon2"][n] = Creature(r.action, dir, f, r.frames);
+        libs["Mon3"][n] = Creature(r.action, dir, f, r.frames, true);  // look 20: a slime
+      }
 }
 
 void AddGround(std::map<std::string, Library>& libs) {

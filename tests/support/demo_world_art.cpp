@@ -412,11 +412,27 @@ LibraryImage NpcFigure(int dir3, bool act, int frame) {
   return c.Take(kHumanPX, kHumanPY);
 }
 
-LibraryImage Creature(int action, int dir, int frame, int frames) {
+LibraryImage Creature(int action, int dir, int frame, int frames, bool slime) {
   Canvas c(48, 48);
   const double angle = dir * kPi / 4;
   const double fx = std::sin(angle), fy = -std::cos(angle) * 0.5;
   const double cx = 24, cy = 30;
+  if (slime) {
+    const bool dead = action == 7 || (action == 6 && frame + 1 >= frames);
+    const double squash = action == 1 ? std::sin(2 * kPi * frame / std::max(1, frames)) * 3
+                          : action == 6 ? frame
+                                        : 0;
+    const double lunge = action == 2 ? std::sin(kPi * frame / std::max(1, frames - 1)) * 6 : 0;
+    const double bx = cx + fx * lunge, by = cy + 6 + fy * lunge;
+    const double ry = dead ? 3 : 10 - squash;
+    c.FillEllipse(bx, by + (10 - ry) / 2, 14, ry + 1, 0xFF104010);
+    c.FillEllipse(bx, by + (10 - ry) / 2, 13, ry, action == 5 && frame == 0 ? 0xFFFF8080 : 0xC040D040);
+    if (!dead && fy >= -0.05) {
+      c.Disc(bx - 4 + fx * 4, by - 2, 1.5, 0xFF000000, 0);
+      c.Disc(bx + 4 + fx * 4, by - 2, 1.5, 0xFF000000, 0);
+    }
+    return c.Take(0, -20);
+  }
   if (action == 6 || action == 7) {
     const bool flat = action == 7 || frame + 1 >= frames;
     c.FillEllipse(cx, cy + 8, 12, flat ? 5 : 9 - frame, 0xFF202020);

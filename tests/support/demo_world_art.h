@@ -53,8 +53,9 @@ LibraryImage SelectionFigure(int job, int sex, int frame, bool turning);
 
 // A village elder facing one of three directions; `act` waves.
 LibraryImage NpcFigure(int dir3, bool act, int frame);
-// A chicken; action 0 stand, 1 walk, 2 peck, 5 struck, 6 die, 7 corpse.
-LibraryImage Creature(int action, int dir, int frame, int frames);
+// A chicken (`slime` false) or a green slime; action 0 stand, 1 walk,
+// 2 attack, 5 struck, 6 die, 7 corpse.
+LibraryImage Creature(int action, int dir, int frame, int frames, bool slime = false);
 
 // 96 x 64 ground tile of a kind: 0 grass, 1 grass with clover, 2 road, 3 planks, 4 water.
 LibraryImage GroundTile(int kind);

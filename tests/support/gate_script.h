@@ -132,6 +132,7 @@ namespace demo {
 inline constexpr int32_t kPlayerId = 100001;
 inline constexpr int32_t kNpcId = 200001;
 inline constexpr int32_t kMonsterId = 300001;
+inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
 inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell

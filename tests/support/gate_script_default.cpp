@@ -223,7 +223,8 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT,
                       {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId), HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
                        TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
-                       TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0)});
+                       TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0),
+                       ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255")});
   go.recog = kNpcId;
   go.fields = {"@goto"};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
