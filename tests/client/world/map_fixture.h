@@ -11,6 +11,7 @@
 #include "client/world/map.h"
 #include "client/world/path_finder.h"
 #include "platform/fs/fs.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/temp_folder.h"
 
 // Records what the map asks of the resource server.
@@ -23,22 +24,21 @@ struct RecordingDownloads final : IDownloadRequests {
   std::vector<std::string> requests;
 };
 
-// The bytes of a .map file: Width x Height cells of `format`, each record
-// the first bytes of the cell that `cell` gives.
+static_assert(sizeof(test_support::MapCellRecord) == sizeof(TMapCell));
+
+// The bytes of a .map file from the map writer: Width x Height cells of
+// `format`, each the cell that `cell` gives (its first 12, 14 or 36 bytes).
 inline std::string MapBytes(uint16_t width, uint16_t height, uint8_t format,
                             const std::function<TMapCell(int, int)>& cell = {}) {
-  TMapHeader header{};
-  header.Width = width;
-  header.Height = height;
-  header.Format = format;
-  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  const size_t size = MapRecordSize(format);
-  for (int x = 0; x < width; ++x)
-    for (int y = 0; y < height; ++y) {
-      const TMapCell c = cell ? cell(x, y) : TMapCell{};
-      bytes.append(reinterpret_cast<const char*>(&c), size);
-    }
-  return bytes;
+  test_support::MapWriter writer(width, height, format);
+  if (cell) {
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y) {
+        const TMapCell c = cell(x, y);
+        std::memcpy(&writer.At(x, y), &c, sizeof c);
+      }
+  }
+  return writer.Bytes();
 }
 
 // A fresh game folder with GameMap and PathFinder made.

@@ -160,14 +160,12 @@ TEST_F(MapTest, TheWindowIsRefilledOnlyOnABlockChange) {
 }
 
 TEST_F(MapTest, WalkabilityFollowsBlockBitsAndDoors) {
-  PutMap("w", MapBytes(30, 30, 0, [](int x, int y) {
-           TMapCell c{};
-           if (x == 5 && y == 5) c.BackgroundImage = 0x8001;
-           if (x == 6 && y == 5) c.FrontImage = 0x8000;
-           if (x >= 10 && x <= 12 && y == 8) c.DoorByte = 0x80 | 3;  // door 3, three cells
-           if (x == 20 && y == 8) c.DoorByte = 0x80 | 4;             // another door
-           return c;
-         }));
+  test_support::MapWriter writer(30, 30, 0);
+  writer.Wall(5, 5);
+  writer.Object(6, 5, 0);  // a blocking object
+  for (int x = 10; x <= 12; ++x) writer.Door(x, 8, 3, 0);  // door 3, three cells
+  writer.Door(20, 8, 4, 0);                                // another door
+  PutMap("w", writer.Bytes());
   map().LoadMap("w", 10, 10);
   EXPECT_FALSE(map().CanMove(5, 5));
   EXPECT_FALSE(map().CanMove(6, 5));
