@@ -51,6 +51,8 @@ class IMainWorld {
   virtual void UpdateScene() = 0;
   // The player actor exists and is not dead.
   virtual bool PlayerAlive() = 0;
+  // The player actor's cell; false without one.
+  virtual bool PlayerCell(int& X, int& Y) = 0;
   virtual uint32_t SceneTintColor() = 0;
   virtual TovikTargetPtr LightTarget() = 0;
   virtual TovikTargetPtr TileTarget() = 0;
@@ -111,6 +113,9 @@ class IMainDialogs {
   virtual void SetChatPasswordMask(bool On) = 0;
   virtual bool ChatPasswordMask() = 0;
   virtual void HideChatEdit() = 0;
+  // The drinking dialog with this text, and the cup chosen in it taken away.
+  virtual void OpenDrinkDialog(const std::string& Text) = 0;
+  virtual void TakeChosenDrinkCup() = 0;
 };
 
 struct TMainServices {

@@ -20,6 +20,8 @@
 #include "platform/app/window.h"
 #include "platform/audio/device.h"
 #include "platform/net/client_socket.h"
+#include "client/state/item_record.h"
+#include "platform/font/font.h"
 #include "shared/message_codec.h"
 
 class TDXFont;
@@ -75,8 +77,17 @@ extern uint32_t FrameTick;
 extern uint32_t LastDrawTick;
 // The next screenshot number tried.
 extern int32_t ScreenshotIndex;
+// The chat edit takes a password for the server.
+extern bool PasswordEntry;
+
+// N in decimal, with a leading "0" when it is 0 to 9.
+std::string TwoDigitText(int32_t N);
 // The packet sequence digit, 1..9.
 extern uint8_t SendDigit;
+
+// The check-code picture of a code: 140 x 40, drawn with the client's random
+// generator.
+plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
 class TfrmMain;
 // The one main window.
@@ -183,8 +194,138 @@ class TfrmMain {
   // The run-login text: "**" id "/" character "/" certification "/" client identifier.
   std::string RunLoginText() const;
 
-  // Requests (one sender each).
+  // Requests (one sender each). Window values the requests carry are
+  // passed in by the windows that hold them.
+  void SendMsg(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Body);
+  // Account, server and characters. The password is not kept after sending.
+  void SendLogin(const std::string& Id, std::string Password);
+  void SendLogoClick();
+  void SendNewAccount(const uint8_t (&Record)[156]);
+  void SendUpdateAccount(const uint8_t (&Record)[156]);
+  void SendChangePassword(const std::string& Id, std::string Old, std::string New);
+  void SendSelectServer(const std::string& Name);
   void SendQueryChr(uint16_t Series, uint16_t Page);
+  void SendNewChr(const std::string& Id, const std::string& Name, const std::string& Hair, const std::string& Job,
+                  const std::string& Sex);
+  void SendDelChr(const std::string& Name);
+  void SendSelChr(const std::string& Name);
+  void SendQueryDelChr();
+  void SendResDelChr(const std::string& Name);
+  void SendCheckNum(const std::string& Code);
+  void SendChangeCheckNum();
+  // Chat, links and quests.
+  void SendSay(const std::string& Text);
+  void SendPasswordText(const std::string& Text, uint16_t Param);
+  void SendChatLineClick(const std::string& Text, uint16_t A, uint16_t B);
+  void SendClickTextLink(const std::string& Command, int32_t X, int32_t Y, uint8_t Source);
+  void SendQuestCommand(const std::string& Text, int32_t N);
+  void SendQueryQuestPage(int32_t Page);
+  void SendMenuCommand(const std::string& Command);
+  // Actions.
+  void SendActMsg(uint16_t Ident, int32_t X, int32_t Y, int32_t Direction);
+  void SendSpellMsg(uint16_t Ident, int32_t X, int32_t Y, int32_t Magic, int32_t TargetId);
+  void SendQueryUserName(int32_t ActorId, int32_t X, int32_t Y);
+  void SendButch(int32_t X, int32_t Y, int32_t Direction, int32_t ActorId);
+  void SendPickup();
+  // Items.
+  void SendDropItem(const std::string& Name, int32_t ItemId);
+  void SendHeroDropItem(const std::string& Name, int32_t ItemId);
+  void SendTakeOnItem(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendTakeOffItem(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendHeroTakeOnItem(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendHeroTakeOffItem(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendItemFromHeroBag(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendItemToHeroBag(uint8_t Slot, int32_t ItemId, const std::string& Name);
+  void SendEat(int32_t ItemId, const std::string& Name);
+  void SendHeroEat(int32_t ItemId, const std::string& Name);
+  void SendApplyItemToItem(int32_t TargetId, int32_t Count, uint16_t Owner, const std::string& Text);
+  void SendDropGold(int32_t Amount);
+  // Skills and keys.
+  void SendMagicKeyChange(int32_t MagicId, uint8_t Key);
+  void SendHeroMagicKeyChange(int32_t MagicId, uint8_t Key);
+  void SendTrainMagic(int32_t MagicId, uint16_t Owner);
+  void SendMagicItemSlot(int32_t MagicId, int32_t ItemId, uint16_t Owner);
+  // NPC dialogs, merchants and item boxes.
+  void SendMerchantDlgSelect(int32_t MerchantId, const std::string& Command);
+  void SendMerchantItem(uint16_t Ident, int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendQuerySellPrice(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendQueryRepairCost(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendSellItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendRepairItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendStoreItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendCustomSellItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendOfferDrinkItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendBuyItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendTakeBackStoredItem(int32_t MerchantId, int32_t ItemId, const std::string& Name);
+  void SendQueryGoodsDetail(int32_t MerchantId, int32_t FirstIndex, const std::string& Name);
+  void SendMakeItem(int32_t MerchantId, const std::string& Name);
+  void SendPutSpotItem(const TGameItem& Item, int32_t Spot, int32_t MerchantId);
+  void SendTakeSpotItem(const TGameItem& Item, int32_t Spot, int32_t MerchantId);
+  void SendReturnSpotItem(const TGameItem& Item, int32_t N);
+  // Group, guild and trade.
+  void SendAllowGroup(bool Allow);
+  void SendCreateGroup(const std::string& Name);
+  void SendAddGroupMember(const std::string& Name);
+  void SendDelGroupMember(const std::string& Name);
+  void SendOpenGuildDlg();
+  void SendOpenGuildHome();
+  void SendQueryGuildMembers();
+  void SendAddGuildMember(const std::string& Name);
+  void SendDelGuildMember(const std::string& Name);
+  void SendGuildNotice(const std::string& Text);
+  void SendGuildRanks(const std::string& Text);
+  void SendDealTry();
+  void SendAddDealItem(const TGameItem& Item);
+  void SendDelDealItem(const TGameItem& Item);
+  void SendDealCancel();
+  void SendDealGold(int32_t Amount);
+  void SendDealEnd();
+  // Stalls and consignment.
+  void SendAddStallItem(const TGameItem& Item, int32_t Price, int32_t Cell, uint16_t Currency);
+  void SendDelStallItem(const TGameItem& Item);
+  void SendStallCommand(uint16_t Code);
+  void SendOpenStall(const std::string& Title);
+  void SendBuyStallItem(const TGameItem& Item, int32_t StallNumber);
+  void SendAddSellOffItem(const TGameItem& Item);
+  void SendDelSellOffItem(const TGameItem& Item);
+  void SendCloseSellOff();
+  void SendSellOffConfirm(int32_t Amount, uint16_t SecondAmount, const std::string& Buyer);
+  void SendCancelSellOffList();
+  void SendCancelSellOffBuy(const std::string& RecordText);
+  void SendSellOffBuy(const std::string& RecordText);
+  // Feature windows.
+  void SendQueryMiniMap();
+  void SendShopExchange(int32_t Amount);
+  void SendStrengthen(int32_t ItemId, const TGameItem& Item, const std::string& Owner);
+  void SendStartAuction(const std::string& Text, int32_t Value1, int32_t Value2);
+  void SendFitInto(const std::string& Text, uint16_t Mode);
+  void SendMosaic(const std::string& Text);
+  void SendDaysItem(int32_t N, const std::string& Text);
+  void SendFeedHorse();
+  void SendHorseSkill(uint16_t N);
+  void SendSelHero(int32_t N, const std::string& Name);
+  void SendHeroAttackMode();
+  void SendPetDeath();
+  void SendDrinkChoice(int32_t MerchantId, const std::string& Command);
+  void SendPlayFist(int32_t MerchantId, uint16_t Gesture);
+  void SendDrink(int32_t MerchantId, uint16_t Target, uint16_t Flag);
+  void SendPleaseDrink(int32_t MerchantId, int32_t N, int32_t M);
+  // Requests of the input code and other windows.
+  void SendCallHero();
+  void SendHeroState();
+  void SendHeroTarget(int32_t ActorId, int32_t X, int32_t Y);
+  void SendHeroGuard(int32_t X, int32_t Y);
+  void SendHeroGoteth();
+  void SendHeroHalfMoon(int32_t Value);
+  void SendHeroAutoDefence(int32_t Value);
+  void SendPetLockTarget(int32_t ActorId, int32_t X, int32_t Y);
+  void SendViewPlayer(int32_t ActorId, int32_t X, int32_t Y);
+  void SendViewStall(int32_t ActorId, int32_t X, int32_t Y);
+  void SendNpcClick(int32_t NpcId);
+  void SendClickRace150(int32_t ActorId, int32_t X, int32_t Y);
+  void SendNoticeOk(uint16_t HalfWidth, uint16_t HalfHeight);
+  void SendDoorOpen(int32_t DoorId, int32_t X, int32_t Y);
+  void SendBagContents();
 
   // Check-code picture and screenshots.
   void ClientGetRandomCode(const std::string& Body);
@@ -206,6 +347,10 @@ class TfrmMain {
   uint32_t PaidRecog = 0;
   uint16_t PaidParam = 0;
   uint16_t PaidTag = 0;
+  // The state number of each server of ServerList.
+  std::vector<int32_t> ServerStates;
+  // Action messages sent.
+  uint32_t ActionCount = 0;
   // The client identifier sent with the run-login text.
   std::string ClientIdent;
 

@@ -1,0 +1,3 @@
+#include "client/state/deleted_characters.h"
+
+std::vector<TDeletedCharacter> DeletedCharacters;
