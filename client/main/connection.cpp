@@ -6,7 +6,9 @@
 
 #include "client/engine/debug_out.h"
 #include "client/main/client_idents.h"
+#include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
+#include "client/main/server_idents.h"
 #include "client/state/bag_cache.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
@@ -76,8 +78,7 @@ void TfrmMain::SocketConnect() {
     default:
       break;
   }
-  RecvBuffer.clear();
-  PacketBuffer.clear();
+  ServerIntake->Intake.Clear();
 }
 
 void TfrmMain::SocketDisconnect() {
@@ -111,7 +112,7 @@ void TfrmMain::SocketRead() {
     std::erase(text, '*');
     GameSocket.SendText(std::string(static_cast<size_t>(alive), '*'));
   }
-  RecvBuffer += text;
+  ServerIntake->Intake.Receive(text);
 }
 
 void TfrmMain::ArmCmdTimer(uint8_t Command) {
@@ -214,7 +215,6 @@ void TfrmMain::CloseGameWindows() {
 }
 
 void TfrmMain::ClearSessionLists(int SpecialHitFlags) {
-  (void)SpecialHitFlags;
   CloseGameWindows();
   ClearGroundItems();
   MagicList.clear();
@@ -224,7 +224,10 @@ void TfrmMain::ClearSessionLists(int SpecialHitFlags) {
   GroupMembers.clear();
   GroupMemberLabels.clear();
   ClearFriendLists();
+  MapChangePending = 0;
   WaitMsgTimer.SetEnabled(false);
+  DecodeHeld = 0;
+  for (int i = 0; i < SpecialHitFlags && i < kSpecialHitCount; ++i) SpecialHitArmed[i] = 0;
 }
 
 void TfrmMain::ResetSessionState() {
@@ -261,4 +264,22 @@ void TfrmMain::ResetForGateReconnect() {
     Services.World->ClearEvents();
     Services.World->ClearOtherActors();
   }
+}
+
+void TfrmMain::WaitMsgTimerTimer() {
+  IMainWorld* world = Services.World;
+  if (!world || !world->PlayerReadyForMapChange()) return;
+  WaitMsgTimer.SetEnabled(false);
+  const TMessageHeader held = ServerIntake->Dispatcher.HeldMsg;
+  if (held.Ident != SC_MAP_CHANGE) return;
+  DecodeHeld = 0;
+  MapChangePending = 0;
+  if (CurMerchantId != -1) {
+    if (Services.Dialogs) Services.Dialogs->CloseMerchantDialog();
+    CurMerchantId = -1;
+  }
+  ClearGroundItems();
+  if (Services.Dialogs) Services.Dialogs->HideSignIcon();
+  world->StopAutoWalk();
+  world->EnterMapChange(held, ServerIntake->Dispatcher.HeldMsgBody);
 }

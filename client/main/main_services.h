@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/engine/tovik_engine.h"
+#include "client/main/dispatch_host.h"
 
 class TDXTexture;
 
@@ -72,6 +73,16 @@ class IMainWorld {
   virtual void ClearGroundItems() = 0;
   virtual void ClearPlayerActor() = 0;  // its servants, then PlayerActor := nil
   virtual void StopAutoWalk() = 0;
+  // The actors by server id, for the dispatcher.
+  virtual IActorRouter* Actors() = 0;
+  virtual void SetPlayerDigPending() = 0;
+  // A refused move: the predicted step is undone.
+  virtual void UndoPredictedMove() = 0;
+  // The player actor exists and has finished its current action.
+  virtual bool PlayerReadyForMapChange() = 0;
+  // The held map change: the player placed at (Param, Tag) and the message
+  // (with an all-zero appearance and its body) queued to the play scene.
+  virtual void EnterMapChange(const TMessageHeader& Msg, const std::string& Body) = 0;
 };
 
 // The login, selection and notice scenes.
@@ -79,7 +90,6 @@ class IMainScenes {
  public:
   virtual ~IMainScenes() = default;
   virtual void HideLoginForms() = 0;
-  virtual void ShowLoginEdits() = 0;
   virtual void StartDoorAnimation() = 0;
   virtual bool AccountUpdateMode() = 0;
   virtual void LoadAccountInfo(const uint8_t (&Record)[156]) = 0;
@@ -87,6 +97,9 @@ class IMainScenes {
   virtual void ClearSlots() = 0;
   virtual void SetCharSlot(const std::string& Name, int Job, int Hair, int Level, int Sex) = 0;
   virtual void SelectSlot(int Index) = 0;  // the others are unselected
+  virtual void ShowLoginEdits() = 0;
+  virtual void OpenUpdateAccount(bool Update) = 0;
+  virtual std::string NewAccountTypedId() = 0;
 };
 
 // The dialog forms: the modal message box and the windows the main window
@@ -116,6 +129,26 @@ class IMainDialogs {
   // The drinking dialog with this text, and the cup chosen in it taken away.
   virtual void OpenDrinkDialog(const std::string& Text) = 0;
   virtual void TakeChosenDrinkCup() = 0;
+  // Widgets that the server's settings show, hide, place or give hints.
+  virtual void SetWidgetVisible(TServerWidget W, bool Visible) = 0;
+  virtual bool WidgetVisible(TServerWidget W) = 0;
+  virtual int WidgetLeft(TServerWidget W) = 0;
+  virtual int WidgetTop(TServerWidget W) = 0;
+  virtual int WidgetTag(TServerWidget W) = 0;
+  virtual void MoveWidget(TServerWidget W, int Left, int Top) = 0;
+  virtual void SetWidgetHint(TServerWidget W, const std::string& Hint) = 0;
+  virtual void RelayoutActivityBar() = 0;
+  virtual int SellDlgMode() = 0;
+  virtual void HideSignIcon() = 0;
+  // The NPC dialog closed (its merchant id then -1).
+  virtual void CloseMerchantDialog() = 0;
+  // The assistant's per-character settings.
+  virtual bool AssistantSettingsLoaded() = 0;
+  virtual void LoadAssistantSettings() = 0;
+  virtual void LoadItemFilter() = 0;
+  virtual void ApplyAssistantSettings() = 0;
+  virtual bool AssistantAllowsGroup() = 0;
+  virtual void SetAllowGroup() = 0;
 };
 
 struct TMainServices {

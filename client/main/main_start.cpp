@@ -18,6 +18,7 @@
 #include "client/engine/resource_download_client.h"
 #include "client/engine/sound_list.h"
 #include "client/main/download_speed_surface.h"
+#include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
@@ -122,10 +123,8 @@ void TfrmMain::BindWindowEvents() {
   window_->OnClick = [this](int X, int Y) { FormClick(X, Y); };
   window_->OnDblClick = [this](int X, int Y) { FormDblClick(X, Y); };
 
-  Timer1.OnTimer = [this] {
-    if (PacketIntake) PacketIntake();
-  };
-  WaitMsgTimer.OnTimer = [this] { WaitMsgTimer.SetEnabled(false); };
+  Timer1.OnTimer = [this] { ServerIntake->Timer1Timer(); };
+  WaitMsgTimer.OnTimer = [this] { WaitMsgTimerTimer(); };
   SelChrWaitTimer.OnTimer = [this] { SelChrWaitTimerTimer(); };
   CmdTimer.OnTimer = [this] { CmdTimerTimer(); };
   CloseTimer.OnTimer = [this] { CloseTimerTimer(); };
@@ -145,6 +144,7 @@ void TfrmMain::FormCreate() {
   GameSocket.on_disconnect = [this] { SocketDisconnect(); };
   GameSocket.on_error = [this](plat::net::ErrorEvent event, int& code) { SocketError(event, code); };
   GameSocket.on_read = [this] { SocketRead(); };
+  ServerIntake = std::make_unique<TMainIntake>(*this);
   // 4, 5. Game size and the hand-over settings.
   GameScreenWidth = 1024;
   GameScreenHeight = 768;
@@ -255,8 +255,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::ResetPlayValues() {
-  RecvBuffer.clear();
-  PacketBuffer.clear();
+  ServerIntake->Intake.Clear();
   ActionLocked = false;
   MoveFailed = false;
   PendingMagicKey = 0;

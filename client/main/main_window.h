@@ -33,6 +33,7 @@ class TFHttpClient;
 class TfrmDlgConfig;
 class IImageTextureFactory;
 class TDownloadSpeedSurface;
+class TMainIntake;
 
 // Settings of the hand-over file that the client reads ([Setup], [Server]).
 struct THandOverSettings {
@@ -107,8 +108,8 @@ class TfrmMain {
   // System message boxes (audio and engine failures, the box used while no
   // dialog form exists); tests replace it. Returns the answer as mrOk etc.
   std::function<int(std::string_view Caption, std::string_view Text, int Buttons)> SystemMessageBox;
-  // Cuts and dispatches received packets; called by Timer1.
-  std::function<void()> PacketIntake;
+  // Received text, cut into packets and dispatched by Timer1.
+  std::unique_ptr<TMainIntake> ServerIntake;
 
   plat::app::Window& Window() { return *window_; }
 
@@ -164,6 +165,7 @@ class TfrmMain {
   void CmdTimerTimer();
   void SelChrWaitTimerTimer();
   void CloseTimerTimer();
+  void WaitMsgTimerTimer();
   void LogoutToSelectChr();
   void ExitGame();
   // Opens the socket to Addr:Port for Stage (the old connection closed first).
@@ -354,9 +356,8 @@ class TfrmMain {
   // The client identifier sent with the run-login text.
   std::string ClientIdent;
 
-  // Private fields of the window, in the original order.
-  std::string RecvBuffer;
-  std::string PacketBuffer;
+  // Private fields of the window, in the original order (the receive
+  // buffers and the held map change are the intake's).
   uint8_t CmdTimerCommand = 0;
   std::string NewAccountId;
   uint32_t LastActionTick = 0;
@@ -366,8 +367,6 @@ class TfrmMain {
   int32_t LastActionIdent = 0;
   int32_t LastActionTag = 0;
   uint32_t MouseDownTick = 0;
-  TMessageHeader HeldMsg{};
-  std::string HeldMsgBody;
   std::string WhisperTarget;
   uint16_t PendingMagicKey = 0;
   int32_t ClientOriginX = 0;

@@ -12,6 +12,7 @@
 
 #include "client/engine/play_sound_thread.h"
 #include "client/main/main_window.h"
+#include "client/state/client_globals.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -85,11 +86,109 @@ class FakeWorld : public IMainWorld {
   void ClearGroundItems() override { log_.push_back("ClearGroundItems"); }
   void ClearPlayerActor() override { log_.push_back("ClearPlayerActor"); }
   void StopAutoWalk() override { log_.push_back("StopAutoWalk"); }
+  IActorRouter* Actors() override { return nullptr; }
+  void SetPlayerDigPending() override {}
+  void UndoPredictedMove() override {}
+  bool PlayerCell(int& X, int& Y) override {
+    X = 20;
+    Y = 21;
+    return true;
+  }
+  bool PlayerReadyForMapChange() override { return true; }
+  void EnterMapChange(const TMessageHeader& Msg, const std::string&) override {
+    log_.push_back("EnterMapChange " + std::to_string(Msg.Param) + "," + std::to_string(Msg.Tag));
+  }
 
   bool alive = true;
   bool moved = false;
   TovikTargetPtr light, tiles, frame;
   std::function<void()> onUpdate;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// The login and selection scenes as a log of calls.
+class FakeScenes : public IMainScenes {
+ public:
+  explicit FakeScenes(std::vector<std::string>& log) : log_(log) {}
+  void HideLoginForms() override { log_.push_back("HideLoginForms"); }
+  void ShowLoginEdits() override { log_.push_back("ShowLoginEdits"); }
+  void StartDoorAnimation() override { log_.push_back("StartDoorAnimation"); }
+  bool AccountUpdateMode() override { return false; }
+  void LoadAccountInfo(const uint8_t (&)[156]) override { log_.push_back("LoadAccountInfo"); }
+  void ClearSlots() override { slots.clear(); }
+  void SetCharSlot(const std::string& Name, int, int, int Level, int) override {
+    if (slots.size() < 3) slots.push_back(Name + ":" + std::to_string(Level));
+  }
+  void SelectSlot(int Index) override { selected = Index; }
+  void OpenUpdateAccount(bool) override {}
+  std::string NewAccountTypedId() override { return {}; }
+
+  std::vector<std::string> slots;
+  int selected = -1;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// The dialog forms: message boxes answered from a queue (OK when empty) and
+// a log of the windows shown.
+class FakeDialogs : public IMainDialogs {
+ public:
+  explicit FakeDialogs(std::vector<std::string>& log) : log_(log) {}
+  int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override {
+    boxes.push_back(Text);
+    if (Buttons & mbInput) Input = input;
+    if (answers.empty()) return mrOk;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  void PlaceLoginWindows() override {}
+  void PlaceGameWindows() override {}
+  void ShowServerButtons() override { log_.push_back("ShowServerButtons"); }
+  void HideServerWindow() override { log_.push_back("HideServerWindow"); }
+  void HideLogo() override {}
+  bool CheckCodeVisible() override { return checkCodeShown; }
+  void ShowCheckCode() override {
+    checkCodeShown = true;
+    log_.push_back("ShowCheckCode");
+  }
+  void HideCheckCode() override { checkCodeShown = false; }
+  void ShowRecoverChr() override { log_.push_back("ShowRecoverChr"); }
+  void CloseRecoverChr() override {}
+  void CloseGameWindows() override {}
+  void HideHostEdits() override {}
+  void RestoreHostEdits() override {}
+  void SetChatPasswordMask(bool On) override { mask = On; }
+  bool ChatPasswordMask() override { return mask; }
+  void HideChatEdit() override {}
+  void OpenDrinkDialog(const std::string&) override {}
+  void TakeChosenDrinkCup() override {}
+  void SetWidgetVisible(TServerWidget, bool) override {}
+  bool WidgetVisible(TServerWidget) override { return false; }
+  int WidgetLeft(TServerWidget) override { return 0; }
+  int WidgetTop(TServerWidget) override { return 0; }
+  int WidgetTag(TServerWidget) override { return 0; }
+  void MoveWidget(TServerWidget, int, int) override {}
+  void SetWidgetHint(TServerWidget, const std::string&) override {}
+  void RelayoutActivityBar() override {}
+  int SellDlgMode() override { return 0; }
+  void HideSignIcon() override {}
+  void CloseMerchantDialog() override {}
+  bool AssistantSettingsLoaded() override { return true; }
+  void LoadAssistantSettings() override {}
+  void LoadItemFilter() override {}
+  void ApplyAssistantSettings() override {}
+  bool AssistantAllowsGroup() override { return false; }
+  void SetAllowGroup() override {}
+
+  std::vector<std::string> boxes;
+  std::vector<int> answers;
+  std::string input;
+  bool checkCodeShown = false;
+  bool mask = false;
 
  private:
   std::vector<std::string>& log_;
@@ -104,6 +203,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() { orv::test::SharedGlWindow(); }
   ~MainWindowTest() override {
     main.reset();
+    ResetClientState();
     plat::fs::SetRoot(std::filesystem::current_path());
   }
 
@@ -116,6 +216,7 @@ class MainWindowTest : public ::testing::Test {
 
   // The window; its engine takes the recording driver.
   TfrmMain& Make(TMainServices services = {}) {
+    SendDigit = 1;  // as at program start
     main = std::make_unique<TfrmMain>(game.path(), services);
     main->SystemMessageBox = [this](std::string_view caption, std::string_view text, int) {
       boxes.push_back(std::string(caption) + "|" + std::string(text));
@@ -131,10 +232,12 @@ class MainWindowTest : public ::testing::Test {
     return *main;
   }
 
+  bool Logged(const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
+
   plat::gfx::RecordingDevice& Device() { return *static_cast<plat::gfx::RecordingDevice*>(GameEngine->GetDevice()); }
 
   // The services the window is made with by MakeWithServices.
-  TfrmMain& MakeWithServices() { return Make({&overlay, &world, nullptr, nullptr}); }
+  TfrmMain& MakeWithServices() { return Make({&overlay, &world, &scenes, &dialogs}); }
 
   static inline bool failDevice = false;
   TempFolder game;
@@ -143,6 +246,8 @@ class MainWindowTest : public ::testing::Test {
   std::vector<std::string> log;
   FakeOverlay overlay{log};
   FakeWorld world{log};
+  FakeScenes scenes{log};
+  FakeDialogs dialogs{log};
   std::unique_ptr<TfrmMain> main;
 };
 

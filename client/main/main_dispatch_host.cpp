@@ -1,0 +1,195 @@
+#include "client/main/main_dispatch_host.h"
+
+#include "client/engine/dx_texture.h"
+#include "client/main/client_idents.h"
+#include "client/main/main_window.h"
+#include "client/main/server_idents.h"
+#include "client/state/client_globals.h"
+#include "client/state/screen_globals.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+// Without a world there are no actors to route to.
+class TNoActors final : public IActorRouter {
+ public:
+  bool HasActor(int32_t) override { return false; }
+  void SendMsg(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const TFeature&,
+               std::string_view) override {}
+  void QueueMsg(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, std::string_view, int32_t,
+                const TFeature&) override {}
+  void SetSpeech(int32_t, const std::string&) override {}
+};
+
+TMainDispatchHost& MainHost(IDispatchHost& host) { return static_cast<TMainDispatchHost&>(host); }
+
+const THandlerBinding kConnectionBindings[] = {
+    {SC_SWITCH_GATE, TDispatchPhase::Game,
+     [](IDispatchHost& host, const TServerMessage& m) { MainHost(host).Main().ClientGetSwitchGate(std::string(m.Body)); }},
+};
+
+}  // namespace
+
+std::span<const THandlerBinding> ConnectionBindings() { return kConnectionBindings; }
+
+IActorRouter& TMainDispatchHost::Actors() {
+  static TNoActors none;
+  IActorRouter* router = main_.Services.World ? main_.Services.World->Actors() : nullptr;
+  return router ? *router : none;
+}
+
+void TMainDispatchHost::ClearActionLock() { main_.ActionLocked = false; }
+
+void TMainDispatchHost::MoveFailed() {
+  main_.MoveFailed = true;
+  main_.MoveFailTick = plat::clock::GetTickCount();
+  if (main_.Services.World) main_.Services.World->UndoPredictedMove();
+}
+
+void TMainDispatchHost::SetPlayerDigPending() {
+  if (main_.Services.World) main_.Services.World->SetPlayerDigPending();
+}
+
+int TMainDispatchHost::SellDlgMode() { return main_.Services.Dialogs ? main_.Services.Dialogs->SellDlgMode() : 0; }
+
+void TMainDispatchHost::SendQuerySellPrice(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) {
+  main_.SendQuerySellPrice(MerchantId, MakeIndex, Name);
+}
+
+void TMainDispatchHost::SendQueryRepairCost(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) {
+  main_.SendQueryRepairCost(MerchantId, MakeIndex, Name);
+}
+
+void TMainDispatchHost::ClearOtherActors() {
+  if (main_.Services.World) main_.Services.World->ClearOtherActors();
+}
+
+void TMainDispatchHost::EnableWaitMsgTimer() { main_.WaitMsgTimer.SetEnabled(true); }
+
+int TMainDispatchHost::RunMessageBox(const std::string& Text, int Buttons) {
+  return main_.RunMessageBox(Text, Buttons);
+}
+
+void TMainDispatchHost::ClientGetLoginAccepted(const TMessageHeader& Msg, std::string_view Body) {
+  main_.ClientGetLoginAccepted(Msg, std::string(Body));
+}
+
+void TMainDispatchHost::ClientChgPasswdFail(int32_t Code) {
+  main_.ClientChgPasswdFail(MakeMessageHeader(0, Code, 0, 0, 0));
+}
+
+void TMainDispatchHost::ClientGetCharacterPage(const TMessageHeader& Msg, std::string_view Body) {
+  main_.ClientGetCharacterPage(Msg, std::string(Body));
+}
+
+void TMainDispatchHost::SendQueryChr(int Series, int Page) {
+  main_.SendQueryChr(static_cast<uint16_t>(Series), static_cast<uint16_t>(Page));
+}
+
+int TMainDispatchHost::CharListPage() { return main_.CharListPage; }
+
+void TMainDispatchHost::ClientNewChrFail(int32_t Code) { main_.ClientNewChrFail(MakeMessageHeader(0, Code, 0, 0, 0)); }
+
+void TMainDispatchHost::ClientGetGameGate(std::string_view Body) { main_.ClientGetGameGate(std::string(Body)); }
+
+void TMainDispatchHost::ReturnToServerSelection() { main_.ReturnToServerSelection(); }
+
+void TMainDispatchHost::ClientQueryChrFail(uint16_t Series) {
+  main_.ClientQueryChrFail(MakeMessageHeader(0, 0, 0, 0, Series));
+}
+
+void TMainDispatchHost::ClientGetPaidTime(const TMessageHeader& Msg) { main_.ClientGetPaidTime(Msg); }
+
+void TMainDispatchHost::ClientGetSelectionGate(std::string_view Body) {
+  main_.ClientGetSelectionGate(std::string(Body));
+}
+
+void TMainDispatchHost::ClientGetAccountRecord(std::string_view Body) {
+  main_.ClientGetAccountRecord(std::string(Body));
+}
+
+void TMainDispatchHost::ClientGetReceiveDelChrs(std::string_view Body, int32_t Count) {
+  main_.ClientGetReceiveDelChrs(MakeMessageHeader(0, Count, 0, 0, 0), std::string(Body));
+}
+
+void TMainDispatchHost::ClientGetRandomCode(std::string_view Body) { main_.ClientGetRandomCode(std::string(Body)); }
+
+void TMainDispatchHost::ClearCheckCodePicture() {
+  if (CheckCodeTexture) CheckCodeTexture->Fill(0);
+}
+
+void TMainDispatchHost::ShowLoginEdits() {
+  if (main_.Services.Scenes) main_.Services.Scenes->ShowLoginEdits();
+}
+
+void TMainDispatchHost::OpenUpdateAccount(bool Update) {
+  if (main_.Services.Scenes) main_.Services.Scenes->OpenUpdateAccount(Update);
+}
+
+std::string TMainDispatchHost::NewAccountTypedId() {
+  return main_.Services.Scenes ? main_.Services.Scenes->NewAccountTypedId() : std::string();
+}
+
+void TMainDispatchHost::SetWidgetVisible(TServerWidget W, bool Visible) {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->SetWidgetVisible(W, Visible);
+}
+bool TMainDispatchHost::WidgetVisible(TServerWidget W) {
+  return main_.Services.Dialogs && main_.Services.Dialogs->WidgetVisible(W);
+}
+int TMainDispatchHost::WidgetLeft(TServerWidget W) {
+  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetLeft(W) : 0;
+}
+int TMainDispatchHost::WidgetTop(TServerWidget W) {
+  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetTop(W) : 0;
+}
+int TMainDispatchHost::WidgetTag(TServerWidget W) {
+  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetTag(W) : 0;
+}
+void TMainDispatchHost::MoveWidget(TServerWidget W, int Left, int Top) {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->MoveWidget(W, Left, Top);
+}
+void TMainDispatchHost::SetWidgetHint(TServerWidget W, const std::string& Hint) {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->SetWidgetHint(W, Hint);
+}
+void TMainDispatchHost::RelayoutActivityBar() {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->RelayoutActivityBar();
+}
+int TMainDispatchHost::GameScreenWidth() { return ::GameScreenWidth; }
+
+bool TMainDispatchHost::AssistantSettingsLoaded() {
+  return !main_.Services.Dialogs || main_.Services.Dialogs->AssistantSettingsLoaded();
+}
+void TMainDispatchHost::LoadAssistantSettings() {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->LoadAssistantSettings();
+}
+void TMainDispatchHost::LoadItemFilter() {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->LoadItemFilter();
+}
+void TMainDispatchHost::ApplyAssistantSettings() {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->ApplyAssistantSettings();
+}
+bool TMainDispatchHost::AssistantAllowsGroup() {
+  return main_.Services.Dialogs && main_.Services.Dialogs->AssistantAllowsGroup();
+}
+void TMainDispatchHost::SetAllowGroup() {
+  if (main_.Services.Dialogs) main_.Services.Dialogs->SetAllowGroup();
+}
+void TMainDispatchHost::SendGroupPermission(int Param) {
+  main_.SendDefMsg(CS_GROUP_PERMISSION, 0, static_cast<uint16_t>(Param), 0, 0);
+}
+
+namespace {
+
+std::vector<std::span<const THandlerBinding>> MainBindings() {
+  auto bindings = ProductHandlerBindings();
+  bindings.push_back(ConnectionBindings());
+  return bindings;
+}
+
+}  // namespace
+
+TMainIntake::TMainIntake(TfrmMain& Main) : Host(Main), Dispatcher(Host, MainBindings()) {}
+
+void TMainIntake::Timer1Timer() {
+  if (Intake.Tick([this](std::string_view packet) { Dispatcher.DecodeMessagePacket(packet); })) RunPriceQuery(Host);
+}

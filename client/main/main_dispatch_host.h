@@ -1,0 +1,88 @@
+#pragma once
+
+// The main window as packet intake and dispatch see it: the connection's
+// handlers and senders of TfrmMain, the world's actors and the dialog forms'
+// widgets through the main window's services.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/main/dispatch_host.h"
+#include "client/main/packet_intake.h"
+#include "client/main/server_dispatch.h"
+
+class TfrmMain;
+
+class TMainDispatchHost final : public IDispatchHost {
+ public:
+  explicit TMainDispatchHost(TfrmMain& Main) : main_(Main) {}
+
+  IActorRouter& Actors() override;
+  void ClearActionLock() override;
+  void MoveFailed() override;
+  void SetPlayerDigPending() override;
+  int SellDlgMode() override;
+  void SendQuerySellPrice(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) override;
+  void SendQueryRepairCost(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) override;
+  void ClearOtherActors() override;
+  void EnableWaitMsgTimer() override;
+  int RunMessageBox(const std::string& Text, int Buttons) override;
+  void ClientGetLoginAccepted(const TMessageHeader& Msg, std::string_view Body) override;
+  void ClientChgPasswdFail(int32_t Code) override;
+  void ClientGetCharacterPage(const TMessageHeader& Msg, std::string_view Body) override;
+  void SendQueryChr(int Series, int Page) override;
+  int CharListPage() override;
+  void ClientNewChrFail(int32_t Code) override;
+  void ClientGetGameGate(std::string_view Body) override;
+  void ReturnToServerSelection() override;
+  void ClientQueryChrFail(uint16_t Series) override;
+  void ClientGetPaidTime(const TMessageHeader& Msg) override;
+  void ClientGetSelectionGate(std::string_view Body) override;
+  void ClientGetAccountRecord(std::string_view Body) override;
+  void ClientGetReceiveDelChrs(std::string_view Body, int32_t Count) override;
+  void ClientGetRandomCode(std::string_view Body) override;
+  void ClearCheckCodePicture() override;
+  void ShowLoginEdits() override;
+  void OpenUpdateAccount(bool Update) override;
+  std::string NewAccountTypedId() override;
+  void SetWidgetVisible(TServerWidget W, bool Visible) override;
+  bool WidgetVisible(TServerWidget W) override;
+  int WidgetLeft(TServerWidget W) override;
+  int WidgetTop(TServerWidget W) override;
+  int WidgetTag(TServerWidget W) override;
+  void MoveWidget(TServerWidget W, int Left, int Top) override;
+  void SetWidgetHint(TServerWidget W, const std::string& Hint) override;
+  void RelayoutActivityBar() override;
+  int GameScreenWidth() override;
+  bool AssistantSettingsLoaded() override;
+  void LoadAssistantSettings() override;
+  void LoadItemFilter() override;
+  void ApplyAssistantSettings() override;
+  bool AssistantAllowsGroup() override;
+  void SetAllowGroup() override;
+  void SendGroupPermission(int Param) override;
+
+  TfrmMain& Main() { return main_; }
+
+ private:
+  TfrmMain& main_;
+};
+
+// The connection's own message handlers (the gate switch), beside the
+// product's lists.
+std::span<const THandlerBinding> ConnectionBindings();
+
+// The intake timer's work: received text cut into packets and dispatched,
+// then the sell window's price query.
+class TMainIntake {
+ public:
+  explicit TMainIntake(TfrmMain& Main);
+  void Timer1Timer();
+
+  TMainDispatchHost Host;
+  TPacketIntake Intake;
+  TServerDispatcher Dispatcher;
+};
