@@ -38,6 +38,7 @@ class ConnectionTest : public MainWindowTest {
     TfrmMain& m = MakeWithServices();
     m.FormShow();
     EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    EXPECT_TRUE(gate.WaitConnections(Gate::Login, 1));  // the gate has taken it too
     return m;
   }
 

@@ -21,6 +21,7 @@ class RequestsTest : public MainWindowTest {
     TfrmMain& m = MakeWithServices();
     m.FormShow();
     Pump([&] { return m.SocketConnected; });
+    EXPECT_TRUE(peer.WaitClient());
     return m;
   }
   void Pump(const std::function<bool()>& done) {
