@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shared/text_scramble.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/gate_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -51,7 +51,7 @@ class Orv2Process {
 
 TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  test_support::LoopbackServer gate;
+  test_support::GateServer gate(test_support::DefaultGateScript());
   TempFolder game;
   const std::filesystem::path program = game.path() / "orv2";
   std::error_code ec;
@@ -59,12 +59,12 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   if (ec) std::filesystem::copy_file(ORV2_PROGRAM, program);
   std::ofstream(game.path() / "Client.ini", std::ios::binary)
       << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
-      << Scrambled(std::to_string(gate.port())) << "\r\n";
+      << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
 
   Orv2Process orv2(program);
   ASSERT_TRUE(orv2.Started());
   // The main window connects to the login gate when it is shown.
-  EXPECT_TRUE(gate.WaitClient(90000));
+  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
 }
 
 }  // namespace
