@@ -59,7 +59,6 @@ std::string FindWindow(const std::string& titleRegex) {
   return found ? std::to_string(found) : std::string();
 }
 
-// Screen geometry of a window's client area.
 Rect Geometry(const std::string& id) {
   Rect r;
   Display* d = XOpenDisplay(nullptr);
@@ -76,7 +75,6 @@ Rect Geometry(const std::string& id) {
   return r;
 }
 
-// Waits (up to 5 s) until a window manager runs on the display.
 bool WaitForWindowManager() {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return false;
@@ -115,8 +113,6 @@ Shot Grab(Rect r) {
   return shot;
 }
 
-// A window's client area once a form has drawn it: two grabs 100 ms apart
-// alike, a light background and some ink (at most 10 s).
 Shot GrabSettled(const std::string& id) {
   Shot last;
   for (int i = 0; i < 100; ++i) {
