@@ -249,6 +249,7 @@ void TfrmMain::FormCreate() {
   if (ShowLayoutEditor) {
     LayoutEditor = std::make_unique<TfrmDlgConfig>(*WinManager);
     LayoutEditor->PlaceMainWindow = [this](int Left, int Top) { window_->SetPosition(Left, Top); };
+    LayoutEditor->FocusMainWindow = [this] { window_->SetFocus(); };
   }
   // 24. Exceptions that reach the loop.
   plat::app::App().OnException = [this](const std::exception& e) { AppException(e); };
