@@ -71,6 +71,7 @@ int ButtonRow(const std::vector<std::string_view>& captions) {
 void RunModal(Form& form, app::Window* owner, const bool& done, const std::function<void()>& cancel) {
   app::Application& app = app::App();
   if (!owner) owner = app.ActiveWindow();
+  uint32_t ownerId = owner ? owner->Id() : 0;
   form.Window().OnCloseQuery = [&](bool& canClose) {
     canClose = false;  // the box hides itself once the loop ends
     cancel();
@@ -95,7 +96,8 @@ void RunModal(Form& form, app::Window* owner, const bool& done, const std::funct
   }
   app.EndModal(modal);
   form.Window().Hide();
-  if (owner && owner->Visible()) owner->SetFocus();
+  // The owner may have gone while the box waited.
+  if (app::Window* back = ownerId ? app.FindWindow(ownerId) : nullptr; back && back->Visible()) back->SetFocus();
 }
 
 }  // namespace

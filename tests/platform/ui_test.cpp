@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "tests/support/leak_check.h"
 
 #include "platform/app/application.h"
+#include "platform/app/timer.h"
+#include "platform/clock/clock.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/controls.h"
 #include "platform/text/text.h"
@@ -129,6 +134,35 @@ TEST(UiForm, TextBoxKeepsAndShowsTheCutTextAndReportsOneChange) {
     EXPECT_EQ(shown, plat::text::GbkToUtf8(c.kept)) << c.typed;
     EXPECT_EQ(changes, 1) << c.typed;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The owner of a waiting input box goes away (a timer destroys it); the box
+// still ends on Escape, and nothing touches the gone owner.
+TEST(UiForm, InputBoxOutlivesItsOwner) {
+  LeakCheckPause driverAllocations;
+  app_test::KeepVideoLoaded();
+  plat::clock::ManualClock clock;
+  plat::app::Application app;
+  auto owner = std::make_unique<plat::ui::Form>("owner", 200, 80);
+  owner->Window().Show();
+  int ticks = 0;
+  plat::app::Timer timer(50, true, [&] {
+    if (++ticks == 1) {
+      owner.reset();
+    } else if (plat::app::Window* box = app.ModalWindow()) {
+      app_test::Key(*box, SDLK_ESCAPE);
+      app_test::Key(*box, SDLK_ESCAPE, 0, false);
+    }
+  });
+  std::optional<std::string> typed = plat::ui::InputBox("box", "prompt", "text", false, 16, &owner->Window());
+  EXPECT_FALSE(typed.has_value());
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_GE(ticks, 2);
+  EXPECT_EQ(app.ModalWindow(), nullptr);
 }
 
 }  // namespace
