@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "tests/support/loopback_server.h"
 
@@ -79,8 +81,17 @@ void HttpTestServer::Serve(int fd) {
   const long long sent = reply.sent_bytes >= 0 ? std::min(reply.sent_bytes, size) : size;
   std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
                        std::to_string(declared) + "\r\nConnection: close\r\n\r\n";
-  answer.append(reply.body, 0, static_cast<std::size_t>(sent));
-  if (!SendAll(fd, answer)) return;
+  if (reply.chunk_bytes > 0) {
+    if (!SendAll(fd, answer)) return;
+    for (long long at = 0; at < sent && !stop_; at += reply.chunk_bytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunk_pause_ms));
+      const long long piece = std::min<long long>(reply.chunk_bytes, sent - at);
+      if (!SendAll(fd, std::string_view(reply.body).substr(static_cast<std::size_t>(at), static_cast<std::size_t>(piece)))) return;
+    }
+  } else {
+    answer.append(reply.body, 0, static_cast<std::size_t>(sent));
+    if (!SendAll(fd, answer)) return;
+  }
   while (reply.stall && !stop_) {
     if (!Readable(fd, kPollMs)) continue;
     if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;

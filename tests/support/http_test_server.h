@@ -25,6 +25,9 @@ class HttpTestServer {
     bool stall = false;
     // Close the connection without answering.
     bool drop = false;
+    // A slow body: sent in pieces of this many bytes with a pause between (0: at once).
+    int chunk_bytes = 0;
+    int chunk_pause_ms = 0;
   };
 
   HttpTestServer();
@@ -34,6 +37,8 @@ class HttpTestServer {
 
   void Set(const std::string& path, Reply reply);
   std::string Url(const std::string& path) const;
+  // The port the system picked.
+  uint16_t port() const { return port_; }
   // The request lines received so far ("GET /path HTTP/1.1").
   std::vector<std::string> Requests();
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/appended_data.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/form.h"
+
+namespace gatehouse {
+
+class TFrmMain;
+
+// The background form: reads the data appended to the launcher's program
+// file and shows the skin picture. The main form's controls are drawn over
+// it in the same desktop window, which stands for the two forms laid exactly
+// over each other.
+class TFrmGatehouseEx {
+ public:
+  // Reads the appended data of `program`; throws std::runtime_error with
+  // the reason when it is missing or damaged.
+  explicit TFrmGatehouseEx(const std::filesystem::path& program);
+  ~TFrmGatehouseEx();
+  TFrmGatehouseEx(const TFrmGatehouseEx&) = delete;
+  TFrmGatehouseEx& operator=(const TFrmGatehouseEx&) = delete;
+
+  const TLauncherSettings& LauncherSettings() const { return data_.Settings; }
+  const std::vector<std::uint8_t>& OverlayZip() const { return data_.OverlayZip; }
+  const std::vector<TResourceEntry>& Resources() const { return data_.Resources; }
+  const std::filesystem::path& ProgramPath() const { return program_; }
+  // The button pictures until the main form has loaded them.
+  std::vector<std::uint8_t>& ButtonPictureBlock() { return data_.ButtonPictureBlock; }
+
+  // The skin picture (empty without one or when it did not decode).
+  const plat::ui::Picture& MainImage() const { return mainImage_; }
+  int ClientWidth() const;
+  int ClientHeight() const;
+  bool FormsLinked() const { return formsLinked_; }
+  int BitsPerPixel() const { return bitsPerPixel_; }
+
+  // Shows the window and lays the main form over it.
+  void ShowAndLink(TFrmMain& main);
+  // (Re)applies the skin picture: the window takes the picture's size.
+  void UpdateSkin();
+  // A change of the display: the skin is applied again when the colour depth changed.
+  void DisplayChanged(int bitsPerPixel);
+  // Draws one frame.
+  void Render();
+
+  plat::app::Window& Window() { return form_->Window(); }
+
+ private:
+  void Build();
+
+  std::filesystem::path program_;
+  TAppendedData data_;
+  bool backgroundIsPng_ = false;
+  bool formsLinked_ = false;
+  bool rendering_ = false;
+  int bitsPerPixel_ = -1;
+  TFrmMain* main_ = nullptr;
+  std::unique_ptr<plat::ui::Form> form_;
+  plat::ui::Picture mainImage_;  // after form_: goes before its form
+};
+
+}  // namespace gatehouse

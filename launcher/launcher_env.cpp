@@ -1,0 +1,61 @@
+#include "launcher/launcher_env.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <cstdlib>
+
+#include "launcher/account_dialogs.h"
+#include "platform/process/process.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
+
+namespace gatehouse {
+
+namespace {
+
+// True when some network interface is up and running.
+bool AnyInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return true;  // unknown: let the transfer tell
+  bool up = false;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING)) up = true;
+  }
+  ::freeifaddrs(list);
+  return up;
+}
+
+}  // namespace
+
+TLauncherEnv TLauncherEnv::FromSystem() {
+  TLauncherEnv env;
+  env.ProgramPath = plat::process::ExecutablePath();
+  if (const char* home = std::getenv("HOME")) env.HomeDir = home;
+  if (const char* desktop = std::getenv("XDG_DESKTOP_DIR")) {
+    env.DesktopDir = desktop;
+  } else if (!env.HomeDir.empty()) {
+    env.DesktopDir = env.HomeDir / "Desktop";
+  }
+  const char* redirect = std::getenv(kRedirectUrlSetting);
+  env.RedirectUrl = redirect ? redirect : kDefaultRedirectUrl;
+  env.Warn = [](std::string_view text, std::string_view caption) {
+    plat::ui::MessageBox(caption, text, plat::ui::Buttons::Ok);
+  };
+  env.AskYesNo = [](std::string_view text, std::string_view caption) {
+    return plat::ui::MessageBox(caption, text, plat::ui::Buttons::YesNo) == plat::ui::Answer::Yes;
+  };
+  env.BrowseForFolder = [](std::string_view caption) -> std::optional<std::string> {
+    std::optional<std::string> typed = plat::ui::InputBox(caption, caption, "", false, 1024);
+    if (!typed) return std::nullopt;
+    return plat::text::GbkToUtf8(*typed);  // a path on disk
+  };
+  env.ShowMessage = [](std::string_view text) { ShowLauncherMessage(text); };
+  env.StartProgram = [](const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& workDir) { return plat::process::StartProgram(program, args, workDir); };
+  env.OpenUrl = [](std::string_view url) { return plat::process::OpenUrl(url); };
+  env.IsInternetConnected = AnyInterfaceUp;
+  return env;
+}
+
+}  // namespace gatehouse

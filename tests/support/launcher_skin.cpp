@@ -1,0 +1,116 @@
+#include "tests/support/launcher_skin.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/image/image.h"
+
+namespace test_support {
+namespace {
+
+using namespace gatehouse;
+
+std::string Bmp(const plat::image::Picture& p) {
+  std::vector<uint8_t> bytes = plat::image::EncodeBmp(p, plat::image::BmpDepth::Rgb24);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+plat::image::Picture Filled(int w, int h, uint32_t colour) {
+  plat::image::Picture p;
+  p.width = w;
+  p.height = h;
+  p.pixels.assign(static_cast<std::size_t>(w) * h, colour);
+  // A light frame so the buttons stand out from the background.
+  for (int x = 0; x < w; ++x) p.pixels[x] = p.pixels[static_cast<std::size_t>(h - 1) * w + x] = 0xFFE0E0E0;
+  for (int y = 0; y < h; ++y) p.pixels[static_cast<std::size_t>(y) * w] = p.pixels[static_cast<std::size_t>(y) * w + w - 1] = 0xFFE0E0E0;
+  return p;
+}
+
+struct Place {
+  bool visible;
+  int left, top, width, height;
+};
+
+constexpr Place kPlaces[kPlacementCount] = {
+    {true, 400, 300, 120, 40},  // start
+    {true, 400, 60, 120, 30},   // new account
+    {true, 400, 100, 120, 30},  // change password
+    {false, 0, 0, 0, 0},        // no action
+    {false, 0, 0, 0, 0},        // second start
+    {true, 400, 140, 120, 30},  // home page
+    {true, 400, 180, 120, 30},  // password recovery
+    {true, 400, 220, 120, 30},  // exit
+    {true, 500, 8, 22, 22},     // minimise
+    {true, 530, 8, 22, 22},     // close
+    {true, 200, 40, 180, 190},  // web panel
+    {true, 20, 40, 170, 190},   // server tree
+    {true, 20, 245, 170, 20},   // windowed mode
+    {true, 200, 245, 120, 20},  // resolution
+    {true, 20, 335, 360, 16},   // status line
+    {true, 20, 305, 360, 18},   // progress bar
+    {true, 20, 270, 170, 20},   // download switch
+};
+
+}  // namespace
+
+TLauncherParts MakeLauncherParts(const std::string& serverListUrl, const std::string& updateListUrl) {
+  TLauncherParts parts;
+  plat::image::Picture background;
+  background.width = kSkinWidth;
+  background.height = kSkinHeight;
+  background.pixels.resize(static_cast<std::size_t>(kSkinWidth) * kSkinHeight);
+  for (int y = 0; y < kSkinHeight; ++y) {
+    for (int x = 0; x < kSkinWidth; ++x) {
+      auto shade = static_cast<uint32_t>(40 + y * 80 / kSkinHeight);
+      uint32_t colour = 0xFF000000u | (shade / 2 << 16) | (shade << 8) | (shade + 40);
+      if (y < 36) colour = 0xFF602010;  // title band
+      background.pixels[static_cast<std::size_t>(y) * kSkinWidth + x] = colour;
+    }
+  }
+  parts.Background = Bmp(background);
+  TLauncherSettings& s = parts.Settings;
+  s.BackgroundType = 0;
+  for (int tag = 1; tag <= kPlacementCount; ++tag) {
+    const Place& p = kPlaces[tag - 1];
+    s.Placements[tag - 1] = {p.visible ? 1 : 0, p.left, p.top, p.width, p.height};
+    if (tag <= kImageButtonCount && p.visible) {
+      const uint32_t colours[4] = {kSkinNormal, kSkinMouseOn, kSkinMouseDown, kSkinDisabled};
+      for (int i = 0; i < 4; ++i) parts.Pictures[(tag - 1) * 4 + i] = Bmp(Filled(p.width, p.height, colours[i]));
+    }
+  }
+  s.TreeColor = 0x202020;
+  s.TreeFontColor = 0xF0F0F0;
+  s.WindowedBoxColor = 0xFFFFFF;
+  s.DownloadBoxColor = 0xFFFFFF;
+  s.ComboColor = 0xFFFFFF;
+  s.ComboFontColor = 0;
+  s.BarColor = 0x00C000;
+  s.BarBackColor = 0x303030;
+  s.BarBorderColor = 0xA0A0A0;
+  s.ShowPercent = 1;
+  s.ConnectedColor = 0x00FF00;
+  s.DisconnectedColor = 0x0000FF;
+  s.InfoBold = 1;
+  s.FullDlgConfig = 1;
+  s.ServerListUrl.Set(serverListUrl);
+  s.UpdateListUrl.Set(updateListUrl);
+  s.LocalListName.Set("ServerList.txt");
+  s.HttpServerPass.Set("pass");
+  return parts;
+}
+
+bool WriteLauncherFile(const std::filesystem::path& program, const TLauncherParts& parts,
+                       const std::filesystem::path& out) {
+  std::ifstream in(program, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes += PackAppendedData(parts);
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  file.close();
+  std::error_code ec;
+  std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  return static_cast<bool>(file);
+}
+
+}  // namespace test_support
