@@ -134,8 +134,10 @@ bool TFrmMain::WriteOutClient() {
          ini.WriteBool("update", "Moreopen", RzCheckBox2.Checked) &&
          ini.WriteString("Setup", "FullDlgConfig", std::to_string(s.FullDlgConfig)) &&
          ini.WriteString("HttpServer", "ServerAddr", ScrambleToHex(HostAddress(server->HttpHost), key)) &&
-         ini.WriteString("HttpServer", "ServerPort", ScrambleToHex(std::to_string(server->HttpPort), key)) &&
-         ini.WriteString("HttpServer", "ServerPass", ScrambleToHex(s.HttpServerPass.Get(), key));
+         ini.WriteString("HttpServer", "ServerPort", ScrambleToHex(std::to_string(server->HttpPort), key));
+    // The resource server's pass stays with the launcher: the client never
+    // uses it, so it is not handed over (an old copy is removed).
+    if (ini.ValueExists("HttpServer", "ServerPass")) ok = ok && ini.DeleteKey("HttpServer", "ServerPass");
     if (!ok) {
       DebugOut("the hand-over settings could not be written");
       stdfs::remove(temp, ec);

@@ -1,0 +1,158 @@
+#include "tests/launcher/launcher_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "launcher/account_dialogs.h"
+#include "launcher/account_record.h"
+#include "shared/message_codec.h"
+#include "tests/support/login_server_peer.h"
+
+namespace {
+
+class AccountTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    MakeClientFolder(clientDir);
+    Start();
+    peer.AddAccount("taken", "secret1");
+    peer.AddAccount("player", "oldpass");
+    peer.Lock("player");
+    peer.AddAccount("hero", "oldpass");
+  }
+  // Pumps until `done` or a few real seconds: the socket talks to a real peer.
+  bool PumpUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      app.ProcessMessages();
+      main->RunPosted();
+      clock.Advance(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  void Connect() {
+    main->ClientSocket.SetAddress("127.0.0.1");
+    main->ClientSocket.SetPort(peer.port());
+    main->ClientSocket.SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return main->ClientSocket.Connected(); }));
+    EXPECT_EQ(main->lbInfo.Caption, "状态:[开启]");
+  }
+  void FillNewAccount(const std::string& account) {
+    TFrmNewAccount& d = main->FrmNewAccount();
+    d.Reset();
+    d.EditAccount = account;
+    d.EditPassword = d.EditConfirm = "pass1";
+    d.EditYourName = "Li Lei";
+    d.EditMobPhone = "13800000000";
+    d.EditQuiz = "q";
+    d.EditAnswer = "a";
+  }
+  test_support::LoginServerPeer peer;
+};
+
+TEST_F(AccountTest, NewAccountAcceptedThenRefusedAsTaken) {
+  Connect();
+  TFrmNewAccount& d = main->FrmNewAccount();
+  d.Showing = true;
+  FillNewAccount("Newbie");
+  d.ButtonOKClick();
+  EXPECT_FALSE(d.ButtonOKEnabled);
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].substr(0, 18), "您的帐号创建成功。");
+  EXPECT_FALSE(d.Showing);
+  EXPECT_TRUE(peer.HasAccount("newbie"));
+  EXPECT_EQ(peer.Requests()[0].digit, '1');
+  // Within 5 s a second request waits.
+  FillNewAccount("Taken");
+  d.ButtonOKClick();
+  EXPECT_EQ(messages.back(), "请稍候再点确定！！！");
+  clock.Advance(5000);
+  d.ButtonOKClick();
+  ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
+  EXPECT_EQ(messages.back(), "帐号 \"taken\" 已被其他的玩家使用了。\r请选择其它帐号名注册。");
+  EXPECT_TRUE(d.ButtonOKEnabled);
+  EXPECT_EQ(peer.Requests()[1].digit, '2');
+}
+
+TEST_F(AccountTest, PasswordChangeAcceptedAndRefused) {
+  Connect();
+  TFrmChangePassword& d = main->FrmChangePassword();
+  struct Case {
+    const char* account;
+    const char* old;
+    const char* answer;
+    bool okAfter;
+  };
+  const Case cases[] = {
+      {"hero", "wrong", "输入的原始密码不正确！！！", true},
+      {"nobody", "x", "输入的帐号不存在！！！", true},
+      {"player", "oldpass", "此帐号被锁定！！！", true},
+      {"hero", "oldpass", "密码修改成功。", false},
+  };
+  for (const Case& c : cases) {
+    d.Reset();
+    d.EditAccount = c.account;
+    d.EditPassword = c.old;
+    d.EditNewPassword = d.EditConfirm = "newpass";
+    std::size_t before = messages.size();
+    d.ButtonOKClick();
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() > before; })) << c.account;
+    EXPECT_EQ(messages.back(), c.answer);
+    EXPECT_EQ(d.ButtonOKEnabled, c.okAfter) << c.account;
+    clock.Advance(5000);
+  }
+  EXPECT_EQ(peer.Password("hero"), "newpass");
+}
+
+TEST_F(AccountTest, FieldChecksAndADisconnectedRequest) {
+  TFrmNewAccount& d = main->FrmNewAccount();
+  d.Reset();
+  EXPECT_EQ(CheckEmailText(d.EditEMail), 0);
+  struct Case {
+    std::function<void()> change;
+    int focus;
+  };
+  const Case cases[] = {
+      {[&] { d.EditAccount = "abc"; }, TFrmNewAccount::kAccount},
+      {[&] { d.EditMobPhone = "1380000000"; }, TFrmNewAccount::kMobPhone},
+      {[&] { d.EditConfirm = "other"; }, TFrmNewAccount::kConfirm},
+      {[&] { d.EditEMail = "a@.com"; }, TFrmNewAccount::kEMail},
+  };
+  for (const Case& c : cases) {
+    FillNewAccount("abcd");
+    c.change();
+    d.FocusedField = -1;
+    EXPECT_FALSE(d.CheckFields());
+    EXPECT_EQ(d.FocusedField, c.focus);
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"登录帐号的长度必须大于3位."});
+  // Valid fields, but no connection: said so, the dialog stays usable.
+  FillNewAccount("abcd");
+  d.ButtonOKClick();
+  EXPECT_EQ(messages.back(), "未连接到服务器，请稍候再试！");
+  EXPECT_TRUE(d.ButtonOKEnabled);
+}
+
+TEST_F(AccountTest, PacketsAreCutFromTheReceivedText) {
+  auto frame = [](uint16_t ident, int32_t recog) {
+    return "#" + EncodeMessageHeader(MakeMessageHeader(ident, recog, 0, 0, 0)) + "!";
+  };
+  std::string refused = frame(SC_PASSWORD_CHANGE_REFUSED, -1);
+  main->RecvBuffer = "noise" + refused + "trailing!";
+  main->ClientTimerTimer();
+  EXPECT_EQ(messages, std::vector<std::string>{"输入的原始密码不正确！！！"});
+  EXPECT_TRUE(main->PacketBuffer.empty());
+  // Split over two reads: handled once, after the second.
+  main->RecvBuffer = refused.substr(0, 9);
+  main->ClientTimerTimer();
+  EXPECT_EQ(messages.size(), 1u);
+  main->RecvBuffer = refused.substr(9);
+  main->ClientTimerTimer();
+  EXPECT_EQ(messages.size(), 2u);
+  main->RecvBuffer = "#+GOOD!" + frame(999, 0);
+  main->ClientTimerTimer();
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "tests/launcher/launcher_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/launcher_http_peer.h"
+
+namespace {
+
+class ListsTest : public LauncherTest {
+ protected:
+  ListsTest() {
+    MakeClientFolder(clientDir);
+    parts.Settings.ServerListUrl.Set(peer.Url("/list.txt"));
+    parts.Settings.UpdateListUrl.Set(peer.Url("/update.txt"));
+  }
+  std::string Saved(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  test_support::LauncherHttpPeer peer;
+};
+
+TEST_F(ListsTest, ServerListBecomesATreeWithBadLinesSkipped) {
+  peer.SetText("/list.txt", {
+                                "; servers",
+                                "Area|One|127.0.0.1|7000|http://one/|127.0.0.1|8000",
+                                "Incomplete|Two|127.0.0.1",
+                                "area|Three|127.0.0.1|7001",
+                                "Other|Bad|127.0.0.1|port",
+                                "Other|Four|127.0.0.1|7002|||",
+                            });
+  Start();
+  Run(40);
+  const auto& nodes = main->RzTreeView1.Nodes;
+  ASSERT_EQ(nodes.size(), 5u);
+  EXPECT_EQ(nodes[0].Text, "Area");
+  EXPECT_EQ(nodes[1].Text, "One");
+  EXPECT_EQ(nodes[2].Text, "Three");
+  EXPECT_EQ(nodes[3].Text, "Other");
+  EXPECT_EQ(nodes[4].Data->Port, 7002);
+  EXPECT_EQ(main->RzTreeView1.Selected, 1);
+  EXPECT_EQ(main->SelectedServer()->HttpPort, 8000);
+  ASSERT_EQ(main->SkippedLines.size(), 1u);
+  EXPECT_EQ(main->SkippedLines[0], "Other|Bad|127.0.0.1|port");
+  // The update list is missing: no updates, the buttons work.
+  EXPECT_EQ(main->ListState, 0);
+  EXPECT_TRUE(main->StartButton.Enabled);
+  EXPECT_NE(Saved(clientDir / "ServerList.txt").find("Other|Four"), std::string::npos);
+}
+
+TEST_F(ListsTest, TheRedirectTableReplacesTheListAddressFirstMatchWins) {
+  redirectUrl = peer.Url("/TqmxList.txt");
+  std::string listUrl = peer.Url("/list.txt");
+  peer.SetText("/TqmxList.txt", {"; table", "other|" + peer.Url("/x.txt"), "HTTP://127.0.0.1|nothing",
+                                 listUrl + "|" + peer.Url("/list2.txt"), listUrl + "|" + peer.Url("/list3.txt")});
+  peer.SetText("/list2.txt", {"G|Redirected|127.0.0.1|7000"});
+  Start();
+  Run(40);
+  EXPECT_EQ(main->ServerListUrl, peer.Url("/list2.txt"));
+  ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2u);
+  EXPECT_EQ(main->RzTreeView1.Nodes[1].Text, "Redirected");
+}
+
+TEST_F(ListsTest, AnUnreachableListFallsBackToTheLocalCopy) {
+  std::ofstream(clientDir / "ServerList.txt") << "G|Saved|127.0.0.1|7000\r\n";
+  Start();
+  Run(40);
+  ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2u);
+  EXPECT_EQ(main->lbInfo.Caption, "请选择服务器登陆...");
+  EXPECT_TRUE(main->StartButton.Enabled);
+  EXPECT_EQ(main->ListState, 1);  // no update check in this run
+  std::filesystem::remove(clientDir / "ServerList.txt");
+  main.reset();
+  background.reset();
+  Start();
+  Run(40);
+  EXPECT_EQ(main->lbInfo.Caption, "未找到本地列表...");
+  EXPECT_FALSE(main->StartButton.Enabled);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "tests/launcher/launcher_fixture.h"
+
+#include "launcher/http_update.h"
+#include "tests/support/launcher_http_peer.h"
+
+namespace {
+
+using Reply = test_support::HttpTestServer::Reply;
+
+class UpdatesTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    MakeClientFolder(clientDir);
+    Start();
+    main->SelfPath = programPath.string();
+    main->BakPath = (clientDir / "Gatehouse.Bak").string();
+  }
+  static std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::string Lis() { return Read(clientDir / "Update.lis"); }
+  std::string Line(int type, const std::string& folder, const std::string& file, const std::string& md5,
+                   const std::string& path) {
+    return std::to_string(type) + "|" + folder + "|" + file + "|" + md5 + "|" + peer.Url(path);
+  }
+  test_support::LauncherHttpPeer peer;
+};
+
+// One game file against each failure of the server: only a whole, matching
+// file replaces the old one.
+TEST_F(UpdatesTest, ADownloadCountsOnlyWhenWholeAndMatching) {
+  const std::string content(5000, 'n');
+  const std::string md5 = test_support::LauncherHttpPeer::Md5Hex(content);
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string md5;
+    bool replaced;
+    const char* status;
+  };
+  Reply good{.body = content};
+  Reply slow{.body = content, .chunk_bytes = 1000, .chunk_pause_ms = 2};
+  Reply missing{.status = 404, .body = {}};
+  Reply broken{.status = 500, .body = content};
+  Reply reset{.body = content, .drop = true};
+  Reply cut{.body = content, .sent_bytes = 100};
+  Reply longer{.body = content, .declared_length = 6000};
+  std::string upper = md5;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const Case cases[] = {
+      {"good", good, md5, true, "请选择服务器登陆..."},
+      {"upper-case digest", good, upper, true, "请选择服务器登陆..."},
+      {"slow body", slow, md5, true, "请选择服务器登陆..."},
+      {"wrong digest", good, std::string(32, '0'), false, "未更新完成文件数量:1"},
+      {"404", missing, md5, false, "下载文件出错,请联系管理员..."},
+      {"500", broken, md5, false, "下载文件出错,请联系管理员..."},
+      {"reset", reset, md5, false, "下载文件出错,请联系管理员..."},
+      {"cut short", cut, md5, false, "下载文件出错,请联系管理员..."},
+      {"wrong length", longer, md5, false, "下载文件出错,请联系管理员..."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(clientDir / "Update.lis");
+    std::ofstream(clientDir / "Data" / "Items.dat") << "old";
+    peer.Server().Set("/items", c.reply);
+    main->ParseUpdateList({Line(1, "Data", "Items.dat", c.md5, "/items")});
+    EXPECT_EQ(Read(clientDir / "Data" / "Items.dat"), c.replaced ? content : "old") << c.name;
+    EXPECT_EQ(Lis(), c.replaced ? c.md5 + "\r\n" : "") << c.name;
+    EXPECT_EQ(main->lbInfo.Caption, c.status) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(clientDir / "Data" / "Items.dat.part")) << c.name;
+  }
+}
+
+TEST_F(UpdatesTest, HostilePathsAreSkippedAndReported) {
+  const std::string md5 = peer.AddFile("/evil", "evil");
+  peer.AddFile("/fine", "fine");
+  main->ParseUpdateList({
+      Line(1, "..", "escape.txt", md5, "/evil"),
+      Line(1, "/tmp", "abs.txt", md5, "/evil"),
+      Line(1, "C:", "drive.txt", md5, "/evil"),
+      Line(1, "Data", "..\\..\\up.txt", md5, "/evil"),
+      "x|Data|nan.txt|" + md5 + "|" + peer.Url("/evil"),
+      Line(1, "Data", "fine.txt", test_support::LauncherHttpPeer::Md5Hex("fine"), "/fine"),
+  });
+  EXPECT_EQ(main->SkippedLines.size(), 5u);
+  EXPECT_EQ(Read(clientDir / "Data" / "fine.txt"), "fine");
+  EXPECT_FALSE(std::filesystem::exists(home / "escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(home / "up.txt"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/abs.txt"));
+  EXPECT_EQ(peer.Server().Requests().size(), 1u);
+}
+
+TEST_F(UpdatesTest, EntriesAreTakenLastFirstAndAppliedOnesSkipped) {
+  const std::string a = peer.AddFile("/a", "A"), b = peer.AddFile("/b", "B"), c = peer.AddFile("/c", "C");
+  // b is applied already; c has the right content (type 2) and is only recorded.
+  std::ofstream(clientDir / "Data" / "b.txt") << "B";
+  std::ofstream(clientDir / "Update.lis", std::ios::binary) << b << "\r\n";
+  std::ofstream(clientDir / "Data" / "c.txt") << "C";
+  main->ParseUpdateList({Line(1, "Data", "a.txt", a, "/a"), Line(1, "Data", "b.txt", b, "/b"),
+                         Line(2, "Data", "c.txt", c, "/c"), Line(3, "Data", "d.txt", a, "/a")});
+  std::vector<std::string> requests = peer.Server().Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "GET /a HTTP/1.1");  // d (type 3, fetched every start) first
+  EXPECT_EQ(Lis(), b + "\r\n" + c + "\r\n" + a + "\r\n");
+  EXPECT_EQ(Read(clientDir / "Data" / "d.txt"), "A");
+  EXPECT_TRUE(main->PatchList.empty());
+  EXPECT_TRUE(main->StartButton.Enabled);
+}
+
+TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
+  const std::string oldLauncher = Read(programPath);
+  const std::string fresh = "new launcher";
+  const std::string md5 = peer.AddFile("/self", fresh);
+  // A wrong digest: the running launcher stays, nothing restarts.
+  main->ParseUpdateList({Line(0, ".", "Gatehouse", std::string(32, 'f'), "/self")});
+  EXPECT_EQ(Read(programPath), oldLauncher);
+  EXPECT_FALSE(main->RestartPending);
+  EXPECT_TRUE(starts.empty());
+  // The right one: moved aside, replaced, made executable, restarted.
+  main->ParseUpdateList({Line(0, ".", "Gatehouse", md5, "/self")});
+  EXPECT_EQ(Read(programPath), fresh);
+  EXPECT_EQ(Read(clientDir / "Gatehouse.Bak"), oldLauncher);
+  EXPECT_NE(std::filesystem::status(programPath).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+  EXPECT_TRUE(main->RestartPending);
+  EXPECT_TRUE(main->Terminated());
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, programPath.string());
+  EXPECT_EQ(Lis(), md5 + "\r\n");
+}
+
+TEST(FileMd5, DigestsAndCaseFreeComparison) {
+  EXPECT_EQ(gatehouse::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(gatehouse::FileMd5Hex("/no/such/file"), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_TRUE(gatehouse::SameMd5("D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427e"));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "tests/launcher/launcher_fixture.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ini/ini_file.h"
+#include "platform/process/process.h"
+#include "platform/text/text.h"
+#include "shared/text_scramble.h"
+
+namespace {
+
+// A zip archive of stored (uncompressed) entries.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out, directory;
+  auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+  auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+  for (const auto& [name, data] : entries) {
+    auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    auto offset = static_cast<uint32_t>(out.size());
+    auto size = static_cast<uint32_t>(data.size());
+    u32(out, 0x04034b50);
+    for (uint16_t v : {20, 0, 0, 0, 0}) u16(out, v);
+    u32(out, crc), u32(out, size), u32(out, size);
+    u16(out, static_cast<uint16_t>(name.size())), u16(out, 0);
+    out += name + data;
+    u32(directory, 0x02014b50);
+    for (uint16_t v : {20, 20, 0, 0, 0, 0}) u16(directory, v);
+    u32(directory, crc), u32(directory, size), u32(directory, size);
+    for (uint16_t v : {static_cast<uint16_t>(name.size()), uint16_t{0}, uint16_t{0}, uint16_t{0}, uint16_t{0}}) u16(directory, v);
+    u32(directory, 0), u32(directory, offset);
+    directory += name;
+  }
+  auto at = static_cast<uint32_t>(out.size());
+  out += directory;
+  u32(out, 0x06054b50);
+  for (uint16_t v : {0, 0}) u16(out, v);
+  u16(out, static_cast<uint16_t>(entries.size())), u16(out, static_cast<uint16_t>(entries.size()));
+  u32(out, static_cast<uint32_t>(directory.size())), u32(out, at), u16(out, 0);
+  return out;
+}
+
+std::string Read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the client reads back from the hand-over file.
+std::string Unscrambled(plat::ini::IniFile& ini, const char* section, const char* key) {
+  std::string plain;
+  DecodeKeyedHexText(ini.ReadString(section, key, ""), ScrambleKeyText(), plain);
+  return plain;
+}
+
+class WriteOutTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    MakeClientFolder(clientDir);
+    parts.Resources = {{"EXEFILE", "#!/bin/sh\npwd > started.txt\n"},
+                       {"ZIPFILE", StoredZip({{"Data/ChrSel_16.wzl", "packed"}, {"Data/New.wzl", "new"}})}};
+    parts.OverlayZip = StoredZip({{"Data/Prguse_16.wzl", "overlay"}});
+    parts.Settings.FullDlgConfig = 3;
+    // A pass left by an older launcher goes.
+    std::ofstream(clientDir / HandOverFileName()) << "[HttpServer]\r\nServerPass=1234\r\n";
+    Start();
+    main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/|localhost|8000"});
+  }
+};
+
+TEST_F(WriteOutTest, WritesTheClientFolderAndAHandOverFileTheClientReads) {
+  main->RzCheckBox1.Checked = true;
+  main->RzCheckBox2.Checked = false;
+  ASSERT_TRUE(main->WriteOutClient());
+  EXPECT_EQ(Read(clientDir / "Client.dat"), "#!/bin/sh\npwd > started.txt\n");
+  EXPECT_NE(std::filesystem::status(clientDir / "Client.dat").permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+  EXPECT_EQ(Read(clientDir / "Data" / "ChrSel_16.wzl"), "x");  // present: kept
+  EXPECT_EQ(Read(clientDir / "Data" / "New.wzl"), "new");      // missing: unpacked
+  EXPECT_EQ(Read(clientDir / "Data" / "Prguse_16.wzl"), "overlay");  // overlay: replaced
+  EXPECT_TRUE(std::filesystem::is_directory(clientDir / "Notes"));
+  EXPECT_EQ(main->lbInfo.Caption, "正在登陆游戏...");
+  plat::ini::IniFile ini(plat::text::Utf8ToGbk((clientDir / HandOverFileName()).string()));
+  EXPECT_EQ(Unscrambled(ini, "Setup", "ServerAddr"), "127.0.0.1");
+  EXPECT_EQ(Unscrambled(ini, "Setup", "ServerPort"), "7000");
+  EXPECT_EQ(ini.ReadString("Setup", "FullScreenX", ""), "1024");
+  EXPECT_EQ(ini.ReadString("Setup", "FullScreenY", ""), "768");
+  EXPECT_EQ(ini.ReadString("Setup", "FullScreen", ""), "0");
+  EXPECT_EQ(ini.ReadString("Setup", "FullDlgConfig", ""), "3");
+  EXPECT_FALSE(ini.ReadBool("update", "Moreopen", true));
+  EXPECT_EQ(Unscrambled(ini, "HttpServer", "ServerAddr"), "127.0.0.1");
+  EXPECT_EQ(Unscrambled(ini, "HttpServer", "ServerPort"), "8000");
+  EXPECT_FALSE(ini.ValueExists("HttpServer", "ServerPass"));  // the pass is never handed over
+  EXPECT_FALSE(std::filesystem::exists(clientDir / (HandOverFileName() + ".tmp")));
+}
+
+TEST_F(WriteOutTest, AGroupNodeWritesNothing) {
+  main->RzTreeView1.Selected = 0;
+  EXPECT_FALSE(main->WriteOutClient());
+  EXPECT_FALSE(std::filesystem::exists(clientDir / "Client.dat"));
+}
+
+TEST_F(WriteOutTest, StartRunsTheClientInItsFolderOrSaysItFailed) {
+  startResult = -1;
+  main->StartButtonClick();
+  EXPECT_EQ(messages, std::vector<std::string>{"启动游戏客户端失败！"});
+  // The real start: no arguments, the client folder as working folder.
+  TLauncherEnv env = Env();
+  env.StartProgram = [](const std::filesystem::path& p, const std::vector<std::string>& a, const std::filesystem::path& w) {
+    return plat::process::StartProgram(p, a, w);
+  };
+  main.reset();
+  main = std::make_unique<TFrmMain>(*background, env);
+  main->ParseServerList({"Area|One|127.0.0.1|7000"});
+  main->StartButtonClick();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!std::filesystem::exists(clientDir / "started.txt") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Read(clientDir / "started.txt"), clientDir.string() + "\n");
+}
+
+}  // namespace
