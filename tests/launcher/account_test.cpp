@@ -15,6 +15,7 @@ class AccountTest : public LauncherTest {
   void SetUp() override {
     MakeClientFolder(clientDir);
     Start();
+    main->SecrchTimer.SetEnabled(false);  // no list fetching in between
     peer.AddAccount("taken", "secret1");
     peer.AddAccount("player", "oldpass");
     peer.Lock("player");

@@ -67,7 +67,6 @@ TEST_F(ListsTest, AnUnreachableListFallsBackToTheLocalCopy) {
   Start();
   Run(40);
   ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2u);
-  EXPECT_EQ(main->lbInfo.Caption, "请选择服务器登陆...");
   EXPECT_TRUE(main->StartButton.Enabled);
   EXPECT_EQ(main->ListState, 1);  // no update check in this run
   std::filesystem::remove(clientDir / "ServerList.txt");

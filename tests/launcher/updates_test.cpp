@@ -12,6 +12,7 @@ class UpdatesTest : public LauncherTest {
   void SetUp() override {
     MakeClientFolder(clientDir);
     Start();
+    main->SecrchTimer.SetEnabled(false);  // no list fetching in between
     main->SelfPath = programPath.string();
     main->BakPath = (clientDir / "Gatehouse.Bak").string();
   }

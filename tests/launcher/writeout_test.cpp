@@ -65,6 +65,7 @@ class WriteOutTest : public LauncherTest {
     // A pass left by an older launcher goes.
     std::ofstream(clientDir / HandOverFileName()) << "[HttpServer]\r\nServerPass=1234\r\n";
     Start();
+    main->SecrchTimer.SetEnabled(false);  // no list fetching in between
     main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/|localhost|8000"});
   }
 };
