@@ -89,7 +89,10 @@ void TFrmNewAccount::Open() {
   Showing = true;
   plat::ui::Form form("注册新帐号", 268, 367);
   form.Window().SetBordered(false);
-  form.OnBuild = [this] { Build(); };
+  form.OnBuild = [this, &form] {
+    Build();
+    plat::ui::DragWindowByBackground(form.Window());  // a press on the dialog's picture moves it
+  };
   RunModal(form, Showing);
 }
 
@@ -181,7 +184,10 @@ void TFrmChangePassword::Open() {
   Showing = true;
   plat::ui::Form form("修改密码", 266, 174);
   form.Window().SetBordered(false);
-  form.OnBuild = [this] { Build(); };
+  form.OnBuild = [this, &form] {
+    Build();
+    plat::ui::DragWindowByBackground(form.Window());  // a press on the dialog's picture moves it
+  };
   RunModal(form, Showing);
 }
 
@@ -250,6 +256,7 @@ void ShowLauncherMessage(std::string_view text) {
     if (plat::ui::Button("确定")) showing = false;
     plat::ui::SameLine();
     if (plat::ui::Button("取消")) showing = false;
+    plat::ui::DragWindowByBackground(form.Window());
   };
   RunModal(form, showing);
 }
