@@ -15,8 +15,10 @@
 
 #include "client/main/dispatch_host.h"
 #include "client/main/message_records.h"
+#include "client/main/play_scene_router.h"
 #include "client/main/server_dispatch.h"
 #include "client/state/client_globals.h"
+#include "client/world/play_scene.h"
 
 namespace {
 
@@ -126,7 +128,8 @@ class BenchWorld : public IActorRouter {
 class BenchHost : public IDispatchHost {
  public:
   BenchWorld world;
-  IActorRouter& Actors() override { return world; }
+  IActorRouter* router = &world;
+  IActorRouter& Actors() override { return *router; }
   void ClearActionLock() override {}
   void MoveFailed() override {}
   void SetPlayerDigPending() override {}
@@ -270,15 +273,26 @@ void BareDecode(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
 }
 
-// Received text through the intake timer and the dispatcher into the world.
-void IntakeAndDispatch(benchmark::State& state) {
-  alignas(16) static unsigned char player[16];
-  PlayerActor = reinterpret_cast<TActor*>(player);
-  BenchHost host;
-  const Stream s = MakeStream(host.world);
+// The product's bindings with the actor stand-ins.
+std::vector<std::span<const THandlerBinding>> BenchBindings() {
   auto lists = ProductHandlerBindings();
   lists.push_back(kActorStandIns);
-  TServerIntake server(host, lists);
+  return lists;
+}
+
+// In the game phase: the player exists while a benchmark runs.
+struct InGame {
+  InGame() { PlayerActor = reinterpret_cast<TActor*>(player); }
+  ~InGame() { PlayerActor = nullptr; }
+  alignas(16) unsigned char player[16] = {};
+};
+
+// Received text through the intake timer and the dispatcher into the world.
+void IntakeAndDispatch(benchmark::State& state) {
+  InGame game;
+  BenchHost host;
+  const Stream s = MakeStream(host.world);
+  TServerIntake server(host, BenchBindings());
   for (auto _ : state) {
     server.Intake.Receive(s.text);
     server.Timer1Timer();
@@ -287,11 +301,61 @@ void IntakeAndDispatch(benchmark::State& state) {
   if (host.world.Total() != static_cast<uint32_t>(state.iterations()) * kMessages) {
     state.SkipWithError("a message did not reach its actor");
   }
-  PlayerActor = nullptr;
 }
 
+// The two halves apart: cutting alone, and dispatch of packets already cut.
+void IntakeOnly(benchmark::State& state) {
+  BenchWorld world;
+  const Stream s = MakeStream(world);
+  TPacketIntake intake;
+  size_t n = 0;
+  for (auto _ : state) {
+    intake.Receive(s.text);
+    intake.Tick([&](std::string_view p) { n += p.size(); });
+  }
+  benchmark::DoNotOptimize(n);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+}
+void DispatchOnly(benchmark::State& state) {
+  InGame game;
+  BenchHost host;
+  const Stream s = MakeStream(host.world);
+  TServerDispatcher d(host, BenchBindings());
+  for (auto _ : state) {
+    for (const std::string& p : s.packets) d.DecodeMessagePacket(p);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+}
+// The same into the play scene's own actors (500 humans found through its id
+// index): adds what queuing a message on an actor costs in the world.
+void IntakeAndDispatchPlayScene(benchmark::State& state) {
+  InGame game;
+  BenchHost host;
+  TPlayScene scene;
+  for (int i = 0; i < kActors; ++i) scene.NewActor(host.world.IdOf(i), 10, 10, 0, TFeature{}, 0);
+  TPlaySceneRouter router(scene);
+  host.router = &router;
+  const Stream s = MakeStream(host.world);
+  TServerIntake server(host, BenchBindings());
+  TChrMsg drained;
+  for (auto _ : state) {
+    server.Intake.Receive(s.text);
+    server.Timer1Timer();
+    state.PauseTiming();
+    for (const auto& actor : scene.Actors) {
+      while (actor->PopMsg(drained)) {
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+}
+
+BENCHMARK(IntakeOnly);
+BENCHMARK(DispatchOnly);
 BENCHMARK(BareDecode);
 BENCHMARK(IntakeAndDispatch);
+BENCHMARK(IntakeAndDispatchPlayScene);
 
 // Prints the cost per message of intake and dispatch over the bare decode.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -312,6 +376,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (bare == rate_.end() || full == rate_.end() || full->second <= 0) return;
     std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.50x)\n",
                 bare->second / full->second);
+    const auto world = rate_.find(medians ? "IntakeAndDispatchPlayScene_median" : "IntakeAndDispatchPlayScene");
+    if (world != rate_.end() && world->second > 0) {
+      std::printf("The same into the play scene's actor queues: %.2fx\n", bare->second / world->second);
+    }
   }
 
  private:

@@ -33,17 +33,16 @@ TPacketCut CutPacket(std::string_view text, size_t firstClose) {
 
 TPacketCut CutPacket(std::string_view text) { return CutPacket(text, text.find('!')); }
 
-void TPacketIntake::Clear() {
-  RecvBuffer.clear();
-  // Inside a tick the text being cut stays readable until the tick ends.
-  if (IntakeBusy) {
-    ++generation_;
-  } else {
-    PacketBuffer.clear();
-  }
+bool TPacketIntake::Tick(const TPacketSink& sink) {
+  struct Adapter : IPacketSink {
+    explicit Adapter(const TPacketSink& f) : f_(f) {}
+    void DecodeMessagePacket(std::string_view packet) override { f_(packet); }
+    const TPacketSink& f_;
+  } adapter(sink);
+  return Tick(adapter);
 }
 
-bool TPacketIntake::Tick(const TPacketSink& sink) {
+bool TPacketIntake::Tick(IPacketSink& sink) {
   if (IntakeBusy) return false;
   IntakeBusy = 1;
   struct BusyGuard {
@@ -58,12 +57,12 @@ bool TPacketIntake::Tick(const TPacketSink& sink) {
   RecvBuffer.clear();
 
   // Packets are counted off by an offset and the text erased once at the
-  // end, so a burst of many packets costs one pass over the text. The
-  // buffer is not changed while a packet is decoded (a Clear inside a
-  // handler takes effect after the loop), so packets are views into it.
-  const uint32_t generation = generation_;
+  // end, so a burst of many packets costs one pass over the text. A handler
+  // may empty the buffers (a new connection made inside a modal box): the
+  // packet it works on is a copy, and cutting stops there.
   size_t pos = 0;
   bool ok = true;
+  bool emptied = false;
   try {
     size_t close = PacketBuffer.find('!');
     while (PacketBuffer.size() - pos >= 2 && !DecodeHeld && close != std::string::npos) {
@@ -71,19 +70,20 @@ bool TPacketIntake::Tick(const TPacketSink& sink) {
       const TPacketCut cut = CutPacket(text, close - pos);
       pos += cut.Consumed;
       if (cut.Packet.empty()) break;
-      sink(cut.Packet);
-      if (generation != generation_) break;
+      packet_.assign(cut.Packet);
+      sink.DecodeMessagePacket(packet_);
+      if (PacketBuffer.size() < pos) {
+        emptied = true;
+        break;
+      }
       close = PacketBuffer.find('!', pos);
     }
   } catch (const std::exception& e) {
     DebugOut(std::string("TfrmMain.Timer1Timer: ") + e.what());
     ok = false;
+    emptied = PacketBuffer.size() < pos;
   }
-  if (generation == generation_) {
-    PacketBuffer.erase(0, pos);
-  } else {
-    PacketBuffer.clear();
-  }
+  if (!emptied) PacketBuffer.erase(0, pos);
   CapPartialPacket();
   return ok;
 }

@@ -39,30 +39,53 @@ TPacketCut CutPacket(std::string_view text);
 // The same, given the position of the first "!" in text (npos: none).
 TPacketCut CutPacket(std::string_view text, size_t firstClose);
 
+// Where cut packets go: the dispatcher.
+class IPacketSink {
+ public:
+  virtual ~IPacketSink() = default;
+  // One packet without its "#" and "!" (valid during the call).
+  virtual void DecodeMessagePacket(std::string_view Packet) = 0;
+};
+
 class TPacketIntake {
  public:
   // Receives each cut packet (valid during the call); returns normally or
   // throws (the tick then ends).
   using TPacketSink = std::function<void(std::string_view Packet)>;
 
+  // An intake over buffers of its own.
+  TPacketIntake() : RecvBuffer(ownRecv_), PacketBuffer(ownPackets_) {}
+  // An intake over the main window's two buffers, which the window's socket
+  // events fill and empty.
+  TPacketIntake(std::string& recvBuffer, std::string& packetBuffer)
+      : RecvBuffer(recvBuffer), PacketBuffer(packetBuffer) {}
+  TPacketIntake(const TPacketIntake&) = delete;
+  TPacketIntake& operator=(const TPacketIntake&) = delete;
+
   // Text received by the socket and not yet taken by a tick.
-  std::string RecvBuffer;
+  std::string& RecvBuffer;
   // Text being cut; holds an incomplete packet between ticks.
-  std::string PacketBuffer;
+  std::string& PacketBuffer;
 
   // Appends received text (the socket's read event).
   void Receive(std::string_view text) { RecvBuffer.append(text); }
-  // Empties both buffers (every new connection).
-  void Clear();
+  // Empties both buffers (every new connection; also from inside a handler).
+  void Clear() {
+    RecvBuffer.clear();
+    PacketBuffer.clear();
+  }
 
   // One tick of the intake timer: cuts every complete packet and hands each
   // to sink. False when the tick did nothing (re-entered) or a packet's
   // decoding failed; the packets after the failed one wait for the next tick.
+  bool Tick(IPacketSink& sink);
   bool Tick(const TPacketSink& sink);
 
  private:
   void CapPartialPacket();
-  uint32_t generation_ = 0;  // counts Clear calls made inside a tick
+  std::string ownRecv_;
+  std::string ownPackets_;
+  std::string packet_;  // the packet being decoded: the buffers may be emptied meanwhile
 };
 
 // Applies one action-result packet (its text without the "+").

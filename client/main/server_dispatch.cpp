@@ -225,7 +225,7 @@ void TServerDispatcher::ReportUnhandled(const TMessageHeader& msg) {
 }
 
 void TServerIntake::Timer1Timer() {
-  if (Intake.Tick([this](std::string_view packet) { Dispatcher.DecodeMessagePacket(packet); })) {
+  if (Intake.Tick(Dispatcher)) {
     RunPriceQuery(host_);
   }
 }

@@ -96,7 +96,7 @@ struct THandlerBinding {
 // Set by the map-change begin message; while set only the map change is taken.
 extern uint8_t MapChangePending;
 
-class TServerDispatcher {
+class TServerDispatcher final : public IPacketSink {
  public:
   // A dispatcher over the product's handler bindings.
   explicit TServerDispatcher(IDispatchHost& host);
@@ -104,7 +104,7 @@ class TServerDispatcher {
   TServerDispatcher(IDispatchHost& host, const std::vector<std::span<const THandlerBinding>>& bindings);
 
   // Turns one packet (without "#" and "!") into its effects.
-  void DecodeMessagePacket(std::string_view packet);
+  void DecodeMessagePacket(std::string_view packet) override;
 
   // The held map-change message: header and decoded body (read by the wait timer).
   TMessageHeader HeldMsg{};

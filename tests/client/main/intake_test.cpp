@@ -54,8 +54,7 @@ TEST_F(IntakeTest, CutsPacketsFromReads) {
       {"text with ! but no # is dropped", {"ab!cd"}, {}, ""},
   };
   for (const Case& c : cases) {
-    TPacketIntake fresh;
-    intake = std::move(fresh);
+    intake.Clear();
     EXPECT_EQ(Run(c.reads), c.packets) << c.what;
     EXPECT_EQ(intake.PacketBuffer, c.left) << c.what;
   }
@@ -65,8 +64,7 @@ TEST_F(IntakeTest, EverySplitPointGivesTheSamePackets) {
   const std::string stream = "*#" + std::string(40, 'a') + "!x#bb!#cc!";
   for (size_t i = 0; i <= stream.size(); ++i) {
     for (size_t j = i; j <= stream.size(); ++j) {
-      TPacketIntake fresh;
-      intake = std::move(fresh);
+      intake.Clear();
       const auto packets = Run({stream.substr(0, i), stream.substr(i, j - i), stream.substr(j)});
       ASSERT_EQ(packets, (std::vector<std::string>{std::string(40, 'a'), "bb", "cc"})) << i << "," << j;
     }
@@ -155,6 +153,28 @@ TEST_F(IntakeTest, ClearInsideAHandlerDropsTheOldText) {
   intake.Tick(sink);
   intake.Tick(sink);
   EXPECT_EQ(packets, (std::vector<std::string>{"reconnect", "fresh"}));
+}
+
+TEST_F(IntakeTest, WorksOnTheWindowsBuffers) {
+  std::string recv, packets;
+  TPacketIntake windowIntake(recv, packets);
+  recv = "#a!#b";
+  std::vector<std::string> cut;
+  auto sink = [&](std::string_view p) {
+    cut.emplace_back(p);
+    if (p == "c") {  // the window's connect event empties its buffers
+      recv.clear();
+      packets.clear();
+      recv = "#new!";
+    }
+  };
+  windowIntake.Tick(sink);
+  EXPECT_EQ(packets, "#b");
+  recv = "!#c!#stale!";
+  windowIntake.Tick(sink);
+  EXPECT_TRUE(packets.empty());
+  windowIntake.Tick(sink);
+  EXPECT_EQ(cut, (std::vector<std::string>{"a", "b", "c", "new"}));
 }
 
 TEST_F(IntakeTest, ActionResults) {
