@@ -7,6 +7,7 @@
 
 #include "client/engine/debug_out.h"
 #include "client/main/main_window.h"
+#include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
@@ -43,15 +44,18 @@ int main() {
   }
 
   std::unique_ptr<TfrmMain> mainWindow;
+  TSceneOverlay overlay;
   {
     TSplashForm splash;
     splash.OnFinished = [&] {
-      mainWindow = std::make_unique<TfrmMain>(folder);
+      CreateSceneObjects();
+      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, nullptr, nullptr, nullptr});
       mainWindow->Window().Show();
     };
     splash.Show();
     app.Run();
     mainWindow.reset();
+    FreeSceneObjects();
   }
   DataUnitShutdown();
   SharedUnitShutdown();

@@ -2,6 +2,7 @@
 
 #include "client/engine/draw_canvas.h"
 #include "client/engine/dx_texture.h"
+#include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
@@ -174,6 +175,24 @@ TEST_F(MainWindowTest, SplashShowsATipAndHandsOverAfterAHundredTicks) {
     EXPECT_EQ(created, 1);
     EXPECT_FALSE(splash.TimerEnabled());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneOverlay, SwitchesBetweenTheScenesThatExist) {
+  CreateSceneObjects();
+  TSceneOverlay overlay;
+  EXPECT_FALSE(overlay.PlaySceneCurrent());
+  overlay.SwitchScene(stPlayGame);
+  EXPECT_TRUE(overlay.PlaySceneCurrent());
+  overlay.SwitchScene(stLogin);  // no login scene yet: the play scene stays
+  EXPECT_TRUE(overlay.PlaySceneCurrent());
+  overlay.SwitchScene(stLoginNotice);
+  EXPECT_FALSE(overlay.PlaySceneCurrent());
+  FreeSceneObjects();
+  EXPECT_FALSE(overlay.PlaySceneCurrent());
 }
 
 }  // namespace
