@@ -8,6 +8,7 @@
 #include "client/state/client_globals.h"
 #include "client/world/hum_actor.h"
 #include "client/world/map.h"
+#include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
@@ -18,6 +19,22 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/
       return std::make_unique<THumActor>();
     case TActorClass::TNpcActor:
       return std::make_unique<TNpcActor>();
+    case TActorClass::TSkeletonOma: return std::make_unique<TSkeletonOma>();
+    case TActorClass::TDualAxeOma: return std::make_unique<TDualAxeOma>();
+    case TActorClass::TCatMon: return std::make_unique<TCatMon>();
+    case TActorClass::TArcherMon: return std::make_unique<TArcherMon>();
+    case TActorClass::TScorpionMon: return std::make_unique<TScorpionMon>();
+    case TActorClass::TPBOMA1Mon: return std::make_unique<TPBOMA1Mon>();
+    case TActorClass::TPBOMA6Mon: return std::make_unique<TPBOMA6Mon>();
+    case TActorClass::THuSuABi: return std::make_unique<THuSuABi>();
+    case TActorClass::TZombiDigOut: return std::make_unique<TZombiDigOut>();
+    case TActorClass::TZombiZilkin: return std::make_unique<TZombiZilkin>();
+    case TActorClass::TWhiteSkeleton: return std::make_unique<TWhiteSkeleton>();
+    case TActorClass::TFlyingSpider: return std::make_unique<TFlyingSpider>();
+    case TActorClass::TSmallElfMonster: return std::make_unique<TSmallElfMonster>();
+    case TActorClass::TWarriorElfMonster: return std::make_unique<TWarriorElfMonster>();
+    case TActorClass::TSculptureMon: return std::make_unique<TSculptureMon>();
+    case TActorClass::TSculptureKingMon: return std::make_unique<TSculptureKingMon>();
     default:
       // The monster classes join here as they are built; until then their
       // races make the plain actor.

@@ -1,0 +1,3 @@
+#include "client/world/monster_host.h"
+
+IMonsterScene* MonsterScene = nullptr;

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the monster classes ask of the play scene beyond the actor services:
+// flying objects, one-off drawn effects and ground events. The effect and
+// event subsystems implement it and install themselves in MonsterScene;
+// while it is nullptr nothing is created.
+
+#include <cstdint>
+#include <string>
+
+class TActor;
+
+// The look a monster gives the flying object it launched.
+struct TFlyLook {
+  std::string Library;    // image library by name
+  int FirstImage = 0;
+  int FrameTime = 0;      // ms per frame; 0 keeps the object's own
+  int ExplosionImage = -1;  // first image of the burst; -1 keeps the object's own
+};
+
+class IMonsterScene {
+ public:
+  virtual ~IMonsterScene() = default;
+  // A flying object of Kind from the owner's cell (X, Y) to (TargetX, TargetY)
+  // and TargetId, given Look; false when none was made.
+  virtual bool NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
+                            const TFlyLook& Look) = 0;
+  // A plain drawn effect on a cell, added to the scene's effects.
+  virtual void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
+                                   int FrameTime, bool Blend) = 0;
+  // A ground event of Kind with that id on a cell, facing Dir, handed to
+  // the event manager.
+  virtual void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) = 0;
+};
+
+extern IMonsterScene* MonsterScene;
