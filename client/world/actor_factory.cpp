@@ -8,6 +8,7 @@
 #include "client/state/client_globals.h"
 #include "client/world/hum_actor.h"
 #include "client/world/map.h"
+#include "client/world/monster_gaskudegi.h"
 #include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
@@ -35,6 +36,14 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/
     case TActorClass::TWarriorElfMonster: return std::make_unique<TWarriorElfMonster>();
     case TActorClass::TSculptureMon: return std::make_unique<TSculptureMon>();
     case TActorClass::TSculptureKingMon: return std::make_unique<TSculptureKingMon>();
+    case TActorClass::TGasKuDeGi: return std::make_unique<TGasKuDeGi>();
+    case TActorClass::TFireCowFaceMon: return std::make_unique<TFireCowFaceMon>();
+    case TActorClass::TCowFaceKing: return std::make_unique<TCowFaceKing>();
+    case TActorClass::TExplosionSpider: return std::make_unique<TExplosionSpider>();
+    case TActorClass::TElectronicScolpionMon: return std::make_unique<TElectronicScolpionMon>();
+    case TActorClass::TBossPigMon: return std::make_unique<TBossPigMon>();
+    case TActorClass::TKingOfSculpureKingMon: return std::make_unique<TKingOfSculpureKingMon>();
+    case TActorClass::TSkeletonKingMon: return std::make_unique<TSkeletonKingMon>();
     default:
       // The monster classes join here as they are built; until then their
       // races make the plain actor.

@@ -25,6 +25,10 @@ class IMonsterScene {
   // and TargetId, given Look; false when none was made.
   virtual bool NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
                             const TFlyLook& Look) = 0;
+  // The effect of a monster's spell (as the actors' NewMagic); true when
+  // the effect was made (none is made while one of that magic id runs).
+  virtual bool NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
+                               int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) = 0;
   // A plain drawn effect on a cell, added to the scene's effects.
   virtual void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
                                    int FrameTime, bool Blend) = 0;

@@ -13,6 +13,7 @@
 #include "client/state/library_table.h"
 #include "client/state/map_geometry.h"
 #include "client/world/actor_host.h"
+#include "client/world/monster_common.h"
 #include "client/world/monster_host.h"
 #include "shared/delphi/rounding.h"
 #include "shared/delphi/ticks.h"
@@ -153,40 +154,10 @@ void TSkeletonOma::EndMonsterAction() {
 }
 
 bool TSkeletonOma::MonsterStep(bool SkipAction5) {
-  const int a = CurrentAction;
-  if (a == 9 || a == 11 || a == 13 || (SkipAction5 && a == 5)) return false;
-  Hurry = QueueCount() > 1;
-  PlayFrameSound(CurrentFrame - StartFrame);
-  OnFrame(CurrentFrame - StartFrame);
-  const int shown = CurrentFrame;
-  bool passed = false;
-  if (CurrentAction != 0) {
-    if (CurrentFrame < StartFrame || CurrentFrame > EndFrame) CurrentFrame = StartFrame;
-    const uint32_t t = Hurry ? static_cast<uint32_t>(Round(FrameTime * 2 / 3.0)) : FrameTime;
-    if (MoreThanElapsed(FrameTick, t)) {
-      passed = true;
-      if (CurrentFrame < EndFrame) {
-        ++CurrentFrame;
-        FrameTick = Now();
-      } else {
-        EndMonsterAction();
-      }
-      FrameStepped();
-    }
-    IdleCounter = 0;
-    IdleTick = Now();
-  } else if (MoreThanElapsed(LastMoveTick, 200)) {
-    if (MoreThanElapsed(IdleTick, 500)) {
-      IdleTick = Now();
-      if (++IdleCounter >= IdleFrames) IdleCounter = 0;
-    }
-    ResetToIdle();
-  }
-  if (CurrentFrame != shown) {
-    SurfaceTick = Now();
-    LoadSurface();
-  }
-  return passed;
+  TMonsterStepHooks hooks;
+  hooks.Stepped = [this] { FrameStepped(); };
+  hooks.End = [this] { EndMonsterAction(); };
+  return MonsterFrameStep(*this, SkipAction5, hooks);
 }
 
 void TSkeletonOma::Run() { MonsterStep(false); }
@@ -222,18 +193,9 @@ void TSkeletonOma::LoadSurface() {
 }
 
 void TSkeletonOma::DrawMonster(TDXTexture* Surface, int X_, int Y_, bool Blend, bool DrawLayer) {
-  if (Dir > 7) return;
-  if (MoreThanElapsed(SurfaceTick, 59000)) {
-    SurfaceTick = Now();
-    LoadSurface();
-  }
-  const uint8_t tint = GetStateTint();
-  DrawAttachedAnim(Surface, X_, false, Y_);
-  if (Body) DrawBody(Surface, Body, X_ + BodyPX + ShiftX, Y_ + BodyPY + ShiftY, Blend, tint, false);
-  if (DrawLayer && UseEffect && EffectTexture)
-    DrawBlend(Surface, X_ + EffectPX + ShiftX, Y_ + EffectPY + ShiftY, EffectTexture, true);
-  DrawAttachedAnim(Surface, X_, true, Y_);
-  DrawStatusMarks(Surface, X_, Y_);
+  if (!BeginMonsterDraw(*this)) return;
+  TDXTexture* layer = DrawLayer && UseEffect ? EffectTexture : nullptr;
+  DrawMonsterChr(*this, Surface, X_, Y_, Blend, nullptr, 0, 0, layer, EffectPX, EffectPY);
 }
 
 void TSkeletonOma::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool) {

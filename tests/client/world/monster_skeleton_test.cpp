@@ -13,33 +13,9 @@
 #include "platform/clock/clock.h"
 #include "tests/client/state/library_canvas_fixture.h"
 #include "tests/client/world/actor_fixture.h"
+#include "tests/client/world/monster_fixture.h"
 
 namespace {
-
-// The effect subsystem as the monsters see it.
-class FakeMonsterScene : public IMonsterScene {
- public:
-  struct Fly {
-    int X, Y, TargetX, TargetY, TargetId, Kind;
-    TFlyLook Look;
-  };
-  std::vector<Fly> flies;
-  std::vector<std::string> effects;
-  bool NewFlyObject(TActor*, int X, int Y, int TX, int TY, int32_t Id, int Kind, const TFlyLook& Look) override {
-    flies.push_back({X, Y, TX, TY, Id, Kind, Look});
-    return true;
-  }
-  void AddNormalDrawEffect(int X, int Y, const std::string& Lib, int First, int Frames, int FrameTime,
-                           bool Blend) override {
-    effects.push_back("draw " + Lib + " " + std::to_string(First) + " " + std::to_string(Frames) + " " +
-                      std::to_string(FrameTime) + (Blend ? " blend" : "") + " at " + std::to_string(X) + "," +
-                      std::to_string(Y));
-  }
-  void AddGroundEvent(int32_t Id, int X, int Y, int Kind, int Dir) override {
-    effects.push_back("event " + std::to_string(Id) + " kind " + std::to_string(Kind) + " dir " +
-                      std::to_string(Dir) + " at " + std::to_string(X) + "," + std::to_string(Y));
-  }
-};
 
 class MonsterSkeletonTest : public LibraryCanvasTest {
  protected:

@@ -1,0 +1,88 @@
+// The monster frame step and drawing order shared by the monster classes.
+
+#include "client/world/monster_common.h"
+
+#include "client/engine/dx_texture.h"
+#include "client/engine/effect_drawing.h"
+#include "client/world/actor.h"
+#include "shared/delphi/rounding.h"
+#include "shared/delphi/ticks.h"
+
+namespace {
+uint32_t Now() { return plat::clock::GetTickCount(); }
+uint32_t HurriedTime(const TActor& A, uint32_t T) {
+  return A.Hurry ? static_cast<uint32_t>(Round(T * 2 / 3.0)) : T;
+}
+}  // namespace
+
+bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hooks) {
+  const int a = A.CurrentAction;
+  if (a == 9 || a == 11 || a == 13 || (SkipAction5 && a == 5)) return false;
+  A.Hurry = A.QueueCount() > 1;
+  A.PlayFrameSound(A.CurrentFrame - A.StartFrame);
+  A.OnFrame(A.CurrentFrame - A.StartFrame);
+  if (Hooks.BeforeBody) Hooks.BeforeBody();
+  const int shown = A.CurrentFrame;
+  bool passed = false;
+  if (A.CurrentAction != 0) {
+    if (A.CurrentFrame < A.StartFrame || A.CurrentFrame > A.EndFrame) A.CurrentFrame = A.StartFrame;
+    if (MoreThanElapsed(A.FrameTick, HurriedTime(A, A.FrameTime))) {
+      passed = true;
+      if (A.CurrentFrame < A.EndFrame) {
+        ++A.CurrentFrame;
+        A.FrameTick = Now();
+      } else if (Hooks.End) {
+        Hooks.End();
+      } else {
+        A.CurrentAction = 0;
+        A.UseEffect = false;
+      }
+      if (Hooks.Stepped) Hooks.Stepped();
+    }
+    A.IdleCounter = 0;
+    A.IdleTick = Now();
+  } else if (MoreThanElapsed(A.LastMoveTick, 200)) {
+    if (MoreThanElapsed(A.IdleTick, 500)) {
+      A.IdleTick = Now();
+      if (++A.IdleCounter >= A.IdleFrames) A.IdleCounter = 0;
+    }
+    A.ResetToIdle();
+  }
+  if (A.CurrentFrame != shown) {
+    A.SurfaceTick = Now();
+    A.LoadSurface();
+  }
+  return passed;
+}
+
+void StepEffectCounter(TActor& A) {
+  if (!A.UseEffect || !MoreThanElapsed(A.EffectTick, HurriedTime(A, A.EffectFrameTime))) return;
+  if (A.EffectFrame < A.EffectEnd) {
+    ++A.EffectFrame;
+    A.EffectTick = Now();
+  } else {
+    A.UseEffect = false;
+  }
+}
+
+void DrawMonsterChr(TActor& A, TDXTexture* Surface, int X, int Y, bool Blend, TDXTexture* Under, int UnderPX,
+                    int UnderPY, TDXTexture* Layer, int LayerPX, int LayerPY) {
+  const uint8_t tint = A.GetStateTint();
+  A.DrawAttachedAnim(Surface, X, false, Y);
+  if (A.Body) {
+    if (Under) DrawBlend(Surface, X + UnderPX + A.ShiftX, Y + UnderPY + A.ShiftY, Under, true);
+    A.DrawBody(Surface, A.Body, X + A.BodyPX + A.ShiftX, Y + A.BodyPY + A.ShiftY, Blend, tint, false);
+  }
+  if (Layer) DrawBlend(Surface, X + LayerPX + A.ShiftX, Y + LayerPY + A.ShiftY, Layer, true);
+  A.DrawAttachedAnim(Surface, X, true, Y);
+  A.DrawStatusMarks(Surface, X, Y);
+}
+
+bool BeginMonsterDraw(TActor& A) {
+  if (A.Dir > 7) return false;
+  if (MoreThanElapsed(A.SurfaceTick, 59000)) {
+    A.SurfaceTick = Now();
+    A.LoadSurface();
+  }
+  return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the monster classes share: the monster frame step and the monster
+// drawing order.
+
+#include <functional>
+
+class TActor;
+class TDXTexture;
+
+// Class additions to the monster frame step. BeforeBody runs after the frame
+// hooks and before the body frame step; Stepped right after a frame advance
+// or an action's end (only when the frame time had passed); End ends the
+// running action (nullptr: CurrentAction := 0 and UseEffect cleared).
+struct TMonsterStepHooks {
+  std::function<void()> BeforeBody;
+  std::function<void()> Stepped;
+  std::function<void()> End;
+};
+
+// One monster frame step of A. Actions 9, 11 and 13 (and 5 when
+// SkipAction5) are left to the move code. True when the frame time had
+// passed.
+bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hooks);
+
+// Before the monster drawing: false past direction 7 (nothing is drawn);
+// fetches the images again once 59 s have passed since the last fetch, so
+// a still actor's images are not aged out.
+bool BeginMonsterDraw(TActor& A);
+
+// The monster drawing of A at cell pixel (X, Y), after BeginMonsterDraw: attached animation behind,
+// Under (additive, only with a body), the body, Layer (additive), attached
+// animation in front, status marks.
+void DrawMonsterChr(TActor& A, TDXTexture* Surface, int X, int Y, bool Blend, TDXTexture* Under, int UnderPX,
+                    int UnderPY, TDXTexture* Layer, int LayerPX, int LayerPY);
+
+// The effect counter step: while UseEffect, one effect frame each
+// EffectFrameTime (two thirds when Hurry); at EffectEnd UseEffect ends.
+void StepEffectCounter(TActor& A);
