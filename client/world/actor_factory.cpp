@@ -6,6 +6,7 @@
 #include "client/engine/debug_out.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/world/custom_monster.h"
 #include "client/world/hum_actor.h"
 #include "client/world/map.h"
 #include "client/world/monster_gaskudegi.h"
@@ -14,7 +15,7 @@
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
 
-std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/) {
+std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
   switch (ActorClassOfRace(Race)) {
     case TActorClass::THumActor:
       return std::make_unique<THumActor>();
@@ -36,6 +37,12 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t /*Appearance*/
     case TActorClass::TWarriorElfMonster: return std::make_unique<TWarriorElfMonster>();
     case TActorClass::TSculptureMon: return std::make_unique<TSculptureMon>();
     case TActorClass::TSculptureKingMon: return std::make_unique<TSculptureKingMon>();
+    case TActorClass::TCustomMonster: {
+      // A definition file that does not hold together makes a plain monster.
+      TCustomMonsterDef def;
+      if (LoadCustomMonsterDef(Appearance, def) == TCustomDefState::Malformed) return std::make_unique<TActor>();
+      return std::make_unique<TCustomMonster>(Appearance);
+    }
     case TActorClass::TGasKuDeGi: return std::make_unique<TGasKuDeGi>();
     case TActorClass::TFireCowFaceMon: return std::make_unique<TFireCowFaceMon>();
     case TActorClass::TCowFaceKing: return std::make_unique<TCowFaceKing>();

@@ -9,6 +9,22 @@
 #include <string>
 
 class TActor;
+class THGImages;
+
+// A bolt that flies in one of 8 or 16 directions from a screen point to a
+// target and bursts there (effect id 112, looping).
+struct TDirBolt {
+  int EffectBase = 0;
+  int StartX = 0, StartY = 0, TargetX = 0, TargetY = 0;  // screen points
+  int Extra = 0;
+  int FrameCount = 0, FrameSkip = 0;
+  bool FullDirections = false, BlendFlight = false, BlendExplosion = false;
+  TActor* Target = nullptr;
+  int ExplosionBase = -1;  // below 0: no burst picture
+  int FrameTime = 0;
+  int ExplosionFrames = 0;
+  THGImages* Images = nullptr;
+};
 
 // The look a monster gives the flying object it launched.
 struct TFlyLook {
@@ -29,6 +45,8 @@ class IMonsterScene {
   // the effect was made (none is made while one of that magic id runs).
   virtual bool NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
                                int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) = 0;
+  // Adds the bolt to the scene's effects.
+  virtual void AddDirBolt(TActor* Owner, const TDirBolt& Bolt) = 0;
   // A plain drawn effect on a cell, added to the scene's effects.
   virtual void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
                                    int FrameTime, bool Blend) = 0;

@@ -16,6 +16,7 @@ class FakeMonsterScene : public IMonsterScene {
   };
   std::vector<Fly> flies;
   std::vector<std::string> effects;
+  std::vector<TDirBolt> bolts;
   std::vector<int> magics;     // MagicId of each spell asked for
   int magicsRunning = 0;       // spells answered "made" before refusing
   bool NewFlyObject(TActor*, int X, int Y, int TX, int TY, int32_t Id, int Kind, const TFlyLook& Look) override {
@@ -30,6 +31,7 @@ class FakeMonsterScene : public IMonsterScene {
     EXPECT_TRUE(Loop);
     return magicsRunning-- > 0;
   }
+  void AddDirBolt(TActor*, const TDirBolt& Bolt) override { bolts.push_back(Bolt); }
   void AddNormalDrawEffect(int X, int Y, const std::string& Lib, int First, int Frames, int FrameTime,
                            bool Blend) override {
     effects.push_back("draw " + Lib + " " + std::to_string(First) + " " + std::to_string(Frames) + " " +
