@@ -10,6 +10,7 @@
 #include "client/world/hum_actor.h"
 #include "client/world/map.h"
 #include "client/world/monster_gaskudegi.h"
+#include "client/world/monster_herb.h"
 #include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
@@ -43,6 +44,18 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
       if (LoadCustomMonsterDef(Appearance, def) == TCustomDefState::Malformed) return std::make_unique<TActor>();
       return std::make_unique<TCustomMonster>(Appearance);
     }
+    case TActorClass::TKillingHerb: return std::make_unique<TKillingHerb>();
+    case TActorClass::TMineMon: return std::make_unique<TMineMon>();
+    case TActorClass::TBigHeartMon: return std::make_unique<TBigHeartMon>();
+    case TActorClass::TSpiderHouseMon: return std::make_unique<TSpiderHouseMon>();
+    case TActorClass::TCentipedeKingMon: return std::make_unique<TCentipedeKingMon>();
+    case TActorClass::TDragonBody: return std::make_unique<TDragonBody>();
+    case TActorClass::TBeeQueen: return std::make_unique<TBeeQueen>();
+    case TActorClass::TKillesert: return std::make_unique<TKillesert>();
+    case TActorClass::TFireDragonGuard: return std::make_unique<TFireDragonGuard>();
+    case TActorClass::TRemoteandnearattackBoss: return std::make_unique<TRemoteandnearattackBoss>();
+    case TActorClass::TpjMon: return std::make_unique<TpjMon>();
+    case TActorClass::TSoccerBall: return std::make_unique<TSoccerBall>();
     case TActorClass::TGasKuDeGi: return std::make_unique<TGasKuDeGi>();
     case TActorClass::TFireCowFaceMon: return std::make_unique<TFireCowFaceMon>();
     case TActorClass::TCowFaceKing: return std::make_unique<TCowFaceKing>();

@@ -282,3 +282,31 @@ TEST_F(MonsterSkeletonTest, SculpturesKeepTheirStonePose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MonsterSkeletonTest, EveryRaceOfTheTableMakesAnActorThatRunsAndDraws) {
+  for (const TRaceClassRow& row : RaceClassRows()) {
+    for (int race = row.First; race <= row.Last; ++race) {
+      SCOPED_TRACE(race);
+      std::unique_ptr<TActor> m = CreateActorOfRace(static_cast<uint16_t>(race), 0);
+      ASSERT_NE(m, nullptr);
+      m->Race = static_cast<uint8_t>(race);
+      for (int ident : {10, 14, 22, 23, 32, 35}) {
+        m->CancelAction();
+        m->Dead = false;
+        m->QueueMsg(ident, 1, 1, 2, 0, 0, "", 0, TFeature{});
+        m->ProcessMsgs();
+        for (int i = 0; i < 3; ++i) {
+          clock.Advance(500);
+          m->Run();
+        }
+        m->DrawChr(Screen(), 50, 50, false, true);
+        m->DrawEff(Screen(), 50, 50);
+      }
+    }
+  }
+  Quads();
+}
+
+}  // namespace
