@@ -9,6 +9,7 @@
 #include "client/world/custom_monster.h"
 #include "client/world/hum_actor.h"
 #include "client/world/map.h"
+#include "client/world/monster_castle.h"
 #include "client/world/monster_gaskudegi.h"
 #include "client/world/monster_herb.h"
 #include "client/world/monster_skeleton.h"
@@ -56,6 +57,10 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
     case TActorClass::TRemoteandnearattackBoss: return std::make_unique<TRemoteandnearattackBoss>();
     case TActorClass::TpjMon: return std::make_unique<TpjMon>();
     case TActorClass::TSoccerBall: return std::make_unique<TSoccerBall>();
+    case TActorClass::TCastleDoor: return std::make_unique<TCastleDoor>();
+    case TActorClass::TCastlefence: return std::make_unique<TCastlefence>();
+    case TActorClass::TWallStructure: return std::make_unique<TWallStructure>();
+    case TActorClass::TCastleDoorflags: return std::make_unique<TCastleDoorflags>();
     case TActorClass::TGasKuDeGi: return std::make_unique<TGasKuDeGi>();
     case TActorClass::TFireCowFaceMon: return std::make_unique<TFireCowFaceMon>();
     case TActorClass::TCowFaceKing: return std::make_unique<TCowFaceKing>();

@@ -1,3 +1,4 @@
 #include "client/world/monster_host.h"
 
 IMonsterScene* MonsterScene = nullptr;
+std::string PlayerGuildName;

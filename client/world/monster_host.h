@@ -56,3 +56,7 @@ class IMonsterScene {
 };
 
 extern IMonsterScene* MonsterScene;
+
+// The player's guild name (the first part of the guild title text); the
+// main window keeps it. Empty while the player has no guild.
+extern std::string PlayerGuildName;
