@@ -3,6 +3,7 @@
 #include <set>
 
 #include "client/world/hum_actor.h"
+#include "client/world/monster_herb.h"
 #include "client/world/npc_actor.h"
 
 #include "tests/client/world/world_fixture.h"
@@ -64,7 +65,7 @@ TEST_F(ActorFactoryTest, NewActorTakesItsFieldsFromTheFeature) {
   EXPECT_EQ(scene().NewActor(77, 1, 1, 0, FeatureOf(80), 0), actor);  // an existing id comes back
 
   TActor* monster = scene().NewActor(78, 1, 1, 0, FeatureOf(80, 0x25), 0);
-  EXPECT_EQ(typeid(*monster), typeid(TActor));
+  EXPECT_EQ(typeid(*monster), typeid(TMineMon));  // race 80
   EXPECT_NE(dynamic_cast<TNpcActor*>(scene().NewActor(80, 1, 1, 0, FeatureOf(50), 0)), nullptr);
   EXPECT_EQ(monster->Sex, 0);
   // Race byte 1 set: a plain actor that keeps race byte 0.
