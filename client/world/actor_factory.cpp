@@ -61,6 +61,7 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
     case TActorClass::TCastlefence: return std::make_unique<TCastlefence>();
     case TActorClass::TWallStructure: return std::make_unique<TWallStructure>();
     case TActorClass::TCastleDoorflags: return std::make_unique<TCastleDoorflags>();
+    case TActorClass::TBeastMonster: return std::make_unique<TBeastMonster>();
     case TActorClass::TGasKuDeGi: return std::make_unique<TGasKuDeGi>();
     case TActorClass::TFireCowFaceMon: return std::make_unique<TFireCowFaceMon>();
     case TActorClass::TCowFaceKing: return std::make_unique<TCowFaceKing>();

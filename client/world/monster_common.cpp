@@ -26,11 +26,16 @@ bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hook
   bool passed = false;
   if (A.CurrentAction != 0) {
     if (A.CurrentFrame < A.StartFrame || A.CurrentFrame > A.EndFrame) A.CurrentFrame = A.StartFrame;
-    if (MoreThanElapsed(A.FrameTick, HurriedTime(A, A.FrameTime))) {
+    const uint32_t t = Hooks.FrameTime ? Hooks.FrameTime() : HurriedTime(A, A.FrameTime);
+    if (MoreThanElapsed(A.FrameTick, t)) {
       passed = true;
       if (A.CurrentFrame < A.EndFrame) {
-        ++A.CurrentFrame;
-        A.FrameTick = Now();
+        if (Hooks.Advance) {
+          Hooks.Advance();
+        } else {
+          ++A.CurrentFrame;
+          A.FrameTick = Now();
+        }
       } else if (Hooks.End) {
         Hooks.End();
       } else {

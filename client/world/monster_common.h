@@ -3,6 +3,7 @@
 // What the monster classes share: the monster frame step and the monster
 // drawing order.
 
+#include <cstdint>
 #include <functional>
 
 class TActor;
@@ -16,6 +17,10 @@ struct TMonsterStepHooks {
   std::function<void()> BeforeBody;
   std::function<void()> Stepped;
   std::function<void()> End;
+  // Replace the plain frame time (two thirds when Hurry) and the plain
+  // advance of one frame.
+  std::function<uint32_t()> FrameTime;
+  std::function<void()> Advance;
 };
 
 // One monster frame step of A. Actions 9, 11 and 13 (and 5 when

@@ -15,6 +15,7 @@
 #include "client/state/library_table.h"
 #include "client/state/map_geometry.h"
 #include "client/world/actor_host.h"
+#include "client/world/effect_image.h"
 #include "client/world/monster_common.h"
 #include "client/world/monster_host.h"
 #include "shared/delphi/ticks.h"
@@ -436,4 +437,79 @@ void TSkeletonKingMon::LoadSurface() {
     case 35: LoadAttackLayer("Mon20", d * 4 + 3400 + eff); break;
     default: break;
   }
+}
+
+void TBeastMonster::CalcActorFrame() {
+  CurrentFrame = -1;
+  Casting = false;
+  BodyOffset = GetMonsterImageBase(Appearance);
+  const TRaceActionTable* t = GetRaceActionTable(Race, Appearance);
+  if (!t) return;
+  ActionTable = t;
+  switch (CurrentAction) {
+    case 14:
+      TGasKuDeGi::CalcActorFrame();
+      if (MonsterScene) MonsterScene->AddNormalDrawEffect(X, Y, "Mon34", Dir * 16 + 2220, 9, FrameTime, true);
+      break;
+    case 17:
+      SetRange((*t)[2], false);
+      CastFrame = 0;
+      Casting = true;
+      ActionLight = 2;
+      CastFrames = 10;
+      CastTick = Now();
+      WarMode = true;
+      AttackTick = Now();
+      CalcMoveShift(Dir, 0, 0, 1);
+      break;
+    case 20:
+      SetRange((*t)[1], false);
+      CalcMoveShift(Dir, 0, 0, 1);
+      break;
+    case 22: case 23:
+      SetRange((*t)[CurrentAction == 22 ? 2 : 3], false);
+      AttackTick = Now();
+      CalcMoveShift(Dir, 0, 0, 1);
+      break;
+    case 20018:
+      break;
+    default:
+      TGasKuDeGi::CalcActorFrame();
+      break;
+  }
+}
+
+namespace {
+bool NoCastWithoutLaunch(int) { return false; }
+}  // namespace
+
+void TBeastMonster::Run() {
+  TMonsterStepHooks hooks;
+  hooks.FrameTime = [this] { return static_cast<uint32_t>(ShortenedFrameTime(FrameTime)); };
+  hooks.Advance = [this] {
+    if (Casting) {
+      // The hold at the waiting frame gives up after 2001 ms, so a lost
+      // launch message cannot leave the monster casting for ever.
+      StepCast(2001, NoCastWithoutLaunch);
+    } else {
+      ++CurrentFrame;
+      FrameTick = Now();
+    }
+  };
+  hooks.End = [this] {
+    CurrentAction = 0;
+    UseEffect = false;
+    Casting = false;
+  };
+  MonsterFrameStep(*this, true, hooks);
+}
+
+void TBeastMonster::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool MainPass) {
+  TGasKuDeGi::DrawChr(Surface, X_, Y_, Blend, MainPass);
+  if (!Casting || Spell.EffectNumber <= 0 || CastFrame < 0 || CastFrame > CastFrames - 1 || CastFrame > 255) return;
+  THGImages* lib = nullptr;
+  int base = 0, px = 0, py = 0;
+  GetEffectBase(Spell.EffectNumber - 1, 0, lib, base);
+  if (TDXTexture* p = AsDXTexture(GetLibImageXY(lib, base + CastFrame, px, py)))
+    DrawBlend(Surface, X_ + px + ShiftX, Y_ + py + ShiftY, p, true);
 }

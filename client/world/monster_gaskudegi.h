@@ -89,3 +89,12 @@ class TSkeletonKingMon : public TGasKuDeGi {
   void Run() override;
   void LoadSurface() override;
 };
+
+// The caster of race 219: casts with the actor's cast effect and marks its
+// plain attack with a ground animation.
+class TBeastMonster : public TGasKuDeGi {
+ public:
+  void CalcActorFrame() override;
+  void Run() override;
+  void DrawChr(TDXTexture* Surface, int X, int Y, bool Blend, bool MainPass) override;
+};

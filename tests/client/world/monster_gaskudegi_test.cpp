@@ -229,4 +229,36 @@ TEST_F(MonsterGasTest, CowFacesBrightenWhileTheirLayerRuns) {
   }
 }
 
+TEST_F(MonsterGasTest, BeastCastHoldsForTheLaunchButNotForEver) {
+  auto m = Make(219);
+  auto spell = std::make_unique<TSpellRecord>();
+  spell->LaunchState = -1;
+  spell->EffectNumber = 5;
+  m->QueueMsg(17, 5, 6, 0, 0, 0, "", 0, TFeature{}, std::move(spell));
+  m->ProcessMsgs();
+  ASSERT_TRUE(m->Casting);
+  ASSERT_EQ(m->Spell.LaunchState, -1);
+  const uint32_t step = m->FrameTime;  // more than the cast's shortened time
+  for (int i = 0; i < 20; ++i) {
+    clock.Advance(step);
+    m->Run();
+  }
+  EXPECT_EQ(m->CurrentAction, 17);  // held, waiting for the launch
+  EXPECT_EQ(m->CurrentFrame, m->EndFrame - 1);
+  EXPECT_EQ(m->CastFrame, m->CastFrames - 2);
+  clock.Advance(2001);  // the launch never came
+  m->Run();
+  EXPECT_EQ(m->CurrentFrame, m->EndFrame);
+  clock.Advance(step);
+  m->Run();
+  EXPECT_EQ(m->CurrentAction, 0);
+  EXPECT_FALSE(m->Casting);
+
+  // Its plain attack leaves a ground animation facing its direction.
+  Start(*m, 14, 4);
+  ASSERT_EQ(monsters.effects.size(), 1u);
+  EXPECT_EQ(monsters.effects[0], "draw Mon34 " + std::to_string(4 * 16 + 2220) + " 9 " + std::to_string(m->FrameTime) +
+                                     " blend at 5,6");
+}
+
 }  // namespace
