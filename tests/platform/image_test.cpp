@@ -1,5 +1,6 @@
 #include "platform/image/image.h"
 #include "tests/support/peak_allocation.h"
+#include "tests/support/picture_files.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -21,6 +22,9 @@ using namespace plat::image;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test_support::EncodeJpeg;
+using test_support::EncodeJpeg2000;
+using test_support::EncodePng;
 
 constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGrey = 0xFF808080;
@@ -255,31 +259,6 @@ TEST(Image, DetectsFormatFromLeadingBytes) {
   EXPECT_FALSE(ReadFile("/nonexistent/picture.bmp", &error));
 }
 
-namespace {
-
-Bytes EncodePng(const std::vector<std::uint32_t>& argb, int width, int height, std::uint32_t format) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = format;
-  std::vector<std::uint8_t> samples;
-  for (const std::uint32_t p : argb) {
-    if (format == PNG_FORMAT_GRAY) {
-      samples.push_back(static_cast<std::uint8_t>(p));
-    } else {
-      for (const int shift : {16, 8, 0, 24}) samples.push_back(static_cast<std::uint8_t>(p >> shift));
-    }
-  }
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr));
-  Bytes out(size);
-  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, samples.data(), 0, nullptr));
-  out.resize(size);
-  return out;
-}
-
-}  // namespace
 
 TEST(ImagePng, DecodesColourWithAlphaAndGrey) {
   const std::vector<std::uint32_t> rgba = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF, 0x40123456, kBlack};
@@ -313,43 +292,6 @@ TEST(ImagePng, TruncatedOrCorruptDataFails) {
 }
 
 namespace {
-
-// A JPEG at quality 100 without chroma subsampling. `components` 1 (grey,
-// samples from the blue byte), 3 (RGB) or 4 (CMYK from the four bytes, high first).
-Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = width;
-  c.image_height = height;
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(width * components);
-  while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = pixels[c.next_scanline * width + x];
-      for (int k = 0; k < components; ++k) {
-        const int shift = components == 1 ? 0 : components == 3 ? 16 - 8 * k : 24 - 8 * k;
-        row[x * components + k] = static_cast<unsigned char>(p >> shift);
-      }
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&c);
-  std::free(buffer);
-  return out;
-}
 
 void ExpectNear(std::uint32_t actual, std::uint32_t expected, const std::string& where) {
   for (const int shift : {24, 16, 8, 0}) {
@@ -405,68 +347,6 @@ TEST(ImageJpeg, TruncatedOrGarbledStreamsFailCleanly) {
 
 namespace {
 
-struct OutStream {
-  Bytes bytes;
-  std::size_t pos = 0;
-};
-
-OPJ_SIZE_T OutWrite(void* buffer, OPJ_SIZE_T n, void* user) {
-  auto* s = static_cast<OutStream*>(user);
-  if (s->bytes.size() < s->pos + n) s->bytes.resize(s->pos + n);
-  std::memcpy(s->bytes.data() + s->pos, buffer, n);
-  s->pos += n;
-  return n;
-}
-OPJ_OFF_T OutSkip(OPJ_OFF_T n, void* user) {
-  auto* s = static_cast<OutStream*>(user);
-  s->pos += n;
-  if (s->bytes.size() < s->pos) s->bytes.resize(s->pos);
-  return n;
-}
-OPJ_BOOL OutSeek(OPJ_OFF_T n, void* user) {
-  static_cast<OutStream*>(user)->pos = static_cast<std::size_t>(n);
-  return OPJ_TRUE;
-}
-
-// A lossless JPEG 2000 picture of `components` components of `precision`
-// bits; component k's samples are byte k (from the red byte) of the pixels.
-Bytes EncodeJpeg2000(const std::vector<std::uint32_t>& pixels, int width, int height, OPJ_CODEC_FORMAT codec,
-                     int components = 3, int precision = 8) {
-  std::vector<opj_image_cmptparm_t> parms(components);
-  for (auto& p : parms) {
-    p = {};
-    p.dx = p.dy = 1;
-    p.w = width;
-    p.h = height;
-    p.prec = precision;
-  }
-  opj_image_t* image = opj_image_create(components, parms.data(), components == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
-  image->x1 = width;
-  image->y1 = height;
-  for (int k = 0; k < components; ++k) {
-    for (int i = 0; i < width * height; ++i) image->comps[k].data[i] = (pixels[i] >> (k < 3 ? 16 - 8 * k : 24)) & 0xFF;
-  }
-  opj_cparameters_t params;
-  opj_set_default_encoder_parameters(&params);
-  params.numresolution = 1;
-  params.tcp_numlayers = 1;
-  params.tcp_rates[0] = 0;
-  params.cp_disto_alloc = 1;
-  opj_codec_t* c = opj_create_compress(codec);
-  EXPECT_TRUE(opj_setup_encoder(c, &params, image));
-  OutStream out;
-  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
-  opj_stream_set_user_data(stream, &out, nullptr);
-  opj_stream_set_write_function(stream, OutWrite);
-  opj_stream_set_skip_function(stream, OutSkip);
-  opj_stream_set_seek_function(stream, OutSeek);
-  EXPECT_TRUE(opj_start_compress(c, image, stream) && opj_encode(c, stream) && opj_end_compress(c, stream));
-  opj_stream_destroy(stream);
-  opj_destroy_codec(c);
-  opj_image_destroy(image);
-  return out.bytes;
-}
-
 const std::vector<std::uint32_t> kJ2kPixels = {kRed, kGreen, kBlue, kWhite, 0xFF123456, kBlack, kGrey, 0xFF654321,
                                               0xFFABCDEF, kRed};  // 5 x 2
 
@@ -478,7 +358,7 @@ TEST(ImageJpeg2000, DecodesCodeStreamAndJp2Losslessly) {
     Format format;
   };
   for (const Case c : {Case{OPJ_CODEC_J2K, Format::J2k}, Case{OPJ_CODEC_JP2, Format::Jp2}}) {
-    const Bytes data = EncodeJpeg2000(kJ2kPixels, 5, 2, c.codec);
+    const Bytes data = EncodeJpeg2000(kJ2kPixels, 5, 2, c.codec == OPJ_CODEC_JP2);
     ASSERT_EQ(DetectFormat(data), c.format);
     Error error;
     const auto pic = Decode(data, &error);
@@ -498,11 +378,11 @@ TEST(ImageJpeg2000, RefusesOtherLayoutsAndTruncatedStreams) {
   };
   for (const Case c : {Case{"grey", 1, 8}, Case{"four components", 4, 8}, Case{"16-bit", 3, 16}}) {
     Error error;
-    EXPECT_FALSE(Decode(EncodeJpeg2000(kJ2kPixels, 5, 2, OPJ_CODEC_JP2, c.components, c.precision), &error)) << c.name;
+    EXPECT_FALSE(Decode(EncodeJpeg2000(kJ2kPixels, 5, 2, true, c.components, c.precision), &error)) << c.name;
     EXPECT_EQ(error.kind, Failure::Unsupported) << c.name;
   }
   for (const OPJ_CODEC_FORMAT codec : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
-    const Bytes full = EncodeJpeg2000(kJ2kPixels, 5, 2, codec);
+    const Bytes full = EncodeJpeg2000(kJ2kPixels, 5, 2, codec == OPJ_CODEC_JP2);
     std::vector<std::size_t> cuts = {full.size() - 1, full.size() - 2, full.size() - 5};
     for (std::size_t len = 0; len < full.size(); len += 9) cuts.push_back(len);
     for (const std::size_t len : cuts) {

@@ -1,0 +1,186 @@
+// A coverage-guided fuzzer for the targets of harness.h, for builds with
+// GCC's -fsanitize-coverage=trace-pc (scripts/fuzz.sh makes one):
+//   fuzz_driver <target> <work-folder> <seconds> <crash-folder>
+// Inputs that reach new code are kept in the work folder (seeded from the
+// target's seeds); an input that makes the sanitizers stop the program is
+// written to the crash folder first.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fuzz/coverage.h"
+#include "fuzz/harness.h"
+
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_current;       // the input being run
+fs::path g_crashFolder;
+std::uint8_t g_seen[fuzz::kCoverageSize];  // the highest count bucket seen per edge
+
+std::string Hex(std::size_t v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%016zx", v);
+  return text;
+}
+
+void SaveTo(const fs::path& folder, const std::string& input, const char* prefix) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path file = folder / (prefix + Hex(std::hash<std::string>{}(input)));
+  std::ofstream(file, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
+}
+
+void OnDeath() {
+  SaveTo(g_crashFolder, g_current, "crash-");
+  std::fprintf(stderr, "fuzz: the input was kept in %s\n", g_crashFolder.c_str());
+}
+
+// Counts in AFL's buckets: 1, 2, 3, 4-7, 8-15, 16-31, 32-127, 128+.
+std::uint8_t Bucket(std::uint8_t n) {
+  if (n <= 3) return n;
+  if (n < 8) return 4;
+  if (n < 16) return 5;
+  if (n < 32) return 6;
+  return n < 128 ? 7 : 8;
+}
+
+// Runs the input; true when it reached an edge or a count bucket not seen before.
+bool Run(const fuzz::Target& target, const std::string& input) {
+  g_current = input;
+  std::memset(fuzz::g_coverage, 0, sizeof fuzz::g_coverage);
+  target.run(fuzz::Input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+  bool fresh = false;
+  for (std::size_t i = 0; i < fuzz::kCoverageSize; ++i) {
+    if (!fuzz::g_coverage[i]) continue;
+    const std::uint8_t b = Bucket(fuzz::g_coverage[i]);
+    if (b > g_seen[i]) {
+      g_seen[i] = b;
+      fresh = true;
+    }
+  }
+  return fresh;
+}
+
+std::string Mutate(std::string s, const std::vector<std::string>& corpus, std::mt19937& rng, std::size_t maxLen) {
+  auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  static const std::int64_t kInteresting[] = {0, 1, -1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF,
+                                              0x10000, 0x7FFFFFFF, 0x80000000LL, 0xFFFFFFFFLL, 4096, 4097, 888889};
+  const int rounds = 1 + static_cast<int>(pick(6));
+  for (int r = 0; r < rounds; ++r) {
+    switch (pick(s.empty() ? 2 : 9)) {
+      case 0:  // insert random bytes
+      case 1: {
+        std::string bytes(1 + pick(8), '\0');
+        for (char& c : bytes) c = static_cast<char>(pick(256));
+        s.insert(pick(s.size() + 1), bytes);
+        break;
+      }
+      case 2: s[pick(s.size())] ^= static_cast<char>(1 << pick(8)); break;
+      case 3: s[pick(s.size())] = static_cast<char>(pick(256)); break;
+      case 4: {  // an interesting value, 1, 2 or 4 bytes little-endian
+        const std::size_t width = std::size_t{1} << pick(3);
+        if (s.size() < width) break;
+        const std::int64_t v = kInteresting[pick(std::size(kInteresting))];
+        const std::size_t at = pick(s.size() - width + 1);
+        for (std::size_t k = 0; k < width; ++k) s[at + k] = static_cast<char>(v >> (8 * k));
+        break;
+      }
+      case 5: {  // erase a range
+        const std::size_t at = pick(s.size());
+        s.erase(at, 1 + pick(std::min<std::size_t>(s.size() - at, 64)));
+        break;
+      }
+      case 6: {  // copy a range over another place
+        const std::size_t from = pick(s.size()), len = 1 + pick(std::min<std::size_t>(s.size() - from, 64));
+        const std::string piece = s.substr(from, len);
+        s.replace(pick(s.size()), len, piece);
+        break;
+      }
+      case 7: s.resize(pick(s.size() + 1)); break;  // cut
+      case 8: {  // splice with another input
+        const std::string& other = corpus[pick(corpus.size())];
+        if (other.empty()) break;
+        const std::size_t at = pick(std::min(s.size(), other.size()) + 1);
+        s = s.substr(0, at) + other.substr(std::min(at, other.size()));
+        break;
+      }
+    }
+  }
+  if (s.size() > maxLen) s.resize(maxLen);
+  return s;
+}
+
+std::vector<std::string> Load(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s <target> <work-folder> <seconds> <crash-folder>\ntargets:", argv[0]);
+    for (const fuzz::Target& t : fuzz::AllTargets()) std::fprintf(stderr, " %s", t.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  const fuzz::Target* target = fuzz::FindTarget(argv[1]);
+  if (!target) {
+    std::fprintf(stderr, "fuzz: no target %s\n", argv[1]);
+    return 2;
+  }
+  const fs::path work = argv[2];
+  const auto seconds = std::chrono::seconds(std::stol(argv[3]));
+  g_crashFolder = argv[4];
+  __sanitizer_set_death_callback(OnDeath);
+
+  std::vector<std::string> corpus = Load(work);
+  if (corpus.empty()) {
+    corpus = target->seeds();
+    for (const std::string& seed : corpus) SaveTo(work, seed, "seed-");
+  }
+  std::size_t maxLen = 4096;
+  for (const std::string& input : corpus) maxLen = std::max(maxLen, 2 * input.size());
+  maxLen = std::min<std::size_t>(maxLen, 1 << 20);
+  for (const std::string& input : corpus) Run(*target, input);
+
+  std::mt19937 rng(std::random_device{}());
+  const auto start = std::chrono::steady_clock::now();
+  auto report = start;
+  std::uint64_t runs = 0;
+  while (std::chrono::steady_clock::now() - start < seconds) {
+    const std::string input =
+        Mutate(corpus[std::uniform_int_distribution<std::size_t>(0, corpus.size() - 1)(rng)], corpus, rng, maxLen);
+    ++runs;
+    if (Run(*target, input)) {
+      corpus.push_back(input);
+      SaveTo(work, input, "cov-");
+    }
+    if (std::chrono::steady_clock::now() - report > std::chrono::seconds(10)) {
+      report = std::chrono::steady_clock::now();
+      std::fprintf(stderr, "fuzz: %s: %llu runs, %zu inputs kept\n", target->name,
+                   static_cast<unsigned long long>(runs), corpus.size());
+    }
+  }
+  std::fprintf(stderr, "fuzz: %s: done, %llu runs, %zu inputs kept in %s, no crash\n", target->name,
+               static_cast<unsigned long long>(runs), corpus.size(), work.c_str());
+  return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Fuzz targets: one per kind of input the programs take from outside. Each
+// runs one input through the reader that takes it; a reader must never
+// crash, read or write out of bounds, or hang, whatever the bytes. The seeds
+// are well-formed inputs made by the project's own writers.
+namespace fuzz {
+
+using Input = std::span<const std::uint8_t>;
+
+struct Target {
+  const char* name;
+  void (*run)(Input data);
+  std::vector<std::string> (*seeds)();
+};
+
+// Every target, in a fixed order.
+const std::vector<Target>& AllTargets();
+const Target* FindTarget(std::string_view name);
+
+// A game folder of this process (plat::fs's root while a target runs),
+// emptied of what the last input left.
+std::filesystem::path GameFolder();
+// Writes `data` to `rel` below the game folder (folders made).
+void WriteGameFile(const std::filesystem::path& rel, std::string_view data);
+
+inline std::string_view AsText(Input data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
+inline std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The targets of each file, listed in targets.cpp.
+void RunPictureBmp(Input data);
+void RunPicturePng(Input data);
+void RunPictureJpeg(Input data);
+void RunPictureJpeg2000(Input data);
+std::vector<std::string> SeedsBmp();
+std::vector<std::string> SeedsPng();
+std::vector<std::string> SeedsJpeg();
+std::vector<std::string> SeedsJpeg2000();
+
+void RunLibraryWzl(Input data);
+void RunLibraryPak(Input data);
+void RunLibraryAtz(Input data);
+std::vector<std::string> SeedsWzl();
+std::vector<std::string> SeedsPak();
+std::vector<std::string> SeedsAtz();
+
+void RunLayoutFile(Input data);
+void RunSdbTable(Input data);
+void RunTextTables(Input data);
+void RunSoundList(Input data);
+void RunIniFile(Input data);
+std::vector<std::string> SeedsLayoutFile();
+std::vector<std::string> SeedsSdbTable();
+std::vector<std::string> SeedsTextTables();
+std::vector<std::string> SeedsSoundList();
+std::vector<std::string> SeedsIniFile();
+
+void RunMessageCodec(Input data);
+void RunItemRecord(Input data);
+void RunMessageRecords(Input data);
+void RunPacketIntake(Input data);
+std::vector<std::string> SeedsMessageCodec();
+std::vector<std::string> SeedsItemRecord();
+std::vector<std::string> SeedsMessageRecords();
+std::vector<std::string> SeedsPacketIntake();
+
+void RunResourceFrames(Input data);
+void RunDownloadReceive(Input data);
+std::vector<std::string> SeedsResourceFrames();
+std::vector<std::string> SeedsDownloadReceive();
+
+void RunWaveFile(Input data);
+void RunZipArchive(Input data);
+std::vector<std::string> SeedsWaveFile();
+std::vector<std::string> SeedsZipArchive();
+
+}  // namespace fuzz

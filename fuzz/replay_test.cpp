@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fuzz/harness.h"
+#include "platform/fs/fs.h"
+
+// Every target replays its seeds, a fixed set of damaged copies of them, and
+// the inputs kept under fuzz/corpus/<target> (what fuzzing found, and the
+// reproducers of faults found before).
+namespace {
+
+std::vector<std::string> KeptInputs(const std::string& target) {
+  std::vector<std::string> out;
+  const std::filesystem::path dir = std::filesystem::path(ORV_FUZZ_DIR) / "corpus" / target;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+// Cuts at several lengths and single bytes set to telling values, chosen by a
+// fixed sequence so that every run replays the same inputs.
+std::vector<std::string> Damaged(const std::string& seed) {
+  std::vector<std::string> out;
+  if (seed.empty()) return out;
+  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, seed.size() / 4, seed.size() / 2, seed.size() - 1})
+    out.push_back(seed.substr(0, cut));
+  std::uint32_t state = 2463534242u;
+  static const unsigned char kValues[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0xFE};
+  for (int i = 0; i < 24; ++i) {
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+    std::string copy = seed;
+    copy[state % copy.size()] = static_cast<char>(kValues[(state >> 8) % std::size(kValues)]);
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+class FuzzReplay : public ::testing::TestWithParam<std::string> {
+ protected:
+  void TearDown() override { plat::fs::SetRoot({}); }
+};
+
+void Feed(const fuzz::Target& target, const std::string& input) {
+  target.run(fuzz::Input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+}
+
+}  // namespace
+
+TEST_P(FuzzReplay, SeedsDamagedSeedsAndKeptInputsRunCleanly) {
+  const fuzz::Target* target = fuzz::FindTarget(GetParam());
+  ASSERT_NE(target, nullptr);
+  const std::vector<std::string> seeds = target->seeds();
+  ASSERT_FALSE(seeds.empty());
+  for (const std::string& seed : seeds) {
+    ASSERT_FALSE(seed.empty());
+    Feed(*target, seed);
+    for (const std::string& damaged : Damaged(seed)) Feed(*target, damaged);
+  }
+  for (const std::string& kept : KeptInputs(target->name)) Feed(*target, kept);
+}
+
+namespace {
+
+std::vector<std::string> TargetNames() {
+  std::vector<std::string> names;
+  for (const fuzz::Target& t : fuzz::AllTargets()) names.push_back(t.name);
+  return names;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

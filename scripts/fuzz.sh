@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fuzzes one target for a number of minutes: scripts/fuzz.sh <target> [minutes]
+# (scripts/fuzz.sh with no target lists them). Builds build-fuzz with the
+# sanitizers and GCC's trace-pc edge instrumentation. Inputs that reach new
+# code stay in build-fuzz/work/<target> for the next run; an input that
+# crashes is written to fuzz/corpus/<target>/, where the test tree replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-}
+minutes=${2:-5}
+jobs=${ORV_JOBS:-$(nproc)}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_FUZZ=ON \
+  -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_driver
+if [[ -z "$target" ]]; then
+  build-fuzz/fuzz/fuzz_driver 2>&1 || true
+  exit 2
+fi
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0:handle_abort=1:allocator_may_return_null=1:malloc_limit_mb=2048
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+exec build-fuzz/fuzz/fuzz_driver "$target" "build-fuzz/work/$target" $((minutes * 60)) "fuzz/corpus/$target"
