@@ -222,4 +222,20 @@ Result Client::GetToFile(const std::string& url, const std::filesystem::path& pa
   return result;
 }
 
+Result Client::GetReplacingFile(const std::string& url, const std::filesystem::path& path) {
+  std::filesystem::path part = path;
+  part += ".part";
+  Result result = GetToFile(url, part);
+  std::error_code ec;
+  if (result.ok) {
+    std::filesystem::rename(part, path, ec);
+    if (ec) {
+      result.ok = false;
+      result.error = "cannot replace " + path.string() + ": " + ec.message();
+    }
+  }
+  if (!result.ok) std::filesystem::remove(part, ec);
+  return result;
+}
+
 }  // namespace plat::http

@@ -39,6 +39,9 @@ class Client {
   // Creates (or empties) the file and writes the body into it as it arrives;
   // after a failure it keeps what arrived.
   Result GetToFile(const std::string& url, const std::filesystem::path& path);
+  // The body into a new file beside `path` that replaces it only when the
+  // whole answer arrived; after a failure `path` is as it was.
+  Result GetReplacingFile(const std::string& url, const std::filesystem::path& path);
 
   // Ends the running transfer; it returns with `cancelled`. Safe from a
   // handler and from another thread; a transfer started later is not affected.

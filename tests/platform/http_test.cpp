@@ -128,6 +128,13 @@ TEST(HttpClient, GetToFileWritesTheBodyUnchanged) {
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(written == body);
 
+  // The replacing form: the whole answer replaces the file.
+  std::ofstream(dir / "list.txt") << "saved";
+  server.Set("/list.txt", {.body = "new list"});
+  ASSERT_TRUE(client.GetReplacingFile(server.Url("/list.txt"), dir / "list.txt").ok);
+  std::ifstream list(dir / "list.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()), "new list");
+
   Result missing_folder = client.GetToFile(server.Url("/Data/Prguse.wzl"), dir / "no" / "such" / "file");
   EXPECT_FALSE(missing_folder.ok);
   EXPECT_FALSE(missing_folder.error.empty());
@@ -149,12 +156,16 @@ TEST(HttpClient, AnAnswerCutInsideItsHeadersFails) {
       }
     };
     const TempFolder dir;
-    const Result result = client.GetToFile("http://127.0.0.1:" + std::to_string(peer.port()) + "/list.txt",
-                                           dir.path() / "list.txt");
+    std::ofstream(dir.path() / "list.txt") << "saved list";
+    const Result result = client.GetReplacingFile("http://127.0.0.1:" + std::to_string(peer.port()) + "/list.txt",
+                                                  dir.path() / "list.txt");
     EXPECT_TRUE(sent);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.cancelled);
     EXPECT_FALSE(result.error.empty());
+    std::ifstream in(dir.path() / "list.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "saved list");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "list.txt.part"));
   }
 }
 
