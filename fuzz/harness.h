@@ -76,6 +76,9 @@ void RunDownloadReceive(Input data);
 std::vector<std::string> SeedsResourceFrames();
 std::vector<std::string> SeedsDownloadReceive();
 
+void RunMapFile(Input data);
+std::vector<std::string> SeedsMapFile();
+
 void RunWaveFile(Input data);
 void RunZipArchive(Input data);
 std::vector<std::string> SeedsWaveFile();

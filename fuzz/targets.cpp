@@ -29,6 +29,7 @@ const std::vector<Target>& AllTargets() {
       {"packet_intake", RunPacketIntake, SeedsPacketIntake},
       {"resource_frames", RunResourceFrames, SeedsResourceFrames},
       {"download_receive", RunDownloadReceive, SeedsDownloadReceive},
+      {"map_file", RunMapFile, SeedsMapFile},
       {"wave_file", RunWaveFile, SeedsWaveFile},
       {"zip_archive", RunZipArchive, SeedsZipArchive},
   };
