@@ -124,6 +124,7 @@ class TActor {
   int32_t SpeechWidths[5] = {};
   uint32_t SpeechTick = 0;
   int32_t SpeechLineCount = 0;
+  uint32_t SpeechColour = 0xFFFFFF;  // the speech lines' colour while alive
   int32_t ShiftX = 0, ShiftY = 0;
   // Draw offsets of the body, then of the human layers: hair, weapon,
   // second weapon, effect, mount.

@@ -78,6 +78,21 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // step) and sets ViewOriginX, ViewOriginY.
   void FillRowLists();
 
+  // --- Drawing (play_scene_drawing.cpp, lighting.cpp)
+  // The view's cell origin differs from the one the tile layer was drawn for.
+  bool MapViewMoved() const;
+  // The tile layer into the current target (MapSurface).
+  void DrawTileLayer();
+  // The world picture into the current target (SceneSurface).
+  void DrawWorld();
+  void StepShake();
+  void StartShake(int32_t Cycles);
+  void DrawObjectRows();
+  void DrawItemFlights();
+  void DrawActorNames();
+  // The light pass into LightSurface (already the target and filled).
+  void DrawLighting();
+
   // --- The actor list. Actors and the id index change only through these.
   void ActorDied(TActor* Actor) override;
   void SetActorDrawLevel(TActor* Actor, int Level);
@@ -169,9 +184,11 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // RangeY, TileOffsetX); RestoreResources applies them.
   void ComputeViewSize(int32_t ScreenWidth, int32_t ScreenHeight);
 
- private:
-  // The list and its indexes change only here.
+  // The list and its indexes change only through AddActor and the private
+  // helpers below.
   TActor* AddActor(std::unique_ptr<TActor> Actor);
+
+ private:
   std::unique_ptr<TActor> TakeActor(size_t Index);
   size_t IndexOfActor(const TActor* Actor) const;
   // Moves Actors[Index] to RemovedActors, dropping the main window's
@@ -184,3 +201,8 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
 };
 
 extern std::unique_ptr<TPlayScene> PlayScene;
+
+// Text split at "\" into at most 11 lines, line i centred on CenterX at
+// Top + 12 x i, outlined, in Colour2 (a line holding "(可探索)" in green).
+void DrawMultiLineName(TDXTexture* Surface, int CenterX, const std::string& Text, uint32_t Colour1,
+                       uint32_t Colour2, int Top);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TDXTexture;
+
 class TSceneEffect {
  public:
   virtual ~TSceneEffect() = default;
@@ -17,6 +19,9 @@ class TSceneEffect {
   virtual bool Run() = 0;
   // The map row a flying object is drawn in.
   virtual int32_t RowCellY() const { return 0; }
+  // Draws the effect, and its light into the light map.
+  virtual void DrawEff(TDXTexture* Surface) { (void)Surface; }
+  virtual void DrawEffLight(TDXTexture* Surface) { (void)Surface; }
 };
 
 class TActor;
@@ -47,5 +52,9 @@ class ISceneEvents {
   virtual void FreeEvent(int32_t Index) = 0;
   // Raises by one the level of a ground event of Kind on (X, Y), if any.
   virtual void RaiseEventLevel(int32_t X, int32_t Y, int32_t Kind) = 0;
+  // Draws event Index at (X, Y); its light into the light map when it has one.
+  virtual void DrawEvent(int32_t Index, TDXTexture* Surface, int X, int Y) = 0;
+  virtual bool EventHasLight(int32_t Index) = 0;
+  virtual void DrawEventLight(int32_t Index, TDXTexture* Surface, int X, int Y) = 0;
 };
 extern ISceneEvents* SceneEvents;
