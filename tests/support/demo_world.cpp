@@ -105,7 +105,7 @@ struct UiPiece {
   int width, height;
   enum Kind { kPanel, kButton, kBall, kBar } kind;
   const char* label;
-  uint32_t colour = 0;  // balls and bars
+  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed)
 };
 constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
@@ -113,6 +113,12 @@ constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 421, 140, 39, UiPiece::kButton, "修改密码"},
     {"ChrSel_16", 415, 140, 39, UiPiece::kButton, "关闭"},
     {"ChrSel_16", 394, 180, 43, UiPiece::kButton, "服务器"},
+    {"ChrSel_16", 395, 180, 43, UiPiece::kButton, "服务器", 1},
+    {"ChrSel_16", 396, 180, 43, UiPiece::kButton, "服务器", 2},
+    {"L_Prguse", 0, 400, 200, UiPiece::kPanel, "演示世界"},
+    {"ui", 2009, 210, 44, UiPiece::kPanel, ""},
+    {"ui", 2007, 60, 22, UiPiece::kButton, "帐号"},
+    {"ui", 2008, 60, 22, UiPiece::kButton, "密码"},
     {"ChrSel_16", 383, 624, 446, UiPiece::kPanel, "创建用户"},
     {"ChrSel_16", 387, 440, 287, UiPiece::kPanel, "修改密码"},
     {"ChrSel_16", 437, 316, 416, UiPiece::kPanel, "恢复角色"},
@@ -165,8 +171,8 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 1500, 24, 60, UiPiece::kBar, "", 0xFF404040},
     {"Prguse_16", 1501, 24, 60, UiPiece::kBar, "", 0xFFC040C0},
     {"ui", 1023, 80, 20, UiPiece::kButton, "攻击模式"},
-    {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式"},
-    {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式"},
+    {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式", 1},
+    {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式", 2},
     {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
     {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
     {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
@@ -191,7 +197,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
         lib[p.index] = Panel(p.width, p.height, p.label);
         break;
       case UiPiece::kButton:
-        lib[p.index] = Button(p.width, p.height, p.label, p.index == 1024 ? 1 : p.index == 1025 ? 2 : 0);
+        lib[p.index] = Button(p.width, p.height, p.label, static_cast<int>(p.colour));
         break;
       case UiPiece::kBall:
         lib[p.index] = Ball(p.width, p.label, p.colour);
