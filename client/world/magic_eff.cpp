@@ -603,3 +603,131 @@ void TMagicEffDirX::Draw(TDXTexture* Surface) {
   const int32_t dir = FullDirections ? Dir16 : Dir16 / 2;
   DrawPicture(Surface, nullptr, EffectBase + dir * DirStride + CurFrame, CurX - dx, CurY - dy, BlendFlight != 0);
 }
+
+// --- Hits, thunders and lava around an actor or a point
+
+TPHHitEffect::TPHHitEffect(int32_t EffectBase_, int32_t SX, int32_t SY, int32_t TX, int32_t TY, TActor* Actor)
+    : TMagicEff(111, EffectBase_, SX, SY, TX, TY, 0, 0, 0) {
+  FrameTime = 80;
+  if (TActor* a = Alive(Actor)) {
+    ActorCellX = a->DrawX;
+    ActorCellY = a->DrawY;
+  }
+}
+
+void TPHHitEffect::Draw(TDXTexture* Surface) {
+  if (CurFrame >= 20) return;
+  int32_t sx = 0, sy = 0;
+  CellToScreen(ActorCellX, ActorCellY, sx, sy);
+  DrawPicture(Surface, Named(LibraryId::Magic4), (Dir16 / 2) * 20 + 10 + CurFrame, sx, sy, true);
+}
+
+namespace {
+// Where the fenshen thunder's picture sits by direction.
+void ThunderOffset(int Dir, int32_t& X, int32_t& Y) {
+  static constexpr int32_t kOff[8][2] = {{0, -100}, {145, -100}, {145, 0},  {145, 90},
+                                         {0, 100},  {-145, 90},  {-145, 0}, {-140, -105}};
+  X = Y = 0;
+  if (Dir >= 0 && Dir < 8) X = kOff[Dir][0], Y = kOff[Dir][1];
+}
+int32_t ActorField(TActor* A, int Which) {
+  A = TMagicEff::Alive(A);
+  if (!A) return 0;
+  return Which == 0 ? A->DrawX : Which == 1 ? A->DrawY : A->Dir;
+}
+}  // namespace
+
+TfenshenThunder::TfenshenThunder(int32_t EffectBase_, int32_t SX, int32_t SY, int32_t TX, int32_t TY, TActor* Actor)
+    : TMagicEff(111, EffectBase_, SX, SY, TX, TY, 6, 0, 0) {
+  ActorCellX = ActorField(Actor, 0);
+  ActorCellY = ActorField(Actor, 1);
+  ActorDir = ActorField(Actor, 2);
+}
+
+void TfenshenThunder::Draw(TDXTexture* Surface) {
+  if (CurFrame >= 10) return;
+  int32_t sx = 0, sy = 0, ox = 0, oy = 0;
+  CellToScreen(ActorCellX, ActorCellY, sx, sy);
+  ThunderOffset(ActorDir, ox, oy);
+  DrawPicture(Surface, nullptr, EffectBase + ActorDir * 10 + CurFrame, sx + ox, sy + oy, true);
+  DrawPicture(Surface, nullptr, 90 + CurFrame, sx + ox, sy + oy, true);
+}
+
+TRedThunderEffect::TRedThunderEffect(int32_t EffectBase_, int32_t X, int32_t Y, TActor* Target_)
+    : TMagicEff(111, EffectBase_, X, Y, X, Y, 17, 0, 0), Variant(std::rand() % 7) {
+  Target = Target_;
+}
+
+void TRedThunderEffect::Draw(TDXTexture* Surface) {
+  Images = Named(LibraryId::Dragon);
+  DrawPicture(Surface, nullptr, EffectBase + Variant * 7 + CurFrame, CurX, CurY, true);
+}
+
+TLavaEffect::TLavaEffect(int32_t EffectBase_, int32_t X, int32_t Y, TActor* Target_, int32_t FrameCount_)
+    : TMagicEff(111, EffectBase_, X, Y, X, Y, 18, 0, 0) {
+  Target = Target_;
+  FrameCount = FrameCount_;
+}
+
+void TLavaEffect::Draw(TDXTexture* Surface) {
+  // Mon34 pictures sit 10 px left and 20 px lower than the usual anchor.
+  auto drawMon34 = [&](int32_t Index, bool Blended) {
+    int px = 0, py = 0;
+    TDXTexture* t = AsDXTexture(GetLibImageXY(Images, Index, px, py));
+    if (!t) return;
+    OffsetX = px;
+    OffsetY = py;
+    if (Blended)
+      DrawBlend(Surface, CurX + px - 34, CurY + py + 4, t, true);
+    else
+      DrawImage(Surface, CurX + px - 34, CurY + py + 4, t->GetClientRect(), t, true);
+  };
+  if (EffectBase == 6552) {
+    Images = MonLibs[33].get();
+    drawMon34(6552 + CurFrame, true);
+  } else if (EffectBase == 6112) {
+    Images = MonLibs[33].get();
+    drawMon34(6122 + CurFrame, true);
+    drawMon34(6112 + CurFrame, false);
+  } else {
+    Images = Named(LibraryId::Dragon);
+    if (CurFrame < FrameCount) DrawPicture(Surface, nullptr, 470 + CurFrame, CurX, CurY, true);
+    DrawPicture(Surface, nullptr, EffectBase + CurFrame, CurX, CurY, true);
+  }
+}
+
+void TFireDragonEffect::DrawLatched(TDXTexture* Surface) {
+  TActor* t = Alive(Target);
+  if (!t) return;
+  if (!HitLatched) {
+    HitCellX = t->X;
+    HitCellY = t->Y;
+    HitLatched = true;
+  }
+  CellToScreen(HitCellX, HitCellY, HitX, HitY);
+  DrawPicture(Surface, nullptr, ExplosionBase + CurFrame, HitX, HitY, true);
+}
+
+void TFireDragonEffect::Draw(TDXTexture* Surface) {
+  if (!Exploding && Hidden(15)) return;
+  if (Exploding) return DrawLatched(Surface);
+  int32_t dx = 0, dy = 0;
+  ScrollDelta(dx, dy);
+  int32_t index = 0;
+  if (EffectBase == 6528) {
+    index = 6528 + CurFrame;
+  } else {
+    const int dir8 = Dir16 / 2;
+    const int k = dir8 == 5 ? 20 : (dir8 == 6 || dir8 == 7) ? 30 : 10;
+    index = EffectBase + k + CurFrame;
+  }
+  DrawPicture(Surface, nullptr, index, CurX - dx, CurY - dy, true);
+}
+
+void TFireFixedEffect::Draw(TDXTexture* Surface) {
+  if (!Exploding && Hidden(15)) return;
+  if (Exploding) return DrawLatched(Surface);
+  int32_t dx = 0, dy = 0;
+  ScrollDelta(dx, dy);
+  DrawPicture(Surface, nullptr, EffectBase + 10 + Dir16 * 10 + CurFrame, CurX - dx, CurY - dy, true);
+}

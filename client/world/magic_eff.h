@@ -239,3 +239,65 @@ class TMagicEffDirX : public TMagicEff {
   const char* Name() const override { return "TMagicEffDirX"; }
   void Draw(TDXTexture* Surface) override;
 };
+
+class TPHHitEffect : public TMagicEff {
+ public:
+  TPHHitEffect(int32_t EffectBase, int32_t SX, int32_t SY, int32_t TX, int32_t TY, TActor* Actor);
+  int32_t ActorCellX = 0, ActorCellY = 0;
+
+ protected:
+  const char* Name() const override { return "TPHHitEffect"; }
+  void Draw(TDXTexture* Surface) override;
+};
+
+class TfenshenThunder : public TMagicEff {
+ public:
+  TfenshenThunder(int32_t EffectBase, int32_t SX, int32_t SY, int32_t TX, int32_t TY, TActor* Actor);
+  int32_t ActorCellX = 0, ActorCellY = 0, ActorDir = 0;
+
+ protected:
+  const char* Name() const override { return "TfenshenThunder"; }
+  void Draw(TDXTexture* Surface) override;
+};
+
+class TRedThunderEffect : public TMagicEff {
+ public:
+  // (X, Y) is a screen point.
+  TRedThunderEffect(int32_t EffectBase, int32_t X, int32_t Y, TActor* Target);
+  int32_t Variant = 0;
+
+ protected:
+  const char* Name() const override { return "TRedThunderEffect"; }
+  void Draw(TDXTexture* Surface) override;
+};
+
+class TLavaEffect : public TMagicEff {
+ public:
+  TLavaEffect(int32_t EffectBase, int32_t X, int32_t Y, TActor* Target, int32_t FrameCount);
+
+ protected:
+  const char* Name() const override { return "TLavaEffect"; }
+  void Draw(TDXTexture* Surface) override;
+};
+
+// The explosion stays on the cell where the target stood when it first showed.
+class TFireDragonEffect : public TMagicEff {
+ public:
+  using TMagicEff::TMagicEff;
+  int32_t HitX = 0, HitY = 0, HitCellX = 0, HitCellY = 0;
+  bool HitLatched = false;
+
+ protected:
+  const char* Name() const override { return "TFireDragonEffect"; }
+  void Draw(TDXTexture* Surface) override;
+  void DrawLatched(TDXTexture* Surface);
+};
+
+class TFireFixedEffect : public TFireDragonEffect {
+ public:
+  using TFireDragonEffect::TFireDragonEffect;
+
+ protected:
+  const char* Name() const override { return "TFireFixedEffect"; }
+  void Draw(TDXTexture* Surface) override;
+};
