@@ -175,16 +175,22 @@ TEST_F(MonsterGasTest, SpellsAtTheLayerEndAreAskedUntilMade) {
     monsters.magicsRunning = 1;
     Start(g, c.action, 0);
     std::vector<std::string> heard = spellSounds();
-    if (c.castSound) EXPECT_EQ(heard, std::vector<std::string>{c.castSound});
+    if (c.castSound) {
+      EXPECT_EQ(heard, std::vector<std::string>{c.castSound});
+    }
     for (int i = 0; i < 40 && g.UseEffect; ++i) {
       clock.Advance(1000);
       g.Run();
-      if (monsters.magics.size() == 1 && c.race == 82) EXPECT_EQ(g.EffectTexture, nullptr);
+      if (monsters.magics.size() == 1 && c.race == 82) {
+        EXPECT_EQ(g.EffectTexture, nullptr);
+      }
     }
     ASSERT_GE(monsters.magics.size(), 1u);
     for (int id : monsters.magics) EXPECT_EQ(id, c.magic);
     heard = spellSounds();
-    if (c.hitSound) EXPECT_EQ(heard, std::vector<std::string>{c.hitSound});  // once: only the made spell
+    if (c.hitSound) {
+      EXPECT_EQ(heard, std::vector<std::string>{c.hitSound});  // once: only the made spell
+    }
   }
 }
 
