@@ -11,6 +11,7 @@
 #include "client/world/map.h"
 #include "client/world/monster_castle.h"
 #include "client/world/monster_gaskudegi.h"
+#include "client/world/monster_guard.h"
 #include "client/world/monster_herb.h"
 #include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
@@ -70,6 +71,12 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
     case TActorClass::TBossPigMon: return std::make_unique<TBossPigMon>();
     case TActorClass::TKingOfSculpureKingMon: return std::make_unique<TKingOfSculpureKingMon>();
     case TActorClass::TSkeletonKingMon: return std::make_unique<TSkeletonKingMon>();
+    case TActorClass::TSkeletonArcherMon: return std::make_unique<TSkeletonArcherMon>();
+    case TActorClass::TBanyaGuardMon: return std::make_unique<TBanyaGuardMon>();
+    case TActorClass::TAngel: return std::make_unique<TAngel>();
+    case TActorClass::TStoneMonster: return std::make_unique<TStoneMonster>();
+    case TActorClass::TFireDragon: return std::make_unique<TFireDragon>();
+    case TActorClass::TDragonStatue: return std::make_unique<TDragonStatue>();
     default:
       // The monster classes join here as they are built; until then their
       // races make the plain actor.

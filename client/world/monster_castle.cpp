@@ -12,6 +12,7 @@
 #include "client/state/library_table.h"
 #include "client/world/actor_host.h"
 #include "client/world/map.h"
+#include "client/world/monster_common.h"
 #include "client/world/monster_host.h"
 #include "client/world/play_scene.h"
 #include "shared/delphi/ticks.h"
@@ -41,12 +42,7 @@ bool BlockChanged(int32_t& LastX, int32_t& LastY) {
   return true;
 }
 
-void Range(TActor& A, const TActionRecord& r) {
-  A.StartFrame = r.Start;
-  A.EndFrame = r.Start + r.Frames - 1;
-  A.FrameTime = r.FrameTime;
-  A.FrameTick = Now();
-}
+void Range(TActor& A, const TActionRecord& r) { SetMonsterRange(A, r, true); }
 
 void Still(TActor& A, int Frame, uint32_t FrameTime) {
   A.StartFrame = A.EndFrame = Frame;

@@ -4,6 +4,7 @@
 
 #include "client/engine/dx_texture.h"
 #include "client/engine/effect_drawing.h"
+#include "client/world/action_table.h"
 #include "client/world/actor.h"
 #include "shared/delphi/rounding.h"
 #include "shared/delphi/ticks.h"
@@ -19,8 +20,10 @@ bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hook
   const int a = A.CurrentAction;
   if (a == 9 || a == 11 || a == 13 || (SkipAction5 && a == 5)) return false;
   A.Hurry = A.QueueCount() > 1;
-  A.PlayFrameSound(A.CurrentFrame - A.StartFrame);
-  A.OnFrame(A.CurrentFrame - A.StartFrame);
+  if (!Hooks.NoFrameHooks) {
+    A.PlayFrameSound(A.CurrentFrame - A.StartFrame);
+    A.OnFrame(A.CurrentFrame - A.StartFrame);
+  }
   if (Hooks.BeforeBody) Hooks.BeforeBody();
   const int shown = A.CurrentFrame;
   bool passed = false;
@@ -90,4 +93,23 @@ bool BeginMonsterDraw(TActor& A) {
     A.LoadSurface();
   }
   return true;
+}
+
+void SetMonsterRange(TActor& A, const TActionRecord& r, bool Flat, int Shift) {
+  SetMonsterFrames(A, (Flat ? r.Start : FirstFrame(r, A.Dir)) + Shift, 0, r.FrameTime);
+  A.EndFrame = A.StartFrame + r.Frames - 1;
+}
+
+void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime) {
+  A.StartFrame = First;
+  A.EndFrame = Last;
+  A.FrameTime = FrameTime;
+  A.FrameTick = Now();
+}
+
+void StartMonsterCounter(TActor& A, int First, int Last, uint32_t FrameTime) {
+  A.EffectStart = A.EffectFrame = First;
+  A.EffectEnd = Last;
+  A.EffectTick = Now();
+  A.EffectFrameTime = FrameTime;
 }

@@ -21,7 +21,19 @@ struct TMonsterStepHooks {
   // advance of one frame.
   std::function<uint32_t()> FrameTime;
   std::function<void()> Advance;
+  // The frame sound and the frame hook are not called.
+  bool NoFrameHooks = false;
 };
+
+struct TActionRecord;
+
+// The frame range of a record on A: from direction Dir's first frame (Flat:
+// from the record's start) plus Shift, with the record's frame time.
+void SetMonsterRange(TActor& A, const TActionRecord& Record, bool Flat, int Shift = 0);
+// A fixed frame range First..Last at FrameTime ms a frame.
+void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime);
+// Starts the effect counter over First..Last at FrameTime ms a step.
+void StartMonsterCounter(TActor& A, int First, int Last, uint32_t FrameTime);
 
 // One monster frame step of A. Actions 9, 11 and 13 (and 5 when
 // SkipAction5) are left to the move code. True when the frame time had

@@ -82,19 +82,9 @@ TGasKuDeGi::TGasKuDeGi() {
   DieEffect = false;
 }
 
-void TGasKuDeGi::SetRange(const TActionRecord& r, bool Flat, int Shift) {
-  StartFrame = (Flat ? r.Start : FirstFrame(r, Dir)) + Shift;
-  EndFrame = StartFrame + r.Frames - 1;
-  FrameTime = r.FrameTime;
-  FrameTick = Now();
-}
+void TGasKuDeGi::SetRange(const TActionRecord& r, bool Flat, int Shift) { SetMonsterRange(*this, r, Flat, Shift); }
 
-void TGasKuDeGi::StartEffectCounter(int First, int Last) {
-  EffectStart = EffectFrame = First;
-  EffectEnd = Last;
-  EffectTick = Now();
-  EffectFrameTime = FrameTime;
-}
+void TGasKuDeGi::StartEffectCounter(int First, int Last) { StartMonsterCounter(*this, First, Last, FrameTime); }
 
 void TGasKuDeGi::CalcActorFrame() {
   CurrentFrame = -1;

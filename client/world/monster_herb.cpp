@@ -51,12 +51,7 @@ int UnderDistance(int A) {
 }
 
 // Sets a frame range on A (Flat: from the record's start).
-void Range(TActor& A, const TActionRecord& r, bool Flat) {
-  A.StartFrame = Flat ? r.Start : FirstFrame(r, A.Dir);
-  A.EndFrame = A.StartFrame + r.Frames - 1;
-  A.FrameTime = r.FrameTime;
-  A.FrameTick = Now();
-}
+void Range(TActor& A, const TActionRecord& r, bool Flat) { SetMonsterRange(A, r, Flat); }
 
 // Begins an action of A: no cast, no frame, the appearance's image base;
 // the race's table or nullptr.

@@ -63,12 +63,7 @@ TSkeletonOma::TSkeletonOma() {
   UseEffect = false;
 }
 
-void TSkeletonOma::SetRange(const TActionRecord& r, bool Flat) {
-  StartFrame = Flat ? r.Start : FirstFrame(r, Dir);
-  EndFrame = StartFrame + r.Frames - 1;
-  FrameTime = r.FrameTime;
-  FrameTick = Now();
-}
+void TSkeletonOma::SetRange(const TActionRecord& r, bool Flat) { SetMonsterRange(*this, r, Flat); }
 
 int TSkeletonOma::LastDieFrame(const TRaceActionTable& t) const { return FirstFrame(t[6], Dir) + t[6].Frames - 1; }
 

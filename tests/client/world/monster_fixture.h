@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/state/library_lookups.h"
+#include "client/state/library_table.h"
+#include "client/world/actor_factory.h"
+#include "client/world/actor_host.h"
 #include "client/world/monster_host.h"
+#include "platform/clock/clock.h"
+#include "tests/client/state/library_canvas_fixture.h"
+#include "tests/client/world/actor_fixture.h"
 
 // The effect subsystem as the monsters see it.
 class FakeMonsterScene : public IMonsterScene {
@@ -19,6 +27,7 @@ class FakeMonsterScene : public IMonsterScene {
   std::vector<TDirBolt> bolts;
   std::vector<int> magics;     // MagicId of each spell asked for
   int magicsRunning = 0;       // spells answered "made" before refusing
+  std::vector<std::string> objects;  // effects that follow their owner
   bool NewFlyObject(TActor*, int X, int Y, int TX, int TY, int32_t Id, int Kind, const TFlyLook& Look) override {
     flies.push_back({X, Y, TX, TY, Id, Kind, Look});
     return true;
@@ -44,3 +53,41 @@ class FakeMonsterScene : public IMonsterScene {
   }
 };
 
+
+// Image libraries on a recording canvas, the fake scenes installed and a
+// manual clock; monsters made by race through the factory.
+class MonsterTest : public LibraryCanvasTest {
+ protected:
+  void SetUp() override {
+    LibraryCanvasTest::SetUp();
+    ActorScene = &scene;
+    MonsterScene = &monsters;
+  }
+  void TearDown() override {
+    ActorScene = nullptr;
+    MonsterScene = nullptr;
+    LibraryCanvasTest::TearDown();
+  }
+  static std::unique_ptr<TActor> Make(int Race, int Appearance = 0) {
+    std::unique_ptr<TActor> m = CreateActorOfRace(static_cast<uint16_t>(Race), static_cast<uint16_t>(Appearance));
+    m->Race = static_cast<uint8_t>(Race);
+    m->Appearance = static_cast<uint16_t>(Appearance);
+    return m;
+  }
+  // Starts action Ident facing Dir at cell (5, 6).
+  static void Start(TActor& a, int Ident, int Dir) {
+    a.Dir = static_cast<uint8_t>(Dir);
+    a.QueueMsg(Ident, 5, 6, Dir, 0, 0, "", 0, TFeature{});
+    a.ProcessMsgs();
+  }
+  // One frame step after the frame time has passed.
+  void Step(TActor& a) {
+    clock.Advance(a.FrameTime + 1);
+    a.Run();
+  }
+  TDXTexture* Pic(const char* lib, int index) { return AsDXTexture(GetLibImage(LibraryByName(lib), index)); }
+
+  plat::clock::ManualClock clock{100000};
+  FakeActorScene scene;
+  FakeMonsterScene monsters;
+};

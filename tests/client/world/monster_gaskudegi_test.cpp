@@ -17,38 +17,16 @@
 
 namespace {
 
-class MonsterGasTest : public LibraryCanvasTest {
+class MonsterGasTest : public MonsterTest {
  protected:
   void SetUp() override {
-    LibraryCanvasTest::SetUp();
+    MonsterTest::SetUp();
     for (const char* name : {"Mon1", "Mon3", "Mon5", "Mon18", "Magic5", "Mon19"}) WriteLibrary(name, 1600, 4, 4, 1, 2);
     WriteLibrary("Mon20", 3500, 4, 4, 3, 4);
     OpenLibraries();
-    ActorScene = &scene;
-    MonsterScene = &monsters;
   }
-  void TearDown() override {
-    ActorScene = nullptr;
-    MonsterScene = nullptr;
-    LibraryCanvasTest::TearDown();
-  }
-
-  static std::unique_ptr<TActor> Make(int Race) {
-    std::unique_ptr<TActor> m = CreateActorOfRace(static_cast<uint16_t>(Race), 0);
-    m->Race = static_cast<uint8_t>(Race);
-    return m;
-  }
+  static std::unique_ptr<TActor> Make(int Race) { return MonsterTest::Make(Race); }
   static TGasKuDeGi& Gas(std::unique_ptr<TActor>& m) { return dynamic_cast<TGasKuDeGi&>(*m); }
-  static void Start(TActor& a, int Ident, int Dir) {
-    a.Dir = static_cast<uint8_t>(Dir);  // a struck message carries no direction
-    a.QueueMsg(Ident, 5, 6, Dir, 0, 0, "", 0, TFeature{});
-    a.ProcessMsgs();
-  }
-  TDXTexture* Pic(const char* lib, int index) { return AsDXTexture(GetLibImage(LibraryByName(lib), index)); }
-
-  plat::clock::ManualClock clock{100000};
-  FakeActorScene scene;
-  FakeMonsterScene monsters;
 };
 
 TEST_F(MonsterGasTest, AttackAndDieLayersByRace) {

@@ -16,33 +16,15 @@
 
 namespace {
 
-class MonsterHerbTest : public LibraryCanvasTest {
+class MonsterHerbTest : public MonsterTest {
  protected:
   void SetUp() override {
-    LibraryCanvasTest::SetUp();
+    MonsterTest::SetUp();
     WriteLibrary("Mon15", 120, 4, 4, 1, 2);
     WriteLibrary("Dragon", 60, 4, 4, 1, 2);
     WriteLibrary("Mon37", 800, 4, 4, 1, 2);  // appearances 360 to 369
     WriteLibrary("Mon38", 800, 4, 4, 1, 2);  // appearances 370 to 379
     OpenLibraries();
-    ActorScene = &scene;
-    MonsterScene = &monsters;
-  }
-  void TearDown() override {
-    ActorScene = nullptr;
-    MonsterScene = nullptr;
-    LibraryCanvasTest::TearDown();
-  }
-  static std::unique_ptr<TActor> Make(int Race, int Appearance = 0) {
-    std::unique_ptr<TActor> m = CreateActorOfRace(static_cast<uint16_t>(Race), static_cast<uint16_t>(Appearance));
-    m->Race = static_cast<uint8_t>(Race);
-    m->Appearance = static_cast<uint16_t>(Appearance);
-    return m;
-  }
-  static void Start(TActor& a, int Ident, int Dir) {
-    a.Dir = static_cast<uint8_t>(Dir);
-    a.QueueMsg(Ident, 5, 6, Dir, 0, 0, "", 0, TFeature{});
-    a.ProcessMsgs();
   }
   void RunOut(TActor& a, int Ms = 100) {
     for (int i = 0; i < 100 && a.CurrentAction != 0; ++i) {
@@ -50,11 +32,6 @@ class MonsterHerbTest : public LibraryCanvasTest {
       a.Run();
     }
   }
-  TDXTexture* Pic(const char* lib, int index) { return AsDXTexture(GetLibImage(LibraryByName(lib), index)); }
-
-  plat::clock::ManualClock clock{100000};
-  FakeActorScene scene;
-  FakeMonsterScene monsters;
 };
 
 TEST_F(MonsterHerbTest, RootedMonstersKeepOneDirectionAndHerbsDigIn) {

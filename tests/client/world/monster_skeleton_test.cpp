@@ -17,20 +17,13 @@
 
 namespace {
 
-class MonsterSkeletonTest : public LibraryCanvasTest {
+class MonsterSkeletonTest : public MonsterTest {
  protected:
   void SetUp() override {
-    LibraryCanvasTest::SetUp();
+    MonsterTest::SetUp();
     for (const char* name : {"Mon1", "Mon3", "Mon4"}) WriteLibrary(name, 1000, 4, 4, 1, 2);
     WriteLibrary("Magic7-16", 2000, 4, 4, 1, 2);
     OpenLibraries();
-    ActorScene = &scene;
-    MonsterScene = &monsters;
-  }
-  void TearDown() override {
-    ActorScene = nullptr;
-    MonsterScene = nullptr;
-    LibraryCanvasTest::TearDown();
   }
 
   static void Start(TActor& a, int Ident, int Dir, int X = 0, int Y = 0, int State = 0) {
@@ -48,10 +41,6 @@ class MonsterSkeletonTest : public LibraryCanvasTest {
     TDXTexture* t = AsDXTexture(GetLibImage(LibraryByName(lib), index));
     return t ? t->D3DTexture().get() : nullptr;
   }
-
-  plat::clock::ManualClock clock{100000};
-  FakeActorScene scene;
-  FakeMonsterScene monsters;
 };
 
 TEST_F(MonsterSkeletonTest, RangedAttackersLaunchOneObjectAtTheirFrame) {
