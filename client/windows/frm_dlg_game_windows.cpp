@@ -1,0 +1,82 @@
+#include "client/windows/frm_dlg_game_windows.h"
+
+#include "client/windows/frm_dlg.h"
+
+namespace {
+
+struct TPlainWindow {
+  const char* Name;
+  const char* Caption;
+};
+
+// Name and designed caption.
+constexpr TPlainWindow kPlainWindows[] = {
+    {"DStateWin", "DStateWindow"},
+    {"DItemBag", ""},
+    {"DAnimalWin", "生肖界面"},
+    {"DJewelryWin", "首饰盒"},
+    {"DStateWindragon", "龙"},
+    {"DUserState1", ""},
+    {"DAnimalWinck", "生肖界面"},
+    {"DJewelryWinck", "首饰盒"},
+    {"DStateHero", "英雄装备栏"},
+    {"DHeroItemBag", "英雄包裹"},
+    {"DAnimalWinyx", "生肖界面"},
+    {"DJewelryWinyx", "首饰盒"},
+    {"DHeroWindrago", "龙"},
+    {"DKeySelDlg", "魔法快捷键"},
+    {"DSellDlg", "卖东西"},
+    {"DMenuDlg", ""},
+    {"DGroupDlg", "GroupDlg"},
+    {"DLevelOrder", "排行榜"},
+    {"DFriendDlg", "FriendDlg"},
+    {"DDealDlg", "交易"},
+    {"DDealRemoteDlg", ""},
+    {"DGuildDlg", "行会窗口"},
+    {"DGuildEditNotice", "行会编辑"},
+    {"DBrwuwj", "任务文件"},
+    {"DTaskWJ", "提示文件"},
+    {"DShop", "商铺"},
+    {"DBoxs", "宝箱"},
+    {"DWBooth", "个人摊位"},
+    {"DWBoothS", "查看摊位"},
+    {"DWSellOff", "寄售出售窗口"},
+    {"DWSellOffList", "元宝寄售列表"},
+    {"DStrengthen", "强化"},
+    {"DHorse", "Horse"},
+    {"DSighIcon", "!"},
+    {"Clewattribute", ""},
+    {"DSelfSoul", ""},
+    {"DWiGetHero", "取回英雄"},
+    {"DPlayDrink", "斗酒"},
+    {"DTaskAdd", "穿戴使用提示"},
+    {"DWPleaseDrink", "请酒"},
+    {"DHiddenDragon", "潜龙笔记"},
+    {"DHiddenDragonNpc", "潜龙NPC"},
+    {"DMerchantDlg", ""},
+};
+
+}  // namespace
+
+TGameWindows::TGameWindows(TFrmDlg& Form) {
+  Windows.reserve(std::size(kPlainWindows));
+  for (const TPlainWindow& p : kPlainWindows) {
+    auto w = std::make_unique<TDWindow>();
+    w->Name = p.Name;
+    w->Caption = p.Caption;
+    w->Visible = false;
+    w->SetDParent(&Form.DBackground);
+    Windows.push_back(std::move(w));
+  }
+  // The NPC dialog sits at the top left.
+  if (TDWindow* m = Find("DMerchantDlg")) m->GLeft = m->GTop = 0;
+}
+
+TGameWindows::~TGameWindows() = default;
+
+TDWindow* TGameWindows::Find(std::string_view Name) const {
+  for (const auto& w : Windows) {
+    if (w->Name == Name) return w.get();
+  }
+  return nullptr;
+}

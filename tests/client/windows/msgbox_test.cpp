@@ -1,0 +1,204 @@
+#include <string>
+#include <vector>
+
+#include "client/widgets/d_edit.h"
+#include "shared/delphi/random.h"
+#include "tests/client/windows/dialog_fixture.h"
+
+namespace {
+
+using MessageBox = DialogTest;
+
+// The visible buttons of the open box as "Name@x,y".
+std::vector<std::string> ShownButtons(TFrmDlg& f) {
+  std::vector<std::string> out;
+  for (TDButton* b : {&f.DMsgDlgCancel, &f.DMsgDlgNo, &f.DMsgDlgYes, &f.DMsgDlgOk}) {
+    if (b->Visible) out.push_back(b->Name + "@" + std::to_string(b->GLeft) + "," + std::to_string(b->GTop));
+  }
+  return out;
+}
+
+TEST_F(MessageBox, ButtonsArePlacedRightToLeftByStyle) {
+  struct Case {
+    int style;
+    int buttons;
+    std::vector<std::string> shown;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {1, 3, {"DMsgDlgNo@324,126", "DMsgDlgYes@214,126"}, 452, 179},
+      {1, 12, {"DMsgDlgCancel@324,126", "DMsgDlgOk@214,126"}, 452, 179},
+      {1, 0, {"DMsgDlgOk@324,126"}, 452, 179},
+      {0, 0, {}, 188, 105},
+      {2, 4, {"DMsgDlgOk@90,305"}, 256, 359},
+      {7, 0, {"DMsgDlgOk@324,126"}, 256, 359},  // any other style keeps the last size
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    TRect box;
+    OnPass([&](int) {
+      seen = ShownButtons(*form);
+      box = {form->DMsgDlg.GLeft, form->DMsgDlg.GTop, form->DMsgDlg.GWidth, form->DMsgDlg.GHeight};
+      form->DMsgDlg.SetVisible(false);
+    });
+    form->MessageBoxStyle = c.style;
+    form->RunMessageBox("text", c.buttons);
+    EXPECT_EQ(seen, c.shown) << c.style << "/" << c.buttons;
+    EXPECT_EQ(box.Right, c.width);
+    EXPECT_EQ(box.Left, (800 - c.width) / 2);
+    EXPECT_EQ(box.Top, (600 - c.height) / 2);
+    EXPECT_EQ(form->MessageBoxStyle, 1);
+  }
+}
+
+TEST_F(MessageBox, EnterAndEscapeCloseOnlyWhereTheButtonsAllowIt) {
+  struct Case {
+    int buttons;
+    uint16_t key;
+    int result;  // 0: the key leaves the box open
+  };
+  const Case cases[] = {
+      {12, 13, 1}, {4, 13, 1}, {3, 13, 0}, {1, 13, 6}, {4, 27, 0}, {12, 27, 2}, {3, 27, 0}, {12, 'A', 0},
+  };
+  for (const Case& c : cases) {
+    bool stillOpen = false;
+    OnPass([&](int pass) {
+      if (pass == 0) {
+        Key(c.key);
+      } else {
+        stillOpen = true;
+        form->DMsgDlg.ModalResult = 99;
+        form->DMsgDlg.SetVisible(false);
+      }
+    });
+    passes = 0;
+    const int r = form->RunMessageBox("q", c.buttons);
+    EXPECT_EQ(r, c.result ? c.result : 99) << c.buttons << " key " << c.key;
+    EXPECT_EQ(stillOpen, c.result == 0);
+  }
+}
+
+TEST_F(MessageBox, ClickedButtonAnswersAndTheGameKeepsDrawing) {
+  TDEdit loginEdit;
+  loginEdit.SetDParent(&form->DBackground);
+  form->RegisterHostEdit(&loginEdit);
+  form->RegisterHostEdit(&form->MessageBoxEdit);
+  bool timerDuring = true;
+  bool editDuring = true;
+  OnPass([&](int pass) {
+    timerDuring = dialogHost.timerOn;
+    editDuring = loginEdit.Visible;
+    if (pass == 3) ClickOn(form->DMsgDlgYes);
+  });
+  EXPECT_EQ(form->RunMessageBox("sure?", 3), 6);
+  EXPECT_FALSE(timerDuring);
+  EXPECT_FALSE(editDuring);
+  EXPECT_TRUE(dialogHost.timerOn);
+  EXPECT_TRUE(loginEdit.Visible);
+  EXPECT_EQ(dialogHost.frames, 4);
+  EXPECT_FALSE(form->DMsgDlg.Visible);
+  EXPECT_EQ(ModalWindow, nullptr);
+}
+
+TEST_F(MessageBox, TypedAnswerStaysAfterABoxWithoutInput) {
+  // Painting the box shows and focuses the input line.
+  form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
+  OnPass([&](int pass) {
+    manager.DirectPaint(nullptr);
+    if (pass == 0) {
+      EXPECT_TRUE(form->MessageBoxEdit.Visible);
+      EXPECT_EQ(FocusedControl, &form->MessageBoxEdit);
+      EXPECT_EQ(form->MessageBoxEdit.GWidth, 452 - 70);
+      EXPECT_EQ(form->MessageBoxEdit.ParentToScreenX(form->MessageBoxEdit.GLeft), (800 - 382) / 2);
+      EXPECT_EQ(form->MessageBoxEdit.ParentToScreenY(form->MessageBoxEdit.GTop), (600 - 16) / 2 - 10);
+      Type("12 gold");
+    } else if (pass == 1) {
+      Key(13);
+    }
+  });
+  EXPECT_EQ(form->RunMessageBox("how many?", 20), 1);
+  EXPECT_EQ(form->MessageBoxInput, "12 gold");
+  EXPECT_FALSE(form->MessageBoxEdit.Visible);
+
+  OnPass([&](int) { Key(13); });
+  EXPECT_EQ(form->RunMessageBox("ok", 4), 1);
+  EXPECT_EQ(form->MessageBoxInput, "12 gold");
+}
+
+TEST_F(MessageBox, NestedBoxHandsTheOuterOneBackAsItWas) {
+  TDEdit loginEdit;
+  loginEdit.SetDParent(&form->DBackground);
+  form->RegisterHostEdit(&loginEdit);
+  form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
+  int inner = 0;
+  bool editAfterInner = true;
+  std::vector<std::string> outerButtons;
+  OnPass([&](int pass) {
+    manager.DirectPaint(nullptr);
+    if (pass == 0) {
+      Type("7");
+    } else if (pass == 1) {
+      // A server message opens a second box from inside the loop.
+      OnPass([&](int p) {
+        manager.DirectPaint(nullptr);
+        if (p == 2) ClickOn(form->DMsgDlgNo);
+      });
+      form->MessageBoxStyle = 0;
+      inner = form->RunMessageBox("second", 3);
+      editAfterInner = loginEdit.Visible;
+      outerButtons = ShownButtons(*form);
+      OnPass([&](int) { Key(13); });
+    }
+  });
+  EXPECT_EQ(form->RunMessageBox("amount?", 20), 1);
+  EXPECT_EQ(inner, 7);
+  EXPECT_FALSE(editAfterInner);  // the outer box still hides it
+  EXPECT_EQ(outerButtons, (std::vector<std::string>{"DMsgDlgOk@324,126"}));
+  EXPECT_EQ(form->MessageBoxInput, "7");
+  EXPECT_TRUE(loginEdit.Visible);
+  EXPECT_TRUE(dialogHost.timerOn);
+}
+
+TEST_F(MessageBox, TerminationAnswersCancelWithNoInput) {
+  form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
+  OnPass([&](int pass) {
+    manager.DirectPaint(nullptr);
+    if (pass == 0) Type("123");
+    if (pass == 1) app.Terminate();
+  });
+  EXPECT_EQ(form->RunMessageBox("amount?", 20), 2);
+  EXPECT_EQ(form->MessageBoxInput, "");
+}
+
+TEST_F(MessageBox, OneDieRollsTwentyStepsAndClosesAfterItsPause) {
+  form->SetDice(1, {4});
+  form->MessageBoxStyle = 0;
+  const uint32_t start = clock.Now();
+  form->RunMessageBox("", 0);
+  const uint32_t elapsed = clock.Now() - start;
+  EXPECT_EQ(form->DiceCount, 0);
+  EXPECT_FALSE(form->DiceRunning);
+  EXPECT_EQ(form->Dice[0].Step, 20);
+  EXPECT_EQ(form->Dice[0].Face, 4);
+  // 20 steps more than 100 ms apart, then more than 1500 ms.
+  EXPECT_GE(elapsed, 20u * 101 + 1501);
+  EXPECT_LE(elapsed, 20u * 103 + 1510);
+}
+
+TEST_F(MessageBox, ManyDiceAreClampedToTenAndEachStopsOnItsFace) {
+  ScopedRandomSource random([](int32_t n) { return n - 1; });
+  std::vector<int32_t> faces(12, 0);
+  for (int i = 0; i < 12; ++i) faces[static_cast<std::size_t>(i)] = i % 6 + 1;
+  form->SetDice(12, faces);
+  EXPECT_EQ(form->DiceCount, 10);
+  form->MessageBoxStyle = 0;
+  form->RunMessageBox("", 0);
+  for (int i = 0; i < 10; ++i) {
+    const TDiceInfo& d = form->Dice[static_cast<std::size_t>(i)];
+    EXPECT_EQ(d.StepCount, 11 * 5 + 10);
+    EXPECT_EQ(d.Step, d.StepCount);
+    EXPECT_EQ(d.Face, i % 6 + 1);
+  }
+}
+
+}  // namespace
