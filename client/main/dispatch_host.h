@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "client/main/message_records.h"
+#include "client/main/world_messages_host.h"
 #include "shared/message_codec.h"
 
 class IActorRouter;
+class TActor;
 
 // Widgets that the server's settings and login answers show, hide, place or
 // give hints.
@@ -98,6 +100,12 @@ class IDispatchHost {
   virtual bool AssistantAllowsGroup() = 0;
   virtual void SetAllowGroup() = 0;  // the allow-group flag and its check box := 1
   virtual void SendGroupPermission(int Param) = 0;
+
+  // What the world, player, item and map messages ask of the main window.
+  virtual IWorldMsgHost& WorldMsgs() {
+    static IWorldMsgHost none;
+    return none;
+  }
 };
 
 // The world's actors as dispatch routes messages to them. The world finds
@@ -116,4 +124,13 @@ class IActorRouter {
                         int32_t State, std::string_view Saying, int32_t Sound, const TFeature& Feature) = 0;
   // Shows a text in the speech bubble of the actor of Id; nothing when it does not exist.
   virtual void SetSpeech(int32_t Id, const std::string& Text) = 0;
+  // The actor of Id for handlers that write its fields; nullptr when none.
+  virtual TActor* FindActor(int32_t /*Id*/) { return nullptr; }
+  // The actor of Id, made when it does not exist yet (nullptr when it cannot be).
+  virtual TActor* NewActor(int32_t /*Id*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Dir*/, const TFeature& /*Feature*/,
+                           int32_t /*State*/) {
+    return nullptr;
+  }
+  // Every actor of Id taken out of the world.
+  virtual void DeleteActor(int32_t /*Id*/) {}
 };

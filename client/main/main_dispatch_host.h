@@ -13,12 +13,13 @@
 #include "client/main/dispatch_host.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
+#include "client/main/world_messages_main_host.h"
 
 class TfrmMain;
 
 class TMainDispatchHost final : public IDispatchHost {
  public:
-  explicit TMainDispatchHost(TfrmMain& Main) : main_(Main) {}
+  explicit TMainDispatchHost(TfrmMain& Main) : main_(Main), worldMsgs_(Main) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
@@ -64,11 +65,13 @@ class TMainDispatchHost final : public IDispatchHost {
   bool AssistantAllowsGroup() override;
   void SetAllowGroup() override;
   void SendGroupPermission(int Param) override;
+  IWorldMsgHost& WorldMsgs() override;
 
   TfrmMain& Main() { return main_; }
 
  private:
   TfrmMain& main_;
+  TMainWorldMsgHost worldMsgs_;
 };
 
 // The connection's own message handlers (the gate switch), beside the

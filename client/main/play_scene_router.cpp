@@ -28,3 +28,19 @@ void TPlaySceneRouter::SetSpeech(int32_t Id, const std::string& Text) {
   TPlayScene* scene = Scene();
   if (TActor* actor = scene != nullptr ? scene->FindActor(Id) : nullptr) actor->SetSpeech(Text);
 }
+
+TActor* TPlaySceneRouter::FindActor(int32_t Id) {
+  TPlayScene* scene = Scene();
+  return scene != nullptr ? scene->FindActor(Id) : nullptr;
+}
+
+TActor* TPlaySceneRouter::NewActor(int32_t Id, int32_t X, int32_t Y, int32_t Dir, const TFeature& Feature,
+                                   int32_t State) {
+  TPlayScene* scene = Scene();
+  if (scene == nullptr) return nullptr;
+  return scene->NewActor(Id, static_cast<uint16_t>(X), Y, static_cast<uint8_t>(Dir), Feature, State);
+}
+
+void TPlaySceneRouter::DeleteActor(int32_t Id) {
+  if (TPlayScene* scene = Scene()) scene->DeleteActor(Id);
+}

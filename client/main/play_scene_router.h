@@ -19,6 +19,9 @@ class TPlaySceneRouter final : public IActorRouter {
   void QueueMsg(int32_t Id, int32_t Ident, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
                 std::string_view Saying, int32_t Sound, const TFeature& Feature) override;
   void SetSpeech(int32_t Id, const std::string& Text) override;
+  TActor* FindActor(int32_t Id) override;
+  TActor* NewActor(int32_t Id, int32_t X, int32_t Y, int32_t Dir, const TFeature& Feature, int32_t State) override;
+  void DeleteActor(int32_t Id) override;
 
  private:
   TPlayScene* Scene() const;

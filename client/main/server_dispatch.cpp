@@ -5,6 +5,9 @@
 
 #include "client/main/dispatch_host.h"
 #include "client/main/login_answers.h"
+#include "client/main/map_messages.h"
+#include "client/main/player_state_messages.h"
+#include "client/main/world_messages.h"
 #include "client/main/message_records.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_settings_messages.h"
@@ -128,7 +131,7 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
-          ServerSettingsBindings()};
+          ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

@@ -227,6 +227,34 @@ class TActor {
   TChrMsg LastClientMsg;  // the player's last mapped client message
   TFeatureEffects FeatureEffects;
 
+  // Values the server's messages keep on the actor for its drawing and windows.
+  std::string NameLine2;       // second name line
+  int32_t NameColorIndex = 0;  // the palette number NameColour came from
+  bool HealthBarVisible = true;
+  uint8_t DigPending = 0;
+  int32_t MsgValue1 = 0, MsgValue2 = 0, MsgValue3 = 0, MsgValue4 = 0, MsgValue5 = 0;
+  int32_t TitleKind = 0;
+  uint8_t TitleByte = 0;
+  int32_t WindowValue1 = 0, WindowValue2 = 0, WindowValue3 = 0;
+  std::string ExtraText;
+  bool Marked = false;
+  int32_t CurrencyValues[4] = {};  // the four amounts after gold
+  // The hero's arrival flash.
+  bool ArrivalFlash = false;
+  int32_t ArrivalFlashFirst = 0, ArrivalFlashFrames = 0, ArrivalFlashCounter = 0;
+  uint32_t ArrivalFlashTick = 0;
+  // The effect animation the main window starts on the actor.
+  THGImages* ActorEffectLibrary = nullptr;
+  int32_t ActorEffectFirst = 0, ActorEffectFrames = 0, ActorEffectFrameTime = 0, ActorEffectCounter = 0;
+  uint32_t ActorEffectTick = 0;
+  bool ActorEffectActive = false;
+  bool ActorEffectFollowsDir = false;  // the first frame moves with the direction
+  bool ActorEffectValueShown = false;
+  int32_t ActorEffectValue = 0;
+  uint32_t ActorEffectValueTick = 0;
+  bool RageDisplay = false;
+  uint32_t RageTick = 0;
+
   // The dynamic operations, in slot order (the constructor stands for
   // Create, the fourth).
   virtual void CalcActorFrame();

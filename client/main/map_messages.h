@@ -1,0 +1,30 @@
+#pragma once
+
+// Entering a map, its title and music, the mini map, the guild title, the
+// effects the server starts on actors and map cells, and the main window's
+// minute timer.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "client/main/server_dispatch.h"
+
+class TActor;
+
+// 51: the play scene loads the map and places the player; the assistant's
+// settings are loaded once per character.
+void ClientGetMapEnter(IDispatchHost& host, const TMessageHeader& Msg, const std::string& MapName);
+// 54: title, sub-title and music.
+void ClientGetMapTitle(IDispatchHost& host, const TMessageHeader& Msg, const std::string& Text);
+
+// The effect animation of a kind on the actor (also asked for by the actors).
+void StartActorEffect(IDispatchHost& host, TActor& Actor, int Kind, int Value);
+// 20659: an animation from a named library over the actor or a cell.
+void StartActorOverlay(IDispatchHost& host, const TMessageHeader& Msg, std::string_view Body);
+// The flash of a hero arriving.
+void StartHeroArrival(TActor& Actor);
+// 716: a screen effect at a map cell.
+void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, int32_t X, int32_t Y, int32_t Value);
+
+std::span<const THandlerBinding> MapMessageBindings();

@@ -1,0 +1,46 @@
+#include "client/main/world_messages_main_host.h"
+
+#include "client/engine/music.h"
+#include "client/engine/sound_list.h"
+#include "client/main/main_dispatch_host.h"
+#include "client/main/main_window.h"
+#include "client/state/client_globals.h"
+#include "client/state/data_loaders.h"
+#include "client/state/friend_lists.h"
+#include "client/state/world_values.h"
+
+void TMainWorldMsgHost::AddChatLine(const std::string& Text, uint32_t FColor, uint32_t BColor) {
+  if (main_.Services.Overlay) main_.Services.Overlay->AddChatLine(Text, FColor, BColor);
+}
+
+void TMainWorldMsgHost::PlaySound(const std::string& File) { MyPlaySound(File); }
+
+void TMainWorldMsgHost::PlaySoundByIndex(int Index) { ::PlaySoundByIndex(Index); }
+
+void TMainWorldMsgHost::PlayMapMusic() { ::PlayMapMusic(); }
+
+void TMainWorldMsgHost::SwitchScene(int SceneType) {
+  if (main_.Services.Overlay) main_.Services.Overlay->SwitchScene(SceneType);
+}
+
+void TMainWorldMsgHost::SendBagContents() { main_.SendBagContents(); }
+
+void TMainWorldMsgHost::ClearGateReconnect() { main_.GateReconnect = false; }
+
+TMessageHeader TMainWorldMsgHost::PaidTime() {
+  return MakeMessageHeader(0, static_cast<int32_t>(main_.PaidRecog), main_.PaidParam, main_.PaidTag, 0);
+}
+
+void TMainWorldMsgHost::LoadEnterGameData() {
+  LoadExplainTexts(ExplainTexts);
+  LoadChgSkillDescs(ChgSkillDescs);
+  LoadEqualSuitDescs(EqualSuitDescs);
+  LoadFriendList(ServerName, main_.CharName);
+  LoadHeiMingDanList(ServerName, main_.CharName);
+}
+
+void TMainWorldMsgHost::SendHeroAutoDefence(int Value) { main_.SendHeroAutoDefence(Value); }
+
+void TMainWorldMsgHost::SendHeroHalfMoon(int Value) { main_.SendHeroHalfMoon(Value); }
+
+IWorldMsgHost& TMainDispatchHost::WorldMsgs() { return worldMsgs_; }

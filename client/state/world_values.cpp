@@ -1,0 +1,91 @@
+#include "client/state/world_values.h"
+
+#include <cstring>
+
+std::string MapTitle;
+std::string MapSubTitle;
+bool MiniMapAvailable = false;
+int32_t MiniMapIndex = 0;
+int32_t AreaState = 0;
+std::string GuildName;
+std::string GuildRankName;
+int32_t ReviveSeconds = 0;
+uint32_t ReviveTick = 0;
+int32_t HeroReviveSeconds = 0;
+uint32_t HeroReviveTick = 0;
+bool AllowGroup = false;
+int32_t ExtraStats[45] = {};
+int32_t HeroExtraStats[33] = {};
+uint8_t ExtraStats60[60] = {};
+uint8_t HeroExtraStats60[60] = {};
+uint8_t PulsePoints[9][9][9] = {};
+uint8_t HeroPulsePoints[9][9][9] = {};
+int32_t PulseValues[4] = {};
+int32_t HeroPulseValues[4] = {};
+int32_t RebirthExp = 0;
+int32_t RebirthNextExp = 0;
+int32_t HeroRebirthExp = 0;
+int32_t HeroRebirthNextExp = 0;
+bool RebirthPageFlag = false;
+bool HeroRebirthPageFlag = false;
+std::string HeroTribeName;
+int32_t HeroSeries = 0;
+int32_t HeroRage = 0;
+int32_t HeroRageState = 0;
+bool HeroReady = false;
+int32_t ReadyHeroLevel = 0;
+int32_t ReadyHeroSex = 0;
+int32_t ReadyHeroJob = 0;
+int32_t HeroAttackMode = 0;
+int32_t HeroStatePage = 0;
+int32_t StateF1Count = 0;
+uint32_t StateF1Tick = 0;
+int32_t HeroF1Count = 0;
+uint32_t HeroF1Tick = 0;
+TGameItem StateF1Item{};
+TGameItem HeroF1Item{};
+bool FashionShown = false;
+bool HeroFashionShown = false;
+bool StatePageRefresh = false;
+bool HeroStatePageRefresh = false;
+bool ReturnToSelectionFlag = false;
+bool NameBarFlag = false;
+uint8_t MountSkillStates[3] = {};
+
+std::vector<std::string> ExplainTexts;
+std::vector<std::string> ChgSkillDescs;
+std::vector<std::string> EqualSuitDescs;
+
+void ResetWorldValues() {
+  MapTitle.clear();
+  MapSubTitle.clear();
+  MiniMapAvailable = false;
+  MiniMapIndex = 0;
+  AreaState = 0;
+  GuildName.clear();
+  GuildRankName.clear();
+  ReviveSeconds = HeroReviveSeconds = 0;
+  ReviveTick = HeroReviveTick = 0;
+  AllowGroup = false;
+  std::memset(ExtraStats, 0, sizeof ExtraStats);
+  std::memset(HeroExtraStats, 0, sizeof HeroExtraStats);
+  std::memset(ExtraStats60, 0, sizeof ExtraStats60);
+  std::memset(HeroExtraStats60, 0, sizeof HeroExtraStats60);
+  std::memset(PulsePoints, 0, sizeof PulsePoints);
+  std::memset(HeroPulsePoints, 0, sizeof HeroPulsePoints);
+  std::memset(PulseValues, 0, sizeof PulseValues);
+  std::memset(HeroPulseValues, 0, sizeof HeroPulseValues);
+  RebirthExp = RebirthNextExp = HeroRebirthExp = HeroRebirthNextExp = 0;
+  RebirthPageFlag = HeroRebirthPageFlag = false;
+  HeroTribeName.clear();
+  HeroSeries = HeroRage = HeroRageState = 0;
+  HeroReady = false;
+  ReadyHeroLevel = ReadyHeroSex = ReadyHeroJob = HeroAttackMode = HeroStatePage = 0;
+  StateF1Count = HeroF1Count = 0;
+  StateF1Tick = HeroF1Tick = 0;
+  StateF1Item = TGameItem{};
+  HeroF1Item = TGameItem{};
+  FashionShown = HeroFashionShown = false;
+  StatePageRefresh = HeroStatePageRefresh = ReturnToSelectionFlag = NameBarFlag = false;
+  std::memset(MountSkillStates, 0, sizeof MountSkillStates);
+}
