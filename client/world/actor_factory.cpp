@@ -13,6 +13,7 @@
 #include "client/world/monster_gaskudegi.h"
 #include "client/world/monster_guard.h"
 #include "client/world/monster_herb.h"
+#include "client/world/monster_launcher.h"
 #include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
@@ -77,6 +78,14 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
     case TActorClass::TStoneMonster: return std::make_unique<TStoneMonster>();
     case TActorClass::TFireDragon: return std::make_unique<TFireDragon>();
     case TActorClass::TDragonStatue: return std::make_unique<TDragonStatue>();
+    case TActorClass::TSnowycixuexu: return std::make_unique<TSnowycixuexu>();
+    case TActorClass::TSnowyliuxing: return std::make_unique<TSnowyliuxing>();
+    case TActorClass::TSnowybaolie: return std::make_unique<TSnowybaolie>();
+    case TActorClass::TRedThunderZuma: return std::make_unique<TRedThunderZuma>();
+    case TActorClass::TheCrutchesSpider: return std::make_unique<TheCrutchesSpider>();
+    case TActorClass::TYanLeiWangSpider: return std::make_unique<TYanLeiWangSpider>();
+    case TActorClass::TSnowy: return std::make_unique<TSnowy>();
+    case TActorClass::TDragonStateMonster: return std::make_unique<TDragonStateMonster>();
     default:
       // The monster classes join here as they are built; until then their
       // races make the plain actor.

@@ -50,6 +50,10 @@ class IMonsterScene {
   // A plain drawn effect on a cell, added to the scene's effects.
   virtual void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
                                    int FrameTime, bool Blend) = 0;
+  // An animation that follows Owner while it plays (Frames images from
+  // FirstImage of the named library), added to the scene's effects.
+  virtual void AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames, int FrameTime,
+                               bool Blend) = 0;
   // A ground event of Kind with that id on a cell, facing Dir, handed to
   // the event manager.
   virtual void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) = 0;

@@ -47,6 +47,10 @@ class FakeMonsterScene : public IMonsterScene {
                       std::to_string(FrameTime) + (Blend ? " blend" : "") + " at " + std::to_string(X) + "," +
                       std::to_string(Y));
   }
+  void AddObjectEffect(TActor*, const std::string& Lib, int First, int Frames, int FrameTime, bool Blend) override {
+    objects.push_back(Lib + " " + std::to_string(First) + " " + std::to_string(Frames) + " " +
+                      std::to_string(FrameTime) + (Blend ? " blend" : ""));
+  }
   void AddGroundEvent(int32_t Id, int X, int Y, int Kind, int Dir) override {
     effects.push_back("event " + std::to_string(Id) + " kind " + std::to_string(Kind) + " dir " +
                       std::to_string(Dir) + " at " + std::to_string(X) + "," + std::to_string(Y));
