@@ -14,6 +14,7 @@
 #include "client/world/monster_guard.h"
 #include "client/world/monster_herb.h"
 #include "client/world/monster_launcher.h"
+#include "client/world/monster_layered.h"
 #include "client/world/monster_skeleton.h"
 #include "client/world/npc_actor.h"
 #include "client/world/play_scene.h"
@@ -86,9 +87,10 @@ std::unique_ptr<TActor> CreateActorOfRace(uint16_t Race, uint16_t Appearance) {
     case TActorClass::TYanLeiWangSpider: return std::make_unique<TYanLeiWangSpider>();
     case TActorClass::TSnowy: return std::make_unique<TSnowy>();
     case TActorClass::TDragonStateMonster: return std::make_unique<TDragonStateMonster>();
+    case TActorClass::Tmultiskilled: return std::make_unique<Tmultiskilled>();
+    case TActorClass::TRemoteandnearattack: return std::make_unique<TRemoteandnearattack>();
+    case TActorClass::TAncientMonster: return std::make_unique<TAncientMonster>();
     default:
-      // The monster classes join here as they are built; until then their
-      // races make the plain actor.
       return std::make_unique<TActor>();
   }
 }
