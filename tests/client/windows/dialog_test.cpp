@@ -1,0 +1,151 @@
+#include <string>
+#include <vector>
+
+#include "client/state/client_globals.h"
+#include "client/state/held_item.h"
+#include "client/state/held_item_services.h"
+#include "tests/client/windows/dialog_fixture.h"
+
+namespace {
+
+struct RecordingDrops : IHeldItemRequests {
+  void SendDropItem(const std::string& Name, int32_t MakeIndex) override {
+    sent.push_back("1000 " + Name + " " + std::to_string(MakeIndex));
+  }
+  void SendHeroDropItem(const std::string& Name, int32_t MakeIndex) override {
+    sent.push_back("5052 " + Name + " " + std::to_string(MakeIndex));
+  }
+  std::vector<std::string> sent;
+};
+
+class BackgroundClick : public DialogTest {
+ protected:
+  BackgroundClick() {
+    SetHeldItemServices(&drops, nullptr);
+    HoldingItem = HeroHoldingItem = false;
+  }
+  ~BackgroundClick() override {
+    HoldingItem = HeroHoldingItem = false;
+    SetHeldItemServices(nullptr, nullptr);
+  }
+  void Hold(const std::string& name, int32_t source) {
+    HeldItem = TGameItem{};
+    HeldItem.Def.Name.Assign(name);
+    HeldItem.MakeIndex = 77;
+    HeldItemSource = source;
+    HoldingItem = true;
+  }
+  // A press on the empty surface; true when it was consumed.
+  bool PressBackground() { return manager.MouseDown(plat::app::mbLeft, plat::app::ssLeft, 400, 300); }
+
+  RecordingDrops drops;
+};
+
+TEST_F(BackgroundClick, BagItemDropsOthersStayButThePressIsConsumed) {
+  struct Case {
+    int32_t source;
+    bool dropped;
+  };
+  for (const Case& c : {Case{5, true}, Case{0, true}, Case{-3, false}, Case{-21, false}}) {
+    drops.sent.clear();
+    Hold("Sword", c.source);
+    EXPECT_TRUE(PressBackground()) << c.source;
+    EXPECT_EQ(drops.sent, c.dropped ? std::vector<std::string>{"1000 Sword 77"} : std::vector<std::string>{})
+        << c.source;
+    EXPECT_EQ(HoldingItem, !c.dropped);
+    EXPECT_TRUE(dialogHost.gold.empty());
+  }
+  HoldingItem = false;
+  EXPECT_FALSE(PressBackground());  // nothing held: the player may walk
+}
+
+TEST_F(BackgroundClick, HeldGoldAsksTheAmountAndAlwaysSendsOne) {
+  GoldName = "金币";
+  for (const char* typed : {"250 more", "abc", ""}) {
+    bool heldWhileAsking = true;
+    std::string asked;
+    OnPass([&](int pass) {
+      manager.DirectPaint(nullptr);
+      if (pass == 0) {
+        heldWhileAsking = HoldingItem;
+        asked = form->MessageBoxText;
+        Type(typed);
+      } else {
+        Key(13);
+      }
+    });
+    passes = 0;
+    Hold("金币", -97);
+    EXPECT_TRUE(PressBackground());
+    EXPECT_FALSE(heldWhileAsking);
+    EXPECT_EQ(asked, "请输入 金币 数量?");
+  }
+  EXPECT_EQ(dialogHost.gold, (std::vector<int32_t>{250, 0, 0}));
+  EXPECT_TRUE(drops.sent.empty());
+}
+
+TEST_F(BackgroundClick, HeroItemFromTheHeroBagDrops) {
+  HeroHeldItem = TGameItem{};
+  HeroHeldItem.Def.Name.Assign("Ring");
+  HeroHeldItem.MakeIndex = 9;
+  HeroHeldItemSource = 3;
+  HeroHoldingItem = true;
+  EXPECT_TRUE(PressBackground());
+  EXPECT_EQ(drops.sent, std::vector<std::string>{"5052 Ring 9"});
+}
+
+TEST_F(DialogTest, HideHostEditsForgetsEarlierOnesAndNeverHidesTheInputLine) {
+  TDEdit a, b;
+  for (TDEdit* e : {&a, &b}) {
+    e->SetDParent(&form->DBackground);
+    form->RegisterHostEdit(e);
+  }
+  form->RegisterHostEdit(&form->MessageBoxEdit);
+  form->MessageBoxEdit.SetVisible(true);
+  b.SetVisible(false);
+  form->HideHostEdits();
+  EXPECT_EQ(form->HostEditList, std::vector<TDControl*>{&a});
+  EXPECT_TRUE(form->MessageBoxEdit.Visible);
+  b.SetVisible(true);
+  form->HideHostEdits();
+  EXPECT_EQ(form->HostEditList, std::vector<TDControl*>{&b});
+  form->RestoreHostEdits();
+  EXPECT_TRUE(b.Visible);
+  EXPECT_FALSE(a.Visible);  // hidden by the first call, forgotten by the second
+}
+
+TEST_F(DialogTest, ButtonPaintersDrawTheirStateOffsets) {
+  THGImages* lib = host.AddLibrary("ChrSel_16");
+  for (int i = 400; i < 404; ++i) host.AddPicture(lib, i, {10, 10});
+  TDButton button;
+  Place(button, &form->DBackground, 20, 30, 10, 10);
+  button.ImageLibrary = lib;
+  button.ImageIndex = 400;
+  struct Case {
+    TFrmDlg::TButtonPainter painter;
+    bool pressed, over;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {TFrmDlg::TButtonPainter::LoginNew, false, false, "pic 400 20,30"},
+      {TFrmDlg::TButtonPainter::LoginNew, false, true, "pic 401 20,30"},
+      {TFrmDlg::TButtonPainter::LoginNew, true, true, "pic 402 20,30"},
+      {TFrmDlg::TButtonPainter::Select1, false, true, "pic 400 20,30"},
+      {TFrmDlg::TButtonPainter::Select1, true, false, "pic 401 20,30"},
+      {TFrmDlg::TButtonPainter::SelectChrPrev, true, false, "pic 401 20,30"},
+  };
+  for (const Case& c : cases) {
+    form->BindButton(button, c.painter);
+    button.Pressed = c.pressed;
+    MouseOverControl = c.over ? &button : nullptr;
+    host.drawn.clear();
+    button.DirectPaint(nullptr);
+    EXPECT_EQ(host.drawn, std::vector<std::string>{c.drawn});
+  }
+  button.ImageIndex = 500;  // not loaded: nothing drawn
+  host.drawn.clear();
+  button.DirectPaint(nullptr);
+  EXPECT_TRUE(host.drawn.empty());
+}
+
+}  // namespace

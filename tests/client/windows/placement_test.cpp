@@ -1,0 +1,133 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/windows/frm_dlg_game_windows.h"
+#include "client/windows/placement.h"
+#include "tests/client/windows/dialog_fixture.h"
+
+namespace {
+
+// Named widgets standing in for the families that own them.
+class Placement : public DialogTest {
+ protected:
+  Placement() {
+    Add("DLogIn", "DBackground");
+    Add("DLoginNew", "DLogIn");
+    Add("DSelServerDlg", "DBackground");
+    Add("DSelectChr", "DBackground");
+    Add("DscStart", "DSelectChr");
+    Add("DSelectChrPrev", "DSelectChr");
+    Add("DSelectChrNext", "DSelectChr");
+    Add("DscNewChr", "DSelectChr");
+    Add("DWCheckNum", "DBackground");
+    Add("DLOGO", "DBackground");
+    Add("DBottom", "DBackground");
+    Add("DBottomStrs", "DBottom");
+    Add("DBotLogout", "DBottomStrs");
+    Add("DEditsay", "DBottom");
+    for (int i = 1; i <= 6; ++i) Add("DBelt" + std::to_string(i), "DBottom");
+  }
+  void Add(const std::string& name, const std::string& parent) {
+    auto w = std::make_unique<TDWindow>();
+    w->Name = name;
+    w->Visible = false;
+    w->SetDParent(form->FindControl(parent));
+    widgets.push_back(std::move(w));
+  }
+  std::vector<std::unique_ptr<TDWindow>> widgets;
+};
+
+struct Expect {
+  const char* name;
+  int x, y, w, h;  // w, h -1: not checked
+};
+
+TEST_F(Placement, WindowsFollowTheSurfaceSize) {
+  struct Size {
+    int W, H;
+    std::vector<Expect> expect;
+  };
+  const std::vector<Size> sizes = {
+      {800, 600,
+       {{"DBackground", 0, 0, 800, 600},
+        {"DLoginNew", 21, 450, 140, 39},
+        {"DSelServerDlg", 236, 92, -1, -1},
+        {"DscStart", 330, 480, 136, 37},
+        {"DSelectChrPrev", 328, 452, -1, -1},
+        {"DSelectChrNext", 444, 452, -1, -1},
+        {"DWCheckNum", 300, 200, 220, 142},
+        {"DLOGO", 0, 0, 800, 600},
+        {"DStateWin", 500, 0, 298, 376},
+        {"DAnimalWin", 240, 55, 262, 282},
+        {"DJewelryWin", 290, 160, 211, 184},
+        {"DGroupDlg", 262, 179, 264, 241},
+        {"DSighIcon", 572, 375, 28, 27},
+        {"DBottom", 0, 349, 800, 251},
+        {"DBottomStrs", 193, 101, 396, 215},
+        {"DBotLogout", 337, 2, -1, -1},
+        {"DEditsay", 208, 232, 386, 14},
+        {"DBelt1", 284, 60, 32, 29},
+        {"DBelt6", 503, 60, 32, 29}}},
+      {1024, 768,
+       {{"DBackground", 0, 0, 1024, 768},
+        {"DLoginNew", 133, 534, 140, 39},
+        {"DscStart", 442, 564, 136, 37},
+        {"DSelectChrPrev", 440, 536, -1, -1},
+        {"DSelectChrNext", 556, 536, -1, -1},
+        {"DWCheckNum", 412, 284, 220, 142},
+        {"DStateWin", 724, 0, 298, 376},
+        {"DStateHero", 691, 0, 298, 376},
+        {"DBrwuwj", 689, 2, 332, 390},
+        {"DGroupDlg", 374, 263, 264, 241},
+        {"DLevelOrder", 348, 104, 344, 419},
+        {"DTaskAdd", 864, 408, -1, -1},
+        {"DBottom", 0, 517, 1024, 251},
+        {"DEditsay", 208, 232, 610, 14},
+        {"DBelt1", 396, 60, 32, 29},
+        {"DBelt2", 439, 60, 32, 29},
+        {"DBelt3", 484, 60, 32, 29},
+        {"DBelt4", 527, 60, 32, 29},
+        {"DBelt5", 571, 60, 32, 29},
+        {"DBelt6", 615, 60, 32, 29}}},
+      // Narrower than 800: the 800 x 600 origin goes negative, truncating toward zero.
+      {799, 600, {{"DscNewChr", 120, 540, -1, -1}, {"DWCheckNum", 300, 200, -1, -1}}},
+      {500, 400, {{"DscNewChr", -30, 440, -1, -1}, {"DscStart", 180, 380, -1, -1}}},
+  };
+  for (const Size& s : sizes) {
+    GameScreenWidth = static_cast<uint16_t>(s.W);
+    GameScreenHeight = static_cast<uint16_t>(s.H);
+    form->PlaceLoginWindows();
+    form->PlaceGameWindows();
+    for (const Expect& e : s.expect) {
+      TDControl* c = form->FindControl(e.name);
+      ASSERT_TRUE(c) << e.name;
+      EXPECT_EQ(c->GLeft, e.x) << e.name << " at " << s.W;
+      EXPECT_EQ(c->GTop, e.y) << e.name << " at " << s.W;
+      if (e.w >= 0) EXPECT_EQ(c->GWidth, e.w) << e.name << " at " << s.W;
+      if (e.h >= 0) EXPECT_EQ(c->GHeight, e.h) << e.name << " at " << s.W;
+    }
+  }
+}
+
+TEST_F(Placement, RunningAgainChangesNoVisibilityAndRegistersTheBackgroundOnce) {
+  TDControl* bag = form->FindControl("DItemBag");
+  ASSERT_TRUE(bag);
+  bag->SetVisible(true);
+  form->PlaceGameWindows();
+  form->PlaceLoginWindows();
+  form->PlaceLoginWindows();
+  EXPECT_TRUE(bag->Visible);
+  EXPECT_FALSE(form->FindControl("DStateWin")->Visible);
+  EXPECT_EQ(manager.Windows(), std::vector<TDControl*>{&form->DBackground});
+  EXPECT_TRUE(form->DBackground.Visible);
+  EXPECT_TRUE(form->DBackground.Background);
+  EXPECT_EQ(form->DMsgDlgOk.GTop, 126);
+  EXPECT_EQ(form->DMsgDlgUp.GTop, 73);
+  EXPECT_EQ(form->DMsgDlgNext.GTop, 85);
+  EXPECT_EQ(form->DMsgDlgEdit.GTop, 74);
+  EXPECT_TRUE(static_cast<TDWindow*>(bag)->Floating);
+  EXPECT_FALSE(static_cast<TDWindow*>(form->FindControl("DShop"))->Floating);
+}
+
+}  // namespace
