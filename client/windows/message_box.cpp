@@ -227,6 +227,7 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
   if (MessageBoxStyle >= 0 && MessageBoxStyle < static_cast<int>(std::size(kBoxStyles))) {
     const TBoxStyle& s = kBoxStyles[MessageBoxStyle];
     DMsgDlg.SetImage(Lib(LibraryId::Prguse_16), s.Picture);
+    DMsgDlg.ImageIndex = s.Picture;
     DMsgDlg.GWidth = s.Width;
     DMsgDlg.GHeight = s.Height;
     MessageBoxTextX = s.TextX;

@@ -1,6 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/download_requests.h"
+#include "client/engine/play_sound_thread.h"
+#include "client/engine/sound_list.h"
 #include "client/state/client_globals.h"
 #include "client/state/held_item.h"
 #include "client/state/held_item_services.h"
@@ -146,6 +149,47 @@ TEST_F(DialogTest, ButtonPaintersDrawTheirStateOffsets) {
   host.drawn.clear();
   button.DirectPaint(nullptr);
   EXPECT_TRUE(host.drawn.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Sound n of the list is the file "s<n>"; none exists, so each one played
+// shows as a download request.
+struct SoundRequests : IDownloadRequests {
+  bool RequestLibraryDownload(const std::string& name, int) override {
+    names.push_back(name);
+    return true;
+  }
+  bool RequestImageDownload(const std::string&, int, int) override { return true; }
+  std::vector<std::string> names;
+};
+
+TEST_F(DialogTest, ClickSoundsFollowTheButtonsKind) {
+  SoundRequests requests;
+  SoundFileList.clear();
+  for (int i = 0; i < 110; ++i) SoundFileList.push_back("s" + std::to_string(i));
+  SoundEnabled = true;
+  PlaySoundThread = std::make_unique<TPlaySound>(&requests);
+  TDButton button;
+  Place(button, &form->DBackground, 10, 10, 30, 20);
+  form->BindButton(button, TFrmDlg::TButtonPainter::LoginNew);
+  struct Case {
+    TClickSound kind;
+    std::vector<std::string> played;
+  };
+  const Case cases[] = {{csStone, {"s104"}}, {csGlass, {"s105"}}, {csNorm, {"s103"}}, {csNone, {}}};
+  for (const Case& c : cases) {
+    requests.names.clear();
+    RequestedSoundFiles.Clear();
+    button.ClickCount = c.kind;
+    ClickOn(button);
+    EXPECT_EQ(requests.names, c.played) << c.kind;
+  }
+  PlaySoundThread.reset();
+  SoundFileList.clear();
+  RequestedSoundFiles.Clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "client/state/client_globals.h"
 #include "client/widgets/d_edit.h"
 #include "shared/delphi/random.h"
 #include "tests/client/windows/dialog_fixture.h"
@@ -199,6 +200,98 @@ TEST_F(MessageBox, ManyDiceAreClampedToTenAndEachStopsOnItsFace) {
     EXPECT_EQ(d.Step, d.StepCount);
     EXPECT_EQ(d.Face, i % 6 + 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The labels drawn by the last paint, "x text".
+std::vector<std::string> Labels(const FakeHost& h) {
+  std::vector<std::string> out;
+  for (const std::string& d : h.drawn) {
+    if (d.rfind("label ", 0) == 0) out.push_back(d.substr(6));
+  }
+  return out;
+}
+
+TEST_F(MessageBox, PurchaseViewLaysOutByThePaymentAndKeepsTheCountWithinOneToNine) {
+  THGImages* prg = host.AddLibrary("Prguse_16");
+  host.AddPicture(prg, 360, {452, 179});
+  form->DMsgDlg.ImageLibrary = prg;
+  form->ShopSelectedName = "Potion";
+  form->ShopSelectedPrice = 5;
+  form->ShopSelectedPointPrice = 0;
+  form->ShopSelectedExtraPrice = 0;
+  for (TDButton* b : {&form->DMsgDlgUp, &form->DMsgDlgNext}) b->GWidth = b->GHeight = 12;  // no pictures here
+  const int bx = (800 - 452) / 2;
+  auto paint = [&] {
+    host.drawn.clear();
+    form->DMsgDlg.DirectPaint(nullptr);
+    return Labels(host);
+  };
+  std::vector<std::string> first, afterArrows;
+  std::string typedZero, afterDown;
+  OnPass([&](int pass) {
+    if (pass != 0) return;
+    first = paint();
+    EXPECT_FALSE(form->DMsgBuy.Visible);  // no point price
+    for (int i = 0; i < 12; ++i) ClickOn(form->DMsgDlgUp);
+    afterArrows = paint();
+    for (int i = 0; i < 12; ++i) ClickOn(form->DMsgDlgNext);
+    afterDown = form->DMsgDlgEdit.GetText();
+    form->DMsgDlgEdit.SetFocus();
+    for (char k : {'\b', '0'}) manager.KeyPress(k);
+    typedZero = form->DMsgDlgEdit.GetText();
+    Key(27);
+  });
+  EXPECT_EQ(form->RunMessageBox("是否确认购买 Potion ？", 12, 7), 2);
+  EXPECT_EQ(first, (std::vector<std::string>{std::to_string(bx + 60) + " 物品名称", std::to_string(bx + 230) + " 购买数量",
+                                              std::to_string(bx + 330) + " 使用元宝",
+                                              std::to_string(bx + 355 - 3) + " 5",  // "5" is 6 px wide
+                                              std::to_string(bx + 100) + " Potion"}));
+  EXPECT_EQ(afterArrows.at(3), std::to_string(bx + 355 - 6) + " 45");
+  EXPECT_EQ(afterDown, "1");
+  EXPECT_EQ(typedZero, "");
+  EXPECT_EQ(form->DMsgDlgEdit.GLeft, 238);
+  EXPECT_EQ(form->DMsgDlgUp.GLeft, 260);
+  EXPECT_EQ(form->DMsgDlgNext.GLeft, 261);
+}
+
+TEST_F(MessageBox, PurchaseViewWithPointsAndExtraPriceShowsBothPrices) {
+  THGImages* prg = host.AddLibrary("Prguse_16");
+  host.AddPicture(prg, 360, {452, 179});
+  form->DMsgDlg.ImageLibrary = prg;
+  GamePointName = "积分";
+  form->ShopSelectedName = "Gem";
+  form->ShopSelectedPrice = 9;
+  form->ShopSelectedPointPrice = 30;
+  form->ShopSelectedExtraPrice = 4;
+  form->DMsgDlgUp.GWidth = form->DMsgDlgUp.GHeight = 12;
+  const int bx = (800 - 452) / 2;
+  std::vector<std::string> labels;
+  bool buyShown = false;
+  OnPass([&](int pass) {
+    if (pass == 0) {
+      form->DMsgDlg.DirectPaint(nullptr);
+      buyShown = form->DMsgBuy.Visible;
+      form->DMsgBuy.Checked = true;
+      ClickOn(form->DMsgDlgUp);  // 2
+      host.drawn.clear();
+      form->DMsgDlg.DirectPaint(nullptr);
+      labels = Labels(host);
+      ClickOn(form->DMsgDlgOk);
+    }
+  });
+  EXPECT_EQ(form->RunMessageBox("是否确认购买 Gem ？", 12, 7), 1);
+  EXPECT_TRUE(buyShown);
+  auto x = [&](int dx) { return std::to_string(bx + dx); };
+  EXPECT_EQ(labels, (std::vector<std::string>{x(40) + " 物品名称", x(190) + " 购买数量", x(265) + " 使用积分",
+                                               x(355) + " 使用元宝", x(290 - 6) + " 60", x(338) + " +",
+                                               x(380 - 3) + " 8", x(80) + " Gem"}));
+  EXPECT_EQ(form->DMsgDlgEdit.GLeft, 198);
+  EXPECT_EQ(form->DMsgDlgUp.GLeft, 220);
+  EXPECT_EQ(form->DMsgDlgNext.GLeft, 221);
 }
 
 }  // namespace
