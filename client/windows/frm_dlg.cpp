@@ -70,15 +70,15 @@ void TFrmDlg::FormCreate() {
   DiceRunning = false;
   HostEditList.clear();
   ClickPointList.clear();
-  PasswordScaleLines.clear();
   GameWindows = std::make_unique<TGameWindows>(*this);
+  // Last: the chat line gets every key after the focused widget.
+  if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
 
 void TFrmDlg::FormDestroy() {
   GameWindows.reset();
   HostEditList.clear();
   ClickPointList.clear();
-  PasswordScaleLines.clear();
 }
 
 TDControl* TFrmDlg::FindControl(std::string_view Name) { return FindIn(&DBackground, Name); }

@@ -137,8 +137,6 @@ class TFrmDlg {
   int32_t DiceCount = 0;
   bool DiceRunning = false;
   std::array<TDiceInfo, kMaxDice> Dice{};
-  std::string NewAccountNote;
-  std::vector<std::string> PasswordScaleLines;
   std::vector<TClickPoint> ClickPointList;
   // A drag of the chat panel's top edge is running.
   bool ChatDragging = false;
