@@ -133,6 +133,8 @@ constexpr TPlacementRow kGameRows[] = {
     {"DWPleaseDrink", "DBackground", Prg2, 340, P::Abs(200), P::Abs(139), K, K, 1},
     {"DHiddenDragon", "DBackground", kNone, 0, P::Abs(136), P::Abs(10), P::Abs(528), P::Abs(371), 1},
     {"DHiddenDragonNpc", "DBackground", kNone, 0, P::Abs(128), P::Abs(50), P::Abs(544), P::Abs(287), 1},
+    // The NPC dialog is put at the top left when the form is made; only its close button gets a picture.
+    {"DMerchantDlgClose", "DMerchantDlg", Prg2, 279, K, K, K, K},
     // The bottom bar.
     {"DHeroSpleen", "DBottom", ui, 671, P::EdgeW(-191), P::Abs(104), P::Abs(20), P::Abs(148)},
     {"DBottomUp", "DBottomStrs", ui, 662, P::EdgeW(-400), P::Abs(19), K, K},
