@@ -1,9 +1,10 @@
 #pragma once
 
 // What the monster classes ask of the play scene beyond the actor services:
-// flying objects, one-off drawn effects and ground events. The effect and
-// event subsystems implement it and install themselves in MonsterScene;
-// while it is nullptr nothing is created.
+// flying objects, one-off drawn effects and ground events. MonsterScene
+// starts as the services over the play scene's lists, the effect factory
+// and the event manager (each skipped while its global is missing); while
+// it is nullptr nothing is created.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,8 @@ class IMonsterScene {
 };
 
 extern IMonsterScene* MonsterScene;
+// The services over the play scene, for putting MonsterScene back.
+IMonsterScene* PlaySceneMonsterServices();
 
 // The player's guild name (the first part of the guild title text); the
 // main window keeps it. Empty while the player has no guild.

@@ -59,7 +59,7 @@ class MonsterCustomTest : public LibraryCanvasTest {
   void TearDown() override {
     CustomMonsters.Entries.clear();
     ActorScene = nullptr;
-    MonsterScene = nullptr;
+    MonsterScene = PlaySceneMonsterServices();
     LibraryCanvasTest::TearDown();
   }
   static void Start(TActor& a, int Ident, int Dir) {

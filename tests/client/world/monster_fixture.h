@@ -69,7 +69,7 @@ class MonsterTest : public LibraryCanvasTest {
   }
   void TearDown() override {
     ActorScene = nullptr;
-    MonsterScene = nullptr;
+    MonsterScene = PlaySceneMonsterServices();
     LibraryCanvasTest::TearDown();
   }
   static std::unique_ptr<TActor> Make(int Race, int Appearance = 0) {
