@@ -113,3 +113,12 @@ void StartMonsterCounter(TActor& A, int First, int Last, uint32_t FrameTime) {
   A.EffectTick = Now();
   A.EffectFrameTime = FrameTime;
 }
+
+void StartMonsterCast(TActor& A) {
+  A.CastFrame = 0;
+  A.Casting = true;
+  A.ActionLight = 2;
+  A.CastFrames = 10;
+  A.CastTick = Now();
+  A.WarMode = true;
+}

@@ -32,6 +32,9 @@ struct TActionRecord;
 void SetMonsterRange(TActor& A, const TActionRecord& Record, bool Flat, int Shift = 0);
 // A fixed frame range First..Last at FrameTime ms a frame.
 void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime);
+// The cast state of a casting monster: ten cast frames, the cast light,
+// war mode.
+void StartMonsterCast(TActor& A);
 // Starts the effect counter over First..Last at FrameTime ms a step.
 void StartMonsterCounter(TActor& A, int First, int Last, uint32_t FrameTime);
 

@@ -443,12 +443,7 @@ void TBeastMonster::CalcActorFrame() {
       break;
     case 17:
       SetRange((*t)[2], false);
-      CastFrame = 0;
-      Casting = true;
-      ActionLight = 2;
-      CastFrames = 10;
-      CastTick = Now();
-      WarMode = true;
+      StartMonsterCast(*this);
       AttackTick = Now();
       CalcMoveShift(Dir, 0, 0, 1);
       break;

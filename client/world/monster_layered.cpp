@@ -243,14 +243,7 @@ void TAncientMonster::CalcActorFrame() {
   if (!t) return;
   ActionTable = t;
   SetMonsterRange(*this, (*t)[2], false);
-  if (a == 17) {
-    CastFrame = 0;
-    Casting = true;
-    ActionLight = 2;
-    CastFrames = 10;
-    CastTick = Now();
-    WarMode = true;
-  }
+  if (a == 17) StartMonsterCast(*this);
   AttackTick = Now();
   CalcMoveShift(Dir, 0, 0, 1);
 }
