@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,16 @@ TEST_F(MonsterSkeletonTest, EveryRaceOfTheTableMakesAnActorThatRunsAndDraws) {
     }
   }
   Quads();
+}
+
+TEST(MonsterFactoryTest, EveryClassOfTheRaceTableIsBuilt) {
+  for (const TRaceClassRow& row : RaceClassRows()) {
+    if (row.Class == TActorClass::TActor) continue;
+    for (int race = row.First; race <= row.Last; ++race) {
+      const std::unique_ptr<TActor> m = CreateActorOfRace(static_cast<uint16_t>(race), 0);
+      EXPECT_NE(typeid(*m), typeid(TActor)) << race;
+    }
+  }
 }
 
 }  // namespace
