@@ -122,3 +122,22 @@ void StartMonsterCast(TActor& A) {
   A.CastTick = Now();
   A.WarMode = true;
 }
+
+bool SetStruckOrDeathFrames(TActor& A, const TRaceActionTable& t) {
+  switch (A.CurrentAction) {
+    case 32:
+      SetMonsterRange(A, t[5], false);
+      A.FrameTime = static_cast<uint32_t>(A.StruckFrameTime);
+      return true;
+    case 33: {
+      const int last = FirstFrame(t[6], A.Dir) + t[6].Frames - 1;
+      SetMonsterFrames(A, last, last, t[6].FrameTime);
+      return true;
+    }
+    case 35:
+      SetMonsterRange(A, t[6], false);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/world/action_table.h"
+
 class TActor;
 class TDXTexture;
 
@@ -25,13 +27,16 @@ struct TMonsterStepHooks {
   bool NoFrameHooks = false;
 };
 
-struct TActionRecord;
+
 
 // The frame range of a record on A: from direction Dir's first frame (Flat:
 // from the record's start) plus Shift, with the record's frame time.
 void SetMonsterRange(TActor& A, const TActionRecord& Record, bool Flat, int Shift = 0);
 // A fixed frame range First..Last at FrameTime ms a frame.
 void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime);
+// The frames of being struck (32), lying dead (33) and dying (35), per
+// direction; false for any other action.
+bool SetStruckOrDeathFrames(TActor& A, const TRaceActionTable& Table);
 // The cast state of a casting monster: ten cast frames, the cast light,
 // war mode.
 void StartMonsterCast(TActor& A);

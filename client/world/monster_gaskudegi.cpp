@@ -136,20 +136,14 @@ void TGasKuDeGi::CalcActorFrame() {
       HitSound = 11012;
       PlaySoundByIndex(11010);
       break;
-    case 32:
-      SetRange(t[5], false);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
-      break;
-    case 33:
-      StartFrame = EndFrame = FirstFrame(t[6], Dir) + t[6].Frames - 1;
-      FrameTime = t[6].FrameTime;
-      FrameTick = Now();
+    case 32: case 33:
+      SetStruckOrDeathFrames(*this, t);
       break;
     case 34:
       SetRange(t[7], true);
       break;
     case 35:
-      SetRange(t[6], false);
+      SetStruckOrDeathFrames(*this, t);
       for (uint8_t r : kDieLayerRaces)
         if (r == Race) DieEffect = true;
       break;

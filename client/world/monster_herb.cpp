@@ -98,17 +98,8 @@ void TKillingHerb::CalcActorFrame() {
       SetRange((*t)[7], true);
       RemoveAtEnd = true;
       break;
-    case 32:
-      SetRange((*t)[5], false);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
-      break;
-    case 33:
-      StartFrame = EndFrame = LastDieFrame(*t, Dir);
-      FrameTime = (*t)[6].FrameTime;
-      FrameTick = Now();
-      break;
-    case 35:
-      SetRange((*t)[6], false);
+    case 32: case 33: case 35:
+      SetStruckOrDeathFrames(*this, *t);
       break;
     default:
       break;
@@ -289,17 +280,11 @@ void TKillesert::CalcActorFrame() {
       RemoveAtEnd = true;
       mapEffect(430, 6);
       break;
-    case 32:
-      Range(*this, (*t)[5], false);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
-      break;
-    case 33:
-      StartFrame = EndFrame = LastDieFrame(*t, Dir);
-      FrameTime = (*t)[6].FrameTime;
-      FrameTick = Now();
+    case 32: case 33:
+      SetStruckOrDeathFrames(*this, *t);
       break;
     case 35:
-      Range(*this, (*t)[6], false);
+      SetStruckOrDeathFrames(*this, *t);
       mapEffect(510, 10);
       break;
     default:

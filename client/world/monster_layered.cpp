@@ -131,20 +131,14 @@ void TLayeredMonster::CalcActorFrame() {
       CalcMoveShift(Dir, 0, 0, 1);
       BodyRangeCounter();
       break;
-    case 32:
-      SetMonsterRange(*this, r[5], false);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
+    case 32: case 33:
+      SetStruckOrDeathFrames(*this, r);
       break;
-    case 33: {
-      const int last = FirstFrame(r[6], Dir) + r[6].Frames - 1;
-      SetMonsterFrames(*this, last, last, r[6].FrameTime);
-      break;
-    }
     case 34:
       SetMonsterRange(*this, r[7], true);
       break;
     case 35:
-      SetMonsterRange(*this, r[6], false);
+      SetStruckOrDeathFrames(*this, r);
       DieEffect = true;
       break;
     case 20018:

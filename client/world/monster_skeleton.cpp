@@ -109,20 +109,14 @@ void TSkeletonOma::CalcActorFrame() {
     case 28:
       SetRange(t[7], false);
       break;
-    case 32:
-      SetRange(t[5], false);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
-      break;
-    case 33:
-      StartFrame = EndFrame = LastDieFrame(t);
-      FrameTime = t[6].FrameTime;
-      FrameTick = Now();
+    case 32: case 33:
+      SetStruckOrDeathFrames(*this, t);
       break;
     case 34:
       SetRange(t[7], true);
       break;
     case 35:
-      SetRange(t[6], false);
+      SetStruckOrDeathFrames(*this, t);
       UseEffect = Race != 22;
       break;
     default:
