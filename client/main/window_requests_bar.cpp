@@ -1,0 +1,49 @@
+#include "client/main/window_requests_bar.h"
+
+#include "client/main/client_idents.h"
+#include "client/main/main_window.h"
+
+void TBarRequests::SendMenuCommand(uint16_t Param, const std::string& Text) {
+  main_.SendMsg(CS_MENU_COMMAND, 0, Param, 0, 0, Text);
+}
+void TBarRequests::SendSay(const std::string& Text) { main_.SendSay(Text); }
+void TBarRequests::SendCallHero(uint16_t Param) { main_.SendDefMsg(CS_CALL_HERO, 0, Param, 0, 0); }
+void TBarRequests::SendPetPickup() { main_.SendDefMsg(CS_PET_PICKUP, 0, 0, 0, 0); }
+void TBarRequests::SendQueryMiniMap() { main_.SendQueryMiniMap(); }
+void TBarRequests::SendDealTry() { main_.SendDealTry(); }
+void TBarRequests::SendOpenGuildDlg() { main_.SendOpenGuildDlg(); }
+void TBarRequests::SendAllowGroup(bool Allow) { main_.SendAllowGroup(Allow); }
+void TBarRequests::SendChatLineClick(const std::string& Text, uint16_t A, uint16_t B) {
+  main_.SendChatLineClick(Text, A, B);
+}
+void TBarRequests::SendSplitItem(int32_t MakeIndex, uint16_t Count, const std::string& Name) {
+  main_.SendMsg(CS_SPLIT_ITEM, MakeIndex, Count, 1, 0, Name);
+}
+void TBarRequests::SendApplyItemToItem(int32_t TargetId, int32_t Count, uint16_t Owner, const std::string& Text) {
+  main_.SendApplyItemToItem(TargetId, Count, Owner, Text);
+}
+void TBarRequests::SendItemToHeroBag(uint8_t Slot, int32_t MakeIndex, const std::string& Name) {
+  main_.SendItemToHeroBag(Slot, MakeIndex, Name);
+}
+void TBarRequests::SendHeroFusion() { main_.SendHeroAttackMode(); }
+void TBarRequests::SendHeroReadyMode() { main_.SendDefMsg(CS_HERO_READY_MODE, 0, 0, 0, 0); }
+void TBarRequests::EatItem(int32_t Slot) {
+  if (OnEatItem) OnEatItem(Slot);
+}
+void TBarRequests::LogoutToSelectChr() { main_.LogoutToSelectChr(); }
+void TBarRequests::ExitGame() { main_.ExitGame(); }
+void TBarRequests::HoldOffCombatTicks() {
+  if (OnHoldOffCombatTicks) OnHoldOffCombatTicks();
+}
+void TBarRequests::OpenVyrAssistant() {
+  if (OnOpenVyrAssistant) OnOpenVyrAssistant();
+}
+void TBarRequests::DrawReviveCountdown(TDXTexture* Surface, int32_t Left, int32_t Top) {
+  if (OnDrawReviveCountdown) OnDrawReviveCountdown(Surface, Left, Top);
+}
+void TBarRequests::DrawHeroReviveCountdown(TDXTexture* Surface, int32_t Left, int32_t Top) {
+  if (OnDrawHeroReviveCountdown) OnDrawHeroReviveCountdown(Surface, Left, Top);
+}
+int TBarRequests::RunMessageBox(const std::string& Text, int Buttons, std::string& Input) {
+  return main_.RunMessageBox(Text, Buttons, Input);
+}
