@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "client/widgets/d_window.h"
+#include "client/windows/bar_windows.h"
+#include "client/windows/bottom_bar.h"
+#include "client/world/actor.h"
+#include "tests/client/windows/bar_fixture.h"
+
+namespace {
+
+class RecordingBarWindows : public IBarWindows {
+ public:
+  std::vector<std::string> calls;
+  void ToggleGroupWindow() override { calls.push_back("group"); }
+  void SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) override {
+    calls.push_back("minimap " + std::to_string(Left) + " " + std::to_string(Width) + "x" + std::to_string(Height));
+  }
+  void HideMiniMapWindow() override { calls.push_back("minimap hidden"); }
+  void OpenBoothWindow(bool Yuanbao, bool Rmb) override {
+    calls.push_back("booth " + std::to_string(Yuanbao) + std::to_string(Rmb));
+  }
+};
+
+class BottomBarTest : public BarTest {
+ protected:
+  void SetUp() override {
+    BarTest::SetUp();
+    WriteSparseLibrary("ui", 1026, {{650, {64, 251}}, {651, {100, 40}}});
+    WriteSparseLibrary("Prguse_16", 20, {{2, {60, 80}}, {3, {60, 80}}, {4, {60, 80}}, {5, {56, 80}}, {6, {56, 80}},
+                                         {7, {120, 8}}});
+    OpenAll();
+    background_.GWidth = 800;
+    background_.GHeight = 600;
+    bar_.Create(&background_, &panel_, &quick_);
+    bar_.DBottom->GTop = 349;
+    bar_.DBottom->GWidth = 800;
+    bar_.DBottom->GHeight = 251;
+    player_.Stats.MaxWeight = 100;
+    PlayerActor = &player_;
+  }
+  void TearDown() override {
+    PlayerActor = nullptr;
+    BarTest::TearDown();
+  }
+  std::vector<DrawnQuad> PaintBar() {
+    Quads();
+    bar_.DBottomDirectPaint(bar_.DBottom.get(), Screen());
+    return Quads();
+  }
+
+  TDWindow background_;
+  TDButton panel_;
+  TDButton quick_;
+  TActor player_;
+  RecordingBarWindows windows_;
+  TBottomBar bar_{requests_, overlay_, windows_};
+};
+
+TEST_F(BottomBarTest, GlobeFillsAtZeroFullAndPastTheirMaximum) {
+  struct Case {
+    const char* what;
+    uint8_t job;
+    uint16_t level;
+    int32_t hp, mp;
+    int picture;      // the HP fill
+    int shown;        // its rows drawn
+  };
+  const int y0 = 600 - 251;
+  const Case cases[] = {
+      {"warrior empty", 0, 27, 0, 50, 6, 0},      {"warrior full", 0, 27, 100, 50, 6, 80},
+      {"warrior past", 0, 27, 250, 50, 6, 80},    {"warrior half", 0, 27, 50, 50, 6, 40},
+      {"warrior of 28", 0, 28, 100, 50, 3, 80},   {"mage empty", 1, 5, 0, 0, 3, 0},
+      {"mage past", 1, 5, 999, 999, 3, 80},
+  };
+  for (const Case& c : cases) {
+    player_.Job = c.job;
+    player_.Stats.Level = c.level;
+    player_.Stats.HP = c.hp;
+    player_.Stats.MaxHP = 100;
+    player_.Stats.MP = c.mp;
+    player_.Stats.MaxMP = 100;
+    const auto quads = PaintBar();
+    const auto fill = QuadsOf(quads, LibraryId::Prguse_16, c.picture);
+    if (c.shown == 0) {
+      EXPECT_TRUE(fill.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(fill.size(), 1u) << c.what;
+    EXPECT_EQ(fill[0].h, c.shown) << c.what;
+    const int globeY = c.picture == 6 ? y0 + 90 : y0 + 89;
+    EXPECT_EQ(fill[0].y, globeY + 80 - c.shown) << c.what;
+    if (c.picture == 3) {
+      EXPECT_EQ(fill[0].w, 31) << c.what;  // columns 0 .. width div 2
+      const auto mp = QuadsOf(quads, LibraryId::Prguse_16, 4);
+      ASSERT_EQ(mp.size(), c.mp > 0 ? 1u : 0u) << c.what;
+      if (!mp.empty()) EXPECT_EQ(mp[0].x, 39 + 30 + 1) << c.what;
+    }
+  }
+}
+
+TEST_F(BottomBarTest, NoGlobeWithoutAMaximumAndNoBarWithoutExperience) {
+  struct Case {
+    int32_t maxHp, maxMp;
+    uint32_t exp, maxExp;
+    bool globe;
+    int expWidth;  // -1 no bar
+  };
+  const Case cases[] = {{0, 100, 0, 0, false, -1},    {100, 0, 5, 0, false, -1},   {100, 100, 0, 50, true, -1},
+                        {100, 100, 50, 50, true, 120}, {100, 100, 25, 50, true, 60}, {100, 100, 900, 50, true, 120}};
+  for (const Case& c : cases) {
+    player_.Job = 1;
+    player_.Stats.HP = player_.Stats.MP = 50;
+    player_.Stats.MaxHP = c.maxHp;
+    player_.Stats.MaxMP = c.maxMp;
+    player_.Stats.Exp = c.exp;
+    player_.Stats.MaxExp = c.maxExp;
+    const auto quads = PaintBar();
+    EXPECT_EQ(QuadsOf(quads, LibraryId::Prguse_16, 2).size(), c.globe ? 1u : 0u) << c.maxHp << " " << c.maxMp;
+    const auto exp = QuadsOf(quads, LibraryId::Prguse_16, 7);
+    if (c.expWidth < 0) {
+      EXPECT_TRUE(exp.empty()) << c.exp << "/" << c.maxExp;
+    } else {
+      ASSERT_EQ(exp.size(), 1u);
+      EXPECT_EQ(exp[0].w, c.expWidth) << c.exp << "/" << c.maxExp;
+      EXPECT_EQ(exp[0].x, 800 - 132);
+      EXPECT_EQ(exp[0].y, 600 - 53);
+    }
+  }
+}
+
+TEST_F(BottomBarTest, TheBarPictureIsDrawnAtTheBottomEdge) {
+  player_.Stats.MaxHP = 0;
+  const auto bar = QuadsOf(PaintBar(), LibraryId::ui, 650);
+  ASSERT_EQ(bar.size(), 3u);
+  EXPECT_EQ(bar[1].y, 349);
+  EXPECT_EQ(bar[1].h, 120);
+  EXPECT_EQ(bar[2].y, 349 + 120);
+  EXPECT_EQ(bar[2].h, 251 - 120);
+}
+
+TEST_F(BottomBarTest, MapButtonQueriesOnceAndStepsThroughItsSizes) {
+  bar_.ButtonClick(bar_.DBotMiniMap);
+  bar_.ButtonClick(bar_.DBotMiniMap);
+  EXPECT_EQ(requests_.sent, std::vector<std::string>{"minimap"});
+  MiniMapShown = true;  // the server answered
+  bar_.ButtonClick(bar_.DBotMiniMap);
+  bar_.ButtonClick(bar_.DBotMiniMap);
+  EXPECT_FALSE(MiniMapShown);
+  EXPECT_EQ(windows_.calls,
+            (std::vector<std::string>{"minimap 675 120x147", "minimap 595 200x227", "minimap hidden"}));
+  clock_.Advance(3001);
+  bar_.ButtonClick(bar_.DBotMiniMap);
+  EXPECT_EQ(requests_.sent.size(), 2u);
+}
+
+TEST_F(BottomBarTest, GroupPermissionTogglesOnARightPressOncePerFiveSeconds) {
+  bar_.DBotGroupMouseDown(plat::app::mbRight);
+  bar_.DBotGroupMouseDown(plat::app::mbRight);
+  bar_.DBotGroupMouseDown(plat::app::mbLeft);
+  bar_.ButtonClick(bar_.DBotGroup);
+  EXPECT_EQ(requests_.sent, std::vector<std::string>{"group 1"});
+  EXPECT_TRUE(AllowGroup);
+  EXPECT_TRUE(GroupButtonLit);
+  ASSERT_EQ(overlay_.chat.size(), 1u);
+  EXPECT_EQ(overlay_.chat[0].rfind("[允许组队]", 0), 0u);
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"group"});
+  clock_.Advance(5001);
+  bar_.DBotGroupMouseDown(plat::app::mbRight);
+  EXPECT_EQ(requests_.sent.back(), "group 0");
+}
+
+TEST_F(BottomBarTest, LeavingButtonsHoldOffTheCombatChecks) {
+  bar_.ButtonClick(bar_.DBotLogout);
+  bar_.ButtonClick(bar_.DBotExit);
+  EXPECT_EQ(requests_.sent, (std::vector<std::string>{"holdoff", "logout", "holdoff", "exit"}));
+}
+
+TEST_F(BottomBarTest, StallButtonNeedsASaleWayOfTheServer) {
+  bar_.DBoothClick();
+  ASSERT_EQ(overlay_.chat.size(), 1u);
+  EXPECT_EQ(overlay_.chat[0], "服务器未开启出售方式,请联系管理员解决... " + std::to_string(0xFDFDFD) + "/" +
+                                  std::to_string(0x0000DB));
+  StallAllowYuanbao = StallAllowRmb = true;
+  bar_.DBoothClick();
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"booth 11"});
+}
+
+TEST_F(BottomBarTest, ChatFiltersToggleAndSendTheirCommands) {
+  bar_.ButtonClick(bar_.RefusePublicChat);
+  bar_.ButtonClick(bar_.RefuseCRY);
+  bar_.ButtonClick(bar_.RefuseWHISPER);
+  bar_.ButtonClick(bar_.Refuseguild);
+  EXPECT_TRUE(PublicChatRefused);
+  EXPECT_FALSE(ShoutToggleState);
+  EXPECT_EQ(requests_.sent, (std::vector<std::string>{"say @禁止喊话", "say @拒绝私聊", "say @拒绝行会聊天"}));
+  EXPECT_EQ(overlay_.chat.size(), 1u);
+  bar_.ChatEditText = [] { return std::string("buy"); };
+  bar_.ButtonClick(bar_.AutoCRY);
+  EXPECT_EQ(AutoShoutText, "buy");
+  clock_.Advance(10001);
+  bar_.AutoShoutStep();
+  EXPECT_EQ(requests_.sent.back(), "say buy");
+  clock_.Advance(600000);
+  bar_.AutoShoutStep();
+  EXPECT_FALSE(AutoShoutOn);
+}
+
+TEST_F(BottomBarTest, HintsAboveButtonsLeftOfTheFiltersAndOnTheExperienceBar) {
+  bar_.DBotTrade->GLeft = 300;
+  bar_.DBotTrade->GTop = 100;
+  bar_.DBotMouseMove(bar_.DBotTrade, 0, 0);
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_EQ(overlay_.hints[0].text, "物品交易");
+  EXPECT_EQ(overlay_.hints[0].y, 100 - 20);
+  bar_.DBotMouseMove(bar_.DBottom.get(), 800 - 100, 600 - 45);
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_EQ(overlay_.hints[0].text, "当前经验0%");  // no maximum yet
+  EXPECT_TRUE(overlay_.hints[0].up);
+  bar_.DBotMouseMove(bar_.DButtonHP, 0, 0);
+  EXPECT_TRUE(overlay_.hints.empty());
+}
+
+}  // namespace
