@@ -115,8 +115,7 @@ TDButton* TBottomBar::Add(const char* Name, TDControl* Parent, Painter P, int32_
   return b;
 }
 
-void TBottomBar::Create(TDControl* Background, TDControl* ChatPanel, TDControl* QuickList) {
-  quickList_ = QuickList;
+void TBottomBar::Create(TDControl* Background) {
   DBottom = std::make_unique<TDWindow>();
   DBottom->Name = "DBottom";
   DBottom->SetDParent(Background);
@@ -162,6 +161,22 @@ void TBottomBar::Create(TDControl* Background, TDControl* ChatPanel, TDControl* 
   DWPandaWin1->Hint = "状态";
   DBguaji->Hint = "挂机";
 
+  DSighIcon = Add("DSighIcon", Background, Painter::SighIcon, none, 0);
+  DSighIcon->Caption = "!";
+  DSighIcon->Visible = false;
+  DHEATVOLUMEDISPLAY = Add("DHEATVOLUMEDISPLAY", Background, Painter::None, none, 0);
+  DHEATVOLUMEDISPLAY->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DHEATVOLUMEDISPLAYDirectPaint(s, d); };
+  DHEATVOLUMEDISPLAY->OnMouseMove = [this](TDControl* s, TShiftState, int, int) {
+    overlay_.ClearHintText();
+    overlay_.ShowHintText(s->ParentToScreenX(s->GLeft) + s->GWidth, s->ParentToScreenY(s->GTop) + 4, s->Hint,
+                          kWhite, false, 1);
+  };
+  DHEATVOLUMEDISPLAY->Visible = false;
+}
+
+void TBottomBar::CreatePanelRow(TDControl* ChatPanel, TDControl* QuickList) {
+  quickList_ = QuickList;
+  const int32_t none = kNoLibrary;
   DBotMiniMap = Add("DBotMiniMap", ChatPanel, Painter::PressedPlusOne, none, 0);
   DBotTrade = Add("DBotTrade", ChatPanel, Painter::PressedPlusOne, none, 0);
   DBotGuild = Add("DBotGuild", ChatPanel, Painter::PressedPlusOne, none, 0);
@@ -175,18 +190,6 @@ void TBottomBar::Create(TDControl* Background, TDControl* ChatPanel, TDControl* 
   DBotLogout = Add("DBotLogout", ChatPanel, Painter::PressedPlusOne, none, 0);
   DBotExit = Add("DBotExit", ChatPanel, Painter::PressedPlusOne, none, 0);
   DTask = Add("DTask", ChatPanel, Painter::Task, none, 0);
-
-  DSighIcon = Add("DSighIcon", Background, Painter::SighIcon, none, 0);
-  DSighIcon->Caption = "!";
-  DSighIcon->Visible = false;
-  DHEATVOLUMEDISPLAY = Add("DHEATVOLUMEDISPLAY", Background, Painter::None, none, 0);
-  DHEATVOLUMEDISPLAY->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DHEATVOLUMEDISPLAYDirectPaint(s, d); };
-  DHEATVOLUMEDISPLAY->OnMouseMove = [this](TDControl* s, TShiftState, int, int) {
-    overlay_.ClearHintText();
-    overlay_.ShowHintText(s->ParentToScreenX(s->GLeft) + s->GWidth, s->ParentToScreenY(s->GTop) + 4, s->Hint,
-                          kWhite, false, 1);
-  };
-  DHEATVOLUMEDISPLAY->Visible = false;
 }
 
 void TBottomBar::SetBottomBarVisible(bool Visible) {

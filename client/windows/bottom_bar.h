@@ -47,10 +47,12 @@ class TBottomBar {
   int32_t SighIconFrame = 0, QuestFrame = 0, TaskFrame = 0;
   uint32_t SighIconTick = 0, QuestTick = 0, TaskTick = 0;
 
-  // Makes DBottom under Background and the buttons; the top-edge row goes
-  // under ChatPanel (the chat panel's DBottomStrs), which the bar's presses
-  // also close the quick-command list of (QuickList).
-  void Create(TDControl* Background, TDControl* ChatPanel, TDControl* QuickList);
+  // Makes DBottom under Background with its buttons and the buttons outside
+  // the bar.
+  void Create(TDControl* Background);
+  // Makes the row of buttons on the chat panel's top edge (ChatPanel is its
+  // DBottomStrs); a press on the bar also closes the quick-command list.
+  void CreatePanelRow(TDControl* ChatPanel, TDControl* QuickList);
 
   void SetBottomBarVisible(bool Visible);
   void DOptionClick();

@@ -31,7 +31,8 @@ class BottomBarTest : public BarTest {
     OpenAll();
     background_.GWidth = 800;
     background_.GHeight = 600;
-    bar_.Create(&background_, &panel_, &quick_);
+    bar_.Create(&background_);
+    bar_.CreatePanelRow(&panel_, &quick_);
     bar_.DBottom->GTop = 349;
     bar_.DBottom->GWidth = 800;
     bar_.DBottom->GHeight = 251;
