@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "client/main/message_records.h"
+#include "client/main/health_messages_host.h"
 #include "client/main/world_messages_host.h"
 #include "shared/message_codec.h"
 
@@ -104,6 +105,11 @@ class IDispatchHost {
   // What the world, player, item and map messages ask of the main window.
   virtual IWorldMsgHost& WorldMsgs() {
     static IWorldMsgHost none;
+    return none;
+  }
+  // What the health and server-button messages ask of the main window.
+  virtual IHealthMsgHost& HealthMsgs() {
+    static IHealthMsgHost none;
     return none;
   }
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/main/dispatch_host.h"
+#include "client/main/health_messages.h"
 #include "client/main/login_answers.h"
 #include "client/main/map_messages.h"
 #include "client/main/player_state_messages.h"
@@ -131,7 +132,8 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
-          ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings()};
+          ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
+          HealthMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

@@ -7,14 +7,12 @@ bool GuildChatToggleState = true;
 bool AutoShoutOn = false;
 std::string AutoShoutText;
 uint32_t AutoShoutStartTick = 0;
-bool AllowGroup = false;
 bool AllowGroupOption = false;
 uint32_t SendGuardTick = 0;
 uint32_t HelpGuardTick = 0;
 bool MiniMapShown = false;
 int32_t MiniMapSize = 0;
 uint8_t MiniMapView = 0;
-std::string MapTitle;
 int32_t MakeResultCode = 0;
 std::string SignIconCommand;
 std::string AttackModeText;
@@ -32,18 +30,8 @@ uint32_t ItemQueryTick = 0;
 int32_t SplitCount = 0;
 int32_t EatFromBeltSlot = 0;
 
-bool HeroFused = false;
-int32_t FusedHeroLevel = 0;
-int32_t FusedHeroSex = 0;
-int32_t FusedHeroJob = 0;
-int32_t FusionCooldown = 0;
 bool HeroFusionAllowed = false;
-std::string HeroTribeName = "晨曦门";
 int32_t HeroLoyalty = 0;
-int32_t HeroRage = 0;
-int32_t HeroRageMax = 0;
-int32_t HeroRebirthExp = 0;
-int32_t HeroRebirthExpMax = 0;
 
 void ResetBarState() {
   PublicChatRefused = false;
@@ -51,12 +39,11 @@ void ResetBarState() {
   AutoShoutOn = false;
   AutoShoutText.clear();
   AutoShoutStartTick = 0;
-  AllowGroup = AllowGroupOption = false;
+  AllowGroupOption = false;
   SendGuardTick = HelpGuardTick = 0;
   MiniMapShown = false;
   MiniMapSize = 0;
   MiniMapView = 0;
-  MapTitle.clear();
   MakeResultCode = 0;
   SignIconCommand.clear();
   AttackModeText.clear();
@@ -68,9 +55,6 @@ void ResetBarState() {
   ItemOpReady = true;
   ItemQueryTick = 0;
   SplitCount = EatFromBeltSlot = 0;
-  HeroFused = false;
-  FusedHeroLevel = FusedHeroSex = FusedHeroJob = FusionCooldown = 0;
   HeroFusionAllowed = false;
-  HeroTribeName = "晨曦门";
-  HeroLoyalty = HeroRage = HeroRageMax = HeroRebirthExp = HeroRebirthExpMax = 0;
+  HeroLoyalty = 0;
 }

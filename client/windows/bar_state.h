@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/state/world_values.h"
+
 // Bottom bar.
 extern bool PublicChatRefused;
 extern bool ShoutToggleState;      // starts true
@@ -23,7 +25,6 @@ extern bool GuildChatToggleState;  // starts true
 extern bool AutoShoutOn;
 extern std::string AutoShoutText;
 extern uint32_t AutoShoutStartTick;
-extern bool AllowGroup;
 extern bool AllowGroupOption;
 extern uint32_t SendGuardTick;  // 10 ms guard of the hero-call, pet and automatic-play buttons
 extern uint32_t HelpGuardTick;  // 500 ms guard of the help button
@@ -31,7 +32,6 @@ extern bool MiniMapShown;
 extern int32_t MiniMapSize;  // 0 hidden, 1 small, 2 large
 extern uint8_t MiniMapView;
 // Written by the dispatcher, shown by the bar.
-extern std::string MapTitle;
 extern int32_t MakeResultCode;
 extern std::string SignIconCommand;
 extern std::string AttackModeText;
@@ -51,18 +51,12 @@ extern uint32_t ItemQueryTick;
 extern int32_t SplitCount;
 extern int32_t EatFromBeltSlot;
 
-// Hero panel (set by the dispatcher).
-extern bool HeroFused;
-extern int32_t FusedHeroLevel;
-extern int32_t FusedHeroSex;
-extern int32_t FusedHeroJob;
-extern int32_t FusionCooldown;  // seconds; the main window counts it down
+// Hero panel (set by the dispatcher). The world values hold the rest:
+// HeroReady and ReadyHeroLevel/Sex/Job (the fused hero), HeroAttackMode (the
+// fusion's cool-down in seconds), HeroRageState and HeroRage (the rage and
+// its maximum), HeroRebirthExp and HeroRebirthNextExp, HeroTribeName;
+// MapTitle and AllowGroup.
 extern bool HeroFusionAllowed;  // the server's switch that offers hero fusion
-extern std::string HeroTribeName;  // starts "晨曦门"
 extern int32_t HeroLoyalty;       // hundredths of a percent
-extern int32_t HeroRage;
-extern int32_t HeroRageMax;
-extern int32_t HeroRebirthExp;
-extern int32_t HeroRebirthExpMax;
 
 void ResetBarState();

@@ -138,10 +138,10 @@ void THeroPanel::typeTimeimg() {
   RageFrame = RageFrame == 0 ? 1 : 0;
 }
 
-bool THeroPanel::FusionOffered() const { return HeroFusionAllowed && !HeroFused; }
+bool THeroPanel::FusionOffered() const { return HeroFusionAllowed && !HeroReady; }
 
 void THeroPanel::DHeroIconDirectPaint(TDControl* Sender, TDXTexture* Surface) {
-  Sender->GLeft = DHeroIconOk->GLeft + (HeroFused ? 82 : 0);
+  Sender->GLeft = DHeroIconOk->GLeft + (HeroReady ? 82 : 0);
   Sender->GTop = DHeroIconOk->GTop;
   const int32_t left = Sender->GLeft;
   DrawBarPicture(Surface, Prguse3(), 385, left, 0, true);
@@ -177,8 +177,8 @@ void THeroPanel::DHeroRoleIconDirectPaint(TDControl*, TDXTexture* Surface) {
 void THeroPanel::DHeroIconOkDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   const int32_t left = Sender->GLeft;
   DrawBarPicture(Surface, Sender->ImageLibrary, Sender->ImageIndex, left, 0, true);
-  DrawPortrait(Surface, FusedHeroSex, FusedHeroJob, left + 17, 18);
-  const std::string level = LevelText(FusedHeroLevel);
+  DrawPortrait(Surface, ReadyHeroSex, ReadyHeroJob, left + 17, 18);
+  const std::string level = LevelText(ReadyHeroLevel);
   Surface->TextOut(left - TImageFont::Instance().TextWidth(level) / 2 + 14, 61, level, kWhite, false);
 }
 
@@ -208,7 +208,7 @@ void THeroPanel::DHeroExpDirectPaint(TDControl* Sender, TDXTexture* Surface) {
     DrawBarPicturePart(Surface, picture, x, y, TRect{0, 0, w < 0 ? picture->Width : w, half}, true);
   }
   if (HeroRebirthExp != 0) {
-    const int32_t w = BarCutWidth(picture->Width, HeroRebirthExp, HeroRebirthExpMax);
+    const int32_t w = BarCutWidth(picture->Width, HeroRebirthExp, HeroRebirthNextExp);
     DrawBarPicturePart(Surface, picture, x, y + 36, TRect{0, half, w < 0 ? picture->Width : w, picture->Height},
                        true);
   }
@@ -225,7 +225,7 @@ void THeroPanel::DHeroExpMouseMove(TDControl* Sender, int32_t Y) {
                           true, 0);
   } else if (Y > 48 && Y <= GameScreenHeight - 98) {
     const std::string share =
-        HeroRebirthExp == 0 ? "0" : FloatToShortText(3, 2, Percent(HeroRebirthExp, HeroRebirthExpMax));
+        HeroRebirthExp == 0 ? "0" : FloatToShortText(3, 2, Percent(HeroRebirthExp, HeroRebirthNextExp));
     overlay_.ShowHintText(x, y + 56, "转生经验值: " + share + "% ", kWhite, true, 0);
   }
 }
@@ -236,7 +236,7 @@ void THeroPanel::DHeroAttackModeDirectPaint(TDControl* Sender, TDXTexture* Surfa
   const int32_t y = Sender->ParentToScreenY(Sender->GTop);
   if (FusionOffered()) {
     DrawBarPicture(Surface, Ui(), Sender->ImageIndex + (b->Pressed ? 1 : 0), x, y, true);
-    const uint32_t color = HeroLiesDead() || FusionCooldown > 0 ? 0xC0C0C0 : 0x00FFFF;
+    const uint32_t color = HeroLiesDead() || HeroAttackMode > 0 ? 0xC0C0C0 : 0x00FFFF;
     const int32_t d = b->Pressed ? 1 : 0;
     Surface->TextOutBordered(x + 9 + d, y + 8 + d, "英雄合体", color, 0, false);
   }
@@ -254,8 +254,8 @@ void THeroPanel::DHeroAttackModeMouseMove() {
   if (!FusionOffered()) return;
   if (HeroLiesDead()) {
     ShowButtonHint(" 英雄死亡 ", 0);
-  } else if (FusionCooldown > 0) {
-    ShowButtonHint(" 英雄合体冷却$00FDFDFD\\~\\ " + std::to_string(FusionCooldown) + " 秒后可在次使用合体。$00FDFDFD", 1);
+  } else if (HeroAttackMode > 0) {
+    ShowButtonHint(" 英雄合体冷却$00FDFDFD\\~\\ " + std::to_string(HeroAttackMode) + " 秒后可在次使用合体。$00FDFDFD", 1);
   } else {
     ShowButtonHint(" 使用[Ctrl + D]英雄合体 ", 0);
   }
@@ -264,7 +264,7 @@ void THeroPanel::DHeroAttackModeMouseMove() {
 void THeroPanel::DHeroAttackModeClick() {
   if (!FusionOffered()) return;
   // The request goes only while a hero is out and alive and no cool-down runs.
-  if (!HeroActor || HeroLiesDead() || FusionCooldown > 0) return;
+  if (!HeroActor || HeroLiesDead() || HeroAttackMode > 0) return;
   requests_.SendHeroFusion();
 }
 
@@ -299,16 +299,16 @@ void THeroPanel::DHeroSpleenDirectPaint(TDControl* Sender, TDXTexture* Surface) 
 }
 
 void THeroPanel::DButton3DirectPaint(TDControl*, TDXTexture* Surface) {
-  if (HeroRageMax <= 0) return;
+  if (HeroRage <= 0) return;
   const int32_t x = GameScreenWidth - 191;
   const int32_t y = GameScreenHeight - 146;
-  if (HeroRage >= HeroRageMax) {
+  if (HeroRageState >= HeroRage) {
     typeTimeimg();
     DrawBarPicture(Surface, Ui(), 672 + RageFrame, x, y, false);
     return;
   }
   TDXTexture* gauge = BarPicture(Ui(), 672);
   if (!gauge) return;
-  const int32_t top = FillTopCut(gauge->Height, HeroRage, HeroRageMax);
+  const int32_t top = FillTopCut(gauge->Height, HeroRageState, HeroRage);
   DrawBarPicturePart(Surface, gauge, x, y + top, TRect{0, top, gauge->Width, gauge->Height}, false);
 }

@@ -76,22 +76,22 @@ TEST_F(HeroPanelTest, ADeadHerosPortraitFadesAndEmptiesItsBars) {
 }
 
 TEST_F(HeroPanelTest, FusedIconMovesTheHeroIconRight) {
-  HeroFused = true;
+  HeroReady = true;
   Paint(panel_.DHeroIcon.get());
   EXPECT_EQ(panel_.DHeroIcon->GLeft, 82);
-  HeroFused = false;
+  HeroReady = false;
   Paint(panel_.DHeroIcon.get());
   EXPECT_EQ(panel_.DHeroIcon->GLeft, 0);
 }
 
 TEST_F(HeroPanelTest, RageGaugeFillsFromBelowAndBlinksWhenFull) {
-  HeroRageMax = 100;
+  HeroRage = 100;
   struct Case {
     int32_t rage;
     int rows;
   };
   for (const Case& c : {Case{0, 0}, Case{50, 50}, Case{250, 100}}) {
-    HeroRage = c.rage;
+    HeroRageState = c.rage;
     const auto quads = Paint(panel_.DButton3.get());
     const auto gauge = QuadsOf(quads, LibraryId::ui, 672);
     const auto blink = QuadsOf(quads, LibraryId::ui, 673);
@@ -104,13 +104,13 @@ TEST_F(HeroPanelTest, RageGaugeFillsFromBelowAndBlinksWhenFull) {
     EXPECT_EQ(q.h, c.rows) << c.rage;
     EXPECT_EQ(q.y, 600 - 146 + 100 - c.rows) << c.rage;
   }
-  HeroRage = 100;
+  HeroRageState = 100;
   clock_.Advance(501);
   const bool first = QuadsOf(Paint(panel_.DButton3.get()), LibraryId::ui, 673).empty();
   clock_.Advance(501);
   const bool second = QuadsOf(Paint(panel_.DButton3.get()), LibraryId::ui, 673).empty();
   EXPECT_NE(first, second);
-  HeroRageMax = 0;
+  HeroRage = 0;
   EXPECT_TRUE(Paint(panel_.DButton3.get()).empty());
 }
 
@@ -129,14 +129,14 @@ TEST_F(HeroPanelTest, GivingTheHeldItemToTheHero) {
 TEST_F(HeroPanelTest, FusionIsAskedOnlyWhileOfferedAliveAndCooledDown) {
   panel_.DHeroAttackModeClick();  // not offered by the server
   HeroFusionAllowed = true;
-  FusionCooldown = 5;
+  HeroAttackMode = 5;
   panel_.DHeroAttackModeClick();
   panel_.DHeroAttackModeMouseMove();
   ASSERT_EQ(overlay_.hints.size(), 1u);
   EXPECT_EQ(overlay_.hints[0].kind, 1);
-  FusionCooldown = 0;
+  HeroAttackMode = 0;
   panel_.DHeroAttackModeClick();
-  HeroFused = true;
+  HeroReady = true;
   panel_.DHeroAttackModeClick();
   panel_.DHeroAttackModeOKClick();
   EXPECT_EQ(requests_.sent, (std::vector<std::string>{"fusion", "readymode"}));
