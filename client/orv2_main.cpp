@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/engine/debug_out.h"
+#include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
 #include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
@@ -45,16 +46,19 @@ int main() {
 
   std::unique_ptr<TfrmMain> mainWindow;
   TSceneOverlay overlay;
+  std::unique_ptr<TMainWorld> world;
   {
     TSplashForm splash;
     splash.OnFinished = [&] {
       CreateSceneObjects();
-      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, nullptr, nullptr, nullptr});
+      world = std::make_unique<TMainWorld>();
+      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), nullptr, nullptr});
       mainWindow->Window().Show();
     };
     splash.Show();
     app.Run();
     mainWindow.reset();
+    world.reset();
     FreeSceneObjects();
   }
   DataUnitShutdown();

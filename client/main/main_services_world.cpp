@@ -1,0 +1,220 @@
+#include "client/main/main_services_world.h"
+
+#include <climits>
+
+#include "client/engine/debug_out.h"
+#include "client/engine/draw_canvas.h"
+#include "client/engine/dx_texture.h"
+#include "client/main/main_window.h"
+#include "client/state/client_globals.h"
+#include "client/state/screen_globals.h"
+#include "client/state/server_config.h"
+#include "client/world/ground_events.h"
+#include "client/world/hum_actor.h"
+#include "client/world/magic_eff_factory.h"
+#include "client/world/map.h"
+#include "client/world/play_scene.h"
+#include "platform/clock/clock.h"
+
+TDropItem* FocusItem = nullptr;
+bool MouseOverPlayer = false;
+bool MiniMapShown = false;
+int32_t MiniMapNumber = -1;
+std::array<uint32_t, 5> MagicCooldownStart{};
+
+int MagicCooldownSlot(int32_t MagicId) {
+  switch (MagicId) {
+    case 79: return 0;
+    case 96: return 1;
+    case 97: return 2;
+    case 98: return 3;
+    case 99: return 4;
+    default: return -1;
+  }
+}
+
+namespace {
+
+void StampMagicCooldown(int32_t MagicId) {
+  const int slot = MagicCooldownSlot(MagicId);
+  if (slot >= 0) MagicCooldownStart[static_cast<size_t>(slot)] = plat::clock::GetTickCount();
+}
+
+TovikTargetPtr TargetOf(const std::unique_ptr<TDXRenderTargetTexture>& Surface) {
+  return Surface ? Surface->Target : nullptr;
+}
+
+}  // namespace
+
+TMainWorld::TMainWorld() {
+  EventManager = std::make_unique<TClEventManager>();
+  MagicEffFactory = std::make_unique<TMagicEffFactory>();
+  StartMagicCoolDown = StampMagicCooldown;
+  SceneDrawHost = this;
+  WorldWindow = this;
+  ActorWindow = this;
+}
+
+TMainWorld::~TMainWorld() {
+  if (SceneDrawHost == this) SceneDrawHost = nullptr;
+  if (WorldWindow == this) WorldWindow = nullptr;
+  if (ActorWindow == this) ActorWindow = nullptr;
+  if (StartMagicCoolDown == StampMagicCooldown) StartMagicCoolDown = nullptr;
+  MagicEffFactory.reset();
+  EventManager.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Device objects and drawing
+
+void TMainWorld::InitializeDevice() {
+  if (!PlayScene || !frmMain || !frmMain->DrawCanvas) return;
+  TDXCanvas* canvas = frmMain->DrawCanvas.get();
+  PlayScene->Canvas = canvas;
+  PlayScene->RestoreResources();
+  barOverlay_ = std::make_unique<TDXTexture>(canvas);
+  barOverlay_->SetSize(TPoint{GameScreenWidth, GameScreenHeight});
+  barOverlay_->SetFormat(kFormatA8R8G8B8);
+  barOverlay_->SetActive(true);
+  barOverlay_->Clear();
+  deviceReady_ = true;
+}
+
+void TMainWorld::ReleaseDevice() {
+  deviceReady_ = false;
+  barOverlay_.reset();
+  if (PlayScene) PlayScene->ReleaseResources();
+}
+
+void TMainWorld::UpdateScene() {
+  if (PlayScene) PlayScene->UpdateScene();
+}
+
+bool TMainWorld::PlayerAlive() { return PlayerActor && !PlayerActor->Dead; }
+
+bool TMainWorld::PlayerCell(int& X, int& Y) {
+  if (!PlayerActor) return false;
+  X = PlayerActor->X;
+  Y = PlayerActor->Y;
+  return true;
+}
+
+uint32_t TMainWorld::SceneTintColor() { return SceneTint; }
+
+TovikTargetPtr TMainWorld::LightTarget() { return PlayScene ? TargetOf(PlayScene->LightSurface) : nullptr; }
+TovikTargetPtr TMainWorld::TileTarget() { return PlayScene ? TargetOf(PlayScene->MapSurface) : nullptr; }
+TovikTargetPtr TMainWorld::FrameTarget() { return PlayScene ? TargetOf(PlayScene->SceneSurface) : nullptr; }
+TDXTexture* TMainWorld::FrameTexture() { return PlayScene ? PlayScene->SceneSurface.get() : nullptr; }
+TDXTexture* TMainWorld::LightTexture() { return PlayScene ? PlayScene->LightSurface.get() : nullptr; }
+
+void TMainWorld::DrawLighting() {
+  if (PlayScene) PlayScene->DrawLighting();
+}
+
+bool TMainWorld::MapViewMoved() { return PlayScene && PlayScene->MapViewMoved(); }
+
+void TMainWorld::DrawTileLayer() {
+  if (PlayScene) PlayScene->DrawTileLayer();
+}
+
+void TMainWorld::DrawWorld() {
+  if (PlayScene) PlayScene->DrawWorld();
+}
+
+int TMainWorld::ShakeOffset() { return PlayScene ? PlayScene->ShakeOffset : 0; }
+
+void TMainWorld::ResetDrawnMapRect() {
+  if (GameMap) GameMap->LastDrawnRect = TRect{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+}
+
+// ---------------------------------------------------------------------------
+// Clearing
+
+void TMainWorld::ClearActors() {
+  if (PlayScene) PlayScene->ClearActors();
+}
+
+void TMainWorld::ClearOtherActors() {
+  if (PlayScene) PlayScene->ClearOtherActors();
+}
+
+void TMainWorld::ClearEvents() {
+  if (EventManager) EventManager->ClearEvents();
+}
+
+void TMainWorld::ClearGroundItems() {
+  ::FocusItem = nullptr;
+  GroundItems.clear();
+}
+
+void TMainWorld::ClearPlayerActor() {
+  if (!PlayerActor) return;
+  if (auto* human = dynamic_cast<THumActor*>(PlayerActor)) human->Servants.clear();
+  PlayerActor = nullptr;
+}
+
+void TMainWorld::StopAutoWalk() {
+  if (StopAutoPlayWalk) StopAutoPlayWalk();
+}
+
+void TMainWorld::SetPlayerDigPending() {
+  if (PlayerActor) PlayerActor->DigPending = true;
+}
+
+void TMainWorld::UndoPredictedMove() {
+  if (UndoMove) UndoMove();
+}
+
+bool TMainWorld::PlayerReadyForMapChange() { return PlayerActor && PlayerActor->ActionFinished(); }
+
+void TMainWorld::EnterMapChange(const TMessageHeader& Msg, const std::string& Body) {
+  if (!PlayerActor || !PlayScene) return;
+  PlayerActor->X = PlayerActor->DrawX = Msg.Param;
+  PlayerActor->Y = PlayerActor->DrawY = Msg.Tag;
+  PlayScene->SendMsg(634, 0, Msg.Param, Msg.Tag, Msg.Series, 0, 0, TFeature{}, Body);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing host
+
+bool TMainWorld::GateReconnect() { return frmMain && frmMain->GateReconnect; }
+TDropItem* TMainWorld::FocusItem() { return ::FocusItem; }
+bool TMainWorld::MouseOverPlayer() { return ::MouseOverPlayer; }
+int TMainWorld::DeathFilterKind() { return SceneDrawOption; }
+
+// ---------------------------------------------------------------------------
+// Window services
+
+void TMainWorld::SetBottomBarVisible(bool Visible) {
+  if (BottomBarVisible) BottomBarVisible(Visible);
+}
+
+void TMainWorld::HideChatEdit() {
+  if (HideChat) HideChat();
+  else if (frmMain && frmMain->Services.Dialogs) frmMain->Services.Dialogs->HideChatEdit();
+}
+
+void TMainWorld::SetAttributeMarkVisible(bool Visible) {
+  if (AttributeMarkVisible) AttributeMarkVisible(Visible);
+}
+
+void TMainWorld::ResizeScreen(int Width, int Height, int BPP) {
+  if (GameEngine) GameEngine->ResizeScreen(Width, Height, BPP);
+}
+
+void TMainWorld::RefreshMiniMap() {
+  if (!MiniMapShown) return;
+  MiniMapNumber = -1;
+  if (frmMain) frmMain->SendQueryMiniMap();
+}
+
+// ---------------------------------------------------------------------------
+// Actor services
+
+bool TMainWorld::CanSendAction() { return !frmMain || !frmMain->ActionLocked; }
+
+void TMainWorld::StartActorEffect(TActor* Actor, int Kind, int Value) {
+  if (ActorEffect) ActorEffect(Actor, Kind, Value);
+}
+
+uint8_t TMainWorld::ServerSpeedPercent() { return SpeedPercent; }
