@@ -1,6 +1,7 @@
 // Starts the peers a client needs on 127.0.0.1: the login, selection and game
-// gates with the demo script and the resource server over a demo game folder,
-// writes that folder's settings to point at them and prints where they listen.
+// gates with the demo script, the resource server over a demo game folder and
+// the launcher's list server; writes that folder's settings to point at them
+// and prints where they listen.
 // Runs until interrupted (or for --seconds N).
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
+#include "tests/support/launcher_http_peer.h"
 #include "tests/support/resource_server.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +35,32 @@ struct ExtraPeer {
   std::shared_ptr<void> owner;
 };
 
-// Hook for the launcher's peers (its HTTP server for the lists and downloads
-// and its login server for the account dialogs): each entry starts one peer
-// serving `folder` and gives it back. Empty until those peers exist.
-using PeerStarter = std::function<ExtraPeer(const fs::path& folder)>;
-std::vector<PeerStarter> ExtraPeerStarters() { return {}; }
+// Where the gates and the resource server listen, for the peers started beside them.
+struct PeerContext {
+  fs::path folder;
+  uint16_t login_port = 0;
+  uint16_t resource_port = 0;
+};
+
+// The launcher's list server: the server list names the demo server at the
+// login gate (whose script also answers the launcher's account requests)
+// with the resource server as its download server; the update list is empty
+// and the redirect table names nothing.
+ExtraPeer StartLauncherHttp(const PeerContext& context) {
+  auto peer = std::make_shared<test_support::LauncherHttpPeer>();
+  const std::string page = peer->Url("/");
+  peer->SetText("/redirect.txt", {});
+  peer->SetText("/serverlist.txt",
+                {test_support::LauncherHttpPeer::ServerLine("演示区", test_support::demo::kServerName, "127.0.0.1",
+                                                            context.login_port, page, "127.0.0.1",
+                                                            context.resource_port)});
+  peer->SetText("/updatelist.txt", {});
+  return ExtraPeer{"launcher_http", peer->port(), peer};
+}
+
+// Hook for the further peers: each entry starts one peer and gives it back.
+using PeerStarter = std::function<ExtraPeer(const PeerContext& context)>;
+std::vector<PeerStarter> ExtraPeerStarters() { return {StartLauncherHttp}; }
 
 void Usage() {
   std::fprintf(stderr,
@@ -101,7 +124,8 @@ int main(int argc, char** argv) {
     test_support::GateServer gates(test_support::DefaultGateScript(), ports);
     test_support::ResourceServer resources(folder, resource_port);
     std::vector<ExtraPeer> extra;
-    for (const PeerStarter& start : ExtraPeerStarters()) extra.push_back(start(folder));
+    const PeerContext context{folder, gates.port(test_support::Gate::Login), resources.port()};
+    for (const PeerStarter& start : ExtraPeerStarters()) extra.push_back(start(context));
     if (!test_support::WriteDemoSettings(folder, "127.0.0.1", gates.port(test_support::Gate::Login),
                                          resources.port())) {
       std::fprintf(stderr, "demo_server: cannot write the settings into %s\n", folder.string().c_str());
