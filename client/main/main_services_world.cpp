@@ -18,27 +18,7 @@
 
 TDropItem* FocusItem = nullptr;
 bool MouseOverPlayer = false;
-bool MiniMapShown = false;
-int32_t MiniMapNumber = -1;
-std::array<uint32_t, 5> MagicCooldownStart{};
-
-int MagicCooldownSlot(int32_t MagicId) {
-  switch (MagicId) {
-    case 79: return 0;
-    case 96: return 1;
-    case 97: return 2;
-    case 98: return 3;
-    case 99: return 4;
-    default: return -1;
-  }
-}
-
 namespace {
-
-void StampMagicCooldown(int32_t MagicId) {
-  const int slot = MagicCooldownSlot(MagicId);
-  if (slot >= 0) MagicCooldownStart[static_cast<size_t>(slot)] = plat::clock::GetTickCount();
-}
 
 TovikTargetPtr TargetOf(const std::unique_ptr<TDXRenderTargetTexture>& Surface) {
   return Surface ? Surface->Target : nullptr;
@@ -49,7 +29,6 @@ TovikTargetPtr TargetOf(const std::unique_ptr<TDXRenderTargetTexture>& Surface) 
 TMainWorld::TMainWorld() {
   EventManager = std::make_unique<TClEventManager>();
   MagicEffFactory = std::make_unique<TMagicEffFactory>();
-  StartMagicCoolDown = StampMagicCooldown;
   SceneDrawHost = this;
   WorldWindow = this;
   ActorWindow = this;
@@ -59,7 +38,6 @@ TMainWorld::~TMainWorld() {
   if (SceneDrawHost == this) SceneDrawHost = nullptr;
   if (WorldWindow == this) WorldWindow = nullptr;
   if (ActorWindow == this) ActorWindow = nullptr;
-  if (StartMagicCoolDown == StampMagicCooldown) StartMagicCoolDown = nullptr;
   MagicEffFactory.reset();
   EventManager.reset();
 }
@@ -203,9 +181,7 @@ void TMainWorld::ResizeScreen(int Width, int Height, int BPP) {
 }
 
 void TMainWorld::RefreshMiniMap() {
-  if (!MiniMapShown) return;
-  MiniMapNumber = -1;
-  if (frmMain) frmMain->SendQueryMiniMap();
+  if (MiniMapRefresh) MiniMapRefresh();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 // freed after it; while it lives it is installed in SceneDrawHost,
 // WorldWindow and ActorWindow and owns EventManager and MagicEffFactory.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,14 +23,6 @@ class TDXTexture;
 // main window's mouse move.
 extern TDropItem* FocusItem;
 extern bool MouseOverPlayer;
-// The mini map is on, and the number of the map it shows (-1: ask again).
-extern bool MiniMapShown;
-extern int32_t MiniMapNumber;
-
-// The starts of the 60 s cool-downs of magics 79, 96, 97, 98 and 99.
-extern std::array<uint32_t, 5> MagicCooldownStart;
-// The slot of MagicCooldownStart for a magic id; -1 when it has none.
-int MagicCooldownSlot(int32_t MagicId);
 
 class TMainWorld final : public IMainWorld, public ISceneDrawHost, public IWorldWindow, public IActorWindow {
  public:
@@ -50,6 +41,8 @@ class TMainWorld final : public IMainWorld, public ISceneDrawHost, public IWorld
   // The refused move undone; the automatic-play walk stopped.
   std::function<void()> UndoMove;
   std::function<void()> StopAutoPlayWalk;
+  // A new map was entered: the mini map, when it is on, asks for it.
+  std::function<void()> MiniMapRefresh;
 
   // IMainWorld
   void InitializeDevice() override;

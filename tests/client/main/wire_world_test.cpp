@@ -1,5 +1,6 @@
 // The main window over the real world: the play scene drawn through the
-// frame step once it is current, the held map change, the cool-down stamp.
+// frame step once it is current, the held map change, the services the
+// world asks of the main window.
 
 #include "client/engine/play_sound_thread.h"
 #include "client/main/main_services_world.h"
@@ -107,13 +108,6 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   ASSERT_NE(EventManager, nullptr);
   ASSERT_NE(MagicEffFactory, nullptr);
 
-  clock.Advance(1000);
-  bool done = false;
-  MagicEffFactory->NewMagic(PlayerActor, 79, 79, 7, 9, 7, 9, 0, 2, false, 0, done);
-  EXPECT_EQ(MagicCooldownStart[0], plat::clock::GetTickCount());
-  EXPECT_EQ(MagicCooldownSlot(96), 1);
-  EXPECT_EQ(MagicCooldownSlot(80), -1);
-
   main->ActionLocked = true;
   EXPECT_FALSE(mainWorld->CanSendAction());
   main->ActionLocked = false;
@@ -128,7 +122,6 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   EXPECT_EQ(SceneDrawHost, nullptr);
   EXPECT_EQ(ActorWindow, nullptr);
   EXPECT_EQ(EventManager, nullptr);
-  EXPECT_EQ(StartMagicCoolDown, nullptr);
 }
 
 }  // namespace
