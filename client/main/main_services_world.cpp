@@ -8,9 +8,11 @@
 #include "client/main/main_window.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
+#include "client/state/library_lookups.h"
 #include "client/state/server_config.h"
 #include "client/world/ground_events.h"
 #include "client/world/hum_actor.h"
+#include "client/world/magic_eff.h"
 #include "client/world/magic_eff_factory.h"
 #include "client/world/map.h"
 #include "client/world/play_scene.h"
@@ -32,12 +34,14 @@ TMainWorld::TMainWorld() {
   SceneDrawHost = this;
   WorldWindow = this;
   ActorWindow = this;
+  MonsterScene = this;
 }
 
 TMainWorld::~TMainWorld() {
   if (SceneDrawHost == this) SceneDrawHost = nullptr;
   if (WorldWindow == this) WorldWindow = nullptr;
   if (ActorWindow == this) ActorWindow = nullptr;
+  if (MonsterScene == this) MonsterScene = nullptr;
   MagicEffFactory.reset();
   EventManager.reset();
 }
@@ -194,3 +198,63 @@ void TMainWorld::StartActorEffect(TActor* Actor, int Kind, int Value) {
 }
 
 uint8_t TMainWorld::ServerSpeedPercent() { return SpeedPercent; }
+
+// ---------------------------------------------------------------------------
+// The monsters' effects
+
+bool TMainWorld::NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
+                              const TFlyLook& Look) {
+  if (!PlayScene || !MagicEffFactory) return false;
+  const size_t before = PlayScene->FlyObjects.size();
+  MagicEffFactory->NewFlyObject(Owner, X, Y, TargetX, TargetY, TargetId, static_cast<uint8_t>(Kind));
+  if (PlayScene->FlyObjects.size() == before) return false;
+  auto* effect = dynamic_cast<TMagicEff*>(PlayScene->FlyObjects.back().get());
+  if (!effect) return true;
+  if (!Look.Library.empty()) {
+    effect->Images = LibraryByName(Look.Library);
+    if (auto* axe = dynamic_cast<TFlyingAxe*>(effect)) axe->FlyImageBase = Look.FirstImage;
+    if (auto* bug = dynamic_cast<TFlyingBug*>(effect)) bug->FlyImageBase = Look.FirstImage;
+  }
+  if (Look.FrameTime > 0) effect->FrameTime = static_cast<uint32_t>(Look.FrameTime);
+  if (Look.ExplosionImage >= 0) effect->ExplosionBase = Look.ExplosionImage;
+  return true;
+}
+
+bool TMainWorld::NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
+                                 int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) {
+  if (!PlayScene || !MagicEffFactory) return false;
+  const size_t before = PlayScene->Effects.size() + PlayScene->FlyObjects.size();
+  bool done = false;
+  MagicEffFactory->NewMagic(Owner, MagicId, EffectNumber, X, Y, TargetX, TargetY, TargetId, EffectType, Loop, Extra,
+                            done);
+  return PlayScene->Effects.size() + PlayScene->FlyObjects.size() != before;
+}
+
+void TMainWorld::AddDirBolt(TActor* Owner, const TDirBolt& Bolt) {
+  if (!PlayScene) return;
+  auto bolt = std::make_unique<TMagicEffDirX>(
+      112, Bolt.EffectBase, Bolt.StartX, Bolt.StartY, Bolt.TargetX, Bolt.TargetY, 1, Bolt.Extra,
+      static_cast<uint16_t>(Bolt.FrameCount), static_cast<uint16_t>(Bolt.FrameSkip), Bolt.FullDirections ? 1 : 0,
+      Bolt.BlendFlight ? 1 : 0, Bolt.BlendExplosion ? 1 : 0);
+  bolt->Owner = Owner;
+  bolt->Target = Bolt.Target;
+  bolt->ExplosionBase = Bolt.ExplosionBase;
+  if (Bolt.FrameTime > 0) bolt->FrameTime = static_cast<uint32_t>(Bolt.FrameTime);
+  bolt->ExplosionFrames = Bolt.ExplosionFrames;
+  bolt->Images = Bolt.Images;
+  PlayScene->Effects.push_back(std::move(bolt));
+}
+
+void TMainWorld::AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
+                                     int FrameTime, bool Blend) {
+  if (!PlayScene) return;
+  PlayScene->Effects.push_back(std::make_unique<TNormalDrawEffect>(
+      X, Y, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime), Blend));
+}
+
+void TMainWorld::AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) {
+  if (!EventManager) return;
+  auto event = std::make_unique<TClEvent>(EventId, X, Y, Kind);
+  event->Param = Dir;
+  EventManager->AddEvent(std::move(event));
+}

@@ -14,6 +14,7 @@
 #include "client/main/main_services.h"
 #include "client/main/play_scene_router.h"
 #include "client/world/actor_host.h"
+#include "client/world/monster_host.h"
 #include "client/world/scene_draw_host.h"
 #include "client/world/world_host.h"
 
@@ -24,7 +25,11 @@ class TDXTexture;
 extern TDropItem* FocusItem;
 extern bool MouseOverPlayer;
 
-class TMainWorld final : public IMainWorld, public ISceneDrawHost, public IWorldWindow, public IActorWindow {
+class TMainWorld final : public IMainWorld,
+                         public ISceneDrawHost,
+                         public IWorldWindow,
+                         public IActorWindow,
+                         public IMonsterScene {
  public:
   TMainWorld();
   ~TMainWorld() override;
@@ -92,6 +97,16 @@ class TMainWorld final : public IMainWorld, public ISceneDrawHost, public IWorld
   bool CanSendAction() override;
   void StartActorEffect(TActor* Actor, int Kind, int Value) override;
   uint8_t ServerSpeedPercent() override;
+
+  // IMonsterScene
+  bool NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
+                    const TFlyLook& Look) override;
+  bool NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
+                       int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) override;
+  void AddDirBolt(TActor* Owner, const TDirBolt& Bolt) override;
+  void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames, int FrameTime,
+                           bool Blend) override;
+  void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) override;
 
  private:
   TPlaySceneRouter router_;

@@ -7,6 +7,7 @@
 #include "client/main/scene_overlay.h"
 #include "client/state/screen_globals.h"
 #include "client/world/ground_events.h"
+#include "client/world/magic_eff.h"
 #include "client/world/magic_eff_factory.h"
 #include "client/world/map.h"
 #include "client/world/play_scene.h"
@@ -108,6 +109,28 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   ASSERT_NE(EventManager, nullptr);
   ASSERT_NE(MagicEffFactory, nullptr);
 
+  // The monsters' effects: a missile with its look, a drawn effect and a
+  // ground event facing the monster's direction.
+  TFlyLook look;
+  look.Library = "NoSuchLibrary";
+  look.FirstImage = 3573;
+  look.FrameTime = 40;
+  look.ExplosionImage = 3600;
+  ASSERT_TRUE(mainWorld->NewFlyObject(PlayerActor, 7, 9, 10, 9, 0, 12, look));
+  auto* axe = dynamic_cast<TFlyingAxe*>(PlayScene->FlyObjects.back().get());
+  ASSERT_NE(axe, nullptr);
+  EXPECT_EQ(axe->FlyImageBase, 3573);
+  EXPECT_EQ(axe->FrameTime, 40u);
+  EXPECT_EQ(axe->ExplosionBase, 3600);
+  const size_t effects = PlayScene->Effects.size();
+  mainWorld->AddNormalDrawEffect(7, 9, "Mon12", 1420, 20, 100, true);
+  EXPECT_EQ(PlayScene->Effects.size(), effects + 1);
+  mainWorld->AddGroundEvent(77, 7, 9, 1, 5);
+  ASSERT_EQ(EventManager->Events.size(), 1u);
+  EXPECT_EQ(EventManager->Events[0]->Param, 5);
+  EXPECT_EQ(EventManager->Events[0]->ServerId, 77);
+  EXPECT_EQ(MonsterScene, mainWorld.get());
+
   main->ActionLocked = true;
   EXPECT_FALSE(mainWorld->CanSendAction());
   main->ActionLocked = false;
@@ -122,6 +145,7 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   EXPECT_EQ(SceneDrawHost, nullptr);
   EXPECT_EQ(ActorWindow, nullptr);
   EXPECT_EQ(EventManager, nullptr);
+  EXPECT_EQ(MonsterScene, nullptr);
 }
 
 }  // namespace
