@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/engine/debug_out.h"
+#include "client/main/main_services_dialogs.h"
 #include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
 #include "client/main/scene_overlay.h"
@@ -47,17 +48,20 @@ int main() {
   std::unique_ptr<TfrmMain> mainWindow;
   TSceneOverlay overlay;
   std::unique_ptr<TMainWorld> world;
+  TMainDialogs dialogs;
   {
     TSplashForm splash;
     splash.OnFinished = [&] {
       CreateSceneObjects();
       world = std::make_unique<TMainWorld>();
-      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), nullptr, nullptr});
+      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), nullptr, &dialogs});
+      CreateDialogForms();
       mainWindow->Window().Show();
     };
     splash.Show();
     app.Run();
     mainWindow.reset();
+    FreeDialogForms();
     world.reset();
     FreeSceneObjects();
   }

@@ -5,7 +5,10 @@
 #include "client/engine/debug_out.h"
 #include "client/engine/draw_canvas.h"
 #include "client/engine/dx_texture.h"
+#include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
+#include "client/main/map_messages.h"
+#include "client/main/world_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
 #include "client/state/library_lookups.h"
@@ -140,7 +143,7 @@ void TMainWorld::StopAutoWalk() {
 }
 
 void TMainWorld::SetPlayerDigPending() {
-  if (PlayerActor) PlayerActor->DigPending = true;
+  if (PlayerActor) PlayerActor->DigPending = 1;
 }
 
 void TMainWorld::UndoPredictedMove() {
@@ -194,7 +197,7 @@ void TMainWorld::RefreshMiniMap() {
 bool TMainWorld::CanSendAction() { return !frmMain || !frmMain->ActionLocked; }
 
 void TMainWorld::StartActorEffect(TActor* Actor, int Kind, int Value) {
-  if (ActorEffect) ActorEffect(Actor, Kind, Value);
+  if (Actor && frmMain && frmMain->ServerIntake) ::StartActorEffect(frmMain->ServerIntake->Host, *Actor, Kind, Value);
 }
 
 uint8_t TMainWorld::ServerSpeedPercent() { return SpeedPercent; }
@@ -250,6 +253,13 @@ void TMainWorld::AddNormalDrawEffect(int X, int Y, const std::string& Library, i
   if (!PlayScene) return;
   PlayScene->Effects.push_back(std::make_unique<TNormalDrawEffect>(
       X, Y, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime), Blend));
+}
+
+void TMainWorld::AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames,
+                                 int FrameTime, bool Blend) {
+  if (!PlayScene || !Owner) return;
+  PlayScene->Effects.push_back(std::make_unique<TObjectEffects>(
+      Owner, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime), Blend));
 }
 
 void TMainWorld::AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) {

@@ -41,8 +41,6 @@ class TMainWorld final : public IMainWorld,
   std::function<void(bool)> BottomBarVisible;
   std::function<void(bool)> AttributeMarkVisible;
   std::function<void()> HideChat;
-  // The server's actor effect (kind, value) on an actor.
-  std::function<void(TActor*, int, int)> ActorEffect;
   // The refused move undone; the automatic-play walk stopped.
   std::function<void()> UndoMove;
   std::function<void()> StopAutoPlayWalk;
@@ -106,6 +104,8 @@ class TMainWorld final : public IMainWorld,
   void AddDirBolt(TActor* Owner, const TDirBolt& Bolt) override;
   void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames, int FrameTime,
                            bool Blend) override;
+  void AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames, int FrameTime,
+                       bool Blend) override;
   void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) override;
 
  private:

@@ -139,7 +139,6 @@ class TActor {
   int32_t TargetX = 0, TargetY = 0, TargetId = 0, EffectNumber = 0, EventId = 0;
   int32_t AttackerId = 0;
   bool WarHitPending = false;
-  bool DigPending = false;  // the next dig hit shows the dig effect
   int32_t BodyOffset = 0, HairOffset = 0, EffectOffset = 0, WeaponOffset = 0;
   bool Casting = false;
   bool HitEffect = false;

@@ -124,7 +124,8 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   EXPECT_EQ(axe->ExplosionBase, 3600);
   const size_t effects = PlayScene->Effects.size();
   mainWorld->AddNormalDrawEffect(7, 9, "Mon12", 1420, 20, 100, true);
-  EXPECT_EQ(PlayScene->Effects.size(), effects + 1);
+  mainWorld->AddObjectEffect(PlayerActor, "Mon12", 100, 10, 60, true);
+  EXPECT_EQ(PlayScene->Effects.size(), effects + 2);
   mainWorld->AddGroundEvent(77, 7, 9, 1, 5);
   ASSERT_EQ(EventManager->Events.size(), 1u);
   EXPECT_EQ(EventManager->Events[0]->Param, 5);

@@ -1,0 +1,162 @@
+#include "client/main/main_services_dialogs.h"
+
+#include <memory>
+#include <string>
+
+#include "client/widgets/d_edit.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_game_windows.h"
+#include "client/windows/frm_dlg_host.h"
+
+namespace {
+
+std::unique_ptr<IDialogHost> g_host;
+
+TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
+
+void Show(const std::string& Name, bool Visible) {
+  if (TDControl* c = Find(Name)) c->SetVisible(Visible);
+}
+
+bool Shown(const std::string& Name) {
+  TDControl* c = Find(Name);
+  return c && c->Visible;
+}
+
+TDEdit* Edit(const std::string& Name) { return dynamic_cast<TDEdit*>(Find(Name)); }
+
+}  // namespace
+
+void CreateDialogForms() {
+  g_host = MakeMainDialogHost();
+  FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
+  FrmDlg->FormCreate();
+}
+
+void FreeDialogForms() {
+  FrmDlg.reset();
+  g_host.reset();
+}
+
+const char* ServerWidgetName(TServerWidget W) {
+  static const char* const kActivities[] = {"DActivities1", "DActivities2", "DActivities3", "DActivities4",
+                                            "DActivities5", "DActivities6", "DActivities7", "DActivities8",
+                                            "DActivities9", "DActivities10"};
+  static const char* const kQuests[] = {"DBrwu1", "DBrwu2", "DBrwu3", "DBrwu4"};
+  const int w = static_cast<int>(W);
+  if (w >= static_cast<int>(TServerWidget::DActivities1) && w <= static_cast<int>(TServerWidget::DActivities10))
+    return kActivities[w - static_cast<int>(TServerWidget::DActivities1)];
+  if (w >= static_cast<int>(TServerWidget::DBrwu1) && w <= static_cast<int>(TServerWidget::DBrwu4))
+    return kQuests[w - static_cast<int>(TServerWidget::DBrwu1)];
+  switch (W) {
+    case TServerWidget::DBooth: return "DBooth";
+    case TServerWidget::CallHero1: return "CallHero1";
+    case TServerWidget::DBRWU: return "DBRWU";
+    case TServerWidget::DBguaji: return "DBguaji";
+    case TServerWidget::DActivities0: return "DActivities0";
+    case TServerWidget::DButtonSell: return "DButtonSell";
+    case TServerWidget::DButtonSellItem: return "DButtonSellItem";
+    case TServerWidget::DBCallPanda: return "DBCallPanda";
+    case TServerWidget::DWPandaWin1: return "DWPandaWin1";
+    case TServerWidget::DWPandaWin: return "DWPandaWin";
+    case TServerWidget::DWCheckNum: return "DWCheckNum";
+    default: return "";
+  }
+}
+
+int TMainDialogs::RunMessageBox(const std::string& Text, int Buttons, std::string& Input) {
+  if (!FrmDlg) return mrCancel;
+  const int result = FrmDlg->RunMessageBox(Text, Buttons);
+  Input = FrmDlg->MessageBoxInput;
+  return result;
+}
+
+void TMainDialogs::PlaceLoginWindows() {
+  if (FrmDlg) FrmDlg->PlaceLoginWindows();
+}
+
+void TMainDialogs::PlaceGameWindows() {
+  if (FrmDlg) FrmDlg->PlaceGameWindows();
+}
+
+void TMainDialogs::ShowServerButtons() { Show("DSelServerDlg", true); }
+void TMainDialogs::HideServerWindow() { Show("DSelServerDlg", false); }
+void TMainDialogs::HideLogo() { Show("DLOGO", false); }
+bool TMainDialogs::CheckCodeVisible() { return Shown("DWCheckNum"); }
+
+void TMainDialogs::ShowCheckCode() {
+  Show("DWCheckNum", true);
+  if (TDEdit* e = Edit("DEditCheckNum")) e->SetFocus();
+}
+
+void TMainDialogs::HideCheckCode() { Show("DWCheckNum", false); }
+void TMainDialogs::ShowRecoverChr() { Show("dwRecoverChr", true); }
+void TMainDialogs::CloseRecoverChr() { Show("dwRecoverChr", false); }
+
+void TMainDialogs::CloseGameWindows() {
+  if (!FrmDlg) return;
+  if (FrmDlg->GameWindows)
+    for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
+  for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
+}
+
+void TMainDialogs::HideHostEdits() {
+  if (FrmDlg) FrmDlg->HideHostEdits();
+}
+
+void TMainDialogs::RestoreHostEdits() {
+  if (FrmDlg) FrmDlg->RestoreHostEdits();
+}
+
+void TMainDialogs::SetChatPasswordMask(bool On) {
+  if (TDEdit* e = Edit("DEditsay")) e->PasswordChar = On ? '*' : 0;
+}
+
+bool TMainDialogs::ChatPasswordMask() {
+  TDEdit* e = Edit("DEditsay");
+  return e && e->PasswordChar != 0;
+}
+
+void TMainDialogs::HideChatEdit() { Show("DEditsay", false); }
+void TMainDialogs::OpenDrinkDialog(const std::string&) { Show("DPlayDrink", true); }
+void TMainDialogs::TakeChosenDrinkCup() {}
+void TMainDialogs::SetWidgetVisible(TServerWidget W, bool Visible) { Show(ServerWidgetName(W), Visible); }
+bool TMainDialogs::WidgetVisible(TServerWidget W) { return Shown(ServerWidgetName(W)); }
+
+int TMainDialogs::WidgetLeft(TServerWidget W) {
+  TDControl* c = Find(ServerWidgetName(W));
+  return c ? c->GLeft : 0;
+}
+
+int TMainDialogs::WidgetTop(TServerWidget W) {
+  TDControl* c = Find(ServerWidgetName(W));
+  return c ? c->GTop : 0;
+}
+
+int TMainDialogs::WidgetTag(TServerWidget W) {
+  TDControl* c = Find(ServerWidgetName(W));
+  return c ? c->Tag : 0;
+}
+
+void TMainDialogs::MoveWidget(TServerWidget W, int Left, int Top) {
+  if (TDControl* c = Find(ServerWidgetName(W))) {
+    c->GLeft = Left;
+    c->GTop = Top;
+  }
+}
+
+void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
+  if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
+}
+
+void TMainDialogs::RelayoutActivityBar() {}
+int TMainDialogs::SellDlgMode() { return 0; }
+void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
+void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+bool TMainDialogs::AssistantSettingsLoaded() { return true; }
+void TMainDialogs::LoadAssistantSettings() {}
+void TMainDialogs::LoadItemFilter() {}
+void TMainDialogs::ApplyAssistantSettings() {}
+bool TMainDialogs::AssistantAllowsGroup() { return false; }
+void TMainDialogs::SetAllowGroup() {}

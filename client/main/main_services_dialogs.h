@@ -1,0 +1,65 @@
+#pragma once
+
+// The dialog forms as the main window uses them: the message box, the
+// placement, the pre-game and in-game windows and the widgets the server's
+// settings change, over the dialog form FrmDlg and the windows of its
+// families found by their names. Windows that are not built yet are not
+// found, and what would be done to them is left undone.
+
+#include <memory>
+
+#include "client/main/main_services.h"
+
+class TDControl;
+class IDialogHost;
+
+// The main window's frame timer, frame step and gold drop for the form.
+std::unique_ptr<IDialogHost> MakeMainDialogHost();
+// Makes FrmDlg over them (after the main window, whose widget manager the
+// form's windows join).
+void CreateDialogForms();
+// Frees FrmDlg.
+void FreeDialogForms();
+
+class TMainDialogs final : public IMainDialogs {
+ public:
+  int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
+  void PlaceLoginWindows() override;
+  void PlaceGameWindows() override;
+  void ShowServerButtons() override;
+  void HideServerWindow() override;
+  void HideLogo() override;
+  bool CheckCodeVisible() override;
+  void ShowCheckCode() override;
+  void HideCheckCode() override;
+  void ShowRecoverChr() override;
+  void CloseRecoverChr() override;
+  void CloseGameWindows() override;
+  void HideHostEdits() override;
+  void RestoreHostEdits() override;
+  void SetChatPasswordMask(bool On) override;
+  bool ChatPasswordMask() override;
+  void HideChatEdit() override;
+  void OpenDrinkDialog(const std::string& Text) override;
+  void TakeChosenDrinkCup() override;
+  void SetWidgetVisible(TServerWidget W, bool Visible) override;
+  bool WidgetVisible(TServerWidget W) override;
+  int WidgetLeft(TServerWidget W) override;
+  int WidgetTop(TServerWidget W) override;
+  int WidgetTag(TServerWidget W) override;
+  void MoveWidget(TServerWidget W, int Left, int Top) override;
+  void SetWidgetHint(TServerWidget W, const std::string& Hint) override;
+  void RelayoutActivityBar() override;
+  int SellDlgMode() override;
+  void HideSignIcon() override;
+  void CloseMerchantDialog() override;
+  bool AssistantSettingsLoaded() override;
+  void LoadAssistantSettings() override;
+  void LoadItemFilter() override;
+  void ApplyAssistantSettings() override;
+  bool AssistantAllowsGroup() override;
+  void SetAllowGroup() override;
+};
+
+// The designed name of a widget the server's settings change.
+const char* ServerWidgetName(TServerWidget W);

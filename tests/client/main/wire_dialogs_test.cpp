@@ -1,0 +1,76 @@
+// The dialog forms behind the main window: windows found by their names,
+// the widgets the server's settings change, the in-game windows closed.
+
+#include <gtest/gtest.h>
+
+#include "client/main/main_services_dialogs.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_game_windows.h"
+
+namespace {
+
+class WireDialogsTest : public ::testing::Test {
+ protected:
+  WireDialogsTest() {
+    FrmDlg = std::make_unique<TFrmDlg>(nullptr);
+    FrmDlg->FormCreate();
+  }
+  ~WireDialogsTest() override { FrmDlg.reset(); }
+
+  // A window of that name under the form's background, made for the test.
+  TDWindow& Window(const std::string& Name) {
+    auto w = std::make_unique<TDWindow>();
+    w->Name = Name;
+    w->SetDParent(&FrmDlg->DBackground);
+    made.push_back(std::move(w));
+    return *made.back();
+  }
+
+  TMainDialogs dialogs;
+  std::vector<std::unique_ptr<TDWindow>> made;
+};
+
+TEST_F(WireDialogsTest, ServerWidgetsAreFoundByTheirNames) {
+  const std::pair<TServerWidget, const char*> names[] = {
+      {TServerWidget::DBooth, "DBooth"},
+      {TServerWidget::DActivities0, "DActivities0"},
+      {TServerWidget::DActivities1, "DActivities1"},
+      {TServerWidget::DActivities10, "DActivities10"},
+      {TServerWidget::DBrwu1, "DBrwu1"},
+      {TServerWidget::DBrwu4, "DBrwu4"},
+      {TServerWidget::DWCheckNum, "DWCheckNum"},
+  };
+  for (const auto& [w, name] : names) EXPECT_STREQ(ServerWidgetName(w), name);
+
+  TDWindow& booth = Window("DBooth");
+  booth.Visible = false;
+  dialogs.SetWidgetVisible(TServerWidget::DBooth, true);
+  dialogs.MoveWidget(TServerWidget::DBooth, 30, 40);
+  dialogs.SetWidgetHint(TServerWidget::DBooth, "摆摊");
+  EXPECT_TRUE(dialogs.WidgetVisible(TServerWidget::DBooth));
+  EXPECT_EQ(dialogs.WidgetLeft(TServerWidget::DBooth), 30);
+  EXPECT_EQ(dialogs.WidgetTop(TServerWidget::DBooth), 40);
+  EXPECT_EQ(booth.Hint, "摆摊");
+  // A widget that is not built is neither shown nor found.
+  dialogs.SetWidgetVisible(TServerWidget::DBCallPanda, true);
+  EXPECT_FALSE(dialogs.WidgetVisible(TServerWidget::DBCallPanda));
+}
+
+TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
+  ASSERT_TRUE(FrmDlg->GameWindows);
+  for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(true);
+  TDWindow& activity = Window("DActivities3");
+  activity.Visible = true;
+  dialogs.CloseGameWindows();
+  for (const auto& w : FrmDlg->GameWindows->Windows) EXPECT_FALSE(w->Visible) << w->Name;
+  EXPECT_FALSE(activity.Visible);
+
+  TDWindow& check = Window("DWCheckNum");
+  check.Visible = false;
+  dialogs.ShowCheckCode();
+  EXPECT_TRUE(dialogs.CheckCodeVisible());
+  dialogs.HideCheckCode();
+  EXPECT_FALSE(dialogs.CheckCodeVisible());
+}
+
+}  // namespace
