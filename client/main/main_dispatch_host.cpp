@@ -40,11 +40,7 @@ IActorRouter& TMainDispatchHost::Actors() {
 
 void TMainDispatchHost::ClearActionLock() { main_.ActionLocked = false; }
 
-void TMainDispatchHost::MoveFailed() {
-  main_.MoveFailed = true;
-  main_.MoveFailTick = plat::clock::GetTickCount();
-  if (main_.Services.World) main_.Services.World->UndoPredictedMove();
-}
+void TMainDispatchHost::MoveFailed() { main_.ApplyMoveFailed(); }
 
 void TMainDispatchHost::SetPlayerDigPending() {
   if (main_.Services.World) main_.Services.World->SetPlayerDigPending();

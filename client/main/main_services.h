@@ -10,6 +10,7 @@
 
 #include "client/engine/tovik_engine.h"
 #include "client/main/dispatch_host.h"
+#include "client/main/input_services.h"
 
 class TDXTexture;
 
@@ -156,4 +157,5 @@ struct TMainServices {
   IMainWorld* World = nullptr;
   IMainScenes* Scenes = nullptr;
   IMainDialogs* Dialogs = nullptr;
+  IInputServices* Input = nullptr;
 };

@@ -131,6 +131,7 @@ void TfrmMain::BindWindowEvents() {
   TimerBrowserUpdate.OnTimer = [this] { TimerBrowserUpdateTimer(); };
   CountDownTimer.OnTimer = [this] { CountDownTimerTimer(); };
   TimerRun.OnTimer = [this] { TimerRunTimer(); };
+  FindPathTimer.OnTimer = [this] { FindPathTimerTimer(); };
 }
 
 void TfrmMain::FormCreate() {

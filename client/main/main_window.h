@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "client/engine/tovik_engine.h"
+#include "client/main/hot_key_table.h"
 #include "client/main/main_services.h"
 #include "platform/app/application.h"
+#include "platform/app/keys.h"
 #include "platform/app/timer.h"
 #include "platform/app/window.h"
 #include "platform/audio/device.h"
@@ -34,6 +36,8 @@ class TfrmDlgConfig;
 class IImageTextureFactory;
 class TDownloadSpeedSurface;
 class TMainIntake;
+class TActor;
+struct TSkillEntry;
 
 // Settings of the hand-over file that the client reads ([Setup], [Server]).
 struct THandOverSettings {
@@ -333,6 +337,71 @@ class TfrmMain {
   void ClientGetRandomCode(const std::string& Body);
   void GetCheckNum(const std::string& Code);
   void SaveScreenshot();
+
+  // Player action pipeline (action_pipeline.cpp): the move request turned
+  // into steps, the action slot sent, the action lock and timing gates.
+  void ProcessPlayerAction();
+  bool CanSendAction();
+  bool CanActNow();
+  bool CanHitNow();
+  // The reaction to a refused move ("FAIL", SC_MOVE_REFUSED).
+  void ApplyMoveFailed();
+  bool CanMoveNow(int Ident, int Dir);
+  // Sends a door request when a closed door is on (X, Y).
+  bool TryOpenDoor(int X, int Y);
+  void UseMagic(int ScreenX, int ScreenY, const TSkillEntry* Skill);
+  const TSkillEntry* FindMagicByKey(char Key);
+  const TSkillEntry* FindMagic(int MagicId, int Owner);
+  bool GetMagicByID(int MagicId);
+  void TogglePoisonColour(const TSkillEntry& Skill);
+
+  // Keyboard and hot keys (keyboard.cpp).
+  void FormKeyDown(uint16_t& Key, plat::app::ShiftState Shift);
+  void FormKeyPress(char& Key);
+  void FormKeyUp(uint16_t& Key, plat::app::ShiftState Shift);
+  // The dialog-key message: true when the key is swallowed.
+  bool CMDialogKey(uint16_t Key);
+  void ProcessMagicKey();
+  void ActCallHeroKeyExecute(THotKeyAction Action);
+  void OpenVyrAssistant();
+  void TogglePasswordEntry();
+  // Leaving the game is allowed: 10 s out of battle, or dead; else the
+  // refusal is shown.
+  bool LeaveGameAllowed();
+  // The main window's twelve actions: enabled flags and shortcuts (the
+  // assistant window assigns them; 0 none).
+  bool ActionEnabled[kHotKeyActionCount] = {};
+  uint32_t ActionShortcut[kHotKeyActionCount] = {};
+
+  // Mouse, targeting and automatic attack (mouse_input.cpp).
+  void FormMouseDown(plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y);
+  void FormMouseMove(plat::app::ShiftState Shift, int X, int Y);
+  void FormMouseUp(plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y);
+  void FormMouseWheel(bool Down, plat::app::ShiftState Shift, int X, int Y);
+  void GameMouseDown(plat::app::MouseButton Button, int X, int Y, plat::app::ShiftState Shift);
+  void MouseTimerTimer();
+  void AttackTarget(TActor* Actor);
+  void AutoPickup();
+  void AutoSelfMagic();
+  void AutoCastSet85();
+  void AutoCastSet87();
+  void AutoCastFireSet();
+  void AutoCastSet74();
+  bool CanLongHit(int Dir);
+  bool CanWideHit(int Dir);
+  bool CanCrossHit(int Dir);
+
+  // Walking to a place (walk_to.cpp).
+  void ClientAutoGotoXY(int X, int Y, int Mode, const std::string& Text);
+  void FindPathTimerTimer();
+  bool Checkwhethertheneedtoprompt();
+
+  // Using items and automatic potions (item_use.cpp).
+  void EatItem(int Index);
+  void HeroEatItem(int Index);
+  bool UnpackBundle(int Kind);
+  void AutoUsePotions();
+  void ClientGetRefillTable(const std::string& Body);
 
   // Connection state.
   uint8_t ConnectionStage = 0;
