@@ -79,6 +79,7 @@ void TfrmMain::RunFrameStep() {
 
 bool TfrmMain::DrawFrame() {
   if (!DrawCanvas) return false;
+  ProcessMagicKey();
   ProcessPlayerAction();
   if (WinManager) WinManager->Process();
   DeviceReady = GameEngine->Gfx_CheckDevice();

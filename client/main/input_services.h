@@ -24,6 +24,7 @@ class IInputServices {
   virtual void ScrollChatBoard(int Lines) = 0;
 
   // --- Windows.
+  virtual bool LoginWindowVisible() = 0;
   virtual bool LogoVisible() = 0;
   virtual void ClickLogo() = 0;  // the logo window's click (it closes)
   virtual void ToggleMiniMap() = 0;       // the bottom bar's map button

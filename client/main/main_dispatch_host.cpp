@@ -2,6 +2,7 @@
 
 #include "client/engine/dx_texture.h"
 #include "client/main/client_idents.h"
+#include "client/main/input_bindings.h"
 #include "client/main/main_window.h"
 #include "client/main/server_idents.h"
 #include "client/state/client_globals.h"
@@ -179,6 +180,7 @@ namespace {
 std::vector<std::span<const THandlerBinding>> MainBindings() {
   auto bindings = ProductHandlerBindings();
   bindings.push_back(ConnectionBindings());
+  bindings.push_back(InputBindings());
   return bindings;
 }
 

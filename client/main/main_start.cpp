@@ -132,6 +132,19 @@ void TfrmMain::BindWindowEvents() {
   CountDownTimer.OnTimer = [this] { CountDownTimerTimer(); };
   TimerRun.OnTimer = [this] { TimerRunTimer(); };
   FindPathTimer.OnTimer = [this] { FindPathTimerTimer(); };
+  MouseTimer.OnTimer = [this] { MouseTimerTimer(); };
+  window_->OnKeyDown = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyDown(Key, Shift); };
+  window_->OnKeyUp = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyUp(Key, Shift); };
+  window_->OnKeyPress = [this](char& Key) { FormKeyPress(Key); };
+  window_->OnMouseDown = [this](plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y) {
+    FormMouseDown(Button, Shift, X, Y);
+  };
+  window_->OnMouseMove = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseMove(Shift, X, Y); };
+  window_->OnMouseUp = [this](plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y) {
+    FormMouseUp(Button, Shift, X, Y);
+  };
+  window_->OnMouseWheelUp = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(false, Shift, X, Y); };
+  window_->OnMouseWheelDown = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(true, Shift, X, Y); };
 }
 
 void TfrmMain::FormCreate() {

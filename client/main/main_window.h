@@ -370,8 +370,9 @@ class TfrmMain {
   bool LeaveGameAllowed();
   // The main window's twelve actions: enabled flags and shortcuts (the
   // assistant window assigns them; 0 none).
-  bool ActionEnabled[kHotKeyActionCount] = {};
-  uint32_t ActionShortcut[kHotKeyActionCount] = {};
+  bool ActionEnabled[kHotKeyActionCount] = {false, false, false, false, false, false,
+                                            false, false, false, true,  false, false};
+  uint16_t ActionShortcut[kHotKeyActionCount] = {};
 
   // Mouse, targeting and automatic attack (mouse_input.cpp).
   void FormMouseDown(plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y);

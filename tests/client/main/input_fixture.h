@@ -13,8 +13,10 @@
 #include "client/engine/download_requests.h"
 #include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
+#include "client/main/item_use.h"
 #include "client/main/packet_intake.h"
 #include "client/main/walk_to.h"
+#include "client/state/assistant_options.h"
 #include "client/state/screen_globals.h"
 #include "client/state/server_config.h"
 #include "client/world/actor.h"
@@ -60,6 +62,7 @@ class FakeInput : public IInputServices {
   }
   void ClearHintText() override { Add("ClearHint"); }
   void ScrollChatBoard(int Lines) override { Add("ScrollChat " + std::to_string(Lines)); }
+  bool LoginWindowVisible() override { return false; }
   bool LogoVisible() override { return logo; }
   void ClickLogo() override {
     logo = false;
@@ -145,6 +148,11 @@ class InputTest : public MainWindowTest {
     PickupItemIndex = -1;
     NpcDialogOriginX = NpcDialogOriginY = -1;
     MagicList.clear();
+    LastStepTick = LastAttackTick = LastAttackTryTick = LastSpellAttackTick = LastStruckTick = LastSpellTick = 0;
+    MagicDelayExtra = 0;
+    ResetItemUse();
+    PendingNpcClick = TPendingNpcClick{};
+    ResetAssistantOptions();
     WalkThroughHumans = WalkThroughMonsters = WalkThroughNpcs = false;
   }
 
@@ -214,6 +222,26 @@ class InputTest : public MainWindowTest {
     for (auto& r : gate.Messages())
       if (r.gate == Gate::Game && r.header.Ident == ident) out.push_back(r);
     return out;
+  }
+
+  // The screen point of a cell's centre.
+  static std::pair<int, int> CellPoint(int X, int Y) {
+    int sx = 0, sy = 0;
+    PlayScene->CellToScreen(X, Y, sx, sy);
+    return {sx, sy};
+  }
+  // A screen point on the actor's body (the view placed first).
+  static std::pair<int, int> ActorPoint(TActor* Actor) {
+    PlayScene->UpdateScene();
+    PlayScene->FillRowLists();
+    const auto [cx, cy] = CellPoint(Actor->X, Actor->Y);
+    for (int dy = -100; dy <= 40; dy += 4)
+      for (int dx = -24; dx <= 24; dx += 4) {
+        int count = 0;
+        if (PlayScene->GetAttackFocusCharacter(cx + dx, cy + dy, false, count, 0) == Actor) return {cx + dx, cy + dy};
+      }
+    ADD_FAILURE() << "no point on actor " << Actor->RecogId;
+    return {cx, cy};
   }
 
   static std::vector<int> Queued() {

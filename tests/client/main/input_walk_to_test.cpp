@@ -34,13 +34,14 @@ TEST_F(WalkToTest, APathIsWalkedStrideByStrideWithTheServerConfirmingEach) {
   EXPECT_EQ(PlayerActor->X, 14);
   EXPECT_EQ(PlayerActor->Y, 10);
   EXPECT_TRUE(Chat("自动移动坐标点(14:10)已到达"));
+  // The last stride is confirmed after the arrival on its predicted cell.
+  ASSERT_TRUE(Pump([&] { return !m.ActionLocked; }));
   // Around the wall, each stride sent after the last was confirmed.
   std::vector<int32_t> cells;
   for (auto& r : gate.Messages())
     if (r.header.Ident == CS_WALK || r.header.Ident == CS_RUN) cells.push_back(r.header.Recog);
   ASSERT_GE(cells.size(), 2u);
   EXPECT_EQ(cells.back(), Cell(14, 10));
-  EXPECT_FALSE(m.ActionLocked);
 
   // A goal on the player's own cell is reached at once; a repeated goal
   // changes nothing.

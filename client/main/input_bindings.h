@@ -1,0 +1,10 @@
+#pragma once
+
+// The server messages the input code of the main window handles: the
+// password prompt (the chat edit's masked entry) and the bundle refill table.
+
+#include <span>
+
+#include "client/main/server_dispatch.h"
+
+std::span<const THandlerBinding> InputBindings();

@@ -1,0 +1,191 @@
+#include <tuple>
+
+#include "client/main/mouse_input.h"
+#include "client/state/assistant_options.h"
+#include "client/state/friend_lists.h"
+#include "tests/client/main/input_fixture.h"
+
+using namespace input_test;
+using namespace plat::app;
+
+namespace {
+
+class HotKeyTest : public InputTest {
+ protected:
+  TfrmMain& InGame() {
+    TfrmMain& m = World(20, 20);
+    m.FirstActivationPending = false;
+    overlay.play = true;
+    return m;
+  }
+  // The key pressed; returns what the handler left of it.
+  static uint16_t Press(TfrmMain& m, uint16_t Key, ShiftState Shift) {
+    m.FormKeyDown(Key, Shift);
+    return Key;
+  }
+  std::vector<std::string> Bodies(uint16_t ident) {
+    std::vector<std::string> out;
+    for (auto& r : GameMessages(ident)) out.push_back(r.text);
+    return out;
+  }
+};
+
+TEST_F(HotKeyTest, EachGameKeySendsItsRequestOrTogglesItsWindow) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  TActor* other = Spawn(800, 22, 20, 0, "张三");
+  FocusActor = other;
+  std::tie(MouseX, MouseY) = ActorPoint(other);
+  MouseCellX = 30, MouseCellY = 31;
+  PlayScene->SendMsg(10, 801, 19, 20, 0, 0, 0, HumanFeature(), "hero");
+  HeroActor = PlayScene->FindActor(801);
+  struct Row {
+    uint16_t key;
+    ShiftState shift;
+    uint16_t ident;     // the request sent (0: none)
+    std::string entry;  // the window call logged (empty: none)
+  };
+  const Row rows[] = {
+      {VK_TAB, 0, 0, "ToggleMiniMap"},
+      {'A', ssCtrl, CS_CHAT, ""},
+      {'A', ssAlt, CS_GROUP_CREATE, ""},
+      {'B', ssCtrl, 0, "ShopButtonClick"},
+      {'D', 0, CS_HERO_ATTACK_MODE, ""},
+      {'E', ssCtrl, CS_HERO_STATE, ""},
+      {'E', ssAlt, CS_GROUP_REMOVE, ""},
+      {'F', 0, CS_PET_DEATH, ""},
+      {'G', 0, CS_CHAT, ""},
+      {'H', ssCtrl, CS_CHAT, ""},
+      {'Q', ssCtrl, CS_HERO_GUARD, ""},
+      {'R', ssAlt, 0, "ArrangeBag"},
+      {'S', ssCtrl, CS_HERO_GOTETH, ""},
+      {'W', ssCtrl, CS_HERO_TARGET, ""},
+      {'W', ssAlt, CS_GROUP_CREATE, ""},
+      {'Z', ssCtrl, 0, "AutoPlay off"},
+      {VK_F12 - 3, 0, 0, "ToggleBagWindow"},
+      {VK_F12 - 2, ssShift, 0, "ToggleStateWindow 0,0"},
+      {VK_F12 - 1, 0, 0, "ToggleStateWindow 3,0"},
+      {VK_F12, 0, 0, "Assistant on"},
+      {VK_OEM_3, 0, CS_PICKUP, ""},
+      {'Q', 0, 0, ""},  // no modifier: nothing
+  };
+  std::vector<uint16_t> expected;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    log.clear();
+    Press(m, r.key, r.shift);
+    if (r.ident) expected.push_back(r.ident);
+    if (!r.entry.empty()) {
+      EXPECT_TRUE(Logged(r.entry));
+    } else if (r.key != VK_F12 - 2) {
+      EXPECT_TRUE(log.empty()) << log.front();
+    }
+  }
+  ASSERT_TRUE(Pump([&] {
+    size_t n = 0;
+    for (auto& r : gate.Messages()) n += r.gate == Gate::Game && !r.run_login;
+    return n >= expected.size();
+  }));
+  std::vector<uint16_t> sent;
+  for (auto& r : gate.Messages())
+    if (r.gate == Gate::Game && !r.run_login) sent.push_back(r.header.Ident);
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(Bodies(CS_CHAT), (std::vector<std::string>{"@Rest", "@骑马", "@AttackMode"}));
+  EXPECT_EQ(Bodies(CS_GROUP_CREATE), (std::vector<std::string>{"张三", "张三"}));
+  EXPECT_EQ(GameMessages(CS_HERO_GUARD).at(0).header.Param, 30);
+  EXPECT_EQ(GameMessages(CS_HERO_GUARD).at(0).header.Tag, 31);
+  EXPECT_EQ(GameMessages(CS_HERO_TARGET).at(0).header.Recog, 800);
+  EXPECT_EQ(GameMessages(CS_PICKUP).at(0).header.Param, 20);
+}
+
+TEST_F(HotKeyTest, MagicKeysBlackListAndLeavingInBattle) {
+  TfrmMain& m = InGame();
+  // F3 100 ms after a cast is dropped; 600 ms after it is kept as pending.
+  LastSpellTick = plat::clock::GetTickCount();
+  clock.Advance(100);
+  EXPECT_EQ(Press(m, VK_F12 - 9, 0), 0);
+  EXPECT_EQ(m.PendingMagicKey, 0);
+  clock.Advance(500);
+  Press(m, VK_F12 - 9, 0);
+  EXPECT_EQ(m.PendingMagicKey, 114);
+  Press(m, VK_F12 - 10, ssCtrl);
+  EXPECT_EQ(m.PendingMagicKey, 13);
+  // Mounted, the key waits; on foot it casts the skill bound to 'F'.
+  auto skill = std::make_unique<TSkillEntry>();
+  skill->MagicId = 31;
+  skill->HotKey = 'F';
+  MagicList.push_back(std::move(skill));
+  PlayerActor->Mount = 60;
+  m.ProcessMagicKey();
+  EXPECT_EQ(m.PendingMagicKey, 13);
+  PlayerActor->Mount = 0;
+  const uint32_t sent = m.ActionCount;
+  m.ProcessMagicKey();
+  EXPECT_EQ(m.PendingMagicKey, 0);
+  EXPECT_EQ(m.ActionCount, sent + 1);  // a self magic goes out at once
+  // Automatic practice ends with a magic key.
+  DCheckVyrAutoMagic = true;
+  Press(m, VK_F12 - 11, 0);
+  EXPECT_FALSE(DCheckVyrAutoMagic);
+  EXPECT_TRUE(Logged("UncheckAutoMagic"));
+
+  // Alt+S on a monster does nothing; on a player it adds, then removes.
+  FocusActor = Spawn(810, 25, 25, 80, "鸡");
+  Press(m, 'S', ssAlt);
+  EXPECT_TRUE(BlackList.empty());
+  FocusActor = Spawn(811, 26, 25, 0, "李四");
+  Press(m, 'S', ssAlt);
+  EXPECT_EQ(BlackList, std::vector<std::string>{"李四"});
+  Press(m, 'S', ssAlt);
+  EXPECT_TRUE(BlackList.empty());
+  EXPECT_EQ(overlay.chat.at(1), "您已经将李四放入黑名单");
+  EXPECT_EQ(overlay.chat.at(2), "您已经将李四从黑名单中清除");
+
+  // Alt+Q 5 s after being hit is refused; a dead player leaves at once.
+  LastStruckTick = plat::clock::GetTickCount() - 5000;
+  EXPECT_FALSE(m.LeaveGameAllowed());
+  EXPECT_EQ(overlay.chat.back(), "你不能在战斗状态结束游戏.");
+  PlayerActor->Dead = true;
+  EXPECT_TRUE(m.LeaveGameAllowed());
+  PlayerActor->Dead = false;
+  clock.Advance(5001);
+  EXPECT_TRUE(m.LeaveGameAllowed());
+}
+
+TEST_F(HotKeyTest, TypedCharactersOpenTheChatOrUseTheBelt) {
+  TfrmMain& m = InGame();
+  auto type = [&](char c) {
+    m.FormKeyPress(c);
+    return c;
+  };
+  m.WhisperTarget = "ab";
+  EXPECT_EQ(type('/'), 0);
+  EXPECT_TRUE(Logged("ChatEdit /"));
+  input.chatEdit = false;
+  m.WhisperTarget = "abc";
+  type('/');
+  EXPECT_TRUE(Logged("ChatEdit /abc "));
+  input.chatEdit = false;
+  input.guildChat = true;
+  type('\r');
+  EXPECT_TRUE(Logged("ChatEdit !~"));
+  // Keys typed while the chat edit is open do nothing here.
+  log.clear();
+  type('@');
+  EXPECT_TRUE(log.empty());
+  input.chatEdit = false;
+  // '2' uses belt slot 1.
+  BagItems[1].Def.Name.Assign("金创药");
+  BagItems[1].Def.Kind = 0;
+  BagItems[1].MakeIndex = 42;
+  type('2');
+  EXPECT_TRUE(ItemIsEmpty(BagItems[1]));
+
+  // Before the first activation no key does anything.
+  m.FirstActivationPending = true;
+  log.clear();
+  Press(m, VK_TAB, 0);
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "client/main/mouse_input.h"
+#include "client/state/assistant_options.h"
+#include "tests/client/main/input_fixture.h"
+
+using namespace input_test;
+using namespace plat::app;
+
+namespace {
+
+class MouseTest : public InputTest {
+ protected:
+  TfrmMain& InGame() {
+    TfrmMain& m = World(20, 20);
+    m.FirstActivationPending = false;
+    overlay.play = true;
+    return m;
+  }
+  static void Click(TfrmMain& m, int X, int Y, ShiftState Shift, MouseButton Button = mbLeft) {
+    m.FormMouseDown(Button, Shift | (Button == mbLeft ? ssLeft : ssRight), X, Y);
+  }
+  static void ClickCell(TfrmMain& m, int CX, int CY, ShiftState Shift, MouseButton Button = mbLeft) {
+    const auto [x, y] = CellPoint(CX, CY);
+    Click(m, x, y, Shift, Button);
+  }
+  static void Arm(std::initializer_list<TSpecialHit> Flags) {
+    for (uint8_t& f : SpecialHitArmed) f = 0;
+    for (TSpecialHit f : Flags) SpecialHitArmed[f] = 1;
+  }
+};
+
+TEST_F(MouseTest, ClicksWalkTalkPickUpAndChooseTargets) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  TActor* npc = Spawn(900, 20, 15, 50, "村长");
+  TActor* monster = Spawn(901, 26, 20, 80, "鸡");
+  TActor* player = Spawn(902, 14, 20, 0, "张三");
+
+  // The ground: walk, with Ctrl run; the release stops.
+  ClickCell(m, 23, 22, 0);
+  EXPECT_EQ(MoveTargetX, 23);
+  EXPECT_EQ(MoveTargetY, 22);
+  EXPECT_EQ(MoveRun, 0);
+  m.FormMouseUp(mbLeft, 0, 0, 0);
+  EXPECT_EQ(MoveTargetX, -1);
+  ClickCell(m, 23, 22, ssCtrl);
+  EXPECT_EQ(MoveRun, 1);
+  // Right button: one cell away turns, two cells away runs.
+  ClickCell(m, 20, 21, 0, mbRight);
+  EXPECT_EQ(Queued(), std::vector<int>{CS_TURN});
+  Start();
+  Finish();
+  ClickCell(m, 20, 22, 0, mbRight);
+  EXPECT_EQ(MoveRun, 1);
+  EXPECT_EQ(MoveTargetY, 22);
+
+  // An NPC is talked to, a monster 6 cells away is run to (the cell next to
+  // it), a player is chosen but not attacked without Shift.
+  PendingNpcClick.Index = 4;
+  const auto [nx, ny] = ActorPoint(npc);
+  Click(m, nx, ny, 0);
+  EXPECT_EQ(PendingNpcClick.Index, -1);
+  const auto [mx, my] = ActorPoint(monster);
+  Click(m, mx, my, 0);
+  EXPECT_EQ(AutoAttackTarget, monster);
+  EXPECT_EQ(MoveTargetX, 25);
+  EXPECT_EQ(MoveRun, 1);
+  MoveTargetX = -1;
+  const auto [px, py] = ActorPoint(player);
+  Click(m, px, py, 0);
+  EXPECT_EQ(AutoAttackTarget, player);
+  EXPECT_EQ(MoveTargetX, -1);
+  Click(m, px, py, ssShift);
+  EXPECT_EQ(MoveTargetX, 15);
+
+  // The own cell picks up.
+  ClickCell(m, 20, 20, 0);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_PICKUP));
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_NPC_CLICK));
+  EXPECT_EQ(GameMessages(CS_NPC_CLICK).at(0).header.Recog, 900);
+}
+
+TEST_F(MouseTest, AttackTargetChoosesTheArmedHit) {
+  TfrmMain& m = InGame();
+  TActor* monster = Spawn(901, 21, 20, 80, "鸡");
+  struct Row {
+    const char* name;
+    std::initializer_list<TSpecialHit> armed;
+    int mp;
+    int ident;
+    bool stillArmed;  // the first armed flag after the hit
+  };
+  const Row rows[] = {
+      {"plain", {}, 50, CS_HIT, false},
+      {"fire without MP", {shFIR}, 6, CS_HIT, true},
+      {"fire", {shFIR}, 7, 3025, false},
+      {"fire 3 before fire", {shFIR, shFIR3}, 7, 3071, true},
+      {"power", {shPWR}, 0, 3018, false},
+      {"wide stays armed", {shWID}, 3, 3024, true},
+      {"daily", {shDAILY2}, 10, 3057, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Arm(r.armed);
+    PlayerActor->Stats.MP = r.mp;
+    clock.Advance(2000);
+    m.AttackTarget(monster);
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Queued()[0], r.ident);
+    if (r.armed.size() > 0) {
+      EXPECT_EQ(SpecialHitArmed[*r.armed.begin()] != 0, r.stillArmed);
+    }
+    PlayerActor->DropClientMsgs();
+  }
+  // The hit interval holds the next hit back.
+  Arm({});
+  m.AttackTarget(monster);
+  EXPECT_TRUE(Queued().empty());
+
+  // A warrior with automatic long hits who knows 113 hits with 3063.
+  DCheckVyrLongHit = true;
+  auto skill = std::make_unique<TSkillEntry>();
+  skill->MagicId = 113;
+  MagicList.push_back(std::move(skill));
+  clock.Advance(2000);
+  m.AttackTarget(monster);
+  EXPECT_EQ(Queued(), std::vector<int>{3063});
+  DCheckVyrLongHit = false;
+  PlayerActor->DropClientMsgs();
+
+  // A dead target is walked to, never hit.
+  monster->Dead = true;
+  clock.Advance(2000);
+  m.AttackTarget(monster);
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(MoveTargetX, 20);  // the cell before it on the player's side
+  EXPECT_EQ(MoveRun, 1);
+}
+
+TEST_F(MouseTest, TheMouseTimerKeepsAttackingAndWarnsOfWornEquipment) {
+  TfrmMain& m = InGame();
+  TActor* monster = Spawn(901, 21, 20, 80, "鸡");
+  TActor* player = Spawn(902, 19, 20, 0, "张三");
+  AutoAttackTarget = monster;
+  clock.Advance(2000);
+  m.MouseTimerTimer();
+  EXPECT_EQ(Queued(), std::vector<int>{CS_HIT});
+  PlayerActor->DropClientMsgs();
+  monster->Dead = true;
+  m.MouseTimerTimer();
+  EXPECT_EQ(AutoAttackTarget, nullptr);
+  // A player is kept under attack only with the assistant's option.
+  AutoAttackTarget = player;
+  clock.Advance(2000);
+  m.MouseTimerTimer();
+  EXPECT_TRUE(Queued().empty());
+  DCheckVyrAvoidShift = true;
+  m.MouseTimerTimer();
+  EXPECT_EQ(Queued(), std::vector<int>{CS_HIT});
+  DCheckVyrAvoidShift = false;
+  AutoAttackTarget = nullptr;
+
+  // Durability below 30 % warns once a minute; 30 % does not.
+  DCheckVyrDuraWarning = true;
+  EquipItems[0].Def.Name.Assign("布衣");
+  EquipItems[0].Dura = 29, EquipItems[0].DuraMax = 100;
+  EquipItems[3].Def.Name.Assign("项链");
+  EquipItems[3].Dura = 30, EquipItems[3].DuraMax = 100;
+  overlay.chat.clear();
+  clock.Advance(60001);
+  m.MouseTimerTimer();
+  m.MouseTimerTimer();
+  EXPECT_EQ(overlay.chat, (std::vector<std::string>{"提示:您的[布衣]持久力低于30%,请及时进行修理!"}));
+  DCheckVyrDuraWarning = false;
+}
+
+}  // namespace
