@@ -15,6 +15,7 @@
 #include "client/main/client_idents.h"
 #include "client/main/item_use.h"
 #include "client/main/packet_intake.h"
+#include "client/main/server_dispatch.h"
 #include "client/main/walk_to.h"
 #include "client/state/assistant_options.h"
 #include "client/state/screen_globals.h"

@@ -82,6 +82,12 @@ TEST_F(WalkToTest, AWalkEndsWhenTheServerMovesThePlayerOrArrivalHasWork) {
   PlayerActor->PlaceAt(40, 40);  // the server put the player elsewhere
   m.FindPathTimerTimer();
   EXPECT_EQ(PathFinder->WalkTargetX, -1);
+  // So does a map change.
+  m.ClientAutoGotoXY(30, 40, 0, "");
+  MapChangePending = 1;
+  m.FindPathTimerTimer();
+  MapChangePending = 0;
+  EXPECT_EQ(PathFinder->WalkTargetX, -1);
 
   // Arrival with a pending NPC command sends it and shows nothing; with a
   // pending NPC name the NPC is clicked.
