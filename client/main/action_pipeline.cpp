@@ -37,7 +37,9 @@ uint32_t LastAttackTick = 0;
 uint32_t LastAttackTryTick = 0;
 uint32_t LastSpellAttackTick = 0;
 uint32_t LastStruckTick = 0;
-uint32_t DashTick = 0;
+// The dash message's handler owns this stamp; the weak definition serves
+// builds that do not have it.
+[[gnu::weak]] uint32_t DashTick = 0;
 int32_t NpcDialogOriginX = -1;
 int32_t NpcDialogOriginY = -1;
 
