@@ -31,7 +31,7 @@ uint8_t MoveRun = 0;
 int32_t MagicDelayExtra = 0;
 uint32_t LastSpellTick = 0;
 TActor* LockedMagicTarget = nullptr;
-uint32_t MagicCooldownStart[5] = {};
+std::array<uint32_t, 5> MagicCooldownStart{};
 uint32_t LastStepTick = 0;
 uint32_t LastAttackTick = 0;
 uint32_t LastAttackTryTick = 0;
@@ -109,7 +109,7 @@ int CooldownSlot(int Id) {
 
 void StartCooldown(int32_t MagicId) {
   const int slot = CooldownSlot(MagicId);
-  if (slot >= 0) MagicCooldownStart[slot] = plat::clock::GetTickCount();
+  if (slot >= 0) MagicCooldownStart[static_cast<size_t>(slot)] = plat::clock::GetTickCount();
 }
 
 // The cool-down hook of the effect factory is ours from program start.
@@ -366,8 +366,9 @@ void TfrmMain::UseMagic(int ScreenX, int ScreenY, const TSkillEntry* Skill) {
   }
 
   if (const int slot = CooldownSlot(id); slot >= 0) {
-    const uint32_t elapsed = TicksElapsed(MagicCooldownStart[slot]);
-    if (MagicCooldownStart[slot] != 0 && elapsed < 60000) {
+    const uint32_t start = MagicCooldownStart[static_cast<size_t>(slot)];
+    const uint32_t elapsed = TicksElapsed(start);
+    if (start != 0 && elapsed < 60000) {
       if (Services.Overlay)
         Services.Overlay->AddChatLine("技能凝固时间！剩余秒数:" + std::to_string((60000 - elapsed) / 1000), 0xFF,
                                       0xFFFFFF);

@@ -4,6 +4,7 @@
 // of moves, hits and casts, the special hits the server arms, and the values
 // a cast reads from a skill record.
 
+#include <array>
 #include <cstdint>
 
 #include "client/state/skill_entry.h"
@@ -21,7 +22,7 @@ extern int32_t MagicDelayExtra;
 extern uint32_t LastSpellTick;
 extern TActor* LockedMagicTarget;
 // Starts of the 60 s cool-downs of magics 79, 96, 97, 98 and 99.
-extern uint32_t MagicCooldownStart[5];
+extern std::array<uint32_t, 5> MagicCooldownStart;
 
 // Stamps of the pipeline and of combat.
 extern uint32_t LastStepTick;         // a walk, run or mounted run queued
