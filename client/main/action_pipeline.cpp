@@ -12,6 +12,7 @@
 #include "client/main/main_window.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
+#include "client/main/world_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/map_geometry.h"
 #include "client/state/screen_globals.h"
@@ -37,9 +38,6 @@ uint32_t LastAttackTick = 0;
 uint32_t LastAttackTryTick = 0;
 uint32_t LastSpellAttackTick = 0;
 uint32_t LastStruckTick = 0;
-// The dash message's handler owns this stamp; the weak definition serves
-// builds that do not have it.
-[[gnu::weak]] uint32_t DashTick = 0;
 int32_t NpcDialogOriginX = -1;
 int32_t NpcDialogOriginY = -1;
 

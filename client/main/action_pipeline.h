@@ -30,7 +30,6 @@ extern uint32_t LastAttackTick;       // a hit queued
 extern uint32_t LastAttackTryTick;    // a hit tried (queued or refused by the gates)
 extern uint32_t LastSpellAttackTick;  // an attacking spell cast
 extern uint32_t LastStruckTick;       // the player struck
-extern uint32_t DashTick;             // the server's dash message arrived
 
 // Where the open NPC dialog was opened (-1: none); moving 8 cells away closes it.
 extern int32_t NpcDialogOriginX;
