@@ -238,6 +238,9 @@ void WalkStep(TfrmMain& M, TActor& P, int Dir, int TX, int TY) {
 void TfrmMain::ProcessPlayerAction() {
   TActor* p = PlayerActor;
   if (!p) return;
+  // A lock whose answer was lost is released here every frame, also while
+  // the player's step waits for it to end.
+  CanSendAction();
   if (MoveTargetX >= 0 && PlayScene && CanActNow() && CanSendAction() &&
       (MoveTargetX != p->X || MoveTargetY != p->Y)) {
     const int tx = MoveTargetX, ty = MoveTargetY;

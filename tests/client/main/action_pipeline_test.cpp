@@ -65,7 +65,13 @@ TEST_F(ActionPipelineTest, WalkAndRunAreAcceptedRefusedOrLost) {
   MoveTargetX = 25, MoveTargetY = 20;
   m.ProcessPlayerAction();
   EXPECT_TRUE(Queued().empty());
+  // The frame frees it even while the step waits for the lock to end.
   clock.Advance(10001);
+  PlayerActor->CurrentAction = 11;
+  m.ProcessPlayerAction();
+  EXPECT_FALSE(m.ActionLocked);
+  m.ActionLocked = true;
+  m.LastActionTick = plat::clock::GetTickCount() - 10001;
   EXPECT_FALSE(m.CanSendAction());
   EXPECT_TRUE(m.CanSendAction());
 }
