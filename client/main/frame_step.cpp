@@ -130,9 +130,10 @@ void TfrmMain::DrawOverlay() {
     if (TDXTexture* frame = world->FrameTexture())
       screen->Draw(0, world->ShakeOffset(), frame->GetClientRect(), frame, true);
     if (DarknessOn && world->PlayerAlive()) {
-      if (TDXTexture* light = world->LightTexture())
-        screen->StretchDrawColored(TRect{0, 0, GameScreenWidth, GameScreenHeight}, light->GetClientRect(), light,
-                                   0xFFFFFF, 107);
+      // The light map's game-size corner, which the darkness fill covers;
+      // opaque white, so that the alpha test keeps it.
+      const TRect game{0, 0, GameScreenWidth, GameScreenHeight};
+      if (TDXTexture* light = world->LightTexture()) screen->StretchDrawColored(game, game, light, 0xFFFFFFFF, 107);
     }
   }
   if (overlay) overlay->DrawScene(screen);

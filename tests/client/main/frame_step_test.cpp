@@ -1,3 +1,5 @@
+#include "client/engine/draw_canvas.h"
+#include "client/engine/dx_texture.h"
 #include "client/engine/play_sound_thread.h"
 #include "client/state/screen_globals.h"
 #include "tests/client/main/main_fixture.h"
@@ -55,6 +57,31 @@ TEST_F(FrameStepTest, DrawsAtMostEvery30MsInTheLayersOrder) {
                                            "DrawItemHint"}));
   DarknessOn = false;
   EXPECT_FALSE(FrameStepBusy);
+}
+
+// The light map multiplies the frame: drawn opaque white, or the alpha test
+// would drop it and the night would not darken.
+TEST_F(FrameStepTest, TheLightMapIsLaidOverTheFrameOpaqueAndMultiplied) {
+  TfrmMain& m = Started();
+  TDXRenderTargetTexture light(m.DrawCanvas.get());
+  light.SetSize(TPoint{64, 64});
+  ASSERT_TRUE(light.SetActive(true));
+  world.lightTexture = &light;
+  DarknessOn = true;
+  Device().ClearRecord();
+  clock.Advance(31);
+  m.TimerRunTimer();
+  int multiplied = 0;
+  for (const plat::gfx::RecordedDraw& d : Device().Draws()) {
+    if (d.srcBlend != static_cast<uint32_t>(plat::gfx::Blend::Zero) ||
+        d.destBlend != static_cast<uint32_t>(plat::gfx::Blend::SrcColor))
+      continue;
+    ++multiplied;
+    for (const plat::gfx::Vertex& v : d.vertices) EXPECT_EQ(v.color, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(multiplied, 1);
+  world.lightTexture = nullptr;
+  DarknessOn = false;
 }
 
 TEST_F(FrameStepTest, FadeOutRunsToOneBeforeFadeInMoves) {

@@ -73,7 +73,7 @@ class FakeWorld : public IMainWorld {
   TovikTargetPtr TileTarget() override { return tiles; }
   TovikTargetPtr FrameTarget() override { return frame; }
   TDXTexture* FrameTexture() override { return nullptr; }
-  TDXTexture* LightTexture() override { return nullptr; }
+  TDXTexture* LightTexture() override { return lightTexture; }
   void DrawLighting() override { log_.push_back("DrawLighting"); }
   bool MapViewMoved() override { return moved; }
   void DrawTileLayer() override { log_.push_back("DrawTileLayer"); }
@@ -102,6 +102,7 @@ class FakeWorld : public IMainWorld {
   bool alive = true;
   bool moved = false;
   TovikTargetPtr light, tiles, frame;
+  TDXTexture* lightTexture = nullptr;
   std::function<void()> onUpdate;
 
  private:
