@@ -222,7 +222,7 @@ double TimeFrames(benchmark::State& state, FrameFn frame) {
     ++frames;
   }
   const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
   return frames ? seconds * 1000.0 / frames : 0;
 }
 
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [size, f] : g_figures) {
     if (f.scene <= 0) continue;
-    std::printf("%dx%d: frame %.2f ms, scene's own work %.2f ms (%.1f%% of the frame), %d draws a frame as bare sprites %.2f ms "
+    std::printf("%dx%d: frame %.2f ms, scene's own work %.2f ms (%.1f%% of the frame), %d sprites a frame drawn bare %.2f ms "
                 "(the scene beyond bare drawing: %.1f%%); target at most 15%%\n",
                 size.first, size.second, f.scene, f.logic, 100.0 * f.logic / f.scene, f.draws, f.sprites,
                 f.sprites > 0 ? 100.0 * (f.scene - f.sprites) / f.scene : 0.0);
