@@ -295,4 +295,24 @@ TEST_F(AutoPlayTest, ServerTextsToggleAndChatInMapMode) {
   EXPECT_EQ(host.pickupIndex, -1);
 }
 
+TEST_F(AutoPlayTest, HurtWizardStepsAwayFromTheCrowdAndOtherwiseKeepsInRange) {
+  Player(1);
+  GiveMagic(1);
+  Spawn(10, 50, 58);  // north
+  Spawn(11, 51, 58);
+  play.Target = scene().FindActor(10);
+  PlayerActor->Stats.HP = 60;  // below 70 of 100
+  clock.Advance(1001);
+  play.Attack();
+  // Two cells away: east is the first direction with no monster within 2.
+  EXPECT_EQ(host.Take("run"), std::vector<std::string>{"run 52,60"});
+  // Healthy and far from its target: it runs back into range.
+  PlayerActor->Stats.HP = 100;
+  Spawn(12, 58, 60);
+  play.Target = scene().FindActor(12);
+  clock.Advance(1001);
+  play.Attack();
+  EXPECT_EQ(host.Take("run"), std::vector<std::string>{"run 58,60"});
+}
+
 }  // namespace
