@@ -6,6 +6,8 @@
 #include "client/state/client_globals.h"
 #include "client/state/held_item.h"
 #include "client/widgets/widget_host.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "shared/number_helpers.h"
@@ -71,11 +73,13 @@ void TFrmDlg::FormCreate() {
   HostEditList.clear();
   ClickPointList.clear();
   GameWindows = std::make_unique<TGameWindows>(*this);
+  BarWindows = std::make_unique<TFrmDlgBarWindows>(*this);
   // Last: the chat line gets every key after the focused widget.
   if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
 
 void TFrmDlg::FormDestroy() {
+  BarWindows.reset();
   GameWindows.reset();
   HostEditList.clear();
   ClickPointList.clear();

@@ -16,6 +16,7 @@
 class IDialogHost;
 class TDXTexture;
 struct TGameWindows;
+class TFrmDlgBarWindows;
 
 // Button flags of RunMessageBox and the results it returns.
 enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
@@ -124,6 +125,8 @@ class TFrmDlg {
 
   // Window families.
   std::unique_ptr<TGameWindows> GameWindows;
+  // What the bottom bar asks of the other windows (IBarWindows).
+  std::unique_ptr<TFrmDlgBarWindows> BarWindows;
 
   // Form state.
   std::vector<TDControl*> HostEditList;
@@ -138,8 +141,6 @@ class TFrmDlg {
   bool DiceRunning = false;
   std::array<TDiceInfo, kMaxDice> Dice{};
   std::vector<TClickPoint> ClickPointList;
-  // A drag of the chat panel's top edge is running.
-  bool ChatDragging = false;
   // The shop item the purchase view shows.
   std::string ShopSelectedName;
   int32_t ShopSelectedLook = 0;

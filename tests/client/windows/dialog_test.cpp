@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/held_item.h"
 #include "client/state/held_item_services.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 #include "tests/client/windows/dialog_fixture.h"
 
 namespace {
@@ -190,6 +192,48 @@ TEST_F(DialogTest, ClickSoundsFollowTheButtonsKind) {
   PlaySoundThread.reset();
   SoundFileList.clear();
   RequestedSoundFiles.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
+  IBarWindows& bar = *form->BarWindows;
+  struct Case {
+    std::function<void()> toggle;
+    const char* window;
+  };
+  const Case cases[] = {
+      {[&] { bar.ToggleStateWindow(3, true); }, "DStateWin"}, {[&] { bar.ToggleBagWindow(); }, "DItemBag"},
+      {[&] { bar.ToggleHeroStateWindow(); }, "DStateHero"},   {[&] { bar.ToggleHeroBagWindow(); }, "DHeroItemBag"},
+      {[&] { bar.ToggleShopWindow(); }, "DShop"},             {[&] { bar.ToggleGroupWindow(); }, "DGroupDlg"},
+      {[&] { bar.ToggleFriendWindow(); }, "DFriendDlg"},      {[&] { bar.ToggleRankingWindow(); }, "DLevelOrder"},
+  };
+  for (const Case& c : cases) {
+    TDControl* w = form->FindControl(c.window);
+    ASSERT_TRUE(w) << c.window;
+    c.toggle();
+    EXPECT_TRUE(w->Visible) << c.window;
+    c.toggle();
+    EXPECT_FALSE(w->Visible) << c.window;
+  }
+  GamePointName = "积分";
+  bar.ToggleShopWindow();
+  EXPECT_EQ(form->DMsgBuy.Hint, "使用积分购买");
+
+  int32_t left = 0, top = 0, width = 0;
+  EXPECT_FALSE(bar.NeighbourRect(TBarNeighbour::DMerchantDlg, left, top, width));  // hidden
+  TDControl* merchant = form->FindControl("DMerchantDlg");
+  merchant->GWidth = 300;
+  merchant->SetVisible(true);
+  EXPECT_TRUE(bar.NeighbourRect(TBarNeighbour::DMerchantDlg, left, top, width));
+  EXPECT_EQ(std::vector<int32_t>({left, top, width}), std::vector<int32_t>({0, 0, 300}));
+  EXPECT_FALSE(bar.GuildWindowVisible());
+  form->FindControl("DGuildDlg")->SetVisible(true);
+  EXPECT_TRUE(bar.GuildWindowVisible());
+  bar.HideGuildWindow();
+  EXPECT_FALSE(bar.GuildWindowVisible());
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "client/windows/frm_dlg_bar_windows.h"
+
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/windows/frm_dlg.h"
+
+bool TFrmDlgBarWindows::Toggle(const char* Name) {
+  TDControl* w = form_.FindControl(Name);
+  if (!w) return false;
+  w->SetVisible(!w->Visible);
+  return w->Visible;
+}
+
+void TFrmDlgBarWindows::ToggleStateWindow(int32_t, bool) { Toggle("DStateWin"); }
+
+void TFrmDlgBarWindows::ToggleBagWindow() {
+  if (Toggle("DItemBag")) ArrangeBag();
+}
+
+void TFrmDlgBarWindows::ToggleHeroStateWindow() { Toggle("DStateHero"); }
+
+void TFrmDlgBarWindows::ToggleHeroBagWindow() {
+  if (Toggle("DHeroItemBag")) ArrangeHeroBag();
+}
+
+void TFrmDlgBarWindows::ToggleShopWindow() {
+  form_.DMsgBuy.Hint = "使用" + GamePointName + "购买";
+  Toggle("DShop");
+}
+
+bool TFrmDlgBarWindows::GuildWindowVisible() {
+  TDControl* w = form_.FindControl("DGuildDlg");
+  return w && w->Visible;
+}
+
+void TFrmDlgBarWindows::HideGuildWindow() {
+  if (TDControl* w = form_.FindControl("DGuildDlg")) w->SetVisible(false);
+}
+
+void TFrmDlgBarWindows::ToggleGroupWindow() { Toggle("DGroupDlg"); }
+void TFrmDlgBarWindows::ToggleFriendWindow() { Toggle("DFriendDlg"); }
+void TFrmDlgBarWindows::ToggleRankingWindow() { Toggle("DLevelOrder"); }
+
+void TFrmDlgBarWindows::OpenBoothWindow(bool, bool) {
+  if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);
+}
+
+bool TFrmDlgBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) {
+  const char* name = W == TBarNeighbour::Clewattribute ? "Clewattribute"
+                     : W == TBarNeighbour::DSelfSoul  ? "DSelfSoul"
+                                                      : "DMerchantDlg";
+  TDControl* w = form_.FindControl(name);
+  if (!w || !w->Visible) return false;
+  Left = w->GLeft;
+  Top = w->GTop;
+  Width = w->GWidth;
+  return true;
+}

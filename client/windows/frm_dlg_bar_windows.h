@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/windows/bar_windows.h"
+
+class TDControl;
+class TFrmDlg;
+
+// The bottom bar's calls on the windows of the dialog form that exist so far
+// (the plain windows of TGameWindows and the message box's check box): each
+// toggles its window by name; a window that is not there is left alone.
+class TFrmDlgBarWindows final : public IBarWindows {
+ public:
+  explicit TFrmDlgBarWindows(TFrmDlg& Form) : form_(Form) {}
+
+  void ToggleStateWindow(int32_t FirstPage, bool ResetSecond) override;
+  void ToggleBagWindow() override;
+  void ToggleHeroStateWindow() override;
+  void ToggleHeroBagWindow() override;
+  void ToggleShopWindow() override;
+  bool GuildWindowVisible() override;
+  void HideGuildWindow() override;
+  void ToggleGroupWindow() override;
+  void ToggleFriendWindow() override;
+  void ToggleRankingWindow() override;
+  void OpenBoothWindow(bool YuanbaoShown, bool RmbShown) override;
+  bool NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) override;
+
+ private:
+  // Shows the window when hidden and hides it when shown; true when now shown.
+  bool Toggle(const char* Name);
+
+  TFrmDlg& form_;
+};
