@@ -104,8 +104,12 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
       ASSERT_TRUE(c) << e.name;
       EXPECT_EQ(c->GLeft, e.x) << e.name << " at " << s.W;
       EXPECT_EQ(c->GTop, e.y) << e.name << " at " << s.W;
-      if (e.w >= 0) EXPECT_EQ(c->GWidth, e.w) << e.name << " at " << s.W;
-      if (e.h >= 0) EXPECT_EQ(c->GHeight, e.h) << e.name << " at " << s.W;
+      if (e.w >= 0) {
+        EXPECT_EQ(c->GWidth, e.w) << e.name << " at " << s.W;
+      }
+      if (e.h >= 0) {
+        EXPECT_EQ(c->GHeight, e.h) << e.name << " at " << s.W;
+      }
     }
   }
 }
