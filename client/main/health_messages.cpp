@@ -8,6 +8,7 @@
 #include "client/state/client_globals.h"
 #include "client/windows/server_icon_buttons.h"
 #include "client/world/actor.h"
+#include "client/world/play_scene.h"
 
 namespace {
 
@@ -88,5 +89,9 @@ constexpr THandlerBinding kBindings[] = {
 };
 
 }  // namespace
+
+void TMainHealthMsgHost::StartShake(int32_t Cycles) {
+  if (PlayScene) PlayScene->StartShake(Cycles);
+}
 
 std::span<const THandlerBinding> HealthMessageBindings() { return kBindings; }

@@ -15,3 +15,10 @@ class IHealthMsgHost {
   // The player was hit: LastStruckTick := now.
   virtual void StampStruckTick() {}
 };
+
+// The main window's side: the play scene shakes. The assistant's switch and
+// the combat tick are not built yet (switch off, no stamp).
+class TMainHealthMsgHost final : public IHealthMsgHost {
+ public:
+  void StartShake(int32_t Cycles) override;
+};

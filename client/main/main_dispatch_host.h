@@ -66,12 +66,14 @@ class TMainDispatchHost final : public IDispatchHost {
   void SetAllowGroup() override;
   void SendGroupPermission(int Param) override;
   IWorldMsgHost& WorldMsgs() override;
+  IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
 
   TfrmMain& Main() { return main_; }
 
  private:
   TfrmMain& main_;
   TMainWorldMsgHost worldMsgs_;
+  TMainHealthMsgHost healthMsgs_;
 };
 
 // The connection's own message handlers (the gate switch), beside the

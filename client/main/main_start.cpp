@@ -20,6 +20,7 @@
 #include "client/main/download_speed_surface.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
+#include "client/main/window_requests_bar.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
 #include "client/state/friend_lists.h"
@@ -106,11 +107,14 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
       TimerRun(10, false),
       programFolder_(ProgramFolder) {
   frmMain = this;
+  BarRequests = std::make_unique<TBarRequests>(*this);
+  BarRequestsHost = BarRequests.get();
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() {
   FormDestroy();
+  if (BarRequestsHost == BarRequests.get()) BarRequestsHost = nullptr;
   if (frmMain == this) frmMain = nullptr;
 }
 

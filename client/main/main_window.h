@@ -38,6 +38,7 @@ class TDownloadSpeedSurface;
 class TMainIntake;
 class TActor;
 struct TSkillEntry;
+class TBarRequests;
 
 // Settings of the hand-over file that the client reads ([Setup], [Server]).
 struct THandOverSettings {
@@ -114,6 +115,8 @@ class TfrmMain {
   std::function<int(std::string_view Caption, std::string_view Text, int Buttons)> SystemMessageBox;
   // Received text, cut into packets and dispatched by Timer1.
   std::unique_ptr<TMainIntake> ServerIntake;
+  // The requests of the bottom bar's family (installed as BarRequestsHost).
+  std::unique_ptr<TBarRequests> BarRequests;
 
   plat::app::Window& Window() { return *window_; }
 

@@ -54,3 +54,7 @@ class IBarRequests {
   // text in Input.
   virtual int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) = 0;
 };
+
+// The main window's requests the bar family sends through; nullptr while
+// there is none (nothing is sent then and every box answers Cancel).
+extern IBarRequests* BarRequestsHost;

@@ -1,5 +1,9 @@
 #include "client/windows/bar_state.h"
 
+#include "client/windows/bar_requests.h"
+
+IBarRequests* BarRequestsHost = nullptr;
+
 bool PublicChatRefused = false;
 bool ShoutToggleState = true;
 bool WhisperToggleState = true;
