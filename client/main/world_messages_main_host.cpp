@@ -8,6 +8,7 @@
 #include "client/state/data_loaders.h"
 #include "client/state/friend_lists.h"
 #include "client/state/world_values.h"
+#include "client/windows/bar_state.h"
 
 void TMainWorldMsgHost::AddChatLine(const std::string& Text, uint32_t FColor, uint32_t BColor) {
   if (main_.Services.Overlay) main_.Services.Overlay->AddChatLine(Text, FColor, BColor);
@@ -44,3 +45,6 @@ void TMainWorldMsgHost::SendHeroAutoDefence(int Value) { main_.SendHeroAutoDefen
 void TMainWorldMsgHost::SendHeroHalfMoon(int Value) { main_.SendHeroHalfMoon(Value); }
 
 IWorldMsgHost& TMainDispatchHost::WorldMsgs() { return worldMsgs_; }
+
+bool TMainWorldMsgHost::RefusePublicChat() { return PublicChatRefused; }
+void TMainWorldMsgHost::SetAttackModeCaption(const std::string& Text) { AttackModeText = Text; }

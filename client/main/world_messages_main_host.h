@@ -21,6 +21,9 @@ class TMainWorldMsgHost final : public IWorldMsgHost {
   void LoadEnterGameData() override;
   void SendHeroAutoDefence(int Value) override;
   void SendHeroHalfMoon(int Value) override;
+  // The bottom bar's public-chat filter and attack-mode text.
+  bool RefusePublicChat() override;
+  void SetAttackModeCaption(const std::string& Text) override;
 
  private:
   TfrmMain& main_;
