@@ -1,8 +1,8 @@
 #pragma once
 
 // What the bar family uses of the screen overlay: chat-board lines and the
-// hint boxes. The dialog form installs the adapter over DrawScreen; tests
-// install a recording double.
+// hint boxes. The adapter over DrawScreen installs itself as BarOverlayHost;
+// tests give the windows a recording double.
 
 #include <cstdint>
 #include <string>
@@ -18,3 +18,6 @@ class IBarOverlay {
   // The height an item hint of Text would need.
   virtual int32_t HintHeight(const std::string& Text, int32_t Kind) = 0;
 };
+
+// The overlay the dialog form's bar family uses; nullptr: no lines, no hints.
+extern IBarOverlay* BarOverlayHost;

@@ -1,8 +1,12 @@
 #include "client/windows/bar_state.h"
 
+#include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
+#include "client/windows/chat_board_view.h"
 
 IBarRequests* BarRequestsHost = nullptr;
+IBarOverlay* BarOverlayHost = nullptr;
+IChatBoardView* ChatBoardHost = nullptr;
 
 bool PublicChatRefused = false;
 bool ShoutToggleState = true;

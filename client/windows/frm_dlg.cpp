@@ -8,6 +8,7 @@
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "shared/number_helpers.h"
@@ -74,11 +75,13 @@ void TFrmDlg::FormCreate() {
   ClickPointList.clear();
   GameWindows = std::make_unique<TGameWindows>(*this);
   BarWindows = std::make_unique<TFrmDlgBarWindows>(*this);
+  BarFamily = std::make_unique<TBarFamily>(*this);
   // Last: the chat line gets every key after the focused widget.
   if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
 
 void TFrmDlg::FormDestroy() {
+  BarFamily.reset();
   BarWindows.reset();
   GameWindows.reset();
   HostEditList.clear();

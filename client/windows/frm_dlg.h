@@ -17,6 +17,7 @@ class IDialogHost;
 class TDXTexture;
 struct TGameWindows;
 class TFrmDlgBarWindows;
+struct TBarFamily;
 
 // Button flags of RunMessageBox and the results it returns.
 enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
@@ -127,6 +128,7 @@ class TFrmDlg {
   std::unique_ptr<TGameWindows> GameWindows;
   // What the bottom bar asks of the other windows (IBarWindows).
   std::unique_ptr<TFrmDlgBarWindows> BarWindows;
+  std::unique_ptr<TBarFamily> BarFamily;
 
   // Form state.
   std::vector<TDControl*> HostEditList;

@@ -44,7 +44,6 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DWSellOffList", "元宝寄售列表"},
     {"DStrengthen", "强化"},
     {"DHorse", "Horse"},
-    {"DSighIcon", "!"},
     {"Clewattribute", ""},
     {"DSelfSoul", ""},
     {"DWiGetHero", "取回英雄"},

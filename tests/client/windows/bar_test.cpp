@@ -94,7 +94,9 @@ TEST_F(BottomBarTest, GlobeFillsAtZeroFullAndPastTheirMaximum) {
       EXPECT_EQ(fill[0].w, 31) << c.what;  // columns 0 .. width div 2
       const auto mp = QuadsOf(quads, LibraryId::Prguse_16, 4);
       ASSERT_EQ(mp.size(), c.mp > 0 ? 1u : 0u) << c.what;
-      if (!mp.empty()) EXPECT_EQ(mp[0].x, 39 + 30 + 1) << c.what;
+      if (!mp.empty()) {
+        EXPECT_EQ(mp[0].x, 39 + 30 + 1) << c.what;
+      }
     }
   }
 }

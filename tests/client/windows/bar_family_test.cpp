@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "client/state/client_globals.h"
+#include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
+#include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/dialog_fixture.h"
+
+namespace {
+
+class BarFamilyTest : public DialogTest {
+ protected:
+  BarFamilyTest() {
+    ResetClientState();
+    BarRequestsHost = &requests;
+    BarOverlayHost = &overlay;
+    form->PlaceGameWindows();
+  }
+  ~BarFamilyTest() override {
+    BarRequestsHost = nullptr;
+    BarOverlayHost = nullptr;
+    ResetClientState();
+  }
+  RecordingBarRequests requests;
+  RecordingBarOverlay overlay;
+};
+
+TEST_F(BarFamilyTest, TheFormMakesAndPlacesTheBarFamily) {
+  ASSERT_NE(form->BarFamily, nullptr);
+  TBarFamily& f = *form->BarFamily;
+  TDControl* bottom = form->FindControl("DBottom");
+  ASSERT_EQ(bottom, f.Bar.DBottom.get());
+  EXPECT_EQ(bottom->GTop, 600 - 251);
+  EXPECT_EQ(form->FindControl("DBelt1")->GLeft, 400 - 116);
+  EXPECT_EQ(form->FindControl("DBotMiniMap")->DParent, f.Chat.DBottomStrs.get());
+  EXPECT_EQ(form->FindControl("DSighIcon"), f.Bar.DSighIcon);
+  EXPECT_EQ(form->FindControl("DHeroIcon"), f.Hero.DHeroIcon.get());
+  EXPECT_EQ(f.Chat.BeltButtons[5], f.Belt.DBelt[5].get());
+}
+
+TEST_F(BarFamilyTest, ABeltClickThroughTheWidgetManagerTakesTheItem) {
+  form->BarFamily->Bar.SetBottomBarVisible(true);
+  BagItems[2].Def.Name.Assign("Potion");
+  BagItems[2].MakeIndex = 9;
+  ClickOn(*form->BarFamily->Belt.DBelt[2]);
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(HeldItemSource, 2);
+  // The chat panel's quick-command button opens its list through the family.
+  form->BarFamily->Bar.RelationSystem->OnClick(form->BarFamily->Bar.RelationSystem, 0, 0);
+  EXPECT_TRUE(form->BarFamily->Chat.DPainting->Visible);
+}
+
+TEST_F(BarFamilyTest, IconButtonsFindTheirWindowByPlaceCode) {
+  TServerIconButtons& b = form->BarFamily->IconButtons;
+  EXPECT_EQ(b.ParentByCode(6), form->FindControl("DBottom"));
+  EXPECT_EQ(b.ParentByCode(4), form->FindControl("DItemBag"));
+  EXPECT_EQ(b.ParentByCode(0), nullptr);
+  EXPECT_EQ(b.ParentByCode(99), nullptr);
+}
+
+}  // namespace
