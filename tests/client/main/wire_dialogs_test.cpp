@@ -42,7 +42,9 @@ TEST_F(WireDialogsTest, ServerWidgetsAreFoundByTheirNames) {
   };
   for (const auto& [w, name] : names) EXPECT_STREQ(ServerWidgetName(w), name);
 
-  TDWindow& booth = Window("DBooth");
+  // The stall button of the bottom bar's family.
+  ASSERT_NE(FrmDlg->FindControl("DBooth"), nullptr);
+  TDControl& booth = *FrmDlg->FindControl("DBooth");
   booth.Visible = false;
   dialogs.SetWidgetVisible(TServerWidget::DBooth, true);
   dialogs.MoveWidget(TServerWidget::DBooth, 30, 40);
@@ -52,8 +54,8 @@ TEST_F(WireDialogsTest, ServerWidgetsAreFoundByTheirNames) {
   EXPECT_EQ(dialogs.WidgetTop(TServerWidget::DBooth), 40);
   EXPECT_EQ(booth.Hint, "摆摊");
   // A widget that is not built is neither shown nor found.
-  dialogs.SetWidgetVisible(TServerWidget::DBCallPanda, true);
-  EXPECT_FALSE(dialogs.WidgetVisible(TServerWidget::DBCallPanda));
+  dialogs.SetWidgetVisible(TServerWidget::DWPandaWin, true);
+  EXPECT_FALSE(dialogs.WidgetVisible(TServerWidget::DWPandaWin));
 }
 
 TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
