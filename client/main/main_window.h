@@ -38,7 +38,6 @@ class TDownloadSpeedSurface;
 class TMainIntake;
 class TActor;
 struct TSkillEntry;
-class TBarRequests;
 
 // Settings of the hand-over file that the client reads ([Setup], [Server]).
 struct THandOverSettings {
@@ -95,6 +94,7 @@ extern uint8_t SendDigit;
 // generator.
 plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
+class TBarRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
