@@ -1,6 +1,7 @@
 #include "client/windows/bar_family.h"
 
 #include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 
 void TBarRequestsRelay::SendMenuCommand(uint16_t Param, const std::string& Text) {
   if (BarRequestsHost) BarRequestsHost->SendMenuCommand(Param, Text);
@@ -85,39 +86,6 @@ int32_t TBarOverlayRelay::HintHeight(const std::string& Text, int32_t Kind) {
   return BarOverlayHost ? BarOverlayHost->HintHeight(Text, Kind) : 0;
 }
 
-void TFormBarWindows::Toggle(const char* Name) {
-  if (TDControl* w = form_.FindControl(Name)) w->SetVisible(!w->Visible);
-}
-void TFormBarWindows::ToggleStateWindow(int32_t, bool) { Toggle("DStateWin"); }
-void TFormBarWindows::ToggleBagWindow() { Toggle("DItemBag"); }
-void TFormBarWindows::ToggleHeroStateWindow() { Toggle("DStateHero"); }
-void TFormBarWindows::ToggleHeroBagWindow() { Toggle("DHeroItemBag"); }
-void TFormBarWindows::ToggleShopWindow() { Toggle("DShop"); }
-bool TFormBarWindows::GuildWindowVisible() {
-  const TDControl* w = form_.FindControl("DGuildDlg");
-  return w && w->Visible;
-}
-void TFormBarWindows::HideGuildWindow() {
-  if (TDControl* w = form_.FindControl("DGuildDlg")) w->SetVisible(false);
-}
-void TFormBarWindows::ToggleGroupWindow() { Toggle("DGroupDlg"); }
-void TFormBarWindows::ToggleFriendWindow() { Toggle("DFriendDlg"); }
-void TFormBarWindows::ToggleRankingWindow() { Toggle("DLevelOrder"); }
-void TFormBarWindows::OpenBoothWindow(bool, bool) {
-  if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);
-}
-bool TFormBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) {
-  const char* name = W == TBarNeighbour::DSelfSoul      ? "DSelfSoul"
-                     : W == TBarNeighbour::DMerchantDlg ? "DMerchantDlg"
-                                                        : "Clewattribute";
-  const TDControl* w = form_.FindControl(name);
-  if (!w || !w->Visible) return false;
-  Left = w->GLeft;
-  Top = w->GTop;
-  Width = w->GWidth;
-  return true;
-}
-
 namespace {
 
 // The windows of the icon buttons' place codes.
@@ -127,7 +95,7 @@ constexpr const char* kPlaceWindows[] = {nullptr,        "DStateWin",    "DState
 }  // namespace
 
 TBarFamily::TBarFamily(TFrmDlg& Form)
-    : Windows(Form),
+    : Windows(Form.BarWindows ? static_cast<IBarWindows&>(*Form.BarWindows) : NoWindows),
       Bar(Requests, Overlay, Windows),
       Chat(Requests, Overlay, Windows),
       Belt(Requests, Overlay),

@@ -53,36 +53,15 @@ class TBarOverlayRelay final : public IBarOverlay {
   int32_t HintHeight(const std::string& Text, int32_t Kind) override;
 };
 
-// The windows the bar's buttons open, shown and hidden by their names; what
-// their own families do on top (pages, lists, requests) is theirs.
-class TFormBarWindows final : public IBarWindows {
- public:
-  explicit TFormBarWindows(TFrmDlg& Form) : form_(Form) {}
-  void ToggleStateWindow(int32_t FirstPage, bool ResetSecond) override;
-  void ToggleBagWindow() override;
-  void ToggleHeroStateWindow() override;
-  void ToggleHeroBagWindow() override;
-  void ToggleShopWindow() override;
-  bool GuildWindowVisible() override;
-  void HideGuildWindow() override;
-  void ToggleGroupWindow() override;
-  void ToggleFriendWindow() override;
-  void ToggleRankingWindow() override;
-  void OpenBoothWindow(bool YuanbaoShown, bool RmbShown) override;
-  bool NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) override;
-
- private:
-  void Toggle(const char* Name);
-  TFrmDlg& form_;
-};
-
 struct TBarFamily {
   // Makes every widget of the family under the form's background.
   explicit TBarFamily(TFrmDlg& Form);
 
   TBarRequestsRelay Requests;
   TBarOverlayRelay Overlay;
-  TFormBarWindows Windows;
+  // The form's answers to the bar's window calls (none: nothing opens).
+  IBarWindows NoWindows;
+  IBarWindows& Windows;
   TBottomBar Bar;
   TChatPanel Chat;
   TBelt Belt;
