@@ -228,6 +228,8 @@ void DrawDownTriangle(TDXTexture* Dest, const TRect& R, uint32_t Color) {
   Dest->Draw(R.Left, R.Top, tri->GetClientRect(), tri.get(), true);
 }
 
+TDXDrawCanvas* SharedDrawCanvas() { return g_canvas; }
+
 void InitEffectTables(TDXDrawCanvas* Canvas, int ScreenWidth, int ScreenHeight) {
   g_canvas = Canvas;
   BuildGrayTables();

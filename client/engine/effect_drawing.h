@@ -56,6 +56,8 @@ std::unique_ptr<TDXTexture> MakeGrayTexture32(TDXTexture* Source);
 // Builds the gray tables and both work textures on the shared drawing canvas;
 // the game surface is ScreenWidth x ScreenHeight.
 void InitEffectTables(TDXDrawCanvas* Canvas, int ScreenWidth, int ScreenHeight);
+// The shared drawing canvas of InitEffectTables; nullptr before it.
+TDXDrawCanvas* SharedDrawCanvas();
 // Makes ScreenWorkTexture anew at the game surface's new size.
 void RecreateScreenWorkTexture(int ScreenWidth, int ScreenHeight);
 void FreeEffectTextures();

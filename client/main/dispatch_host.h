@@ -15,6 +15,7 @@
 
 class IActorRouter;
 class TActor;
+class IChatMessageHost;
 
 // Widgets that the server's settings and login answers show, hide, place or
 // give hints.
@@ -112,6 +113,9 @@ class IDispatchHost {
     static IHealthMsgHost none;
     return none;
   }
+
+  // The chat, notice and message-box handlers' host; without one they do nothing.
+  virtual IChatMessageHost* ChatHost() { return nullptr; }
 };
 
 // The world's actors as dispatch routes messages to them. The world finds

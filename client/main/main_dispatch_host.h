@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
@@ -19,7 +20,8 @@ class TfrmMain;
 
 class TMainDispatchHost final : public IDispatchHost {
  public:
-  explicit TMainDispatchHost(TfrmMain& Main) : main_(Main), worldMsgs_(Main) {}
+  explicit TMainDispatchHost(TfrmMain& Main)
+      : main_(Main), worldMsgs_(Main), chat_(MakeMainChatHost(Main, *this)) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
@@ -67,6 +69,7 @@ class TMainDispatchHost final : public IDispatchHost {
   void SendGroupPermission(int Param) override;
   IWorldMsgHost& WorldMsgs() override;
   IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
+  IChatMessageHost* ChatHost() override { return chat_.get(); }
 
   TfrmMain& Main() { return main_; }
 
@@ -74,6 +77,7 @@ class TMainDispatchHost final : public IDispatchHost {
   TfrmMain& main_;
   TMainWorldMsgHost worldMsgs_;
   TMainHealthMsgHost healthMsgs_;
+  std::unique_ptr<IChatMessageHost> chat_;
 };
 
 // The connection's own message handlers (the gate switch), beside the

@@ -11,19 +11,13 @@
 #include "client/engine/tovik_engine.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/input_services.h"
+#include "client/scenes/draw_screen.h"
 
 class TDXTexture;
 
 // Scene types of SwitchScene.
 enum TSceneType : int { stIntro = 0, stLogin = 1, stSelectChr = 3, stLoginNotice = 6, stPlayGame = 7 };
 
-// The screen count-down that the main window's timer steps.
-struct TScreenCountdown {
-  bool Active = false;
-  int32_t Seconds = 0;
-  uint32_t CheckTick = 0;  // last check
-  uint32_t StepTick = 0;   // last step
-};
 
 // The screen overlay and its current scene.
 class IMainOverlay {
@@ -40,6 +34,9 @@ class IMainOverlay {
   virtual void ClearAllMessages() = 0;
   virtual void ClearShortNotice() = 0;
   virtual void AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) = 0;
+  // The server's system message forms by Series (Param: colour indexes).
+  virtual void ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) = 0;
+  virtual void AddSystemMessage(const std::string& Msg) = 0;
   virtual TScreenCountdown& Countdown() = 0;
 };
 
@@ -141,6 +138,12 @@ class IMainDialogs {
   virtual void RelayoutActivityBar() = 0;
   virtual int SellDlgMode() = 0;
   virtual void HideSignIcon() = 0;
+  // The chat messages' needs of the dialog forms; the forms that have them
+  // override these (without the forms nothing is shown, hidden or unlocked).
+  virtual void ShowSignIcon() {}                        // DSighIcon shown
+  virtual bool ShoutsHidden() { return false; }         // DCheckComparisontext
+  virtual void AppendGuildChat(const std::string&) {}  // the guild chat window
+  virtual void UnlockNpcRequests() {}                   // NpcLockUntil := now
   // The NPC dialog closed (its merchant id then -1).
   virtual void CloseMerchantDialog() = 0;
   // The assistant's per-character settings.

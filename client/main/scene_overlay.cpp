@@ -1,11 +1,25 @@
 #include "client/main/scene_overlay.h"
 
+#include "client/engine/draw_canvas.h"
+#include "client/engine/effect_drawing.h"
 #include "client/scenes/draw_screen.h"
 #include "client/scenes/intro_scene.h"
 #include "client/state/library_table.h"
 #include "client/world/map.h"
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
+
+void TSceneOverlay::Initialize() {
+  if (!DrawScreen) return;
+  DrawScreen->TextureCanvas = SharedDrawCanvas();
+  DrawScreen->Initialize();
+}
+
+void TSceneOverlay::Finalize() {
+  if (!DrawScreen) return;
+  DrawScreen->Finalize();
+  DrawScreen->TextureCanvas = nullptr;
+}
 
 bool TSceneOverlay::PlaySceneCurrent() {
   return DrawScreen && PlayScene && DrawScreen->CurrentScene == PlayScene.get();
@@ -16,8 +30,38 @@ void TSceneOverlay::SwitchScene(int SceneType) {
 }
 
 void TSceneOverlay::DrawScene(TDXTexture* Surface) {
-  if (DrawScreen && DrawScreen->CurrentScene) DrawScreen->CurrentScene->PaintScene(Surface);
+  if (DrawScreen) DrawScreen->DrawScene(Surface);
 }
+
+void TSceneOverlay::DrawTopMessages(TDXTexture* Surface) {
+  if (DrawScreen) DrawScreen->DrawTopMessages(Surface);
+}
+
+void TSceneOverlay::DrawItemHint(TDXTexture* Surface) {
+  if (DrawScreen) DrawScreen->DrawItemHint(Surface);
+}
+
+void TSceneOverlay::ClearAllMessages() {
+  if (DrawScreen) DrawScreen->ClearAllMessages();
+}
+
+void TSceneOverlay::ClearShortNotice() {
+  if (DrawScreen) DrawScreen->ClearShortNotice();
+}
+
+void TSceneOverlay::AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) {
+  if (DrawScreen) DrawScreen->AddChatLine(Msg, FColor, BColor);
+}
+
+void TSceneOverlay::ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) {
+  if (DrawScreen) DrawScreen->ShowSystemMessage(Param, Tag, Series, Msg);
+}
+
+void TSceneOverlay::AddSystemMessage(const std::string& Msg) {
+  if (DrawScreen) DrawScreen->AddSystemMessage(Msg);
+}
+
+TScreenCountdown& TSceneOverlay::Countdown() { return DrawScreen ? DrawScreen->Countdown : spare_; }
 
 void CreateSceneObjects() {
   DrawScreen = std::make_unique<TDrawScreen>();

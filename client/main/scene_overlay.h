@@ -8,23 +8,24 @@
 
 class TSceneOverlay final : public IMainOverlay {
  public:
-  // The overlay's own set-up steps are empty.
-  void Initialize() override {}
-  void Finalize() override {}
+  // The marquee textures are made on the engine's shared drawing canvas.
+  void Initialize() override;
+  void Finalize() override;
   bool PlaySceneCurrent() override;
   void SwitchScene(int SceneType) override;
   void DrawScene(TDXTexture* Surface) override;
-  // The overlay keeps no message queues, chat board or hints yet: these
-  // have nothing to draw or change until it does.
-  void DrawTopMessages(TDXTexture*) override {}
-  void DrawItemHint(TDXTexture*) override {}
-  void ClearAllMessages() override {}
-  void ClearShortNotice() override {}
-  void AddChatLine(const std::string&, uint32_t, uint32_t) override {}
-  TScreenCountdown& Countdown() override { return countdown_; }
+  void DrawTopMessages(TDXTexture* Surface) override;
+  void DrawItemHint(TDXTexture* Surface) override;
+  void ClearAllMessages() override;
+  void ClearShortNotice() override;
+  void AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) override;
+  void ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) override;
+  void AddSystemMessage(const std::string& Msg) override;
+  // DrawScreen's countdown (a spare one before the overlay exists).
+  TScreenCountdown& Countdown() override;
 
  private:
-  TScreenCountdown countdown_;
+  TScreenCountdown spare_;
 };
 
 // The overlay, then the intro scene, the play scene and the login notice

@@ -68,6 +68,7 @@ TGameItem SellDlgItem{};
 bool PriceQueryPending = false;
 uint32_t PriceQueryTick = 0;
 std::string ServerName;
+std::string SignIconText;
 
 namespace {
 const char* const kGoldName = "金币";
@@ -203,6 +204,7 @@ void ResetClientState() {
   PriceQueryPending = false;
   PriceQueryTick = 0;
   ServerName.clear();
+  SignIconText.clear();
   GoldName = kGoldName;
   YuanbaoName = kYuanbaoName;
   GamePointName = kGamePointName;

@@ -101,6 +101,8 @@ extern TGameItem SellDlgItem;
 extern bool PriceQueryPending;
 extern uint32_t PriceQueryTick;
 extern std::string ServerName;  // the chosen server
+// The command the sign button sends; set by the server's sign-icon message.
+extern std::string SignIconText;
 
 // Currency words; YuanbaoName may be replaced by the server.
 extern std::string GoldName;

@@ -28,6 +28,11 @@ struct TDropItem {
   bool PickedUp = false;  // the server reported it taken
   bool Hidden = false;
   bool Tried = false;  // automatic play tried to pick it up
+  // The appearance bounce: set by the dispatcher, stepped by the labels.
+  uint8_t Bounce = 0;
+  uint32_t BounceTime = 0;
+  int32_t BounceOffset = 0;
+  uint8_t BounceFalling = 0;
 };
 
 // A picked-up item flying from its cell to the actor that took it.

@@ -44,6 +44,10 @@ class FakeOverlay : public IMainOverlay {
   void ClearAllMessages() override { log_.push_back("ClearAllMessages"); }
   void ClearShortNotice() override { log_.push_back("ClearShortNotice"); }
   void AddChatLine(const std::string& msg, uint32_t, uint32_t) override { chat.push_back(msg); }
+  void ShowSystemMessage(uint16_t, uint16_t, uint16_t Series, const std::string& msg) override {
+    log_.push_back("SystemMessage " + std::to_string(Series) + " " + msg);
+  }
+  void AddSystemMessage(const std::string& msg) override { log_.push_back("AddSystemMessage " + msg); }
   TScreenCountdown& Countdown() override { return countdown; }
 
   bool play = false;
