@@ -44,7 +44,8 @@ IOverlayPainter& EnginePainter() {
 
 TDrawScreen::TDrawScreen() : Painter(&EnginePainter()) {}
 
-TDrawScreen::~TDrawScreen() { ClearAllMessages(); }
+// The queues own their records and textures.
+TDrawScreen::~TDrawScreen() = default;
 
 void TDrawScreen::SwitchScene(uint8_t SceneType) {
   if (CurrentScene) CurrentScene->LeaveScene();

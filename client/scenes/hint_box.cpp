@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/dx_texture.h"
@@ -34,8 +35,11 @@ int TildePieces(const std::vector<std::string>& Lines) {
 }
 
 // A colour text of hexadecimal digits as a colour ("$" + digits).
+// 0 when the text is not all hexadecimal digits.
 uint32_t HexColor(std::string_view Digits) {
-  return static_cast<uint32_t>(ParseIntDef("$" + std::string(Digits), 0));
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), value, 16);
+  return error == std::errc() && end == Digits.data() + Digits.size() ? value : 0;
 }
 
 // The text after the first C, or empty.
