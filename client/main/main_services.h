@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "client/scenes/draw_screen.h"  // the overlay and its countdown
 #include "client/engine/tovik_engine.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/input_services.h"
-#include "client/scenes/draw_screen.h"
 
 class TDXTexture;
 
