@@ -21,7 +21,7 @@ class TfrmMain;
 class TMainDispatchHost final : public IDispatchHost {
  public:
   explicit TMainDispatchHost(TfrmMain& Main)
-      : main_(Main), worldMsgs_(Main), chat_(MakeMainChatHost(Main, *this)) {}
+      : main_(Main), chat_(MakeMainChatHost(Main, *this)), worldMsgs_(Main) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
@@ -67,17 +67,17 @@ class TMainDispatchHost final : public IDispatchHost {
   bool AssistantAllowsGroup() override;
   void SetAllowGroup() override;
   void SendGroupPermission(int Param) override;
+  IChatMessageHost* ChatHost() override { return chat_.get(); }
   IWorldMsgHost& WorldMsgs() override;
   IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
-  IChatMessageHost* ChatHost() override { return chat_.get(); }
 
   TfrmMain& Main() { return main_; }
 
  private:
   TfrmMain& main_;
+  std::unique_ptr<IChatMessageHost> chat_;
   TMainWorldMsgHost worldMsgs_;
   TMainHealthMsgHost healthMsgs_;
-  std::unique_ptr<IChatMessageHost> chat_;
 };
 
 // The connection's own message handlers (the gate switch), beside the
