@@ -7,6 +7,7 @@
 
 #include "client/engine/debug_out.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_scenes.h"
 #include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
 #include "client/main/scene_overlay.h"
@@ -49,17 +50,22 @@ int main() {
   TSceneOverlay overlay;
   std::unique_ptr<TMainWorld> world;
   TMainDialogs dialogs;
+  TMainScenes scenes;
+  auto pregame = std::make_unique<TPregameRequests>();
   {
     TSplashForm splash;
     splash.OnFinished = [&] {
       CreateSceneObjects();
       world = std::make_unique<TMainWorld>();
-      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), nullptr, &dialogs});
+      ConnectPregameScenes(pregame.get());
+      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), &scenes, &dialogs});
       CreateDialogForms();
       mainWindow->Window().Show();
     };
     splash.Show();
     app.Run();
+    ConnectPregameScenes(nullptr);
+    pregame.reset();
     mainWindow.reset();
     FreeDialogForms();
     world.reset();

@@ -4,6 +4,8 @@
 #include "client/engine/effect_drawing.h"
 #include "client/scenes/draw_screen.h"
 #include "client/scenes/intro_scene.h"
+#include "client/scenes/login_scene.h"
+#include "client/scenes/select_chr_scene.h"
 #include "client/state/library_table.h"
 #include "client/world/map.h"
 #include "client/world/path_finder.h"
@@ -66,6 +68,8 @@ TScreenCountdown& TSceneOverlay::Countdown() { return DrawScreen ? DrawScreen->C
 void CreateSceneObjects() {
   DrawScreen = std::make_unique<TDrawScreen>();
   IntroScene = std::make_unique<TIntroScene>();
+  LoginScene = std::make_unique<TLoginScene>();
+  SelectChrScene = std::make_unique<TSelectChrScene>();
   PlayScene = std::make_unique<TPlayScene>();
   LoginNotice = std::make_unique<TLoginNotice>();
   GameMap = std::make_unique<TMap>(LibraryDownloadRequests());
@@ -78,6 +82,8 @@ void FreeSceneObjects() {
   if (DrawScreen) DrawScreen->CurrentScene = nullptr;
   LoginNotice.reset();
   PlayScene.reset();
+  SelectChrScene.reset();
+  LoginScene.reset();
   IntroScene.reset();
   DrawScreen.reset();
 }

@@ -28,8 +28,8 @@ class TSceneOverlay final : public IMainOverlay {
   TScreenCountdown spare_;
 };
 
-// The overlay, then the intro scene, the play scene and the login notice
-// (the scenes that exist), then the map and the path finder.
+// The overlay, then the intro, login, selection, play and notice scenes,
+// then the map and the path finder.
 void CreateSceneObjects();
 // Frees them in the opposite order.
 void FreeSceneObjects();

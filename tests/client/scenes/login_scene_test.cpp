@@ -1,0 +1,322 @@
+#include "client/scenes/login_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "client/scenes/draw_screen.h"
+#include "client/scenes/select_chr_scene.h"
+#include "client/state/screen_globals.h"
+#include "client/widgets/d_edit.h"
+#include "client/widgets/d_window.h"
+#include "platform/clock/clock.h"
+#include "tests/client/scenes/login_requests_double.h"
+
+namespace {
+
+class LoginSceneTest : public ::testing::Test {
+ protected:
+  LoginSceneTest() {
+    GameScreenWidth = 800;
+    GameScreenHeight = 600;
+    scene.Requests = &requests;
+    scene.Forms = {&login, &newAccount, &changePassword, &edId, &edPasswd};
+    edPasswd.PasswordChar = '*';
+    scene.AttachEdits(&background);
+  }
+  ~LoginSceneTest() override {
+    FocusedControl = nullptr;
+    GameScreenWidth = 1024;
+    GameScreenHeight = 768;
+  }
+
+  // Types Text into edit E and presses Enter there.
+  void EnterIn(TLoginEdit E, const std::string& Text) {
+    scene.Edit(E).SetText(Text);
+    char key = 13;
+    scene.Edit(E).KeyPress(key);
+  }
+  bool Focused(TLoginEdit E) { return FocusedControl == &scene.Edit(E); }
+  TAccountRecord Sent() {
+    TAccountRecord r;
+    std::memcpy(&r, requests.record, sizeof r);
+    return r;
+  }
+  // Fills the new-account form with acceptable values.
+  void FillNewAccount() {
+    const std::pair<TLoginEdit, const char*> values[] = {
+        {leAccount, "  NewUser "}, {lePassword, "pass1"},       {leConfirm, "pass1"},
+        {leFullName, "Zhang San"}, {leEMail, " a@b.cn "},       {leMobilePhone, "13800000000"},
+        {leQuestion, "pet"},       {leAnswer, " cat "},
+    };
+    for (const auto& [e, text] : values) scene.Edit(e).SetText(text);
+  }
+
+  plat::clock::ManualClock clock{1000};
+  RecordingPregameRequests requests;
+  TDWindow background, login, newAccount, changePassword;
+  TDEdit edId, edPasswd;
+  TLoginScene scene;
+};
+
+TEST(LoginEmailCheck, BitsByPlaceOfAtAndDot) {
+  const std::pair<const char*, int> cases[] = {
+      {"a@b.cn", 0}, {"@b.cn", 1}, {"ab.cn", 1}, {"a@.cn", 2}, {"a@bcn.", 2}, {"a@bcn", 0}, {"", 3}, {".a@b", 0},
+  };
+  for (const auto& [text, bits] : cases) EXPECT_EQ(CheckEmailText(text), bits) << text;
+}
+
+TEST_F(LoginSceneTest, PasswordStrengthCountsCharacterClasses) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"abcd", "弱"},           {"abc1", "      中"},       {"aB1x", "             强"},
+      {"aB1#", "             强"}, {" abc", "      中"},  {"", ""},
+  };
+  scene.ShowForm(1);
+  for (const auto& [password, word] : cases) {
+    scene.Edit(lePassword).SetText(password);
+    scene.Edit(leConfirm).SetFocus();  // the focus-enter handler runs
+    EXPECT_EQ(PasswordStrengthText, word) << password;
+    ASSERT_EQ(scene.PasswordScaleLines.size(), 1u);
+  }
+}
+
+TEST_F(LoginSceneTest, ShowFormShowsTheEditsOfItsTagAndTheirWindow) {
+  struct Case {
+    int kind;
+    int tag;
+    bool login, account, change;
+  };
+  const Case cases[] = {{0, 10, true, false, false}, {1, 11, false, true, false}, {2, 11, false, true, false},
+                        {3, 12, false, false, true}, {4, -1, false, false, false}};
+  for (const Case& c : cases) {
+    scene.Edit(leQuestion).SetText("left over");
+    scene.ShowForm(c.kind);
+    for (const auto& e : scene.Edits()) {
+      EXPECT_EQ(e->Visible, e->Tag == c.tag) << c.kind;
+      if (e.get() != &scene.Edit(leEMail)) {
+        EXPECT_TRUE(e->Text.empty()) << c.kind;
+      }
+    }
+    EXPECT_EQ(login.Visible, c.login) << c.kind;
+    EXPECT_EQ(edId.Visible, c.login) << c.kind;
+    EXPECT_EQ(newAccount.Visible, c.account) << c.kind;
+    EXPECT_EQ(changePassword.Visible, c.change) << c.kind;
+  }
+  scene.ShowForm(1);
+  EXPECT_TRUE(Focused(leAccount));
+  EXPECT_EQ(CheckEmailText(scene.Edit(leEMail).GetText()), 0);
+  EXPECT_EQ(scene.Edit(leAccount).GLeft, 400 - 177);
+  EXPECT_EQ(scene.Edit(leChgConfirm).GTop, 300 + 44);
+}
+
+TEST_F(LoginSceneTest, EnterChecksTheFieldAndMovesOn) {
+  struct Case {
+    TLoginEdit edit;
+    const char* text;
+    const char* box;  // nullptr: passes
+    bool beep;
+  };
+  const Case cases[] = {
+      {leAccount, "abc", "你的ID必须至少有4个字符且不能有空格。再输入一遍吧。", true},
+      {leAccount, "abcd", nullptr, false},
+      {lePassword, "abc", "密码长度必须大于 4位.", true},
+      {lePassword, "abcd", nullptr, false},
+      {leEMail, "@b.cn", "邮箱格式不正确！！！", true},
+      {leMobilePhone, "1380000000", "手机号码格式不正确！！！", true},
+      {leMobilePhone, "13800000000", nullptr, false},
+      {leFullName, "   ", "", true},
+      {leQuestion, "pet", nullptr, false},
+  };
+  scene.ShowForm(1);
+  for (const Case& c : cases) {
+    requests.boxes.clear();
+    requests.beeps = 0;
+    EnterIn(c.edit, c.text);
+    if (c.box) {
+      const std::vector<std::string> expected = *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{};
+      EXPECT_EQ(requests.boxes, expected) << c.text;
+      EXPECT_TRUE(Focused(c.edit)) << c.text;
+    } else {
+      EXPECT_TRUE(requests.boxes.empty()) << c.text;
+      EXPECT_TRUE(Focused(static_cast<TLoginEdit>(c.edit + 1))) << c.text;
+    }
+    EXPECT_EQ(requests.beeps, c.beep ? 1 : 0) << c.text;
+  }
+  scene.Edit(lePassword).SetText("abcd");
+  EnterIn(leConfirm, "abce");
+  EXPECT_EQ(requests.boxes.back(), "二次输入的密码不一至！！！");
+  EnterIn(leAnswer, "x");
+  EXPECT_TRUE(Focused(leAccount));
+}
+
+TEST_F(LoginSceneTest, PasswordEditsSwallowBlankTildeAndQuote) {
+  scene.ShowForm(1);
+  for (char c : {' ', '~', '\''}) {
+    char key = c;
+    scene.EditKeyPress(&scene.Edit(lePassword), key);
+    EXPECT_EQ(key, 0);
+    key = c;
+    scene.EditKeyPress(&scene.Edit(leFullName), key);
+    EXPECT_EQ(key, c);
+  }
+}
+
+TEST_F(LoginSceneTest, SubmitLoginSendsLowerCaseIdAndEmptiesTheEdits) {
+  scene.ShowForm(0);
+  edId.SetText("Demo");
+  edPasswd.SetText("demo123");
+  scene.SubmitLogin();
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendLogin demo/demo123"});
+  EXPECT_EQ(scene.LoginId, "demo");
+  EXPECT_TRUE(scene.LoginPassword.empty());
+  EXPECT_TRUE(edId.Text.empty() && edPasswd.Text.empty());
+  EXPECT_FALSE(edId.Visible || edPasswd.Visible);
+
+  scene.ShowLoginEdits();
+  EXPECT_TRUE(edId.Visible && edPasswd.Visible);
+  EXPECT_EQ(FocusedControl, &edId);
+  edPasswd.SetText("x");
+  scene.SubmitLogin();  // no id: nothing sent, the id edit focused
+  EXPECT_EQ(requests.calls.size(), 1u);
+  EXPECT_EQ(FocusedControl, &edId);
+}
+
+TEST_F(LoginSceneTest, TextsCarryingFieldSeparatorsAreRefused) {
+  const std::pair<const char*, const char*> logins[] = {{"de/mo", "pw12"}, {"demo", "a/b"}, {"demo", "pw#1"}};
+  for (const auto& [id, password] : logins) {
+    scene.ShowForm(0);
+    edId.SetText(id);
+    edPasswd.SetText(password);
+    scene.SubmitLogin();
+  }
+  EXPECT_TRUE(requests.calls.empty());
+  EXPECT_EQ(requests.boxes, std::vector<std::string>(3, kFieldSeparatorRefusal));
+
+  scene.ShowForm(3);
+  scene.Edit(leChgAccount).SetText("demo");
+  scene.Edit(leChgOldPassword).SetText("old1");
+  scene.Edit(leChgNewPassword).SetText("new\t1");
+  scene.Edit(leChgConfirm).SetText("new\t1");
+  scene.SubmitChangePassword();
+  EXPECT_TRUE(requests.calls.empty());
+  EXPECT_EQ(requests.boxes.back(), kFieldSeparatorRefusal);
+}
+
+TEST_F(LoginSceneTest, ChangePasswordChecksOnlyTheConfirmation) {
+  scene.ShowForm(3);
+  scene.Edit(leChgAccount).SetText("demo");
+  scene.Edit(leChgOldPassword).SetText("demo123");
+  scene.Edit(leChgNewPassword).SetText("n1");
+  scene.Edit(leChgConfirm).SetText("n2");
+  scene.SubmitChangePassword();
+  EXPECT_EQ(requests.boxes, std::vector<std::string>{"两次输入的新密码不一致，请重新输入。"});
+  EXPECT_TRUE(Focused(leChgNewPassword));
+  scene.Edit(leChgConfirm).SetText("n1");
+  scene.SubmitChangePassword();
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendChangePassword demo\tdemo123\tn1"});
+  EXPECT_TRUE(login.Visible);
+  EXPECT_TRUE(scene.Edit(leChgOldPassword).Text.empty());
+}
+
+TEST_F(LoginSceneTest, NewAccountRecordAndStoredCopy) {
+  scene.OpenNewAccount();
+  FillNewAccount();
+  scene.SubmitNewAccount();
+  ASSERT_EQ(requests.calls, std::vector<std::string>{"SendNewAccount"});
+  const TAccountRecord r = Sent();
+  EXPECT_EQ(r.Account.Str(), "newuser");
+  EXPECT_EQ(r.Password.Str(), "pass1");
+  EXPECT_EQ(r.UserName.Str(), "Zhang San");
+  EXPECT_EQ(r.EMail.Str(), "a@b.cn");
+  EXPECT_EQ(r.MobilePhone.Str(), "13800000000");
+  EXPECT_EQ(r.Quiz.Str(), "pet");
+  EXPECT_EQ(r.Answer.Str(), "cat");
+  EXPECT_TRUE(r.ReservedText1.Empty() && r.ReservedText2.Empty());
+  EXPECT_EQ(requests.record[1 + 7], 0);  // bytes after a text are zero
+  EXPECT_TRUE(scene.StoredAccount.Account.Empty() && scene.StoredAccount.Password.Empty());
+  EXPECT_EQ(scene.StoredAccount.Password.Text[0], 0);
+  EXPECT_EQ(scene.StoredAccount.UserName.Str(), "Zhang San");
+  EXPECT_TRUE(login.Visible);
+  EXPECT_FALSE(newAccount.Visible);
+}
+
+TEST_F(LoginSceneTest, NewAccountValidationFocusesTheFirstBadField) {
+  const std::pair<TLoginEdit, const char*> faults[] = {
+      {lePassword, "abc"}, {leConfirm, "other"}, {leFullName, "Z"},        {leQuestion, " "},
+      {leAnswer, ""},      {leMobilePhone, "1380000000"}, {leEMail, "a@b"}, {leEMail, "a@.cn"},
+  };
+  for (const auto& [edit, text] : faults) {
+    scene.OpenNewAccount();
+    FillNewAccount();
+    scene.Edit(edit).SetText(text);
+    scene.SubmitNewAccount();
+    EXPECT_TRUE(requests.calls.empty()) << text;
+    EXPECT_TRUE(Focused(edit)) << text;
+  }
+  EXPECT_TRUE(requests.boxes.empty());
+  scene.OpenNewAccount();
+  FillNewAccount();
+  scene.Edit(leAccount).SetText("abc");
+  scene.SubmitNewAccount();
+  EXPECT_EQ(requests.boxes.size(), 1u);
+  EXPECT_TRUE(requests.calls.empty());
+}
+
+TEST_F(LoginSceneTest, UpdateFormIsLeftOnlyBySubmitting) {
+  TAccountRecord stored{};
+  stored.Account.Assign("demo");
+  stored.UserName.Assign("Li Si");
+  stored.EMail.Assign("li@si.cn");
+  scene.LoadAccountInfo(stored);
+  EXPECT_TRUE(scene.UpdateMode);
+  EXPECT_EQ(scene.NewAccountNote, "(请填写帐号相关信息。)");
+  EXPECT_EQ(scene.Edit(leAccount).GetText(), "demo");
+  EXPECT_FALSE(scene.Edit(leAccount).Enabled);
+  EXPECT_EQ(scene.Edit(leEMail).GetText(), "li@si.cn");
+  scene.CloseNewAccount();
+  EXPECT_TRUE(newAccount.Visible);
+  FillNewAccount();
+  scene.Edit(leAccount).SetText("demo");
+  scene.SubmitNewAccount();
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendUpdateAccount"});
+  EXPECT_FALSE(scene.UpdateMode);
+  EXPECT_TRUE(login.Visible);
+}
+
+TEST_F(LoginSceneTest, DoorRunsThenTheSelectionSceneFollowsTheFade) {
+  DrawScreen = std::make_unique<TDrawScreen>();
+  LoginScene = std::make_unique<TLoginScene>();
+  SelectChrScene = std::make_unique<TSelectChrScene>();
+  DrawScreen->SwitchScene(kSceneLogin);
+  FadeOutActive = FadeInActive = false;
+  LoginScene->StartDoorAnimation();
+  for (int i = 0; i < 16; ++i) {
+    clock.Advance(100);
+    LoginScene->PaintScene(nullptr);  // exactly 100 ms: no step
+    clock.Advance(1);
+    LoginScene->PaintScene(nullptr);
+  }
+  EXPECT_EQ(LoginScene->DoorFrame, 16);
+  EXPECT_FALSE(FadeOutActive);
+  clock.Advance(101);
+  LoginScene->PaintScene(nullptr);
+  EXPECT_EQ(LoginScene->DoorFrame, 17);
+  EXPECT_TRUE(FadeOutActive && FadeInActive);
+  EXPECT_EQ(ScreenFadeValue, 29);
+  clock.Advance(500);
+  LoginScene->PaintScene(nullptr);
+  EXPECT_EQ(LoginScene->DoorFrame, 17);
+  EXPECT_EQ(DrawScreen->CurrentScene, LoginScene.get());
+  ScreenFadeValue = 1;  // the frame step has run the fade down
+  LoginScene->PaintScene(nullptr);
+  EXPECT_EQ(DrawScreen->CurrentScene, SelectChrScene.get());
+  FadeOutActive = FadeInActive = false;
+  ScreenFadeValue = 0;
+  DrawScreen->CurrentScene = nullptr;
+  SelectChrScene.reset();
+  LoginScene.reset();
+  DrawScreen.reset();
+}
+
+}  // namespace
