@@ -167,6 +167,7 @@ void TLoginScene::EnterScene() {
   LoginId.clear();
   Wipe(LoginPassword);
   DoorRunning = false;
+  DoorFading = false;
   Show(Forms.DEdId, false);
   Show(Forms.DEdPasswd, false);
   Show(Forms.DLogIn, false);
@@ -193,14 +194,18 @@ void TLoginScene::PaintScene(TDXTexture* Surface) {
     }
     if (DoorFrame >= DoorFrameCount - 1) {
       DoorFrame = DoorFrameCount - 1;
-      if (!FadeOutActive && !FadeInActive) {
+      if (!FadeOutActive && !FadeInActive && !DoorFading) {
         FadeOutActive = true;
         FadeInActive = true;
         ScreenFadeValue = 29;
+        DoorFading = true;
       }
     }
     DrawPicture(Surface, chrSel2, kDoorPicture + DoorFrame, x0 + 284, y0, true);
-    if (FadeOutActive && ScreenFadeValue <= 1) {
+    // The falling phase may end between two drawn frames (the frame step
+    // runs it more often than the scene is drawn): its end counts as well.
+    if (DoorFading && (!FadeOutActive || ScreenFadeValue <= 1)) {
+      DoorFading = false;
       if (THGImages* lib = NamedLibrary(LibraryId::Prguse_16)) lib->ClearCache();
       if (THGImages* lib = NamedLibrary(LibraryId::ChrSel_16)) lib->ClearCache();
       DoorRunning = false;
@@ -380,6 +385,7 @@ void TLoginScene::SubmitChangePassword() {
 
 void TLoginScene::StartDoorAnimation() {
   DoorRunning = true;
+  DoorFading = false;
   DoorTime = Now();
   HideLoginForms();
   PlaySoundByIndex(100);

@@ -120,6 +120,8 @@ class TLoginScene final : public TScene {
   int32_t DoorFrameCount = 18;
   uint32_t DoorTime = 0;
   bool DoorRunning = false;
+  // The door's last frame started the screen's falling transition.
+  bool DoorFading = false;
   TAccountRecord StoredAccount{};
   std::string LoginId;
   std::string LoginPassword;

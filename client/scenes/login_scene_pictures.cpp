@@ -19,19 +19,21 @@ TDXTexture* PictureXY(THGImages* Library, int Index, int& PX, int& PY) {
 
 TRect Whole(const TDXTexture* T) { return TRect{0, 0, T->GetWidth(), T->GetHeight()}; }
 
-// Sets the canvas font bold for the lifetime of the guard when Bold.
-class BoldGuard {
+// Sets the canvas font bold (when Bold) and to Size (when not 0) for the
+// lifetime of the guard.
+class FontGuard {
  public:
-  explicit BoldGuard(bool Bold) : font_(TImageFont::Instance().CanvasFont), saved_(font_.Style) {
+  FontGuard(bool Bold, int Size) : font_(TImageFont::Instance().CanvasFont), saved_(font_) {
     if (Bold) font_.Style = static_cast<uint8_t>(font_.Style | plat::font::kBold);
+    if (Size > 0) font_.Size = Size;
   }
-  ~BoldGuard() { font_.Style = saved_; }
-  BoldGuard(const BoldGuard&) = delete;
-  BoldGuard& operator=(const BoldGuard&) = delete;
+  ~FontGuard() { font_ = saved_; }
+  FontGuard(const FontGuard&) = delete;
+  FontGuard& operator=(const FontGuard&) = delete;
 
  private:
   TFontSpec& font_;
-  uint8_t saved_;
+  TFontSpec saved_;
 };
 
 }  // namespace
@@ -75,17 +77,21 @@ bool PictureSize(THGImages* Library, int Index, int& Width, int& Height) {
 }
 
 void DrawOutlinedText(TDXTexture* Surface, int X, int Y, const std::string& Text, uint32_t Color, bool UseGdi,
-                      bool Bold) {
-  BoldGuard bold(Bold);
+                      bool Bold, int Size) {
+  FontGuard font(Bold, Size);
   DrawBorderedString(Surface, X, Y, Text, Color, 0, UseGdi);
 }
 
-int CanvasTextWidth(const std::string& Text, bool Bold) {
-  BoldGuard bold(Bold);
+void DrawPlainText(TDXTexture* Surface, int X, int Y, const std::string& Text, uint32_t Color) {
+  if (Surface) Surface->TextOut(X, Y, Text, Color, false);
+}
+
+int CanvasTextWidth(const std::string& Text, bool Bold, int Size) {
+  FontGuard font(Bold, Size);
   return TImageFont::Instance().TextWidth(Text);
 }
 
-int CanvasTextHeight(const std::string& Text, bool Bold) {
-  BoldGuard bold(Bold);
+int CanvasTextHeight(const std::string& Text, bool Bold, int Size) {
+  FontGuard font(Bold, Size);
   return TImageFont::Instance().TextHeight(Text);
 }

@@ -25,9 +25,11 @@ void DrawPictureAlpha(TDXTexture* Surface, THGImages* Library, int Index, int X,
 bool PictureSize(THGImages* Library, int Index, int& Width, int& Height);
 
 // Outlined text (black outline) on the text path chosen by UseGdi, in bold
-// when Bold.
+// when Bold, at point size Size (0: the canvas font's size).
 void DrawOutlinedText(TDXTexture* Surface, int X, int Y, const std::string& Text, uint32_t Color, bool UseGdi,
-                      bool Bold = false);
-// Width of a text in the canvas font, in bold when Bold.
-int CanvasTextWidth(const std::string& Text, bool Bold = false);
-int CanvasTextHeight(const std::string& Text, bool Bold = false);
+                      bool Bold = false, int Size = 0);
+// Plain text in the atlas font.
+void DrawPlainText(TDXTexture* Surface, int X, int Y, const std::string& Text, uint32_t Color);
+// Size of a text in the canvas font, in bold when Bold, at Size (0: as set).
+int CanvasTextWidth(const std::string& Text, bool Bold = false, int Size = 0);
+int CanvasTextHeight(const std::string& Text, bool Bold = false, int Size = 0);

@@ -26,7 +26,7 @@ enum : uint16_t {
   SC_BAG_CONTENTS = 201, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
   SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
-  SC_GAME_GATE = 525, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
+  SC_GAME_GATE = 525, SC_PAID_TIME = 529, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
   SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
   SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
   SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
@@ -36,7 +36,7 @@ enum : uint16_t {
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
-  CS_PICKUP = 1001, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
+  CS_PICKUP = 1001, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
 };
 
@@ -145,6 +145,12 @@ void AddLoginGate(GateScript& s) {
     s.rules.push_back(When(Gate::Login, ident, std::move(answers)));
     s.rules.back().fields = std::move(fields);
   };
+  // A client that clicked the start logo has the server list first; its
+  // login then gets the billing answer, which sends it to the chosen server.
+  rule(CS_LOGIN, {"{account}", "{password}"}, {HeaderMsg(SC_PAID_TIME)});
+  s.rules.back().when = {{"listed", "1"}};
+  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+  s.rules.back().set_vars = {{"listed", "1"}};
   rule(CS_LOGIN, {"{account}", "{password}"},
        {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
   rule(CS_LOGIN, {"{account}", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -1)});
@@ -255,6 +261,7 @@ GateScript DefaultGateScript() {
       {"deleted", "老道/2/1/9/0/"},
       {"char", kCharacterName},
       {"picked", ""},
+      {"listed", ""},
   };
   AddLoginGate(s);
   AddSelectionGate(s);

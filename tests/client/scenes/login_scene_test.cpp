@@ -308,7 +308,9 @@ TEST_F(LoginSceneTest, DoorRunsThenTheSelectionSceneFollowsTheFade) {
   LoginScene->PaintScene(nullptr);
   EXPECT_EQ(LoginScene->DoorFrame, 17);
   EXPECT_EQ(DrawScreen->CurrentScene, LoginScene.get());
-  ScreenFadeValue = 1;  // the frame step has run the fade down
+  // The frame step ran the fall to its end between two drawn frames.
+  ScreenFadeValue = 1;
+  FadeOutActive = false;
   LoginScene->PaintScene(nullptr);
   EXPECT_EQ(DrawScreen->CurrentScene, SelectChrScene.get());
   FadeOutActive = FadeInActive = false;

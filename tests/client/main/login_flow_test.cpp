@@ -1,0 +1,229 @@
+// The pre-game road against the scripted gates: the real login and selection
+// scenes behind the main window, driven as their windows drive them.
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "client/engine/play_sound_thread.h"
+#include "client/main/client_idents.h"
+#include "client/main/main_services_scenes.h"
+#include "client/main/scene_overlay.h"
+#include "client/scenes/draw_screen.h"
+#include "client/scenes/intro_scene.h"
+#include "client/scenes/login_scene.h"
+#include "client/scenes/select_chr_scene.h"
+#include "client/state/client_globals.h"
+#include "client/world/play_scene.h"
+#include "client/state/deleted_characters.h"
+#include "client/widgets/d_edit.h"
+#include "client/widgets/d_window.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::Gate;
+using test_support::GateServer;
+
+namespace {
+
+class LoginFlowTest : public MainWindowTest {
+ protected:
+  LoginFlowTest() : gate(test_support::DefaultGateScript()) {
+    CreateSceneObjects();
+    ConnectPregameScenes(&requests);
+    LoginScene->Forms = {&login, &newAccount, &changePassword, &edId, &edPasswd};
+    LoginScene->AttachEdits(&background);
+    SelectChrScene->Forms = {&selectChr, &createChr, &chrName};
+    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
+                            Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
+  }
+  ~LoginFlowTest() override {
+    main.reset();
+    ConnectPregameScenes(nullptr);
+    FocusedControl = nullptr;
+    FreeSceneObjects();
+    DeletedCharacters.clear();
+  }
+
+  // Runs the message loop, the manual clock moving 4 ms a pass, until done.
+  bool Pump(const std::function<bool()>& done, int ms = 15000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      clock.Advance(4);
+      app.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+  }
+
+  // The messages the gate got since the last call.
+  std::vector<GateServer::Received> Fresh() {
+    std::vector<GateServer::Received> all = gate.Messages();
+    std::vector<GateServer::Received> out(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+    seen_ = all.size();
+    return out;
+  }
+  bool Got(Gate g, uint16_t ident) {
+    return Pump([&] {
+      for (const auto& r : gate.Messages())
+        if (r.gate == g && r.header.Ident == ident) return true;
+      return false;
+    });
+  }
+  // The last message of that ident the gate got.
+  GateServer::Received Last(uint16_t ident) {
+    GateServer::Received out;
+    for (const auto& r : gate.Messages())
+      if (r.header.Ident == ident) out = r;
+    return out;
+  }
+  size_t Count(uint16_t ident) {
+    size_t n = 0;
+    for (const auto& r : gate.Messages()) n += r.header.Ident == ident;
+    return n;
+  }
+  TScene* Current() { return DrawScreen ? DrawScreen->CurrentScene : nullptr; }
+  void Type(TLoginEdit E, const std::string& Text) { LoginScene->Edit(E).SetText(Text); }
+  // A login as the login window's OK button makes it.
+  void LogIn(const std::string& Id, const std::string& Password) {
+    edId.SetText(Id);
+    edPasswd.SetText(Password);
+    LoginScene->SubmitLogin();
+  }
+  bool BoxShown(const std::string& Text) {
+    return Pump([&] { return std::find(dialogs.boxes.begin(), dialogs.boxes.end(), Text) != dialogs.boxes.end(); });
+  }
+
+  plat::clock::ManualClock clock{1000};
+  GateServer gate;
+  TSceneOverlay realOverlay;
+  TMainScenes realScenes;
+  TPregameRequests requests;
+  TDWindow background, login, newAccount, changePassword, selectChr, createChr;
+  TDEdit edId, edPasswd, chrName;
+
+ private:
+  size_t seen_ = 0;
+};
+
+TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
+  TfrmMain& m = Make({&realOverlay, &world, &realScenes, &dialogs});
+  PlaySoundThread.reset();  // its thread would move the manual clock
+  m.FormShow();
+  m.FormActivate();  // the engine starts and the frame timer runs the scenes
+  ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
+  EXPECT_EQ(Current(), LoginScene.get());
+
+  // The logo click brings the server list; a server chosen shows the login window.
+  requests.SendLogoClick();
+  ASSERT_TRUE(Pump([&] { return Logged("ShowServerButtons"); }));
+  ASSERT_EQ(ServerList.size(), 2u);
+  EXPECT_EQ(ServerList[0], test_support::demo::kServerName);
+  ServerName = ServerList[0];
+  LoginScene->ShowLoginForm();
+  EXPECT_TRUE(login.Visible && edId.Visible);
+
+  // Refused logins: the box, then the login edits again.
+  struct Refusal {
+    const char* id;
+    const char* password;
+    const char* box;
+  };
+  const Refusal refusals[] = {{"Demo", "wrong", "密码输入错误。"},
+                              {"locked", "x1", "这个帐号被锁定。"},
+                              {"nobody", "x1", "帐号不存在，请检查你的帐号。"}};
+  for (const Refusal& r : refusals) {
+    const size_t before = Count(CS_LOGIN);
+    LogIn(r.id, r.password);
+    EXPECT_FALSE(edId.Visible);
+    ASSERT_TRUE(BoxShown(r.box)) << r.id;
+    ASSERT_EQ(Count(CS_LOGIN), before + 1);
+    EXPECT_EQ(Last(CS_LOGIN).text, LoginScene->LoginId + "/" + r.password);
+    EXPECT_TRUE(edId.Visible && edPasswd.Visible) << r.id;
+    EXPECT_EQ(Current(), LoginScene.get());
+  }
+  EXPECT_EQ(Last(CS_LOGIN).fields.at(0), "nobody");
+
+  // A new account: the record goes out, the login window returns.
+  LoginScene->OpenNewAccount();
+  const std::pair<TLoginEdit, const char*> account[] = {
+      {leAccount, "Player7"}, {lePassword, "pw1234"},      {leConfirm, "pw1234"}, {leFullName, "Wang Wu"},
+      {leEMail, "w@wu.cn"},   {leMobilePhone, "13912345678"}, {leQuestion, "q"},      {leAnswer, "a"}};
+  for (const auto& [e, text] : account) Type(e, text);
+  LoginScene->SubmitNewAccount();
+  ASSERT_TRUE(Got(Gate::Login, CS_CREATE_ACCOUNT));
+  TAccountRecord sent{};
+  DecodeBuffer(Last(CS_CREATE_ACCOUNT).body, &sent, sizeof sent);
+  EXPECT_EQ(sent.Account.Str(), "player7");
+  EXPECT_EQ(sent.Password.Str(), "pw1234");
+  EXPECT_TRUE(login.Visible);
+
+  // A password change: account, old and new password between tabs.
+  LoginScene->OpenChangePassword();
+  Type(leChgAccount, "demo");
+  Type(leChgOldPassword, "demo123");
+  Type(leChgNewPassword, "demo456");
+  Type(leChgConfirm, "demo456");
+  LoginScene->SubmitChangePassword();
+  ASSERT_TRUE(Got(Gate::Login, CS_CHANGE_PASSWORD));
+  EXPECT_EQ(Last(CS_CHANGE_PASSWORD).text, "demo\tdemo123\tdemo456");
+  EXPECT_TRUE(login.Visible);
+
+  // The good login: billing answer, server chosen, door, then the selection.
+  LogIn(test_support::kDemoAccount, test_support::kDemoPassword);
+  ASSERT_TRUE(Got(Gate::Login, CS_CHOOSE_SERVER));
+  EXPECT_EQ(Last(CS_CHOOSE_SERVER).text, test_support::demo::kServerName);
+  EXPECT_FALSE(login.Visible || edId.Visible);
+  EXPECT_TRUE(m.LoginPassword.empty());
+  ASSERT_TRUE(Pump([&] { return Current() == SelectChrScene.get(); }));
+  EXPECT_TRUE(selectChr.Visible);
+  ASSERT_TRUE(Pump([&] { return SelectChrScene->Slots[1].Valid; }));
+  EXPECT_EQ(SelectChrScene->Slots[0].Name, test_support::demo::kCharacterName);
+  EXPECT_TRUE(SelectChrScene->Slots[0].Selected);
+  EXPECT_FALSE(SelectChrScene->Slots[2].Valid);
+
+  // Create a character in the free slot; the page comes again with it.
+  const size_t pages = Count(CS_CHARACTER_PAGE);
+  SelectChrScene->NewCharacter();
+  EXPECT_EQ(SelectChrScene->CreatingIndex, 2);
+  SelectChrScene->SetNewJob(1);
+  SelectChrScene->SetNewSex(1);
+  chrName.SetText("新人");
+  SelectChrScene->SubmitNewCharacter();
+  ASSERT_TRUE(Got(Gate::Selection, CS_CREATE_CHARACTER));
+  EXPECT_EQ(Last(CS_CREATE_CHARACTER).text, "demo/新人/1/1/1");
+  ASSERT_TRUE(Pump([&] { return Count(CS_CHARACTER_PAGE) > pages && SelectChrScene->Slots[2].Valid; }));
+  EXPECT_EQ(SelectChrScene->Slots[2].Name, "新人");
+
+  // Delete it (Yes), then ask for the deleted characters and restore one.
+  SelectChrScene->MarkSelected(2);
+  dialogs.answers = {mrYes};
+  SelectChrScene->DeleteCharacter();
+  ASSERT_TRUE(Got(Gate::Selection, CS_DELETE_CHARACTER));
+  EXPECT_EQ(Last(CS_DELETE_CHARACTER).text, "新人");
+  ASSERT_TRUE(Pump([&] { return !SelectChrScene->Slots[2].Valid && Count(CS_CHARACTER_PAGE) > pages + 1; }));
+  SelectChrScene->QueryDeletedChars();
+  ASSERT_TRUE(Pump([&] { return Logged("ShowRecoverChr"); }));
+  ASSERT_EQ(DeletedCharacters.size(), 1u);
+  EXPECT_EQ(DeletedCharacters[0].Name, "新人");
+  requests.SendResDelChr(DeletedCharacters[0].Name);
+  ASSERT_TRUE(Got(Gate::Selection, CS_RESTORE_CHARACTER));
+  ASSERT_TRUE(Pump([&] { return SelectChrScene->Slots[2].Valid; }));
+
+  // Select the second character and start: the game gate takes the run login.
+  SelectChrScene->SelectSlot1();
+  EXPECT_EQ(SelectChrScene->SelectedIndex, 1);
+  SelectChrScene->StartGame();
+  ASSERT_TRUE(Got(Gate::Selection, CS_PLAY_CHARACTER));
+  EXPECT_EQ(Last(CS_PLAY_CHARACTER).text, "demo/小法师");
+  ASSERT_TRUE(Pump([&] {
+    for (const auto& r : gate.Messages())
+      if (r.gate == Gate::Game && r.run_login) return true;
+    return false;
+  }));
+  ASSERT_TRUE(Pump([&] { return Current() == LoginNotice.get() || Current() == PlayScene.get(); }));
+}
+
+}  // namespace
