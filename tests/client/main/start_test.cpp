@@ -4,6 +4,9 @@
 #include "client/engine/dx_texture.h"
 #include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
+#include "client/scenes/draw_screen.h"
+#include "client/scenes/login_scene.h"
+#include "client/scenes/select_chr_scene.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
 #include "tests/client/main/main_fixture.h"
@@ -187,8 +190,13 @@ TEST(SceneOverlay, SwitchesBetweenTheScenesThatExist) {
   EXPECT_FALSE(overlay.PlaySceneCurrent());
   overlay.SwitchScene(stPlayGame);
   EXPECT_TRUE(overlay.PlaySceneCurrent());
-  overlay.SwitchScene(stLogin);  // no login scene yet: the play scene stays
+  overlay.SwitchScene(2);  // no scene of type 2: the play scene stays
   EXPECT_TRUE(overlay.PlaySceneCurrent());
+  overlay.SwitchScene(stLogin);
+  EXPECT_FALSE(overlay.PlaySceneCurrent());
+  EXPECT_EQ(DrawScreen->CurrentScene, LoginScene.get());
+  overlay.SwitchScene(stSelectChr);
+  EXPECT_EQ(DrawScreen->CurrentScene, SelectChrScene.get());
   overlay.SwitchScene(stLoginNotice);
   EXPECT_FALSE(overlay.PlaySceneCurrent());
   FreeSceneObjects();
