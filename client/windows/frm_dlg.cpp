@@ -11,6 +11,8 @@
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
+#include "client/windows/login_windows.h"
+#include "client/windows/select_chr_windows.h"
 #include "shared/number_helpers.h"
 #include "shared/string_helpers.h"
 
@@ -76,6 +78,8 @@ void TFrmDlg::FormCreate() {
   GameWindows = std::make_unique<TGameWindows>(*this);
   BarWindows = std::make_unique<TFrmDlgBarWindows>(*this);
   BarFamily = std::make_unique<TBarFamily>(*this);
+  LoginWindows = std::make_unique<TLoginWindows>(*this);
+  SelectChrWindows = std::make_unique<TSelectChrWindows>(*this);
   // Last: the chat line gets every key after the focused widget.
   if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
@@ -83,6 +87,8 @@ void TFrmDlg::FormCreate() {
 void TFrmDlg::FormDestroy() {
   BarFamily.reset();
   BarWindows.reset();
+  SelectChrWindows.reset();
+  LoginWindows.reset();
   GameWindows.reset();
   HostEditList.clear();
   ClickPointList.clear();

@@ -18,6 +18,8 @@ class TDXTexture;
 struct TGameWindows;
 class TFrmDlgBarWindows;
 struct TBarFamily;
+struct TLoginWindows;
+struct TSelectChrWindows;
 
 // Button flags of RunMessageBox and the results it returns.
 enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
@@ -129,6 +131,8 @@ class TFrmDlg {
   // What the bottom bar asks of the other windows (IBarWindows).
   std::unique_ptr<TFrmDlgBarWindows> BarWindows;
   std::unique_ptr<TBarFamily> BarFamily;
+  std::unique_ptr<TLoginWindows> LoginWindows;
+  std::unique_ptr<TSelectChrWindows> SelectChrWindows;
 
   // Form state.
   std::vector<TDControl*> HostEditList;

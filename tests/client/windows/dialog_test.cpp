@@ -26,6 +26,8 @@ struct RecordingDrops : IHeldItemRequests {
 class BackgroundClick : public DialogTest {
  protected:
   BackgroundClick() {
+    // The start logo covers the screen until it is clicked away.
+    if (TDControl* logo = form->FindControl("DLOGO")) logo->SetVisible(false);
     SetHeldItemServices(&drops, nullptr);
     HoldingItem = HeroHoldingItem = false;
   }

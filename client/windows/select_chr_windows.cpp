@@ -1,0 +1,296 @@
+#include "client/windows/select_chr_windows.h"
+
+#include <string>
+
+#include "client/engine/effect_drawing.h"
+#include "client/scenes/login_scene.h"
+#include "client/scenes/login_scene_pictures.h"
+#include "client/scenes/pregame_requests.h"
+#include "client/scenes/select_chr_scene.h"
+#include "client/state/client_globals.h"
+#include "client/state/deleted_characters.h"
+#include "client/state/library_table.h"
+#include "client/state/screen_globals.h"
+#include "client/state/state_helpers.h"
+#include "client/windows/frm_dlg.h"
+#include "platform/clock/clock.h"
+#include "shared/delphi/ticks.h"
+
+uint8_t SelectStartLock = 0;
+uint8_t SelectStartLockHeight = 0;
+uint8_t ClassCycle = 0;
+
+namespace {
+
+constexpr uint32_t kPageColor = 7455992;
+constexpr uint32_t kLockShadeColor = 2302755;
+constexpr uint32_t kJobNameColor = 14474460;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kRecoverRows = 10;
+
+IPregameRequests* Requests() { return LoginScene ? LoginScene->Requests : nullptr; }
+
+int ScreenX(const TDControl* C) { return C->ParentToScreenX(C->GLeft); }
+int ScreenY(const TDControl* C) { return C->ParentToScreenY(C->GTop); }
+
+bool Pressed(const TDControl* C) {
+  const auto* b = dynamic_cast<const TDButton*>(C);
+  return b && b->Pressed;
+}
+
+void PaintOwnPicture(TDControl* C, TDXTexture* Surface, int Offset) {
+  DrawPicture(Surface, C->ImageLibrary, C->ImageIndex + Offset, ScreenX(C), ScreenY(C), true);
+}
+
+void Setup(TDControl& C, TDControl& Parent, const char* Name, const char* Caption, int32_t Tag = 0,
+           bool Visible = true) {
+  C.Name = Name;
+  C.Caption = Caption;
+  C.Tag = Tag;
+  C.Visible = Visible;
+  C.SetDParent(&Parent);
+}
+
+}  // namespace
+
+TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
+  Setup(DSelectChr, Form.DBackground, "DSelectChr", "", 0, false);
+  DSelectChr.OnClick = [this](TDControl*, int x, int y) { DSelectChrClick(x, y); };
+  struct TSelectButton {
+    TDButton* Button;
+    const char* Name;
+    const char* Caption;
+  };
+  const TSelectButton buttons[] = {{&DscStart, "DscStart", "开始游戏"},     {&DscNewChr, "DscNewChr", "创建人物"},
+                                   {&DscEraseChr, "DscEraseChr", "删出人物"}, {&DscCredits, "DscCredits", "恢复人物"},
+                                   {&DscExit, "DscExit", "退出"}};
+  for (const TSelectButton& b : buttons) {
+    Setup(*b.Button, DSelectChr, b.Name, b.Caption);
+    b.Button->ClickCount = csStone;
+    Form.BindButton(*b.Button, TFrmDlg::TButtonPainter::LoginNew);
+    b.Button->OnClick = [this](TDControl* s, int, int) { DscSelect1Click(s); };
+  }
+  DscStart.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DHelpDirectPaint(s, d); };
+  Setup(DSelectChrPrev, DSelectChr, "DSelectChrPrev", "<");
+  Setup(DSelectChrNext, DSelectChr, "DSelectChrNext", ">");
+  for (TDButton* b : {&DSelectChrPrev, &DSelectChrNext}) {
+    b->ClickCount = csNorm;
+    Form.BindButton(*b, TFrmDlg::TButtonPainter::SelectChrPrev);
+    b->OnClick = [this](TDControl* s, int, int) { DSelectChrPrevClick(s); };
+  }
+
+  Setup(DCreateChr, DSelectChr, "DCreateChr", "创建人物", 0, false);
+  Setup(DEdChrName, DCreateChr, "DEdChrName", "", 0, false);
+  DEdChrName.MaxLength = 14;
+  DEdChrName.EnableFocus = true;
+  DEdChrName.GWidth = 176;
+  DEdChrName.GHeight = 21;
+  struct TCreateButton {
+    TDButton* Button;
+    const char* Name;
+    const char* Caption;
+    int32_t Tag;
+    bool ClassPainter;
+  };
+  const TCreateButton create[] = {
+      {&DccWarrior, "DccWarrior", "战", 55, true}, {&DccWizzard, "DccWizzard", "法", 56, true},
+      {&DccMonk, "DccMonk", "道", 57, true},       {&DccAssa, "DccAssa", "刺", 57, true},
+      {&DccReserved, "DccReserved", "?", 0, true}, {&DccMale, "DccMale", "男", 58, true},
+      {&DccFemale, "DccFemale", "女", 59, true},   {&DccOk, "DccOk", "O K", 0, false},
+      {&DccClose, "DccClose", "X", 0, false},
+  };
+  for (const TCreateButton& b : create) {
+    Setup(*b.Button, DCreateChr, b.Name, b.Caption, b.Tag);
+    b.Button->ClickCount = b.Button == &DccClose ? csNorm : csStone;
+    Form.BindButton(*b.Button, TFrmDlg::TButtonPainter::LoginNew);
+    if (b.ClassPainter) b.Button->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DccCloseDirectPaint(s, d); };
+    b.Button->OnClick = [this](TDControl* s, int, int) { DccCloseClick(s); };
+  }
+
+  Setup(dwRecoverChr, Form.DBackground, "dwRecoverChr", "", 0, false);
+  dwRecoverChr.Floating = true;
+  Setup(dgrdRecoverName, dwRecoverChr, "dgrdRecoverName", "RecoverName", kNoRecoverRow);
+  dgrdRecoverName.ColCount = 1;
+  dgrdRecoverName.RowCount = kRecoverRows;
+  dgrdRecoverName.ColWidth = 216;
+  dgrdRecoverName.RowHeight = 18;
+  dgrdRecoverName.OnGridPaint = [this](TDControl*, int c, int r, TRect rect, TDGridDrawState, TDXTexture* d) {
+    dgrdRecoverNameGridPaint(c, r, rect, d);
+  };
+  dgrdRecoverName.OnGridSelect = [this](TDControl*, int c, int r, TShiftState) { dgrdRecoverNameGridSelect(c, r); };
+  Setup(btnRecover, dwRecoverChr, "btnRecover", "OK");
+  btnRecover.ClickCount = csStone;
+  Form.BindButton(btnRecover, TFrmDlg::TButtonPainter::LoginNew);
+  btnRecover.OnClick = [this](TDControl*, int, int) { btnRecoverClick(); };
+  Setup(btnRecvChrClose, dwRecoverChr, "btnRecvChrClose", "X");
+  btnRecvChrClose.ClickCount = csNorm;
+  Form.BindButton(btnRecvChrClose, TFrmDlg::TButtonPainter::Select1);
+  btnRecvChrClose.OnClick = [this](TDControl*, int, int) { btnRecvChrCloseClick(); };
+
+  if (SelectChrScene) SelectChrScene->Forms = {&DSelectChr, &DCreateChr, &DEdChrName};
+}
+
+TSelectChrWindows::~TSelectChrWindows() {
+  if (SelectChrScene) SelectChrScene->Forms = {};
+}
+
+void TSelectChrWindows::DSelectChrClick(int X, int Y) {
+  if (!SelectChrScene) return;
+  const int ox = (GameScreenWidth - 800) / 2, oy = (GameScreenHeight - 600) / 2;
+  if (Y <= oy + 74 || Y >= oy + 450) return;
+  if (X > ox + 28 && X < ox + 260)
+    SelectChrScene->SelectSlot0();
+  else if (X > ox + 285 && X < ox + 515)
+    SelectChrScene->SelectSlot1();
+  else if (X > ox + 542 && X < ox + 770)
+    SelectChrScene->SelectSlot2();
+}
+
+void TSelectChrWindows::DscSelect1Click(TDControl* Sender) {
+  DccAssa.SetVisible(AssassinEnabled);
+  const int lefts[2][5] = {{326, 376, 427, 0, 478}, {300, 351, 402, 453, 504}};
+  TDButton* order[5] = {&DccWarrior, &DccWizzard, &DccMonk, &DccAssa, &DccReserved};
+  for (int i = 0; i < 5; ++i) {
+    if (i == 3 && !AssassinEnabled) continue;
+    order[i]->GLeft = lefts[AssassinEnabled ? 1 : 0][i];
+    order[i]->GTop = 150;
+  }
+  if (!SelectChrScene) return;
+  if (Sender == &DscNewChr) SelectChrScene->NewCharacter();
+  ClassCycle = 1;
+  if (Sender == &DscEraseChr)
+    SelectChrScene->DeleteCharacter();
+  else if (Sender == &DscCredits)
+    SelectChrScene->QueryDeletedChars();
+  else if (Sender == &DscExit)
+    SelectChrScene->CloseGame();
+  else if (Sender == &DscStart && SelectStartLock == 0)
+    SelectChrScene->StartGame();
+}
+
+void TSelectChrWindows::DSelectChrPrevClick(TDControl* Sender) {
+  IPregameRequests* r = Requests();
+  if (!r) return;
+  const int page = r->CharPage();
+  if (Sender == &DSelectChrPrev) {
+    if (page < 2) return;
+    r->SendQueryChr(static_cast<uint16_t>(page - 1));
+  } else if (Sender == &DSelectChrNext) {
+    if (page >= r->CharPageCount()) return;
+    r->SendQueryChr(static_cast<uint16_t>(page + 1));
+  }
+}
+
+void TSelectChrWindows::DHelpDirectPaint(TDControl* Sender, TDXTexture* dsurface) {
+  int offset = 0;
+  if (SelectStartLock == 0) offset = Pressed(Sender) ? 2 : Sender->IsMouseOver() ? 1 : 0;
+  PaintOwnPicture(Sender, dsurface, offset);
+  const int sx = ScreenX(Sender), sy = ScreenY(Sender);
+  IPregameRequests* r = Requests();
+  const std::string page = "第 " + std::to_string(r ? r->CharPage() : 1) + "/" +
+                           std::to_string(r ? r->CharPageCount() : 0) + " 页";
+  DrawOutlinedText(dsurface, sx + 67 - CanvasTextWidth(page) / 2, sy - 28, page, kPageColor, false);
+  if (SelectStartLock == 100) {
+    const uint32_t now = plat::clock::GetTickCount();
+    if (MoreThanElapsed(now, SelectStartLockTick, 180)) {
+      SelectStartLockTick = now;
+      if (SelectStartLockHeight > 0) --SelectStartLockHeight;
+      if (SelectStartLockHeight <= 1) SelectStartLock = 0;
+    }
+    FillRectangleAlpha(dsurface, TRect{sx, sy, sx + 136, sy + SelectStartLockHeight}, kLockShadeColor, 180);
+  }
+}
+
+void TSelectChrWindows::DccCloseClick(TDControl* Sender) {
+  if (TSelectChrScene* scene = SelectChrScene.get()) {
+    if (Sender == &DccClose)
+      scene->CancelCreate();
+    else if (Sender == &DccWarrior)
+      scene->SetNewJob(0);
+    else if (Sender == &DccWizzard)
+      scene->SetNewJob(1);
+    else if (Sender == &DccMonk)
+      scene->SetNewJob(2);
+    else if (Sender == &DccAssa)
+      scene->SetNewJob(3);
+    else if (Sender == &DccMale)
+      scene->SetNewSex(0);
+    else if (Sender == &DccFemale)
+      scene->SetNewSex(1);
+    else if (Sender == &DccOk)
+      scene->SubmitNewCharacter();
+    if (Sender == &DccReserved) scene->SetNewJob(ClassCycle <= 2 ? ClassCycle : 0);
+  }
+  ClassCycle = ClassCycle == 0 ? 1 : ClassCycle == 1 ? 2 : 0;
+}
+
+void TSelectChrWindows::DccCloseDirectPaint(TDControl* Sender, TDXTexture* dsurface) {
+  PaintOwnPicture(Sender, dsurface, 0);
+  if (!SelectChrScene) return;
+  const TCharSlot& slot = SelectChrScene->CreatingSlot();
+  const int sx = ScreenX(Sender), sy = ScreenY(Sender);
+  if (Sender == &DccReserved) {
+    std::string job;
+    GetJobName(slot.Job, job);
+    DrawOutlinedText(dsurface, sx - (AssassinEnabled ? 456 : 428), sy - 114, job, kJobNameColor, true, true);
+  }
+  struct TMark {
+    const TDButton* Button;
+    bool Chosen;
+    int Picture;
+  };
+  const TMark marks[] = {{&DccWarrior, slot.Job == 0, 441}, {&DccWizzard, slot.Job == 1, 444},
+                         {&DccMonk, slot.Job == 2, 447},    {&DccAssa, slot.Job == 3, 711},
+                         {&DccMale, slot.Sex == 0, 450},    {&DccFemale, slot.Sex == 1, 453}};
+  for (const TMark& m : marks)
+    if (m.Button == Sender && m.Chosen) DrawPicture(dsurface, Sender->ImageLibrary, m.Picture, sx, sy, true);
+  if (Sender == &DccReserved) {
+    if (Pressed(Sender))
+      PaintOwnPicture(Sender, dsurface, 2);
+    else if (Sender->IsMouseOver())
+      PaintOwnPicture(Sender, dsurface, 1);
+  }
+}
+
+void TSelectChrWindows::ShowRecoverChr() { dwRecoverChr.SetVisible(true); }
+
+void TSelectChrWindows::dgrdRecoverNameGridPaint(int ACol, int ARow, TRect Rect, TDXTexture* dsurface) {
+  const int entry = ACol + ARow * dgrdRecoverName.ColCount;
+  if (entry < 0 || entry >= static_cast<int>(DeletedCharacters.size())) return;
+  const TDeletedCharacter& c = DeletedCharacters[static_cast<size_t>(entry)];
+  if (c.Name.empty()) return;
+  const int x = dgrdRecoverName.ParentToScreenX(Rect.Left), y = dgrdRecoverName.ParentToScreenY(Rect.Top);
+  uint32_t color = kWhite;
+  if (entry == dgrdRecoverName.Tag) {
+    color = kRed;
+    DrawPlainText(dsurface, x + 8, y + 4, "√", color);
+  }
+  std::string job, level;
+  GetJobName(c.Job, job);
+  DrawPlainText(dsurface, x + 18, y + 4, c.Name, color);
+  DrawPlainText(dsurface, x + 125, y + 4, c.Sex == 0 ? "男" : "女", color);
+  DrawPlainText(dsurface, x + 168, y + 4, job, color);
+  DrawPlainText(dsurface, x + 220, y + 4, std::to_string(c.Level) + "级", color);
+}
+
+void TSelectChrWindows::dgrdRecoverNameGridSelect(int ACol, int ARow) {
+  const int entry = ACol + ARow * dgrdRecoverName.ColCount;
+  if (entry >= 0 && entry < kRecoverRows) dgrdRecoverName.Tag = entry;
+}
+
+void TSelectChrWindows::btnRecoverClick() {
+  const int entry = dgrdRecoverName.Tag;
+  if (entry < 0 || entry >= kRecoverRows) return;
+  dgrdRecoverName.Tag = kNoRecoverRow;
+  // A row without a character sends nothing and leaves the window open.
+  if (entry >= static_cast<int>(DeletedCharacters.size()) || DeletedCharacters[static_cast<size_t>(entry)].Name.empty())
+    return;
+  if (IPregameRequests* r = Requests()) r->SendResDelChr(DeletedCharacters[static_cast<size_t>(entry)].Name);
+  btnRecvChrCloseClick();
+}
+
+void TSelectChrWindows::btnRecvChrCloseClick() {
+  dwRecoverChr.SetVisible(false);
+  DeletedCharacters.clear();
+}

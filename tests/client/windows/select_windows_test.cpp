@@ -1,0 +1,124 @@
+#include "client/windows/select_chr_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/scenes/login_scene.h"
+#include "client/scenes/select_chr_scene.h"
+#include "client/state/client_globals.h"
+#include "client/state/deleted_characters.h"
+#include "client/state/screen_globals.h"
+#include "client/windows/frm_dlg.h"
+#include "platform/clock/clock.h"
+#include "tests/client/scenes/login_requests_double.h"
+
+namespace {
+
+class SelectWindowsTest : public ::testing::Test {
+ protected:
+  SelectWindowsTest() {
+    GameScreenWidth = 800;
+    GameScreenHeight = 600;
+    LoginScene = std::make_unique<TLoginScene>();
+    SelectChrScene = std::make_unique<TSelectChrScene>();
+    LoginScene->Requests = SelectChrScene->Requests = &requests;
+    form.FormCreate();
+    SelectChrScene->ClearSlots();
+    SelectChrScene->SetCharSlot("a", 0, 0, 1, 0);
+    SelectChrScene->SetCharSlot("b", 1, 0, 1, 1);
+  }
+  ~SelectWindowsTest() override {
+    FocusedControl = nullptr;
+    AssassinEnabled = false;
+    SelectStartLock = 0;
+    DeletedCharacters.clear();
+    form.FormDestroy();
+    SelectChrScene.reset();
+    LoginScene.reset();
+    GameScreenWidth = 1024;
+    GameScreenHeight = 768;
+  }
+  TSelectChrWindows& W() { return *form.SelectChrWindows; }
+  void Click(TDButton& B) { B.OnClick(&B, 0, 0); }
+
+  plat::clock::ManualClock clock{1000};
+  RecordingPregameRequests requests;
+  TFrmDlg form{nullptr};
+};
+
+TEST_F(SelectWindowsTest, SlotAreasHaveExclusiveBounds) {
+  const struct {
+    int x, y, selected;
+  } clicks[] = {{28, 75, 0}, {29, 74, 0}, {29, 450, 0}, {286, 200, 1}, {515, 200, 1}, {29, 75, 0}};
+  for (const auto& c : clicks) {
+    W().DSelectChrClick(c.x, c.y);
+    EXPECT_EQ(SelectChrScene->SelectedIndex, c.selected) << c.x << "," << c.y;
+  }
+  EXPECT_TRUE(SelectChrScene->Slots[0].Selected && !SelectChrScene->Slots[1].Selected);
+}
+
+TEST_F(SelectWindowsTest, ClassButtonsAndTheQuestionMarkCycle) {
+  for (bool assassin : {false, true}) {
+    AssassinEnabled = assassin;
+    Click(W().DscCredits);
+    EXPECT_EQ(W().DccReserved.GLeft, assassin ? 504 : 478);
+    EXPECT_EQ(W().DccAssa.Visible, assassin);
+    EXPECT_EQ(W().DccWarrior.GTop, 150);
+  }
+  Click(W().DscNewChr);  // slot 2 is created; the click sets the cycle to 1
+  EXPECT_TRUE(W().DCreateChr.Visible);
+  for (int job : {1, 2, 0, 1}) {
+    Click(W().DccReserved);
+    EXPECT_EQ(SelectChrScene->CreatingSlot().Job, job);
+  }
+  Click(W().DccFemale);
+  EXPECT_EQ(SelectChrScene->CreatingSlot().Sex, 1);
+  Click(W().DccClose);
+  EXPECT_FALSE(W().DCreateChr.Visible);
+  EXPECT_EQ(requests.calls, (std::vector<std::string>{"SendQueryDelChr", "SendQueryDelChr"}));
+}
+
+TEST_F(SelectWindowsTest, ArrowsStayInsideThePages) {
+  requests.pageCount = 2;
+  Click(W().DSelectChrPrev);  // page 1: nothing
+  Click(W().DSelectChrNext);
+  Click(W().DSelectChrNext);  // page 2 of 2: nothing
+  Click(W().DSelectChrPrev);
+  EXPECT_EQ(requests.calls, (std::vector<std::string>{"SendQueryChr 2", "SendQueryChr 1"}));
+}
+
+TEST_F(SelectWindowsTest, TheStartLockShrinksBeforeTheButtonWorks) {
+  SelectStartLock = 100;
+  SelectStartLockHeight = 37;
+  Click(W().DscStart);
+  EXPECT_TRUE(requests.calls.empty());
+  for (int i = 0; i < 35; ++i) {
+    clock.Advance(181);
+    W().DHelpDirectPaint(&W().DscStart, nullptr);
+  }
+  EXPECT_EQ(SelectStartLock, 100);
+  clock.Advance(181);
+  W().DHelpDirectPaint(&W().DscStart, nullptr);
+  EXPECT_EQ(SelectStartLock, 0);
+  Click(W().DscStart);
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendSelChr a"});
+}
+
+TEST_F(SelectWindowsTest, RecoverSendsTheChosenRowOnly) {
+  DeletedCharacters = {{"老道", 2, 0, 9, 0}};
+  W().ShowRecoverChr();
+  Click(W().btnRecover);  // nothing chosen
+  W().dgrdRecoverNameGridSelect(0, 4);  // an empty row
+  Click(W().btnRecover);
+  EXPECT_TRUE(requests.calls.empty());
+  EXPECT_TRUE(W().dwRecoverChr.Visible);
+  W().dgrdRecoverNameGridSelect(0, 0);
+  Click(W().btnRecover);
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendResDelChr 老道"});
+  EXPECT_FALSE(W().dwRecoverChr.Visible);
+  EXPECT_TRUE(DeletedCharacters.empty());
+  EXPECT_EQ(W().dgrdRecoverName.Tag, kNoRecoverRow);
+}
+
+}  // namespace
