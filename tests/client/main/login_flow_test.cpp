@@ -1,5 +1,6 @@
 // The pre-game road against the scripted gates: the real login and selection
-// scenes behind the main window, driven as their windows drive them.
+// scenes and their windows behind the main window, driven by clicks on the
+// windows' buttons.
 
 #include <chrono>
 #include <cstring>
@@ -17,7 +18,9 @@
 #include "client/world/play_scene.h"
 #include "client/state/deleted_characters.h"
 #include "client/widgets/d_edit.h"
-#include "client/widgets/d_window.h"
+#include "client/windows/login_windows.h"
+#include "client/windows/select_chr_windows.h"
+#include "tests/client/main/login_flow_form.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -27,19 +30,37 @@ using test_support::GateServer;
 
 namespace {
 
+// The dialogs as the main window sees them: the server list and the
+// recovery window are the form's; boxes are answered from the fake's queue.
+class FormDialogs : public FakeDialogs {
+ public:
+  FormDialogs(std::vector<std::string>& log, std::unique_ptr<PregameForm>& form) : FakeDialogs(log), form_(form) {}
+  void ShowServerButtons() override {
+    FakeDialogs::ShowServerButtons();
+    form_->Login().ShowServerButtons();
+  }
+  void ShowRecoverChr() override {
+    FakeDialogs::ShowRecoverChr();
+    form_->Select().ShowRecoverChr();
+  }
+  void CloseRecoverChr() override { form_->Select().btnRecvChrCloseClick(); }
+
+ private:
+  std::unique_ptr<PregameForm>& form_;
+};
+
 class LoginFlowTest : public MainWindowTest {
  protected:
   LoginFlowTest() : gate(test_support::DefaultGateScript()) {
     CreateSceneObjects();
     ConnectPregameScenes(&requests);
-    LoginScene->Forms = {&login, &newAccount, &changePassword, &edId, &edPasswd};
-    LoginScene->AttachEdits(&background);
-    SelectChrScene->Forms = {&selectChr, &createChr, &chrName};
+    form = std::make_unique<PregameForm>();
     Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
                             Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
   }
   ~LoginFlowTest() override {
     main.reset();
+    form.reset();
     ConnectPregameScenes(nullptr);
     FocusedControl = nullptr;
     FreeSceneObjects();
@@ -86,14 +107,17 @@ class LoginFlowTest : public MainWindowTest {
   }
   TScene* Current() { return DrawScreen ? DrawScreen->CurrentScene : nullptr; }
   void Type(TLoginEdit E, const std::string& Text) { LoginScene->Edit(E).SetText(Text); }
-  // A login as the login window's OK button makes it.
+  static void Click(TDButton& B) { B.OnClick(&B, 0, 0); }
+  TLoginWindows& L() { return form->Login(); }
+  TSelectChrWindows& S() { return form->Select(); }
+  // Typed into the login window and sent with its OK button.
   void LogIn(const std::string& Id, const std::string& Password) {
-    edId.SetText(Id);
-    edPasswd.SetText(Password);
-    LoginScene->SubmitLogin();
+    L().DEdId.SetText(Id);
+    L().DEdPasswd.SetText(Password);
+    Click(L().DLoginOk);
   }
   bool BoxShown(const std::string& Text) {
-    return Pump([&] { return std::find(dialogs.boxes.begin(), dialogs.boxes.end(), Text) != dialogs.boxes.end(); });
+    return Pump([&] { return std::find(formDialogs.boxes.begin(), formDialogs.boxes.end(), Text) != formDialogs.boxes.end(); });
   }
 
   plat::clock::ManualClock clock{1000};
@@ -101,15 +125,15 @@ class LoginFlowTest : public MainWindowTest {
   TSceneOverlay realOverlay;
   TMainScenes realScenes;
   TPregameRequests requests;
-  TDWindow background, login, newAccount, changePassword, selectChr, createChr;
-  TDEdit edId, edPasswd, chrName;
+  std::unique_ptr<PregameForm> form;
+  FormDialogs formDialogs{log, form};
 
  private:
   size_t seen_ = 0;
 };
 
 TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
-  TfrmMain& m = Make({&realOverlay, &world, &realScenes, &dialogs});
+  TfrmMain& m = Make({&realOverlay, &world, &realScenes, &formDialogs});
   PlaySoundThread.reset();  // its thread would move the manual clock
   m.FormShow();
   m.FormActivate();  // the engine starts and the frame timer runs the scenes
@@ -117,13 +141,15 @@ TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
   EXPECT_EQ(Current(), LoginScene.get());
 
   // The logo click brings the server list; a server chosen shows the login window.
-  requests.SendLogoClick();
+  L().DLOGO.OnClick(&L().DLOGO, 0, 0);
+  EXPECT_FALSE(L().DLOGO.Visible);
   ASSERT_TRUE(Pump([&] { return Logged("ShowServerButtons"); }));
+  EXPECT_TRUE(L().DSelServerDlg.Visible && L().DSServer[1].Visible && !L().DSServer[2].Visible);
   ASSERT_EQ(ServerList.size(), 2u);
   EXPECT_EQ(ServerList[0], test_support::demo::kServerName);
-  ServerName = ServerList[0];
-  LoginScene->ShowLoginForm();
-  EXPECT_TRUE(login.Visible && edId.Visible);
+  Click(L().DSServer[0]);
+  EXPECT_EQ(ServerName, ServerList[0]);
+  EXPECT_TRUE(L().DLogIn.Visible && L().DEdId.Visible && !L().DSelServerDlg.Visible);
 
   // Refused logins: the box, then the login edits again.
   struct Refusal {
@@ -137,48 +163,50 @@ TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
   for (const Refusal& r : refusals) {
     const size_t before = Count(CS_LOGIN);
     LogIn(r.id, r.password);
-    EXPECT_FALSE(edId.Visible);
+    EXPECT_FALSE(L().DEdId.Visible);
     ASSERT_TRUE(BoxShown(r.box)) << r.id;
     ASSERT_EQ(Count(CS_LOGIN), before + 1);
     EXPECT_EQ(Last(CS_LOGIN).text, LoginScene->LoginId + "/" + r.password);
-    EXPECT_TRUE(edId.Visible && edPasswd.Visible) << r.id;
+    EXPECT_TRUE(L().DEdId.Visible && L().DEdPasswd.Visible) << r.id;
     EXPECT_EQ(Current(), LoginScene.get());
   }
   EXPECT_EQ(Last(CS_LOGIN).fields.at(0), "nobody");
 
   // A new account: the record goes out, the login window returns.
-  LoginScene->OpenNewAccount();
+  Click(L().DLoginNew);
+  EXPECT_TRUE(L().DNewAccount.Visible);
   const std::pair<TLoginEdit, const char*> account[] = {
       {leAccount, "Player7"}, {lePassword, "pw1234"},      {leConfirm, "pw1234"}, {leFullName, "Wang Wu"},
       {leEMail, "w@wu.cn"},   {leMobilePhone, "13912345678"}, {leQuestion, "q"},      {leAnswer, "a"}};
   for (const auto& [e, text] : account) Type(e, text);
-  LoginScene->SubmitNewAccount();
+  Click(L().DNewAccountOk);
   ASSERT_TRUE(Got(Gate::Login, CS_CREATE_ACCOUNT));
   TAccountRecord sent{};
   DecodeBuffer(Last(CS_CREATE_ACCOUNT).body, &sent, sizeof sent);
   EXPECT_EQ(sent.Account.Str(), "player7");
   EXPECT_EQ(sent.Password.Str(), "pw1234");
-  EXPECT_TRUE(login.Visible);
+  EXPECT_TRUE(L().DLogIn.Visible && !L().DNewAccount.Visible);
 
   // A password change: account, old and new password between tabs.
-  LoginScene->OpenChangePassword();
+  Click(L().DLoginChgPw);
+  EXPECT_TRUE(L().DChgPw.Visible);
   Type(leChgAccount, "demo");
   Type(leChgOldPassword, "demo123");
   Type(leChgNewPassword, "demo456");
   Type(leChgConfirm, "demo456");
-  LoginScene->SubmitChangePassword();
+  Click(L().DChgpwOk);
   ASSERT_TRUE(Got(Gate::Login, CS_CHANGE_PASSWORD));
   EXPECT_EQ(Last(CS_CHANGE_PASSWORD).text, "demo\tdemo123\tdemo456");
-  EXPECT_TRUE(login.Visible);
+  EXPECT_TRUE(L().DLogIn.Visible && !L().DChgPw.Visible);
 
   // The good login: billing answer, server chosen, door, then the selection.
   LogIn(test_support::kDemoAccount, test_support::kDemoPassword);
   ASSERT_TRUE(Got(Gate::Login, CS_CHOOSE_SERVER));
   EXPECT_EQ(Last(CS_CHOOSE_SERVER).text, test_support::demo::kServerName);
-  EXPECT_FALSE(login.Visible || edId.Visible);
+  EXPECT_FALSE(L().DLogIn.Visible || L().DEdId.Visible);
   EXPECT_TRUE(m.LoginPassword.empty());
   ASSERT_TRUE(Pump([&] { return Current() == SelectChrScene.get(); }));
-  EXPECT_TRUE(selectChr.Visible);
+  EXPECT_TRUE(S().DSelectChr.Visible);
   ASSERT_TRUE(Pump([&] { return SelectChrScene->Slots[1].Valid; }));
   EXPECT_EQ(SelectChrScene->Slots[0].Name, test_support::demo::kCharacterName);
   EXPECT_TRUE(SelectChrScene->Slots[0].Selected);
@@ -186,36 +214,45 @@ TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
 
   // Create a character in the free slot; the page comes again with it.
   const size_t pages = Count(CS_CHARACTER_PAGE);
-  SelectChrScene->NewCharacter();
+  Click(S().DscNewChr);
   EXPECT_EQ(SelectChrScene->CreatingIndex, 2);
-  SelectChrScene->SetNewJob(1);
-  SelectChrScene->SetNewSex(1);
-  chrName.SetText("新人");
-  SelectChrScene->SubmitNewCharacter();
+  EXPECT_TRUE(S().DCreateChr.Visible);
+  Click(S().DccWizzard);
+  Click(S().DccFemale);
+  S().DEdChrName.SetText("新人");
+  Click(S().DccOk);
+  EXPECT_FALSE(S().DCreateChr.Visible);
   ASSERT_TRUE(Got(Gate::Selection, CS_CREATE_CHARACTER));
   EXPECT_EQ(Last(CS_CREATE_CHARACTER).text, "demo/新人/1/1/1");
   ASSERT_TRUE(Pump([&] { return Count(CS_CHARACTER_PAGE) > pages && SelectChrScene->Slots[2].Valid; }));
   EXPECT_EQ(SelectChrScene->Slots[2].Name, "新人");
 
   // Delete it (Yes), then ask for the deleted characters and restore one.
-  SelectChrScene->MarkSelected(2);
-  dialogs.answers = {mrYes};
-  SelectChrScene->DeleteCharacter();
+  S().DSelectChrClick(700, 200);  // the third slot's area on 1024 x 768
+  EXPECT_EQ(SelectChrScene->SelectedIndex, 2);
+  SelectChrScene->Slots[2].Selecting = false;  // its select animation has run
+  SelectChrScene->Slots[2].IdlePose = false;
+  formDialogs.answers = {mrYes};
+  Click(S().DscEraseChr);
   ASSERT_TRUE(Got(Gate::Selection, CS_DELETE_CHARACTER));
   EXPECT_EQ(Last(CS_DELETE_CHARACTER).text, "新人");
   ASSERT_TRUE(Pump([&] { return !SelectChrScene->Slots[2].Valid && Count(CS_CHARACTER_PAGE) > pages + 1; }));
-  SelectChrScene->QueryDeletedChars();
+  Click(S().DscCredits);
   ASSERT_TRUE(Pump([&] { return Logged("ShowRecoverChr"); }));
   ASSERT_EQ(DeletedCharacters.size(), 1u);
   EXPECT_EQ(DeletedCharacters[0].Name, "新人");
-  requests.SendResDelChr(DeletedCharacters[0].Name);
+  EXPECT_TRUE(S().dwRecoverChr.Visible);
+  S().dgrdRecoverNameGridSelect(0, 0);
+  Click(S().btnRecover);
   ASSERT_TRUE(Got(Gate::Selection, CS_RESTORE_CHARACTER));
+  EXPECT_EQ(Last(CS_RESTORE_CHARACTER).text, "demo/新人");
+  EXPECT_FALSE(S().dwRecoverChr.Visible);
   ASSERT_TRUE(Pump([&] { return SelectChrScene->Slots[2].Valid; }));
 
   // Select the second character and start: the game gate takes the run login.
-  SelectChrScene->SelectSlot1();
+  S().DSelectChrClick(500, 200);  // the second slot's area
   EXPECT_EQ(SelectChrScene->SelectedIndex, 1);
-  SelectChrScene->StartGame();
+  Click(S().DscStart);
   ASSERT_TRUE(Got(Gate::Selection, CS_PLAY_CHARACTER));
   EXPECT_EQ(Last(CS_PLAY_CHARACTER).text, "demo/小法师");
   ASSERT_TRUE(Pump([&] {
