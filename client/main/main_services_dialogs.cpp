@@ -7,6 +7,8 @@
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
+#include "client/windows/login_windows.h"
+#include "client/windows/select_chr_windows.h"
 
 namespace {
 
@@ -79,7 +81,9 @@ void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
 }
 
-void TMainDialogs::ShowServerButtons() { Show("DSelServerDlg", true); }
+void TMainDialogs::ShowServerButtons() {
+  if (FrmDlg && FrmDlg->LoginWindows) FrmDlg->LoginWindows->ShowServerButtons();
+}
 void TMainDialogs::HideServerWindow() { Show("DSelServerDlg", false); }
 void TMainDialogs::HideLogo() { Show("DLOGO", false); }
 bool TMainDialogs::CheckCodeVisible() { return Shown("DWCheckNum"); }
@@ -90,8 +94,13 @@ void TMainDialogs::ShowCheckCode() {
 }
 
 void TMainDialogs::HideCheckCode() { Show("DWCheckNum", false); }
-void TMainDialogs::ShowRecoverChr() { Show("dwRecoverChr", true); }
-void TMainDialogs::CloseRecoverChr() { Show("dwRecoverChr", false); }
+void TMainDialogs::ShowRecoverChr() {
+  if (FrmDlg && FrmDlg->SelectChrWindows) FrmDlg->SelectChrWindows->ShowRecoverChr();
+}
+
+void TMainDialogs::CloseRecoverChr() {
+  if (FrmDlg && FrmDlg->SelectChrWindows) FrmDlg->SelectChrWindows->btnRecvChrCloseClick();
+}
 
 void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;

@@ -67,8 +67,8 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   for (const auto& w : FrmDlg->GameWindows->Windows) EXPECT_FALSE(w->Visible) << w->Name;
   EXPECT_FALSE(activity.Visible);
 
-  TDWindow& check = Window("DWCheckNum");
-  check.Visible = false;
+  ASSERT_TRUE(FrmDlg->FindControl("DWCheckNum"));  // the login windows' check-code window
+  EXPECT_FALSE(dialogs.CheckCodeVisible());
   dialogs.ShowCheckCode();
   EXPECT_TRUE(dialogs.CheckCodeVisible());
   dialogs.HideCheckCode();
