@@ -75,11 +75,11 @@ void TFrmDlg::FormCreate() {
   DiceRunning = false;
   HostEditList.clear();
   ClickPointList.clear();
+  LoginWindows = std::make_unique<TLoginWindows>(*this);
+  SelectChrWindows = std::make_unique<TSelectChrWindows>(*this);
   GameWindows = std::make_unique<TGameWindows>(*this);
   BarWindows = std::make_unique<TFrmDlgBarWindows>(*this);
   BarFamily = std::make_unique<TBarFamily>(*this);
-  LoginWindows = std::make_unique<TLoginWindows>(*this);
-  SelectChrWindows = std::make_unique<TSelectChrWindows>(*this);
   // Last: the chat line gets every key after the focused widget.
   if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
@@ -87,9 +87,9 @@ void TFrmDlg::FormCreate() {
 void TFrmDlg::FormDestroy() {
   BarFamily.reset();
   BarWindows.reset();
+  GameWindows.reset();
   SelectChrWindows.reset();
   LoginWindows.reset();
-  GameWindows.reset();
   HostEditList.clear();
   ClickPointList.clear();
 }

@@ -15,11 +15,11 @@
 
 class IDialogHost;
 class TDXTexture;
+struct TLoginWindows;
+struct TSelectChrWindows;
 struct TGameWindows;
 class TFrmDlgBarWindows;
 struct TBarFamily;
-struct TLoginWindows;
-struct TSelectChrWindows;
 
 // Button flags of RunMessageBox and the results it returns.
 enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
@@ -127,12 +127,12 @@ class TFrmDlg {
   TDEdit MessageBoxEdit;
 
   // Window families.
+  std::unique_ptr<TLoginWindows> LoginWindows;
+  std::unique_ptr<TSelectChrWindows> SelectChrWindows;
   std::unique_ptr<TGameWindows> GameWindows;
   // What the bottom bar asks of the other windows (IBarWindows).
   std::unique_ptr<TFrmDlgBarWindows> BarWindows;
   std::unique_ptr<TBarFamily> BarFamily;
-  std::unique_ptr<TLoginWindows> LoginWindows;
-  std::unique_ptr<TSelectChrWindows> SelectChrWindows;
 
   // Form state.
   std::vector<TDControl*> HostEditList;
