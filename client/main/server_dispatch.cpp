@@ -6,6 +6,7 @@
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
+#include "client/main/item_messages.h"
 #include "client/main/login_answers.h"
 #include "client/main/map_messages.h"
 #include "client/main/player_state_messages.h"
@@ -134,7 +135,7 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
-          HealthMessageBindings(), ChatMessageBindings()};
+          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

@@ -48,6 +48,8 @@ class IWorldMsgHost {
   virtual void ClearGateReconnect() {}
   // The billing values of the paid-time answer: Recog, Param, Tag.
   virtual TMessageHeader PaidTime() { return TMessageHeader{}; }
+  // The name of the character in play.
+  virtual std::string CharName() { return {}; }
   // The data files and the friend and black lists read on entering the game.
   virtual void LoadEnterGameData() {}
 

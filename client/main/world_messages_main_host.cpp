@@ -32,6 +32,8 @@ TMessageHeader TMainWorldMsgHost::PaidTime() {
   return MakeMessageHeader(0, static_cast<int32_t>(main_.PaidRecog), main_.PaidParam, main_.PaidTag, 0);
 }
 
+std::string TMainWorldMsgHost::CharName() { return main_.CharName; }
+
 void TMainWorldMsgHost::LoadEnterGameData() {
   LoadExplainTexts(ExplainTexts);
   LoadChgSkillDescs(ChgSkillDescs);

@@ -18,6 +18,7 @@ class TMainWorldMsgHost final : public IWorldMsgHost {
   void SendBagContents() override;
   void ClearGateReconnect() override;
   TMessageHeader PaidTime() override;
+  std::string CharName() override;
   void LoadEnterGameData() override;
   void SendHeroAutoDefence(int Value) override;
   void SendHeroHalfMoon(int Value) override;

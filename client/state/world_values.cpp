@@ -52,6 +52,9 @@ bool ReturnToSelectionFlag = false;
 bool NameBarFlag = false;
 uint8_t MountSkillStates[3] = {};
 
+uint8_t BagMoveReady = 0;
+bool HeroBagReceived = false;
+std::vector<TUsePrompt> UsePrompts;
 std::vector<std::string> ExplainTexts;
 std::vector<std::string> ChgSkillDescs;
 std::vector<std::string> EqualSuitDescs;
@@ -88,4 +91,7 @@ void ResetWorldValues() {
   FashionShown = HeroFashionShown = false;
   StatePageRefresh = HeroStatePageRefresh = ReturnToSelectionFlag = NameBarFlag = false;
   std::memset(MountSkillStates, 0, sizeof MountSkillStates);
+  BagMoveReady = 0;
+  HeroBagReceived = false;
+  UsePrompts.clear();
 }

@@ -78,6 +78,28 @@ extern bool ReturnToSelectionFlag;
 extern bool NameBarFlag;
 extern uint8_t MountSkillStates[3];
 
+// Set by the answers to bag and hero-bag moves; the bag windows send the
+// next move only after it.
+extern uint8_t BagMoveReady;
+// The hero's bag has arrived.
+extern bool HeroBagReceived;
+
+#pragma pack(push, 1)
+// A prompt to use an item within a time, shown by the prompt button.
+struct TUsePrompt {
+  uint8_t Kind;
+  uint8_t Shown;
+  uint8_t Reserved2[2];
+  int32_t Duration;  // ms
+  uint32_t StartTick;
+  TGameItem Item;
+};
+#pragma pack(pop)
+static_assert(sizeof(TUsePrompt) == 184);
+// The prompts in arrival order; at most kMaxUsePrompts, the oldest go first.
+inline constexpr size_t kMaxUsePrompts = 32;
+extern std::vector<TUsePrompt> UsePrompts;
+
 // Tables read on entering the game.
 extern std::vector<std::string> ExplainTexts;
 extern std::vector<std::string> ChgSkillDescs;

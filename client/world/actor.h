@@ -239,6 +239,7 @@ class TActor {
   std::string ExtraText;
   bool Marked = false;
   int32_t CurrencyValues[4] = {};  // the four amounts after gold
+  int32_t SecondMoney = 0;
   // The hero's arrival flash.
   bool ArrivalFlash = false;
   int32_t ArrivalFlashFirst = 0, ArrivalFlashFrames = 0, ArrivalFlashCounter = 0;

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/state/held_item.h"
+#include "tests/client/main/worldmsg_fixture.h"
+
+namespace {
+
+TGameItem Item(const std::string& name, int32_t makeIndex, uint16_t dura = 5) {
+  TGameItem item{};
+  item.Def.Name.Assign(name);
+  item.Def.Kind = 10;
+  item.MakeIndex = makeIndex;
+  item.Dura = dura;
+  item.DuraMax = 9;
+  return item;
+}
+
+std::string ItemBody(const TGameItem& item) { return EncodeBuffer(&item, sizeof item); }
+
+// The slots of every player and hero array that hold an item, as "array:index".
+std::vector<std::string> Filled() {
+  std::vector<std::string> out;
+  auto scan = [&](const char* name, const TGameItem* a, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!ItemIsEmpty(a[i])) out.push_back(std::string(name) + ":" + std::to_string(i));
+  };
+  scan("equip", EquipItems, 15);
+  scan("fashion", FashionItems, 15);
+  scan("zodiac", ZodiacItems, 12);
+  scan("jewelry", JewelryItems, 6);
+  scan("bag", BagItems, kBagSlots);
+  scan("heroequip", HeroEquipItems, 15);
+  scan("herofashion", HeroFashionItems, 15);
+  scan("herozodiac", HeroZodiacItems, 12);
+  scan("herojewelry", HeroJewelryItems, 6);
+  scan("herobag", HeroBagItems, kBagSlots);
+  return out;
+}
+
+using ItemMsgTest = WorldMsgTest;
+
+struct WaitCase {
+  uint16_t ident;
+  int32_t source;
+  const char* lands;  // the array slot that receives the waiting item; "" for none
+};
+
+TEST_F(ItemMsgTest, EquipAnswersPutTheWaitingItemOnlyInsideItsArray) {
+  const WaitCase cases[] = {
+      {SC_EQUIP_OK, 3, "equip:3"},
+      {SC_EQUIP_OK, 15, ""},
+      {SC_EQUIP_OK, 101, ""},  // a zodiac code never writes the equipment
+      {SC_EQUIP_OK, -1, ""},
+      {SC_EQUIP_EXTRA_OK, 105, "zodiac:4"},
+      {SC_EQUIP_EXTRA_OK, 122, "jewelry:1"},
+      {SC_EQUIP_EXTRA_OK, 127, ""},
+      {SC_EQUIP_SET2_OK, 131, "fashion:1"},
+      {SC_EQUIP_SET2_OK, 145, ""},
+      {SC_EQUIP_SET2_OK, 105, ""},
+      {SC_UNEQUIP_FAIL, -3, "equip:2"},
+      {SC_UNEQUIP_FAIL, -16, ""},
+      {SC_UNEQUIP_FAIL, -2147483647 - 1, ""},
+      {SC_UNEQUIP_FAIL, 4, ""},
+      {SC_UNEQUIP_FAIL_EXTRA, -105, "zodiac:4"},
+      {SC_UNEQUIP_FAIL_EXTRA, -113, ""},
+      {SC_UNEQUIP_FAIL_EXTRA, -100, ""},
+      {SC_UNEQUIP_FAIL_JEWEL, -121, "jewelry:0"},
+      {SC_UNEQUIP_FAIL_JEWEL, -127, ""},
+      {SC_UNEQUIP_FAIL_SET2, -131, "fashion:0"},
+      {SC_UNEQUIP_FAIL_SET2, -146, ""},
+      {SC_UNEQUIP_FAIL_SET2, -1, ""},
+      {SC_EQUIP_FAIL, 3, "bag:6"},
+      {SC_PENDING_BACK2, 3, "bag:6"},
+      {SC_PENDING_CLEAR, 3, ""},
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ident) + " source " + std::to_string(c.source));
+    ResetClientState();
+    PlayerActor = scene().FindActor(kPlayer);
+    WaitingItem.Source = c.source;
+    WaitingItem.Item = Item("剑", 77);
+    Send(c.ident, 0, 0, 0, 0, EncodeString(EncodeBuffer(&PlayerActor->Feature, 9)));
+    const std::vector<std::string> filled = Filled();
+    if (*c.lands) {
+      EXPECT_EQ(filled, std::vector<std::string>{c.lands});
+    } else {
+      EXPECT_TRUE(filled.empty());
+    }
+    EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+  }
+}
+
+TEST_F(ItemMsgTest, HeroAnswersRefuseBadIndexesAndWaitForTheHero) {
+  HeroBagSize = 10;
+  HeroWaitingItem.Source = 3;
+  HeroWaitingItem.Item = Item("盾", 5);
+  Send(SC_HERO_EQUIP_OK);  // no hero yet: nothing, not even the clearing
+  EXPECT_FALSE(ItemIsEmpty(HeroWaitingItem.Item));
+  Send(SC_HERO_EQUIP_FAIL);  // back to the hero bag even without the hero
+  EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
+  for (int32_t source : {-16, -200, 7}) {
+    HeroWaitingItem.Source = source;
+    HeroWaitingItem.Item = Item("盔", 6);
+    Send(SC_HERO_UNEQUIP_FAIL);
+    Send(SC_HERO_UNEQUIP_FAIL_EXTRA);
+    EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
+  }
+}
+
+TEST_F(ItemMsgTest, FeatureAnswersChangeTheLook) {
+  TFeature f = FeatureOf(0, 0x00050003);
+  WaitingItem.Source = 20;
+  Send(SC_EQUIP_OK, 0, 0, 0, 0, EncodeString(EncodeBuffer(&f, 9)));
+  EXPECT_EQ(int32_t{PlayerActor->Feature.Look}, 0x00050003);
+  EXPECT_TRUE(Filled().empty());
+}
+
+TEST_F(ItemMsgTest, BagContentsReplaceOrAdd) {
+  const std::string two = ItemBody(Item("a", 1)) + "/" + ItemBody(Item("b", 2)) + "/";
+  Send(SC_BAG_CONTENTS, 0, 0, 0, 0, two);
+  EXPECT_EQ(CountBagItems(), 2);
+  Send(SC_BAG_CONTENTS, 0, 0, 1, 0, ItemBody(Item("c", 3)) + "/");
+  EXPECT_EQ(CountBagItems(), 3);
+  Send(SC_BAG_CONTENTS, 0, 0, 0, 0, ItemBody(Item("c", 3)) + "//" + ItemBody(Item("d", 4)));
+  EXPECT_EQ(CountBagItems(), 1);  // replaced; the list ends at the empty entry
+}
+
+TEST_F(ItemMsgTest, EquipmentListsFillTheirSetWithinItsSlots) {
+  ZodiacItems[5] = Item("old", 9);
+  const std::string body = "0/" + ItemBody(Item("z0", 1)) + "/1/" + ItemBody(Item("z1", 2)) + "/13/" +
+                           ItemBody(Item("z13", 3)) + "/12/" + ItemBody(Item("z12", 4)) + "/x/" +
+                           ItemBody(Item("zx", 5)) + "/";
+  Send(SC_EQUIPMENT_LIST, 0, 2, 0, 0, body);
+  EXPECT_EQ(Filled(), (std::vector<std::string>{"zodiac:0", "zodiac:11"}));
+  Send(SC_HERO_EQUIPMENT_LIST, 0, 0, 0, 0, "14/" + ItemBody(Item("h", 1)) + "/15/" + ItemBody(Item("h2", 2)) + "/");
+  EXPECT_EQ(Filled(), (std::vector<std::string>{"zodiac:0", "zodiac:11", "heroequip:14"}));
+  Send(SC_EQUIPMENT_LIST, 0, 9, 0, 0, body);  // no such set
+  EXPECT_EQ(Filled().size(), 3u);
+}
+
+TEST_F(ItemMsgTest, DurabilityChangesFilledSlotsOnly) {
+  EquipItems[4] = Item("e", 1);
+  ZodiacItems[11] = Item("z", 2);
+  Send(SC_EQUIP_DURABILITY, 33, 4, 40, 0);
+  Send(SC_EQUIP_DURABILITY, 33, 5, 40, 0);    // empty slot
+  Send(SC_EQUIP_DURABILITY, 33, 15, 40, 0);   // past the array
+  Send(SC_ZODIAC_DURABILITY, 44, 12, 50, 0);  // past the array
+  Send(SC_ZODIAC_DURABILITY, 44, 11, 50, 0);
+  EXPECT_EQ(EquipItems[4].Dura, 33);
+  EXPECT_EQ(EquipItems[4].DuraMax, 40);
+  EXPECT_EQ(ZodiacItems[11].Dura, 44);
+  EXPECT_EQ(Filled(), (std::vector<std::string>{"equip:4", "zodiac:11"}));
+}
+
+TEST_F(ItemMsgTest, ItemsAddedUpdatedAndRemoved) {
+  Send(SC_ITEM_ADDED, 0, 0, 0, 0, ItemBody(Item("药", 7, 1)));
+  EXPECT_EQ(log(), std::vector<std::string>{"sys 药 被发现."});
+  Send(SC_ITEM_UPDATED, 0, 0, 0, 0, ItemBody(Item("药", 7, 3)));
+  EXPECT_EQ(BagItems[FindBagItem(Item("药", 7))].Dura, 3);
+  EquipItems[1] = Item("戒", 8);
+  Send(SC_ITEM_UPDATED_FOR, 0, 0, 0, 0, ItemBody(Item("新戒", 8, 4)));  // matched by MakeIndex only
+  EXPECT_EQ(EquipItems[1].Def.Name.Str(), "新戒");
+  ZodiacItems[2] = Item("兽", 9);
+  Send(SC_ITEMS_REMOVED, 0, 0, 0, 0, EncodeString("药/7/兽/9/新戒/8/"));
+  EXPECT_TRUE(Filled().empty());
+}
+
+TEST_F(ItemMsgTest, DropsRefusedComeBackAndMovesSetTheReadyFlag) {
+  AddPendingItem(Item("弓", 3));
+  Send(SC_DROP_REFUSED, 3, 0, 0, 0, EncodeString("弓"));
+  EXPECT_EQ(Filled(), std::vector<std::string>{"bag:6"});
+  EXPECT_EQ(FindPendingItem("弓", 3), nullptr);
+  HeroBagSize = 10;
+  HeroWaitingItem.Item = Item("箭", 4);
+  Send(SC_BAG_TO_HERO_OK);
+  EXPECT_EQ(BagMoveReady, 1);
+  EXPECT_EQ(Filled(), (std::vector<std::string>{"bag:6", "herobag:0"}));
+  WaitingItem.Item = Item("石", 5, 1);
+  Send(SC_PENDING_SETTLE, 0, 0, 0, 0);  // Recog 0: nowhere
+  EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+  EXPECT_EQ(Filled().size(), 2u);
+}
+
+TEST_F(ItemMsgTest, ItemStateMarksTheBagOrTheHeroBag) {
+  BagItems[10] = Item("a", 5);
+  HeroBagSize = 200;  // clamped to the bag
+  HeroBagItems[3] = Item("b", 6);
+  Send(SC_ITEM_STATE, 5, 0, 2, 0);
+  Send(SC_ITEM_STATE, 6, 0, 3, 0);
+  EXPECT_EQ(BagItems[10].Def.NeedKind, 2);
+  EXPECT_EQ(HeroBagItems[3].Def.NeedKind, 3);
+}
+
+TEST_F(ItemMsgTest, SkillsGoToTheirListsAndAreTrainedAndRemoved) {
+  TSkillEntry fire{}, inner{};
+  fire.MagicId = 1;
+  inner.MagicId = 2;
+  inner.ClassText.Assign("内功");
+  Send(SC_SKILL_ADDED);  // empty body: ignored
+  Send(SC_SKILL_LIST, 0, 0, 0, 0, RecordBody(fire) + "/" + RecordBody(inner) + "/");
+  ASSERT_EQ(MagicList.size(), 1u);
+  ASSERT_EQ(InnerForceMagics.size(), 1u);
+  Send(SC_SKILL_TRAINING, 2, 3, 0x1234, 1);
+  EXPECT_EQ(InnerForceMagics[0]->Level, 3);
+  EXPECT_EQ(InnerForceMagics[0]->TrainPoints, 0x11234);
+  Send(SC_SKILL_REMOVED, 99);
+  EXPECT_EQ(MagicList.size() + InnerForceMagics.size(), 2u);
+  Send(SC_SKILL_REMOVED, 1);
+  EXPECT_TRUE(MagicList.empty());
+  Send(SC_HERO_SKILL_ADDED, 0, 0, 0, 0, RecordBody(inner));
+  EXPECT_EQ(HeroInnerForceMagics.size(), 1u);
+  EXPECT_TRUE(HeroMagicList.empty());
+}
+
+TEST_F(ItemMsgTest, ActorItemsAndUsePrompts) {
+  TActor* a = Other(7);
+  Send(SC_ACTOR_ITEMS, 7, 0, 0, 0, ItemBody(Item("x", 1)) + "/" + ItemBody(Item("y", 2)) + "/");
+  ASSERT_EQ(a->ShownItems.size(), 2u);
+  EXPECT_EQ(a->ShownItems[1].X, 999);
+  AddBagItem(Item("令", 4), false);
+  Send(SC_USE_ITEM_PROMPT, 0, 30, 1, 0, ItemBody(Item("令", 4)));
+  ASSERT_EQ(UsePrompts.size(), 1u);
+  EXPECT_EQ(UsePrompts[0].Duration, 30000);
+  EXPECT_EQ(CountBagItems(), 0);
+  for (int i = 0; i < 100; ++i) Send(SC_USE_ITEM_PROMPT, 0, 1, 0, 0, ItemBody(Item("令", i)));
+  EXPECT_EQ(UsePrompts.size(), kMaxUsePrompts);
+}
+
+}  // namespace
