@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "client/engine/effect_drawing.h"
 #include "client/engine/music.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/ground_item_messages.h"
@@ -272,6 +273,27 @@ void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, i
     }
     default: break;
   }
+}
+
+namespace {
+
+void DrawCountdown(TDXTexture* Surface, int X, int Y, int32_t& Seconds, uint32_t& Tick) {
+  const uint32_t now = plat::clock::GetTickCount();
+  if (now - Tick >= 1000) {
+    Tick = now;
+    if (Seconds > 0) --Seconds;
+  }
+  if (Seconds > 0) DrawString(Surface, X, Y, 0x232323, "复活剩余时间: " + std::to_string(Seconds) + " 秒", false);
+}
+
+}  // namespace
+
+void DrawReviveCountdown(TDXTexture* Surface, int X, int Y) {
+  if (PlayerActor != nullptr) DrawCountdown(Surface, X + 155, Y + 60, ReviveSeconds, ReviveTick);
+}
+
+void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y) {
+  if (HeroActor != nullptr) DrawCountdown(Surface, X + 12, Y + 90, HeroReviveSeconds, HeroReviveTick);
 }
 
 std::span<const THandlerBinding> MapMessageBindings() { return kBindings; }

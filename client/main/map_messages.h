@@ -11,6 +11,7 @@
 #include "client/main/server_dispatch.h"
 
 class TActor;
+class TDXTexture;
 
 // 51: the play scene loads the map and places the player; the assistant's
 // settings are loaded once per character.
@@ -26,5 +27,11 @@ void StartActorOverlay(IDispatchHost& host, const TMessageHeader& Msg, std::stri
 void StartHeroArrival(TActor& Actor);
 // 716: a screen effect at a map cell.
 void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, int32_t X, int32_t Y, int32_t Value);
+
+// The state windows' revive count-downs: while above 0 the seconds fall by
+// one at most once a second and "复活剩余时间: n 秒" is drawn; nothing without
+// the player (the hero for the second).
+void DrawReviveCountdown(TDXTexture* Surface, int X, int Y);
+void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y);
 
 std::span<const THandlerBinding> MapMessageBindings();

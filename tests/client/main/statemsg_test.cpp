@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/main/map_messages.h"
 #include "client/state/server_config.h"
 #include "tests/client/main/worldmsg_fixture.h"
 
@@ -127,6 +128,22 @@ TEST_F(StateMsgTest, ExtraStatsPulseAndTitles) {
   Send(SC_PLAYER_TITLES, 0, 0, 0, 0, EncodeBuffer(titles, 60));
   EXPECT_EQ(YuanbaoName, "0123456789");
   EXPECT_EQ(PlayerActor->CurrencyValues[0], 7);
+}
+
+TEST_F(StateMsgTest, ReviveCountdownFallsOncePerSecond) {
+  Send(SC_TIMER_B, 3);
+  DrawReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(ReviveSeconds, 3);
+  clock.Advance(999);
+  DrawReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(ReviveSeconds, 3);
+  clock.Advance(1);
+  DrawReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(ReviveSeconds, 2);
+  Send(SC_TIMER_A, 5);
+  clock.Advance(5000);
+  DrawHeroReviveCountdown(nullptr, 0, 0);  // no hero: nothing counts
+  EXPECT_EQ(HeroReviveSeconds, 5);
 }
 
 }  // namespace
