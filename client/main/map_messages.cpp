@@ -1,6 +1,7 @@
 #include "client/main/map_messages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "client/state/data_loaders.h"
 #include "client/state/library_lookups.h"
 #include "client/state/library_table.h"
+#include "client/state/palette.h"
 #include "client/state/world_values.h"
 #include "client/world/magic_eff.h"
 #include "client/world/play_scene.h"
@@ -24,6 +26,8 @@
 namespace {
 
 using M = TServerMessage;
+
+constexpr size_t kViewedPlayerSize = 8408;
 
 // The record of the overlay message.
 #pragma pack(push, 1)
@@ -124,6 +128,17 @@ constexpr THandlerBinding kBindings[] = {
        const size_t first = rest.find_first_not_of(" \t\r\n");
        const size_t last = rest.find_last_not_of(" \t\r\n");
        GuildRankName = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
+     }},
+    {SC_VIEWED_PLAYER, TDispatchPhase::Game,
+     [](IDispatchHost& h, const M& m) {
+       // The colour number at byte 32 becomes its colour.
+       std::string record(kViewedPlayerSize, '\0');
+       DecodeBuffer(m.Body, record.data(), static_cast<int32_t>(record.size()));
+       int32_t index = 0;
+       std::memcpy(&index, record.data() + 32, 4);
+       const int32_t color = PaletteColor(static_cast<uint8_t>(index & 0xFF), 0);
+       std::memcpy(record.data() + 32, &color, 4);
+       h.WorldMsgs().ShowViewedPlayer(record);
      }},
     {SC_GROUND_ITEM_SHOW, TDispatchPhase::Game,
      [](IDispatchHost&, const M& m) {

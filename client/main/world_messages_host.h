@@ -65,6 +65,9 @@ class IWorldMsgHost {
   // True when image Index of the ui library exists.
   virtual bool UiImageExists(int /*Index*/) { return false; }
 
+  // The viewed-player window shows the record of another player (8408 bytes).
+  virtual void ShowViewedPlayer(const std::string& /*Record*/) {}
+
   // The assistant's switches.
   virtual bool ExpFilterOn() { return false; }      // small experience gains hidden
   virtual bool HeroShieldOn() { return false; }     // hero's automatic defence
