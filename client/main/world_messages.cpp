@@ -25,7 +25,6 @@
 #include "shared/string_helpers.h"
 
 uint32_t DashTick = 0;
-uint32_t SceneTint = 0xFFFFFFFF;
 
 namespace {
 

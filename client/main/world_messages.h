@@ -15,8 +15,6 @@ class TActor;
 
 // When the player last dashed (read by the magic use).
 extern uint32_t DashTick;
-// The scene tint of the daylight message (alpha, red, green, blue).
-extern uint32_t SceneTint;
 // Floating texts an actor keeps; the oldest go first.
 inline constexpr size_t kMaxFloatTexts = 32;
 

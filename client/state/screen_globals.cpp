@@ -13,6 +13,7 @@ int32_t ScreenFadeValue = 0;
 bool FadeOutActive = false;
 bool FadeInActive = false;
 bool DarknessOn = false;
+uint32_t SceneTint = 0xFF000000;
 uint8_t StartAnimCounter = 0;
 
 void UpdateScreenCenter() {

@@ -30,6 +30,8 @@ extern int32_t ScreenFadeValue;
 extern bool FadeOutActive;
 extern bool FadeInActive;
 extern bool DarknessOn;
+// The colour the light layer is filled with before the lights (the daylight message sets it).
+extern uint32_t SceneTint;
 extern uint8_t StartAnimCounter;
 
 // ScreenCenterX/Y from the current game size.
