@@ -28,7 +28,7 @@ int32_t HeroRebirthExp = 0;
 int32_t HeroRebirthNextExp = 0;
 bool RebirthPageFlag = false;
 bool HeroRebirthPageFlag = false;
-std::string HeroTribeName;
+std::string HeroTribeName = "晨曦门";
 int32_t HeroSeries = 0;
 int32_t HeroRage = 0;
 int32_t HeroRageState = 0;
@@ -80,7 +80,7 @@ void ResetWorldValues() {
   std::memset(HeroPulseValues, 0, sizeof HeroPulseValues);
   RebirthExp = RebirthNextExp = HeroRebirthExp = HeroRebirthNextExp = 0;
   RebirthPageFlag = HeroRebirthPageFlag = false;
-  HeroTribeName.clear();
+  HeroTribeName = "晨曦门";
   HeroSeries = HeroRage = HeroRageState = 0;
   HeroReady = false;
   ReadyHeroLevel = ReadyHeroSex = ReadyHeroJob = HeroAttackMode = HeroStatePage = 0;

@@ -49,7 +49,7 @@ extern bool RebirthPageFlag;
 extern bool HeroRebirthPageFlag;
 
 // The hero.
-extern std::string HeroTribeName;
+extern std::string HeroTribeName;  // starts "晨曦门"
 extern int32_t HeroSeries;
 extern int32_t HeroRage;
 extern int32_t HeroRageState;
