@@ -229,4 +229,29 @@ TEST_F(WorldMsgTest, SpellsQueueOnTheCaster) {
   EXPECT_EQ(a->Queue[a->Queue.Count() - 1]->Dir, 2);  // east
 }
 
+TEST_F(WorldMsgTest, ActorEffectsByKindAndOverlaysOfMissingLibraries) {
+  TActor* a = Other(7);
+  a->Dir = 2;
+  Send(SC_ACTOR_EFFECT, 7, 0, 0, 1);
+  EXPECT_TRUE(a->ActorEffectActive);
+  EXPECT_TRUE(a->ActorEffectFollowsDir);
+  EXPECT_EQ(a->ActorEffectFirst, 746 + 40);
+  EXPECT_EQ(a->ActorEffectFrames, 9);
+  Send(SC_ACTOR_EFFECT, 7, 5, 0, 14);
+  EXPECT_FALSE(a->ActorEffectFollowsDir);
+  EXPECT_EQ(a->ActorEffectValue, 5);
+  Send(SC_ACTOR_EFFECT, 7, 0, 0, 12);
+  EXPECT_TRUE(a->RageDisplay);
+  Send(SC_ACTOR_EFFECT, 7, 0, 0, 10);
+  Send(SC_ACTOR_EFFECT, 7, 0, 0, 13);
+  EXPECT_FALSE(a->RageDisplay);
+  EXPECT_FALSE(a->ActorEffectActive);
+  Send(SC_ACTOR_EFFECT, 7, 0, 0, 99);  // no such kind: only the flags cleared
+  EXPECT_FALSE(a->ActorEffectActive);
+  EXPECT_EQ(log(), (std::vector<std::string>{"sound 108", "window 4 off"}));
+  uint8_t overlay[80] = {5, 'n', 'o', 'l', 'i', 'b'};
+  Send(SC_ACTOR_OVERLAY, 7, 0, 0, 1, EncodeBuffer(overlay, 80));
+  EXPECT_FALSE(a->AttachActive);
+}
+
 }  // namespace
