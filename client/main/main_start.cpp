@@ -21,6 +21,7 @@
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
+#include "client/main/map_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
 #include "client/state/friend_lists.h"
@@ -149,6 +150,7 @@ void TfrmMain::BindWindowEvents() {
   };
   window_->OnMouseWheelUp = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(false, Shift, X, Y); };
   window_->OnMouseWheelDown = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(true, Shift, X, Y); };
+  MinTimer.OnTimer = [] { MinTimerWorldStep(plat::clock::GetTickCount()); };
 }
 
 void TfrmMain::FormCreate() {

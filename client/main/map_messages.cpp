@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/engine/effect_drawing.h"
+#include "client/engine/image_font.h"
 #include "client/engine/music.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/ground_item_messages.h"
@@ -309,6 +310,11 @@ void DrawReviveCountdown(TDXTexture* Surface, int X, int Y) {
 
 void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y) {
   if (HeroActor != nullptr) DrawCountdown(Surface, X + 12, Y + 90, HeroReviveSeconds, HeroReviveTick);
+}
+
+void MinTimerWorldStep(uint32_t Now) {
+  FreeRemovedActors(Now);
+  TImageFont::Instance().Purge();
 }
 
 std::span<const THandlerBinding> MapMessageBindings() { return kBindings; }

@@ -34,4 +34,8 @@ void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, i
 void DrawReviveCountdown(TDXTexture* Surface, int X, int Y);
 void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y);
 
+// The minute timer's world work (every 1000 ms): removed actors older than
+// a minute freed, the image font's text cache purged.
+void MinTimerWorldStep(uint32_t Now);
+
 std::span<const THandlerBinding> MapMessageBindings();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/main/ground_item_messages.h"
+#include "client/main/map_messages.h"
 #include "client/main/world_messages.h"
 #include "client/state/screen_globals.h"
 #include "client/world/ground_events.h"
@@ -252,6 +253,16 @@ TEST_F(WorldMsgTest, ActorEffectsByKindAndOverlaysOfMissingLibraries) {
   uint8_t overlay[80] = {5, 'n', 'o', 'l', 'i', 'b'};
   Send(SC_ACTOR_OVERLAY, 7, 0, 0, 1, EncodeBuffer(overlay, 80));
   EXPECT_FALSE(a->AttachActive);
+}
+
+TEST_F(WorldMsgTest, TheMinuteTimerFreesActorsThatLeftAMinuteAgo) {
+  Other(7);
+  Send(SC_ACTOR_LEAVES, 7);
+  ASSERT_EQ(RemovedActors.size(), 1u);
+  MinTimerWorldStep(plat::clock::GetTickCount() + 60000);
+  EXPECT_EQ(RemovedActors.size(), 1u);
+  MinTimerWorldStep(plat::clock::GetTickCount() + 60001);
+  EXPECT_TRUE(RemovedActors.empty());
 }
 
 }  // namespace
