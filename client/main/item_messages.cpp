@@ -45,9 +45,12 @@ bool IsNamed(const TGameItem& a, const std::string& name, int32_t makeIndex) {
 
 // Stores the item at Index when the index lies inside the array; a server
 // index outside it stores nothing.
+void PutAt(TGameItem* array, int64_t count, int64_t index, const TGameItem& item) {
+  if (index >= 0 && index < count) array[index] = item;
+}
 template <size_t N>
 void PutAt(TGameItem (&array)[N], int64_t index, const TGameItem& item) {
-  if (index >= 0 && index < static_cast<int64_t>(N)) array[index] = item;
+  PutAt(array, static_cast<int64_t>(N), index, item);
 }
 
 void ToBag(const TItemSide& side, const TGameItem& item) {

@@ -74,7 +74,9 @@ TEST_F(WorldMsgTest, ActorsAppearMoveHitDieAndLeave) {
       ASSERT_GT(a->Queue.Count(), 0);
       EXPECT_EQ(a->Queue[a->Queue.Count() - 1]->Ident, c.queued);
     }
-    if (c.ident == SC_ACTOR_DIES) EXPECT_EQ(int32_t{a->Stats.HP}, 0);
+    if (c.ident == SC_ACTOR_DIES) {
+      EXPECT_EQ(int32_t{a->Stats.HP}, 0);
+    }
   }
 }
 
