@@ -129,6 +129,7 @@ void TfrmMain::BindWindowEvents() {
   window_->OnDblClick = [this](int X, int Y) { FormDblClick(X, Y); };
 
   Timer1.OnTimer = [this] { ServerIntake->Timer1Timer(); };
+  MinTimer.OnTimer = [] { MinTimerWorldStep(plat::clock::GetTickCount()); };
   WaitMsgTimer.OnTimer = [this] { WaitMsgTimerTimer(); };
   SelChrWaitTimer.OnTimer = [this] { SelChrWaitTimerTimer(); };
   CmdTimer.OnTimer = [this] { CmdTimerTimer(); };
@@ -150,7 +151,6 @@ void TfrmMain::BindWindowEvents() {
   };
   window_->OnMouseWheelUp = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(false, Shift, X, Y); };
   window_->OnMouseWheelDown = [this](plat::app::ShiftState Shift, int X, int Y) { FormMouseWheel(true, Shift, X, Y); };
-  MinTimer.OnTimer = [] { MinTimerWorldStep(plat::clock::GetTickCount()); };
 }
 
 void TfrmMain::FormCreate() {
