@@ -37,6 +37,9 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& wor
   int rc = -1;
   if (posix_spawn_file_actions_init(&actions) == 0) {
     rc = workDir.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    // Only the standard streams are inherited: an open socket or file of this
+    // program must not live on in the child after this program closes it.
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (rc == 0) {
       rc = searchPath ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
                       : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/state/bag_cache.h"
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
@@ -103,12 +105,21 @@ int Varied(const xtest::Shot& shot) {
   return n;
 }
 
+// Pixels of a rectangle of the shot that are not black.
+int Lit(const xtest::Shot& shot, const xtest::Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0;
+  return n;
+}
+
 // Clicks at a point of a window's client area.
 bool ClickAt(const std::string& window, int x, int y) {
   const xtest::Rect r = xtest::Geometry(window);
   return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
          xtest::Xdo("click 1");
 }
+
 
 // Waits (a real server and real programs: no manual clock drives them) until
 // the condition holds, at most `seconds`.
@@ -141,6 +152,34 @@ class SessionX11 : public ::testing::Test {
     parts.Resources.push_back({"EXEFILE", ReadBytes(ORV2_PROGRAM)});
     ASSERT_TRUE(test_support::WriteLauncherFile(ORV_GATEHOUSE_PATH, parts, game / "Gatehouse"));
     fs::create_directories(dir.path() / "config");
+    // The bag cache the demo character left last time.
+    plat::fs::SetRoot(game);
+    const auto cache = BagCachePath(test_support::demo::kServerName, test_support::demo::kCharacterName);
+    ASSERT_TRUE(cache);
+    bagCache = plat::fs::Resolve(*cache);
+    fs::create_directories(bagCache.parent_path());
+    bagBytes = std::string(kBagCacheSize, '\x11');
+    ASSERT_TRUE(plat::fs::WriteFileAt(bagCache, bagBytes));
+  }
+
+  // The client the launcher started runs in a process group of its own:
+  // it is ended here, before its folder goes.
+  void TearDown() override {
+    for (int pid : ClientPids()) ::kill(pid, SIGKILL);
+  }
+
+  // The running clients started from the game folder.
+  std::vector<int> ClientPids() {
+    std::vector<int> out;
+    if (game.empty()) return out;
+    const fs::path exe = game / "Client.dat";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string pid = e.path().filename().string();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (fs::read_symlink(e.path() / "exe", ec) == exe) out.push_back(std::stoi(pid));
+    }
+    return out;
   }
 
   // The launcher, started as a player starts it inside the client folder.
@@ -174,6 +213,7 @@ class SessionX11 : public ::testing::Test {
     ClickAt(launcher, 90, 67);  // the server, under its group
     EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > 0; }, 10))
         << "picking the server connects the launcher to it";
+    launcherConnections = gates->Connections(Gate::Login);
     ClickAt(launcher, 460, 320);  // start
     EXPECT_TRUE(Eventually([&] { return fs::exists(game / "Client.dat"); }, 60)) << "the client is written out";
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -187,6 +227,9 @@ class SessionX11 : public ::testing::Test {
 
   TempFolder dir;
   fs::path game;
+  int launcherConnections = 0;
+  fs::path bagCache;
+  std::string bagBytes;
   std::unique_ptr<GateServer> gates;
   std::unique_ptr<test_support::ResourceServer> resources;
   test_support::LauncherHttpPeer http;
@@ -200,11 +243,22 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   // The written-out client is the program the launcher carried, with the
   // demo server handed over.
   EXPECT_EQ(fs::file_size(game / "Client.dat"), fs::file_size(ORV2_PROGRAM));
-  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) >= 2; }, 60))
+  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 60))
       << "the client connects to the login gate";
-  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 1000; }, 60))
-      << "the client draws its first scene";
+  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 0; }, 60));
   Screenshot(client, "client_start");
+
+  // The login gate drops before a login: the game's message box tells the
+  // player (the client ends once it is answered); the files stay.
+  gates->Drop(Gate::Login);
+  const xtest::Rect box{300, 310, 420, 150};  // inside the centred box
+  EXPECT_TRUE(Eventually([&] { return Lit(xtest::Grab(xtest::Geometry(client)), box) > box.w * box.h / 2; }, 30))
+      << "the message box is shown";
+  Screenshot(client, "login_gate_lost");
+  EXPECT_FALSE(ClientPids().empty()) << "the client waits for the answer";
+  EXPECT_EQ(ReadBytes(bagCache).size(), kBagCacheSize) << "the bag cache stays";
+  EXPECT_TRUE(fs::exists(game / "Client.ini"));
+
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/process/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -44,6 +46,23 @@ TEST(Process, StartsInTheWorkingFolderWithoutAShell) {
   EXPECT_EQ(StartProgram(dir.path() / "missing", {}, dir.path()), -1);
   EXPECT_EQ(StartProgram(dir.path() / "not-executable", {}, dir.path()), -1);
   EXPECT_EQ(StartProgram("/usr/bin/touch", {"x"}, dir.path() / "no-folder"), -1);
+}
+
+TEST(Process, StartedProgramsInheritOnlyTheStandardStreams) {
+  TempFolder dir;
+  // An open descriptor of this program (a socket would keep its peer's
+  // connection alive in the child).
+  const int opened = ::open("/dev/null", O_RDONLY);
+  const int fd = ::fcntl(opened, F_DUPFD, 57);
+  ::close(opened);
+  ASSERT_GE(fd, 57);
+  const int pid = StartProgram("/bin/sh", {"-c", "ls /proc/self/fd > fds; touch done"}, dir.path());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForFile(dir.path() / "done"));
+  std::istringstream listed(Slurp(dir.path() / "fds"));
+  std::string entry;
+  while (listed >> entry) EXPECT_NE(entry, std::to_string(fd));
+  ::close(fd);
 }
 
 TEST(Process, KnowsItsOwnExecutable) {
