@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "client/engine/draw_canvas.h"
-#include "client/engine/dx_image_texture.h"
-#include "client/engine/dx_texture.h"
-#include "client/engine/image_font.h"
-#include "client/engine/tovik_engine.h"
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
@@ -19,10 +12,8 @@
 #include "client/world/play_scene.h"
 #include "client/world/world_host.h"
 #include "platform/clock/clock.h"
-#include "platform/fs/fs.h"
-#include "platform/image/image.h"
 #include "tests/support/demo_world.h"
-#include "tests/support/gl_window.h"
+#include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
 
 // The demo village drawn on the OpenGL device as the main window composes a
@@ -42,21 +33,6 @@ TFeature FeatureOf(int race, int look, int hair = 0) {
   return f;
 }
 
-// Channels within `tolerance`, for all but 1% of the pixels.
-::testing::AssertionResult SamePicture(const Picture& got, const Picture& want, int tolerance) {
-  if (want.width != got.width || want.height != got.height) return ::testing::AssertionFailure() << "picture size";
-  int differing = 0;
-  for (size_t i = 0; i < got.pixels.size(); ++i)
-    for (int s = 0; s < 24; s += 8)
-      if (std::abs(static_cast<int>((got.pixels[i] >> s) & 0xFF) - static_cast<int>((want.pixels[i] >> s) & 0xFF)) >
-          tolerance) {
-        ++differing;
-        break;
-      }
-  if (differing > got.width * got.height / 100) return ::testing::AssertionFailure() << differing << " pixels differ";
-  return ::testing::AssertionSuccess();
-}
-
 class DrawingGlScreenshotTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -69,27 +45,15 @@ class DrawingGlScreenshotTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(built_);
-    const char* error = "";
-    window_ = orv::test::SharedGlWindow(&error);
-    ASSERT_TRUE(window_) << error;
-    CreateEngine(kTovikVersion, engine_);
-    engine_->SetNumber(kStateScreenWidth, kW);
-    engine_->SetNumber(kStateScreenHeight, kH);
-    engine_->SetFlag(kStateWindowed, true);
-    engine_->SetWindow(kStateHostWindow, window_);
-    ASSERT_TRUE(engine_->StartUp());
-    BindTextureEngine();
-    canvas_ = std::make_unique<TDXDrawCanvas>(nullptr);
-    factory_ = std::make_unique<TDXImageTextureFactory>();
-    plat::fs::SetRoot(world_->path());
-    CreateImageLibraries(factory_.get());
-    OpenImageLibraries(nullptr);
+    std::string error;
+    ASSERT_TRUE(screen_.Start(kW, kH, false, &error)) << error;
+    screen_.OpenLibraries(world_->path());
     GameScreenWidth = PlayViewWidth = kW;
     GameScreenHeight = PlayViewHeight = kH;
     PathFinder = std::make_unique<TTarselMap>();
     GameMap = std::make_unique<TMap>(LibraryDownloadRequests());
     PlayScene = std::make_unique<TPlayScene>();
-    PlayScene->Canvas = canvas_.get();
+    PlayScene->Canvas = screen_.canvas.get();
     PlayScene->RestoreResources();
     GameMap->LoadMap("demo1", 22, 18);
     // The player on the path beside the signpost, a chicken and a slime.
@@ -103,21 +67,15 @@ class DrawingGlScreenshotTest : public ::testing::Test {
     PlayerActor = HeroActor = FocusActor = MagicTarget = nullptr;
     GameMap.reset();
     PathFinder.reset();
-    FreeImageLibraries();
-    plat::fs::SetRoot({});
-    TImageFont::Instance().Clear();
-    factory_.reset();
-    canvas_.reset();
-    UnbindTextureEngine();
-    if (engine_) engine_->CloseDown();
+    screen_.Stop();
     DarknessOn = false;
     GameScreenWidth = PlayViewWidth = 1024;
     GameScreenHeight = PlayViewHeight = 768;
   }
 
   bool Begin(const std::unique_ptr<TDXRenderTargetTexture>& target) {
-    if (!engine_->Gfx_BeginScene(target ? target->Target : nullptr)) return false;
-    engine_->Gfx_ClearTarget(0);
+    if (!screen_.engine->Gfx_BeginScene(target ? target->Target : nullptr)) return false;
+    screen_.engine->Gfx_ClearTarget(0);
     return true;
   }
 
@@ -127,48 +85,36 @@ class DrawingGlScreenshotTest : public ::testing::Test {
     for (int frame = 0; frame < 2; ++frame) {
       PlayScene->UpdateScene();
       if (DarknessOn && Begin(PlayScene->LightSurface)) {
-        canvas_->FillRectColor(TRect{0, 0, kW, kH}, 0xFF283048, 2);
+        screen_.canvas->FillRectColor(TRect{0, 0, kW, kH}, 0xFF283048, 2);
         PlayScene->DrawLighting();
-        engine_->Gfx_FinishScene();
+        screen_.engine->Gfx_FinishScene();
       }
       if (Begin(PlayScene->MapSurface)) {
         PlayScene->DrawTileLayer();
-        engine_->Gfx_FinishScene();
+        screen_.engine->Gfx_FinishScene();
       }
       ASSERT_TRUE(Begin(PlayScene->SceneSurface));
       PlayScene->DrawWorld();
-      engine_->Gfx_FinishScene();
+      screen_.engine->Gfx_FinishScene();
       ASSERT_TRUE(Begin(nullptr));
-      TDXTexture* screen = canvas_->ScreenTexture.get();
+      TDXTexture* screen = screen_.Screen();
       TDXTexture* frameTexture = PlayScene->SceneSurface.get();
       screen->Draw(0, 0, frameTexture->GetClientRect(), frameTexture, true);
       const TRect game{0, 0, kW, kH};
       if (DarknessOn) screen->StretchDrawColored(game, game, PlayScene->LightSurface.get(), 0xFFFFFFFF, 107);
-      engine_->Gfx_FinishScene();
+      screen_.engine->Gfx_FinishScene();
     }
-    std::vector<uint32_t> px;
-    Picture got;
-    engine_->GetDevice()->ReadBackBuffer(px, got.width, got.height);
+    const Picture got = screen_.ReadBack();
     ASSERT_EQ(got.width, kW);
-    for (uint32_t& c : px) c |= 0xFF000000u;
-    got.pixels = std::move(px);
-    const std::filesystem::path kept = std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp");
-    if (std::getenv("ORV_UPDATE_SCREENSHOTS")) {
-      ASSERT_TRUE(plat::image::WriteBmpFile(kept, got, plat::image::BmpDepth::Rgb24));
-      return;
-    }
-    auto want = plat::image::ReadFile(kept);
-    ASSERT_TRUE(want) << kept;
-    EXPECT_TRUE(SamePicture(got, *want, 12)) << name;
+    EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp")),
+              "")
+        << name;
   }
 
   static TempFolder* world_;
   static bool built_;
   plat::clock::ManualClock clock_{100000};
-  void* window_ = nullptr;
-  TovikEnginePtr engine_;
-  std::unique_ptr<TDXDrawCanvas> canvas_;
-  std::unique_ptr<TDXImageTextureFactory> factory_;
+  test_support::GlScreen screen_;
 };
 TempFolder* DrawingGlScreenshotTest::world_ = nullptr;
 bool DrawingGlScreenshotTest::built_ = false;

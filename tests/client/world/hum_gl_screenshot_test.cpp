@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "client/engine/draw_canvas.h"
-#include "client/engine/dx_image_texture.h"
-#include "client/engine/dx_texture.h"
-#include "client/engine/image_font.h"
-#include "client/engine/tovik_engine.h"
-#include "client/state/library_table.h"
 #include "client/world/hum_actor.h"
 #include "platform/clock/clock.h"
-#include "platform/fs/fs.h"
-#include "platform/image/image.h"
-#include "tests/support/gl_window.h"
+#include "tests/support/gl_screenshot.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -97,79 +87,31 @@ void WriteLibrary(const std::filesystem::path& root, const std::string& name, in
   ASSERT_TRUE(test_support::WriteBinaryFile(root / "Data" / (name + ".wzx"), files.wzx));
 }
 
-// Channels within `tolerance`, for all but a few pixels.
-::testing::AssertionResult SamePicture(const std::vector<uint32_t>& got, const Picture& want, int tolerance) {
-  if (want.width != kW || want.height != kH) return ::testing::AssertionFailure() << "picture size";
-  int differing = 0;
-  for (size_t i = 0; i < got.size(); ++i) {
-    for (int s = 0; s < 24; s += 8) {
-      const int a = static_cast<int>((got[i] >> s) & 0xFF), b = static_cast<int>((want.pixels[i] >> s) & 0xFF);
-      if (std::abs(a - b) > tolerance) {
-        ++differing;
-        break;
-      }
-    }
-  }
-  if (differing > kW * kH / 100) return ::testing::AssertionFailure() << differing << " pixels differ";
-  return ::testing::AssertionSuccess();
-}
-
 class HumGlScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* error = "";
-    window_ = orv::test::SharedGlWindow(&error);
-    ASSERT_TRUE(window_) << error;
-    CreateEngine(kTovikVersion, engine_);
-    engine_->SetNumber(kStateScreenWidth, kW);
-    engine_->SetNumber(kStateScreenHeight, kH);
-    engine_->SetFlag(kStateWindowed, true);
-    engine_->SetWindow(kStateHostWindow, window_);
-    ASSERT_TRUE(engine_->StartUp());
-    BindTextureEngine();
-    canvas_ = std::make_unique<TDXDrawCanvas>(nullptr);
-    factory_ = std::make_unique<TDXImageTextureFactory>();
-    plat::fs::SetRoot(folder_.path());
+    std::string error;
+    ASSERT_TRUE(screen_.Start(kW, kH, false, &error)) << error;
     WriteLibrary(folder_.path(), "Hum", 264, 0, Body);
     WriteLibrary(folder_.path(), "Hair2", 264, 0, Hair);
     WriteLibrary(folder_.path(), "Weapon", 1464, 1200, WeaponPicture);
     WriteLibrary(folder_.path(), "HumEffect", 264, 0, Wings);
-    CreateImageLibraries(factory_.get());
-    OpenImageLibraries(nullptr);
-  }
-  void TearDown() override {
-    FreeImageLibraries();
-    plat::fs::SetRoot({});
-    TImageFont::Instance().Clear();
-    factory_.reset();
-    canvas_.reset();
-    UnbindTextureEngine();
-    if (engine_) engine_->CloseDown();
+    screen_.OpenLibraries(folder_.path());
   }
 
   // Draws the human at the screen point (48, 84) and compares the screen
   // with the kept picture `name`.
   void Check(THumActor& h, const std::string& name) {
-    ASSERT_TRUE(engine_->Gfx_BeginScene(nullptr));
-    engine_->Gfx_ClearTarget(0xFF305030);
-    h.DrawChr(canvas_->ScreenTexture.get(), 48, 84, false, true);
-    engine_->Gfx_FinishScene();
-    std::vector<uint32_t> px;
-    int w = 0, h2 = 0;
-    engine_->GetDevice()->ReadBackBuffer(px, w, h2);
-    ASSERT_EQ(w, kW);
-    ASSERT_EQ(h2, kH);
-    const std::filesystem::path kept = std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp");
-    Picture got = Blank(kW, kH);
-    for (size_t i = 0; i < px.size(); ++i) got.pixels[i] = px[i] | 0xFF000000u;
-    if (std::getenv("ORV_UPDATE_SCREENSHOTS")) {
-      std::filesystem::create_directories(kept.parent_path());
-      ASSERT_TRUE(plat::image::WriteBmpFile(kept, got, plat::image::BmpDepth::Rgb24));
-      return;
-    }
-    auto want = plat::image::ReadFile(kept);
-    ASSERT_TRUE(want) << kept;
-    EXPECT_TRUE(SamePicture(got.pixels, *want, 12)) << name;
+    ASSERT_TRUE(screen_.engine->Gfx_BeginScene(nullptr));
+    screen_.engine->Gfx_ClearTarget(0xFF305030);
+    h.DrawChr(screen_.Screen(), 48, 84, false, true);
+    screen_.engine->Gfx_FinishScene();
+    const Picture got = screen_.ReadBack();
+    ASSERT_EQ(got.width, kW);
+    ASSERT_EQ(got.height, kH);
+    EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp")),
+              "")
+        << name;
   }
 
   // Weapon 2, dress 0, hair byte 0, dress effect 1 (the wings).
@@ -183,10 +125,7 @@ class HumGlScreenshotTest : public ::testing::Test {
 
   plat::clock::ManualClock clock_{100000};
   TempFolder folder_;
-  void* window_ = nullptr;
-  TovikEnginePtr engine_;
-  std::unique_ptr<TDXDrawCanvas> canvas_;
-  std::unique_ptr<TDXImageTextureFactory> factory_;
+  test_support::GlScreen screen_;
 };
 
 TEST_F(HumGlScreenshotTest, StandingWalkingAndAttacking) {
