@@ -1,5 +1,7 @@
 #include "client/windows/login_windows.h"
 
+#include <utility>
+
 #include "client/engine/dx_texture.h"
 #include "client/engine/effect_drawing.h"
 #include "client/engine/music.h"
@@ -10,6 +12,7 @@
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/pregame_controls.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/ticks.h"
 
@@ -21,30 +24,15 @@ constexpr uint32_t kCheckLabelColor = 4242417;
 constexpr uint32_t kCheckHintColor = 9225967;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-IPregameRequests* Requests() { return LoginScene ? LoginScene->Requests : nullptr; }
+using pregame::PaintOwnPicture;
+using pregame::Pressed;
+using pregame::Requests;
+using pregame::ScreenX;
+using pregame::ScreenY;
 
-int ScreenX(const TDControl* C) { return C->ParentToScreenX(C->GLeft); }
-int ScreenY(const TDControl* C) { return C->ParentToScreenY(C->GTop); }
-
-bool Pressed(const TDControl* C) {
-  const auto* b = dynamic_cast<const TDButton*>(C);
-  return b && b->Pressed;
-}
-
-// The widget's own picture plus Offset at its screen position; false when
-// there is none.
-bool PaintOwnPicture(TDControl* C, TDXTexture* Surface, int Offset) {
-  int w = 0, h = 0;
-  if (!C->ImageLibrary || !PictureSize(C->ImageLibrary, C->ImageIndex + Offset, w, h)) return false;
-  DrawPicture(Surface, C->ImageLibrary, C->ImageIndex + Offset, ScreenX(C), ScreenY(C), true);
-  return true;
-}
-
+// Every window and control starts hidden.
 void Setup(TDControl& C, TDControl& Parent, const char* Name, const char* Caption) {
-  C.Name = Name;
-  C.Caption = Caption;
-  C.Visible = false;
-  C.SetDParent(&Parent);
+  pregame::SetupControl(C, Parent, Name, Caption, false);
 }
 
 }  // namespace
@@ -74,9 +62,8 @@ TLoginWindows::TLoginWindows(TFrmDlg& AForm) : Form(AForm) {
     b.OnClickSound = [this](TDControl* s, TClickSound k) { Form.DLoginNewClickSound(s, k); };
     b.OnClick = [this](TDControl* s, int, int) { DSServer1Click(s); };
   }
-  Setup(DSSrvClose, DSelServerDlg, "DSSrvClose", "X");
-  DSSrvClose.ClickCount = csNorm;
-  Form.BindButton(DSSrvClose, TFrmDlg::TButtonPainter::LoginNew);
+  pregame::SetupButton(Form, DSelServerDlg, {&DSSrvClose, "DSSrvClose", "X", csNorm}, TFrmDlg::TButtonPainter::LoginNew,
+                       false);
   DSSrvClose.OnClick = [this](TDControl*, int, int) { DSSrvCloseClick(); };
 
   Setup(DLogIn, back, "DLogIn", "");
@@ -88,23 +75,14 @@ TLoginWindows::TLoginWindows(TFrmDlg& AForm) : Form(AForm) {
     e->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DEdIdDirectPaint(s, d); };
   }
   DEdPasswd.PasswordChar = '*';
-  struct TLoginButton {
-    TDButton* Button;
-    const char* Name;
-    const char* Caption;
-    TClickSound Sound;
-  };
-  const TLoginButton buttons[] = {
-      {&DLoginOk, "DLoginOk", "进入游戏", csStone},
-      {&DLoginNew, "DLoginNew", "新建用户", csStone},
-      {&DLoginChgPw, "DLoginChgPw", "退出游戏", csStone},
+  const pregame::TRowButton buttons[] = {
+      {&DLoginOk, "DLoginOk", "进入游戏"},
+      {&DLoginNew, "DLoginNew", "新建用户"},
+      {&DLoginChgPw, "DLoginChgPw", "退出游戏"},
       {&DLoginClose, "DLoginClose", "X", csNorm},
   };
-  for (const TLoginButton& b : buttons) {
-    Setup(*b.Button, DLogIn, b.Name, b.Caption);
-    b.Button->ClickCount = b.Sound;
-    Form.BindButton(*b.Button, TFrmDlg::TButtonPainter::LoginNew);
-  }
+  for (const pregame::TRowButton& b : buttons)
+    pregame::SetupButton(Form, DLogIn, b, TFrmDlg::TButtonPainter::LoginNew, false);
   DLoginOk.OnClick = [](TDControl*, int, int) {
     if (LoginScene) LoginScene->SubmitLogin();
   };
@@ -121,16 +99,16 @@ TLoginWindows::TLoginWindows(TFrmDlg& AForm) : Form(AForm) {
 
   Setup(DNewAccount, back, "DNewAccount", "创建用户");
   DNewAccount.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DNewAccountDirectPaint(s, d); };
-  Setup(DNewAccountOk, DNewAccount, "DNewAccountOk", "确定");
-  Setup(DNewAccountCancel, DNewAccount, "DNewAccountCancel", "取消");
   Setup(DChgPw, back, "DChgPw", "修改密码");
-  Setup(DChgpwOk, DChgPw, "DChgpwOk", "确定");
-  Setup(DChgpwCancel, DChgPw, "DChgpwCancel", "取消");
-  Setup(DNewAccountClose, DChgPw, "DNewAccountClose", "X");
-  for (TDButton* b : {&DNewAccountOk, &DNewAccountCancel, &DChgpwOk, &DChgpwCancel, &DNewAccountClose}) {
-    b->ClickCount = b == &DNewAccountClose ? csNorm : csStone;
-    Form.BindButton(*b, TFrmDlg::TButtonPainter::LoginNew);
-  }
+  const std::pair<TDControl*, pregame::TRowButton> accountButtons[] = {
+      {&DNewAccount, {&DNewAccountOk, "DNewAccountOk", "确定"}},
+      {&DNewAccount, {&DNewAccountCancel, "DNewAccountCancel", "取消"}},
+      {&DChgPw, {&DChgpwOk, "DChgpwOk", "确定"}},
+      {&DChgPw, {&DChgpwCancel, "DChgpwCancel", "取消"}},
+      {&DChgPw, {&DNewAccountClose, "DNewAccountClose", "X", csNorm}},
+  };
+  for (const auto& [parent, b] : accountButtons)
+    pregame::SetupButton(Form, *parent, b, TFrmDlg::TButtonPainter::LoginNew, false);
   DNewAccountOk.OnClick = [](TDControl*, int, int) {
     if (LoginScene) LoginScene->SubmitNewAccount();
   };

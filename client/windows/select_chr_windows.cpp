@@ -13,6 +13,7 @@
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/pregame_controls.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/ticks.h"
 
@@ -29,27 +30,15 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kRecoverRows = 10;
 
-IPregameRequests* Requests() { return LoginScene ? LoginScene->Requests : nullptr; }
-
-int ScreenX(const TDControl* C) { return C->ParentToScreenX(C->GLeft); }
-int ScreenY(const TDControl* C) { return C->ParentToScreenY(C->GTop); }
-
-bool Pressed(const TDControl* C) {
-  const auto* b = dynamic_cast<const TDButton*>(C);
-  return b && b->Pressed;
-}
-
-void PaintOwnPicture(TDControl* C, TDXTexture* Surface, int Offset) {
-  DrawPicture(Surface, C->ImageLibrary, C->ImageIndex + Offset, ScreenX(C), ScreenY(C), true);
-}
+using pregame::PaintOwnPicture;
+using pregame::Pressed;
+using pregame::Requests;
+using pregame::ScreenX;
+using pregame::ScreenY;
 
 void Setup(TDControl& C, TDControl& Parent, const char* Name, const char* Caption, int32_t Tag = 0,
            bool Visible = true) {
-  C.Name = Name;
-  C.Caption = Caption;
-  C.Tag = Tag;
-  C.Visible = Visible;
-  C.SetDParent(&Parent);
+  pregame::SetupControl(C, Parent, Name, Caption, Visible, Tag);
 }
 
 }  // namespace
@@ -57,27 +46,20 @@ void Setup(TDControl& C, TDControl& Parent, const char* Name, const char* Captio
 TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   Setup(DSelectChr, Form.DBackground, "DSelectChr", "", 0, false);
   DSelectChr.OnClick = [this](TDControl*, int x, int y) { DSelectChrClick(x, y); };
-  struct TSelectButton {
-    TDButton* Button;
-    const char* Name;
-    const char* Caption;
-  };
-  const TSelectButton buttons[] = {{&DscStart, "DscStart", "开始游戏"},     {&DscNewChr, "DscNewChr", "创建人物"},
-                                   {&DscEraseChr, "DscEraseChr", "删出人物"}, {&DscCredits, "DscCredits", "恢复人物"},
-                                   {&DscExit, "DscExit", "退出"}};
-  for (const TSelectButton& b : buttons) {
-    Setup(*b.Button, DSelectChr, b.Name, b.Caption);
-    b.Button->ClickCount = csStone;
-    Form.BindButton(*b.Button, TFrmDlg::TButtonPainter::LoginNew);
+  const pregame::TRowButton buttons[] = {
+      {&DscStart, "DscStart", "开始游戏"},       {&DscNewChr, "DscNewChr", "创建人物"},
+      {&DscEraseChr, "DscEraseChr", "删出人物"}, {&DscCredits, "DscCredits", "恢复人物"},
+      {&DscExit, "DscExit", "退出"}};
+  for (const pregame::TRowButton& b : buttons) {
+    pregame::SetupButton(Form, DSelectChr, b, TFrmDlg::TButtonPainter::LoginNew, true);
     b.Button->OnClick = [this](TDControl* s, int, int) { DscSelect1Click(s); };
   }
   DscStart.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DHelpDirectPaint(s, d); };
-  Setup(DSelectChrPrev, DSelectChr, "DSelectChrPrev", "<");
-  Setup(DSelectChrNext, DSelectChr, "DSelectChrNext", ">");
-  for (TDButton* b : {&DSelectChrPrev, &DSelectChrNext}) {
-    b->ClickCount = csNorm;
-    Form.BindButton(*b, TFrmDlg::TButtonPainter::SelectChrPrev);
-    b->OnClick = [this](TDControl* s, int, int) { DSelectChrPrevClick(s); };
+  const pregame::TRowButton pages[] = {{&DSelectChrPrev, "DSelectChrPrev", "<", csNorm},
+                                       {&DSelectChrNext, "DSelectChrNext", ">", csNorm}};
+  for (const pregame::TRowButton& b : pages) {
+    pregame::SetupButton(Form, DSelectChr, b, TFrmDlg::TButtonPainter::SelectChrPrev, true);
+    b.Button->OnClick = [this](TDControl* s, int, int) { DSelectChrPrevClick(s); };
   }
 
   Setup(DCreateChr, DSelectChr, "DCreateChr", "创建人物", 0, false);
@@ -86,25 +68,17 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   DEdChrName.EnableFocus = true;
   DEdChrName.GWidth = 176;
   DEdChrName.GHeight = 21;
-  struct TCreateButton {
-    TDButton* Button;
-    const char* Name;
-    const char* Caption;
-    int32_t Tag;
-    bool ClassPainter;
+  const pregame::TRowButton create[] = {
+      {&DccWarrior, "DccWarrior", "战", csStone, 55}, {&DccWizzard, "DccWizzard", "法", csStone, 56},
+      {&DccMonk, "DccMonk", "道", csStone, 57},       {&DccAssa, "DccAssa", "刺", csStone, 57},
+      {&DccReserved, "DccReserved", "?"},             {&DccMale, "DccMale", "男", csStone, 58},
+      {&DccFemale, "DccFemale", "女", csStone, 59},   {&DccOk, "DccOk", "O K"},
+      {&DccClose, "DccClose", "X", csNorm},
   };
-  const TCreateButton create[] = {
-      {&DccWarrior, "DccWarrior", "战", 55, true}, {&DccWizzard, "DccWizzard", "法", 56, true},
-      {&DccMonk, "DccMonk", "道", 57, true},       {&DccAssa, "DccAssa", "刺", 57, true},
-      {&DccReserved, "DccReserved", "?", 0, true}, {&DccMale, "DccMale", "男", 58, true},
-      {&DccFemale, "DccFemale", "女", 59, true},   {&DccOk, "DccOk", "O K", 0, false},
-      {&DccClose, "DccClose", "X", 0, false},
-  };
-  for (const TCreateButton& b : create) {
-    Setup(*b.Button, DCreateChr, b.Name, b.Caption, b.Tag);
-    b.Button->ClickCount = b.Button == &DccClose ? csNorm : csStone;
-    Form.BindButton(*b.Button, TFrmDlg::TButtonPainter::LoginNew);
-    if (b.ClassPainter) b.Button->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DccCloseDirectPaint(s, d); };
+  for (const pregame::TRowButton& b : create) {
+    pregame::SetupButton(Form, DCreateChr, b, TFrmDlg::TButtonPainter::LoginNew, true);
+    // The class and sex buttons paint themselves; OK and close keep the form's painter.
+    if (b.Button != &DccOk && b.Button != &DccClose) b.Button->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DccCloseDirectPaint(s, d); };
     b.Button->OnClick = [this](TDControl* s, int, int) { DccCloseClick(s); };
   }
 
@@ -119,13 +93,10 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
     dgrdRecoverNameGridPaint(c, r, rect, d);
   };
   dgrdRecoverName.OnGridSelect = [this](TDControl*, int c, int r, TShiftState) { dgrdRecoverNameGridSelect(c, r); };
-  Setup(btnRecover, dwRecoverChr, "btnRecover", "OK");
-  btnRecover.ClickCount = csStone;
-  Form.BindButton(btnRecover, TFrmDlg::TButtonPainter::LoginNew);
+  pregame::SetupButton(Form, dwRecoverChr, {&btnRecover, "btnRecover", "OK"}, TFrmDlg::TButtonPainter::LoginNew, true);
   btnRecover.OnClick = [this](TDControl*, int, int) { btnRecoverClick(); };
-  Setup(btnRecvChrClose, dwRecoverChr, "btnRecvChrClose", "X");
-  btnRecvChrClose.ClickCount = csNorm;
-  Form.BindButton(btnRecvChrClose, TFrmDlg::TButtonPainter::Select1);
+  pregame::SetupButton(Form, dwRecoverChr, {&btnRecvChrClose, "btnRecvChrClose", "X", csNorm},
+                       TFrmDlg::TButtonPainter::Select1, true);
   btnRecvChrClose.OnClick = [this](TDControl*, int, int) { btnRecvChrCloseClick(); };
 
   if (SelectChrScene) SelectChrScene->Forms = {&DSelectChr, &DCreateChr, &DEdChrName};
