@@ -50,6 +50,26 @@ TEST_F(BarFamilyTest, ABeltClickThroughTheWidgetManagerTakesTheItem) {
   EXPECT_TRUE(form->BarFamily->Chat.DPainting->Visible);
 }
 
+// The family's requests reach whatever host is installed at the call; with
+// none (or only themselves) nothing is sent and a box answers Cancel.
+TEST_F(BarFamilyTest, TheFamilysRequestsGoToTheHostInstalledAtTheCall) {
+  IBarRequests& relay = form->BarFamily->Requests;
+  std::string input = "typed";
+  relay.SendSay("hi");
+  EXPECT_EQ(relay.RunMessageBox("box", 16, input), 1);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"say hi"}));
+  EXPECT_EQ(requests.boxes, (std::vector<std::string>{"box"}));
+  for (IBarRequests* host : {static_cast<IBarRequests*>(nullptr), &relay}) {
+    BarRequestsHost = host;
+    input = "typed";
+    relay.SendSay("lost");
+    relay.EatItem(3);
+    EXPECT_EQ(relay.RunMessageBox("box", 16, input), 2);
+    EXPECT_EQ(input, "");
+  }
+  EXPECT_EQ(requests.sent.size(), 1u);
+}
+
 TEST_F(BarFamilyTest, IconButtonsFindTheirWindowByPlaceCode) {
   TServerIconButtons& b = form->BarFamily->IconButtons;
   EXPECT_EQ(b.ParentByCode(6), form->FindControl("DBottom"));
