@@ -71,6 +71,33 @@ void MoveTiming(TActor& A, const TActionRecord& r) {
   A.MoveSteps = 1;
 }
 
+// The standing (row 0), hitting (row 2) and walking (row 1) frames of A,
+// in place (Flat: from the row's start).
+void StandFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
+  Range(A, t[0], Flat);
+  A.IdleFrames = t[0].Frames;
+  StillShift(A);
+}
+void HitFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
+  Range(A, t[2], Flat);
+  A.AttackTick = Now();
+  StillShift(A);
+}
+void WalkFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
+  Range(A, t[1], Flat);
+  MoveTiming(A, t[1]);
+  StillShift(A);
+}
+
+// The standing frame of row 0 at A's idle counter, from First (a counter
+// past the row's frames shows the first); the row's frame count becomes A's
+// idle frames.
+int StandFrame(TActor& A, const TRaceActionTable& t, int First) {
+  const TActionRecord& r = t[0];
+  A.IdleFrames = r.Frames;
+  return First + (A.IdleCounter < 0 || A.IdleCounter >= r.Frames ? 0 : A.IdleCounter);
+}
+
 }  // namespace
 
 void TKillingHerb::SetRange(const TActionRecord& r, bool Flat) { Range(*this, r, Flat); }
@@ -80,19 +107,13 @@ void TKillingHerb::CalcActorFrame() {
   if (!t) return;
   switch (CurrentAction) {
     case 10:
-      SetRange((*t)[0], true);
-      IdleFrames = (*t)[0].Frames;
-      StillShift(*this);
+      StandFrames(*this, *t, true);
       break;
     case 14:
-      SetRange((*t)[2], false);
-      AttackTick = Now();
-      StillShift(*this);
+      HitFrames(*this, *t, false);
       break;
     case 20:
-      SetRange((*t)[1], true);
-      MoveTiming(*this, (*t)[1]);
-      StillShift(*this);
+      WalkFrames(*this, *t, true);
       break;
     case 21:
       SetRange((*t)[7], true);
@@ -110,9 +131,7 @@ int TKillingHerb::GetIdleFrame(bool) {
   const TRaceActionTable* t = GetRaceActionTable(Race, Appearance);
   if (!t) return 0;
   if (Dead) return Corpse ? (*t)[7].Start : LastDieFrame(*t, Dir);
-  const TActionRecord& r = (*t)[0];
-  IdleFrames = r.Frames;
-  return r.Start + (IdleCounter < 0 || IdleCounter >= r.Frames ? 0 : IdleCounter);
+  return StandFrame(*this, *t, (*t)[0].Start);
 }
 
 void TBigHeartMon::CalcActorFrame() {
@@ -217,14 +236,10 @@ void TBeeQueen::CalcActorFrame() {
   if (!t) return;
   switch (CurrentAction) {
     case 10:
-      Range(*this, (*t)[0], true);
-      IdleFrames = (*t)[0].Frames;
-      StillShift(*this);
+      StandFrames(*this, *t, true);
       break;
     case 14:
-      Range(*this, (*t)[2], true);
-      AttackTick = Now();
-      StillShift(*this);
+      HitFrames(*this, *t, true);
       break;
     case 32:
       Range(*this, (*t)[5], true);
@@ -247,9 +262,7 @@ int TBeeQueen::GetIdleFrame(bool) {
   const TRaceActionTable* t = GetRaceActionTable(Race, Appearance);
   if (!t) return 0;
   if (Dead) return (*t)[6].Start + (*t)[6].Frames - 1;
-  const TActionRecord& r = (*t)[0];
-  IdleFrames = r.Frames;
-  return r.Start + (IdleCounter < 0 || IdleCounter >= r.Frames ? 0 : IdleCounter);
+  return StandFrame(*this, *t, (*t)[0].Start);
 }
 
 void TKillesert::CalcActorFrame() {
@@ -260,20 +273,14 @@ void TKillesert::CalcActorFrame() {
   };
   switch (CurrentAction) {
     case 10:
-      Range(*this, (*t)[0], false);
-      IdleFrames = (*t)[0].Frames;
-      StillShift(*this);
+      StandFrames(*this, *t, false);
       break;
     case 14:
-      Range(*this, (*t)[2], false);
-      AttackTick = Now();
-      StillShift(*this);
+      HitFrames(*this, *t, false);
       mapEffect(430, 6);
       break;
     case 20:
-      Range(*this, (*t)[1], false);
-      MoveTiming(*this, (*t)[1]);
-      StillShift(*this);
+      WalkFrames(*this, *t, false);
       break;
     case 21:
       Range(*this, (*t)[7], false);
@@ -296,9 +303,7 @@ int TKillesert::GetIdleFrame(bool) {
   const TRaceActionTable* t = GetRaceActionTable(Race, Appearance);
   if (!t) return 0;
   if (Dead) return Corpse ? FirstFrame((*t)[7], Dir) : LastDieFrame(*t, Dir);
-  const TActionRecord& r = (*t)[0];
-  IdleFrames = r.Frames;
-  return FirstFrame(r, Dir) + (IdleCounter < 0 || IdleCounter >= r.Frames ? 0 : IdleCounter);
+  return StandFrame(*this, *t, FirstFrame((*t)[0], Dir));
 }
 
 TFireDragonGuard::TFireDragonGuard() {
@@ -364,9 +369,7 @@ void TRemoteandnearattackBoss::CalcActorFrame() {
       CalcMoveShift(Dir, 1, 0, EndFrame - StartFrame + 1);
       break;
     case 10:
-      Range(*this, t[0], false);
-      IdleFrames = t[0].Frames;
-      StillShift(*this);
+      StandFrames(*this, t, false);
       break;
     case 14:
       Range(*this, t[3], false);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "client/state/library_lookups.h"
@@ -57,6 +59,33 @@ TEST_F(MonsterHerbTest, RootedMonstersKeepOneDirectionAndHerbsDigIn) {
   auto still = Make(13);
   still->Dir = 4;
   EXPECT_EQ(still->GetIdleFrame(false), t[0].Start);
+}
+
+// Standing and hitting start from the row's start or the
+// direction's first frame; the idle frame counts from the same place and
+// falls back to it when the counter is out of the row.
+TEST_F(MonsterHerbTest, StandAndHitFramesByDirectionOrFlat) {
+  struct Case {
+    int race;
+    bool flatStand, flatHit;
+  };
+  for (const Case& c : {Case{13, true, false}, Case{43, true, true}, Case{51, false, false}}) {
+    const TRaceActionTable& t = *GetRaceActionTable(c.race, 0);
+    const auto first = [&](int row, bool flat) { return flat ? t[row].Start : FirstFrame(t[row], 3); };
+    for (const auto& [ident, row, flat] : {std::tuple{10, 0, c.flatStand}, std::tuple{14, 2, c.flatHit}}) {
+      auto m = Make(c.race);
+      Start(*m, ident, 3);
+      EXPECT_EQ(m->StartFrame, first(row, flat)) << c.race << " " << ident;
+    }
+    auto m = Make(c.race);
+    m->Dir = 3;
+    for (const auto& [counter, offset] : {std::pair{1, 1}, std::pair{-1, 0}, std::pair{static_cast<int>(t[0].Frames), 0}}) {
+      m->IdleCounter = counter;
+      m->IdleFrames = 0;
+      EXPECT_EQ(m->GetIdleFrame(false), first(0, c.flatStand) + offset) << c.race << " " << counter;
+      EXPECT_EQ(m->IdleFrames, t[0].Frames);
+    }
+  }
 }
 
 TEST_F(MonsterHerbTest, CentipedeKingSpreadsItsLayerAfterTheFifthFrame) {
