@@ -44,6 +44,13 @@ struct Expect {
 };
 
 TEST_F(Placement, WindowsFollowTheSurfaceSize) {
+  // The selection and check-code windows keep their 800 x 600 places around
+  // the centred 800 x 600 origin; narrower than 800 it goes negative,
+  // truncating toward zero.
+  const Expect centred[] = {
+      {"DscStart", 330, 480, 136, 37},     {"DSelectChrPrev", 328, 452, -1, -1}, {"DSelectChrNext", 444, 452, -1, -1},
+      {"DscNewChr", 120, 540, -1, -1},     {"DWCheckNum", 300, 200, 220, 142},
+  };
   struct Size {
     int W, H;
     std::vector<Expect> expect;
@@ -53,10 +60,6 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
        {{"DBackground", 0, 0, 800, 600},
         {"DLoginNew", 21, 450, 140, 39},
         {"DSelServerDlg", 236, 92, -1, -1},
-        {"DscStart", 330, 480, 136, 37},
-        {"DSelectChrPrev", 328, 452, -1, -1},
-        {"DSelectChrNext", 444, 452, -1, -1},
-        {"DWCheckNum", 300, 200, 220, 142},
         {"DLOGO", 0, 0, 800, 600},
         {"DStateWin", 500, 0, 298, 376},
         {"DAnimalWin", 240, 55, 262, 282},
@@ -72,10 +75,6 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
       {1024, 768,
        {{"DBackground", 0, 0, 1024, 768},
         {"DLoginNew", 133, 534, 140, 39},
-        {"DscStart", 442, 564, 136, 37},
-        {"DSelectChrPrev", 440, 536, -1, -1},
-        {"DSelectChrNext", 556, 536, -1, -1},
-        {"DWCheckNum", 412, 284, 220, 142},
         {"DStateWin", 724, 0, 298, 376},
         {"DStateHero", 691, 0, 298, 376},
         {"DBrwuwj", 689, 2, 332, 390},
@@ -90,16 +89,21 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
         {"DBelt4", 527, 60, 32, 29},
         {"DBelt5", 571, 60, 32, 29},
         {"DBelt6", 615, 60, 32, 29}}},
-      // Narrower than 800: the 800 x 600 origin goes negative, truncating toward zero.
-      {799, 600, {{"DscNewChr", 120, 540, -1, -1}, {"DWCheckNum", 300, 200, -1, -1}}},
-      {500, 400, {{"DscNewChr", -30, 440, -1, -1}, {"DscStart", 180, 380, -1, -1}}},
+      {799, 600, {}},
+      {500, 400, {}},
   };
   for (const Size& s : sizes) {
     GameScreenWidth = static_cast<uint16_t>(s.W);
     GameScreenHeight = static_cast<uint16_t>(s.H);
     form->PlaceLoginWindows();
     form->PlaceGameWindows();
-    for (const Expect& e : s.expect) {
+    std::vector<Expect> expect = s.expect;
+    for (Expect e : centred) {
+      e.x += (s.W - 800) / 2;
+      e.y += (s.H - 600) / 2;
+      expect.push_back(e);
+    }
+    for (const Expect& e : expect) {
       TDControl* c = form->FindControl(e.name);
       ASSERT_TRUE(c) << e.name;
       EXPECT_EQ(c->GLeft, e.x) << e.name << " at " << s.W;
