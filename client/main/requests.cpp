@@ -35,6 +35,24 @@ void Wipe(std::string& s) {
   s.clear();
 }
 
+// Cell (X, Y) packed into one 32-bit field: Y in the high word.
+int32_t PackedCell(int32_t X, int32_t Y) { return static_cast<int32_t>((static_cast<uint32_t>(Y) << 16) | Low(X)); }
+
+// Id at cell (X, Y): the requests about an actor or a door where it stands.
+void SendAtCell(TfrmMain& Main, uint16_t Ident, int32_t Id, int32_t X, int32_t Y) {
+  Main.SendDefMsg(Ident, Id, Low(X), Low(Y), 0);
+}
+
+// An item by its id, its name as body.
+void SendItemMsg(TfrmMain& Main, uint16_t Ident, const TGameItem& Item) {
+  Main.SendMsg(Ident, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+}
+
+// The text of a stall item: the item's name and "/" (15 bytes at most), then N.
+std::string StallItemText(const TGameItem& Item, int32_t N) {
+  return (ItemName(Item) + "/").substr(0, 15) + std::to_string(N);
+}
+
 // The prompt of an input command: the text after its first "|".
 std::string InputPrompt(const std::string& Command) {
   const auto bar = Command.find('|');
@@ -64,15 +82,19 @@ void TfrmMain::SendLogin(const std::string& Id, std::string Password) {
 
 void TfrmMain::SendLogoClick() { SendDefMsg(CS_LOGO_CLICK, 0, 0, 0, 0); }
 
-void TfrmMain::SendNewAccount(const uint8_t (&Record)[156]) {
-  NewAccountId.assign(reinterpret_cast<const char*>(Record + 1), std::min<size_t>(Record[0], 155));
-  SendSocketText(EncodeMessageHeader(MakeMessageHeader(CS_CREATE_ACCOUNT, 0, 0, 0, 0)) + EncodeBuffer(Record, 156));
+namespace {
+
+// An account record request; the record's account name is kept as NewAccountId.
+void SendAccountRecord(TfrmMain& Main, uint16_t Ident, const uint8_t (&Record)[156]) {
+  Main.NewAccountId.assign(reinterpret_cast<const char*>(Record + 1), std::min<size_t>(Record[0], 155));
+  Main.SendSocketText(EncodeMessageHeader(MakeMessageHeader(Ident, 0, 0, 0, 0)) + EncodeBuffer(Record, 156));
 }
 
-void TfrmMain::SendUpdateAccount(const uint8_t (&Record)[156]) {
-  NewAccountId.assign(reinterpret_cast<const char*>(Record + 1), std::min<size_t>(Record[0], 155));
-  SendSocketText(EncodeMessageHeader(MakeMessageHeader(CS_UPDATE_ACCOUNT, 0, 0, 0, 0)) + EncodeBuffer(Record, 156));
-}
+}  // namespace
+
+void TfrmMain::SendNewAccount(const uint8_t (&Record)[156]) { SendAccountRecord(*this, CS_CREATE_ACCOUNT, Record); }
+
+void TfrmMain::SendUpdateAccount(const uint8_t (&Record)[156]) { SendAccountRecord(*this, CS_UPDATE_ACCOUNT, Record); }
 
 void TfrmMain::SendChangePassword(const std::string& Id, std::string Old, std::string New) {
   std::string body = Id + "\t" + Old + "\t" + New;
@@ -170,23 +192,29 @@ void TfrmMain::SendMenuCommand(const std::string& Command) { SendMsg(CS_MENU_COM
 
 // Actions.
 
+namespace {
+
+// An action request: the next waits for the server's answer.
+void SendAction(TfrmMain& Main, uint16_t Ident, int32_t X, int32_t Y, uint16_t Param, uint16_t Tag,
+                uint16_t Series) {
+  Main.SendDefMsg(Ident, PackedCell(X, Y), Param, Tag, Series);
+  Main.ActionLocked = true;
+  Main.LastActionTick = plat::clock::GetTickCount();
+  ++Main.ActionCount;
+}
+
+}  // namespace
+
 void TfrmMain::SendActMsg(uint16_t Ident, int32_t X, int32_t Y, int32_t Direction) {
-  SendDefMsg(Ident, static_cast<int32_t>((static_cast<uint32_t>(Y) << 16) | Low(X)), 0, Low(Direction), 0);
-  ActionLocked = true;
-  LastActionTick = plat::clock::GetTickCount();
-  ++ActionCount;
+  SendAction(*this, Ident, X, Y, 0, Low(Direction), 0);
 }
 
 void TfrmMain::SendSpellMsg(uint16_t Ident, int32_t X, int32_t Y, int32_t Magic, int32_t TargetId) {
-  SendDefMsg(Ident, static_cast<int32_t>((static_cast<uint32_t>(Y) << 16) | Low(X)), Low(TargetId), Low(Magic),
-             High(TargetId));
-  ActionLocked = true;
-  LastActionTick = plat::clock::GetTickCount();
-  ++ActionCount;
+  SendAction(*this, Ident, X, Y, Low(TargetId), Low(Magic), High(TargetId));
 }
 
 void TfrmMain::SendQueryUserName(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_ACTOR_NAME, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_ACTOR_NAME, ActorId, X, Y);
 }
 
 void TfrmMain::SendButch(int32_t X, int32_t Y, int32_t Direction, int32_t ActorId) {
@@ -352,10 +380,10 @@ void TfrmMain::SendGuildNotice(const std::string& Text) { SendMsg(CS_GUILD_NOTIC
 void TfrmMain::SendGuildRanks(const std::string& Text) { SendMsg(CS_GUILD_RANKS, 0, 0, 0, 0, Text); }
 void TfrmMain::SendDealTry() { SendMsg(CS_DEAL_REQUEST, 0, 0, 0, 0, ""); }
 void TfrmMain::SendAddDealItem(const TGameItem& Item) {
-  SendMsg(CS_DEAL_ADD_ITEM, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+  SendItemMsg(*this, CS_DEAL_ADD_ITEM, Item);
 }
 void TfrmMain::SendDelDealItem(const TGameItem& Item) {
-  SendMsg(CS_DEAL_DEL_ITEM, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+  SendItemMsg(*this, CS_DEAL_DEL_ITEM, Item);
 }
 void TfrmMain::SendDealCancel() { SendDefMsg(CS_DEAL_CANCEL, 0, 0, 0, 0); }
 void TfrmMain::SendDealGold(int32_t Amount) { SendDefMsg(CS_DEAL_GOLD, Amount, 0, 0, 0); }
@@ -364,22 +392,21 @@ void TfrmMain::SendDealEnd() { SendDefMsg(CS_DEAL_CONFIRM, 0, 0, 0, 0); }
 // Stalls and consignment.
 
 void TfrmMain::SendAddStallItem(const TGameItem& Item, int32_t Price, int32_t Cell, uint16_t Currency) {
-  SendMsg(CS_STALL_ADD_ITEM, Item.MakeIndex, Low(Cell), Currency, 0,
-          (ItemName(Item) + "/").substr(0, 15) + std::to_string(Price));
+  SendMsg(CS_STALL_ADD_ITEM, Item.MakeIndex, Low(Cell), Currency, 0, StallItemText(Item, Price));
 }
 void TfrmMain::SendDelStallItem(const TGameItem& Item) {
-  SendMsg(CS_STALL_DEL_ITEM, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+  SendItemMsg(*this, CS_STALL_DEL_ITEM, Item);
 }
 void TfrmMain::SendStallCommand(uint16_t Code) { SendDefMsg(CS_STALL_CLOSE, 0, Code, 0, 0); }
 void TfrmMain::SendOpenStall(const std::string& Title) { SendMsg(CS_STALL_OPEN, 0, 0, 0, 0, Title); }
 void TfrmMain::SendBuyStallItem(const TGameItem& Item, int32_t StallNumber) {
-  SendMsg(CS_STALL_BUY, Item.MakeIndex, 0, 0, 0, (ItemName(Item) + "/").substr(0, 15) + std::to_string(StallNumber));
+  SendMsg(CS_STALL_BUY, Item.MakeIndex, 0, 0, 0, StallItemText(Item, StallNumber));
 }
 void TfrmMain::SendAddSellOffItem(const TGameItem& Item) {
-  SendMsg(CS_SELLOFF_ADD_ITEM, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+  SendItemMsg(*this, CS_SELLOFF_ADD_ITEM, Item);
 }
 void TfrmMain::SendDelSellOffItem(const TGameItem& Item) {
-  SendMsg(CS_SELLOFF_DEL_ITEM, Item.MakeIndex, 0, 0, 0, ItemName(Item));
+  SendItemMsg(*this, CS_SELLOFF_DEL_ITEM, Item);
 }
 void TfrmMain::SendCloseSellOff() { SendDefMsg(CS_SELLOFF_CANCEL, 0, 0, 0, 0); }
 void TfrmMain::SendSellOffConfirm(int32_t Amount, uint16_t SecondAmount, const std::string& Buyer) {
@@ -438,29 +465,29 @@ void TfrmMain::SendPleaseDrink(int32_t MerchantId, int32_t N, int32_t M) {
 void TfrmMain::SendCallHero() { SendDefMsg(CS_CALL_HERO, 0, 0, 0, 0); }
 void TfrmMain::SendHeroState() { SendDefMsg(CS_HERO_STATE, 0, 0, 0, 0); }
 void TfrmMain::SendHeroTarget(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_HERO_TARGET, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_HERO_TARGET, ActorId, X, Y);
 }
 void TfrmMain::SendHeroGuard(int32_t X, int32_t Y) { SendDefMsg(CS_HERO_GUARD, 0, Low(X), Low(Y), 0); }
 void TfrmMain::SendHeroGoteth() { SendDefMsg(CS_HERO_GOTETH, 0, 0, 0, 0); }
 void TfrmMain::SendHeroHalfMoon(int32_t Value) { SendDefMsg(CS_HERO_HALF_MOON, Value, 0, 0, 0); }
 void TfrmMain::SendHeroAutoDefence(int32_t Value) { SendDefMsg(CS_HERO_AUTO_DEFENCE, Value, 0, 0, 0); }
 void TfrmMain::SendPetLockTarget(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_PET_LOCK_TARGET, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_PET_LOCK_TARGET, ActorId, X, Y);
 }
 void TfrmMain::SendViewPlayer(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_VIEW_PLAYER, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_VIEW_PLAYER, ActorId, X, Y);
 }
 void TfrmMain::SendViewStall(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_VIEW_STALL, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_VIEW_STALL, ActorId, X, Y);
 }
 void TfrmMain::SendNpcClick(int32_t NpcId) { SendDefMsg(CS_NPC_CLICK, NpcId, 0, 0, 0); }
 void TfrmMain::SendClickRace150(int32_t ActorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_CLICK_RACE150, ActorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_CLICK_RACE150, ActorId, X, Y);
 }
 void TfrmMain::SendNoticeOk(uint16_t HalfWidth, uint16_t HalfHeight) {
   SendDefMsg(CS_NOTICE_OK, 0, HalfWidth, HalfHeight, 0);
 }
 void TfrmMain::SendDoorOpen(int32_t DoorId, int32_t X, int32_t Y) {
-  SendDefMsg(CS_DOOR_OPEN, DoorId, Low(X), Low(Y), 0);
+  SendAtCell(*this, CS_DOOR_OPEN, DoorId, X, Y);
 }
 void TfrmMain::SendBagContents() { SendDefMsg(CS_BAG_CONTENTS, 0, 0, 0, 0); }

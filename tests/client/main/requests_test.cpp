@@ -85,6 +85,9 @@ TEST_F(RequestsTest, EachRequestCarriesItsFieldsAndBody) {
       {"empty check code", [&] { m.SendCheckNum(""); }, 0, 0, 0, 0, 0, ""},
       {"menu", [&] { m.SendMenuCommand("@x"); }, CS_MENU_COMMAND, 0, 0, 0, 0, "@x"},
       {"door", [&] { m.SendDoorOpen(7, 30, 31); }, CS_DOOR_OPEN, 7, 30, 31, 0, ""},
+      {"view player", [&] { m.SendViewPlayer(5, 0x10020, 7); }, CS_VIEW_PLAYER, 5, 0x20, 7, 0, ""},
+      {"deal item", [&] { m.SendAddDealItem(item); }, CS_DEAL_ADD_ITEM, 74565, 0, 0, 0, "屠龙刀之王者归"},
+      {"stall buy", [&] { m.SendBuyStallItem(item, 12); }, CS_STALL_BUY, 74565, 0, 0, 0, "屠龙刀之王者归/12"},
   };
   std::string expected;
   char digit = '1';
