@@ -11,11 +11,7 @@
 namespace {
 
 // What one quad should be: the picture, its top-left and its blend.
-struct Expected {
-  int library, index;
-  float x, y;
-  bool additive;
-};
+using Expected = ExpectedPicture;
 
 class EquipEffectDrawingTest : public LibraryCanvasTest {
  protected:
@@ -34,22 +30,8 @@ class EquipEffectDrawingTest : public LibraryCanvasTest {
     LibraryCanvasTest::TearDown();
   }
 
-  void ExpectDrawn(const std::vector<Expected>& want) {
-    std::vector<const plat::gfx::Texture*> pictures;
-    for (const Expected& e : want) pictures.push_back(Picture(e.library, e.index));
-    const std::vector<DrawnQuad> got = Quads();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE(i);
-      ASSERT_NE(pictures[i], nullptr);
-      EXPECT_EQ(got[i].texture, pictures[i]) << want[i].index;
-      EXPECT_EQ(got[i].x, want[i].x);
-      EXPECT_EQ(got[i].y, want[i].y);
-      EXPECT_EQ(got[i].w, 4.0f);
-      EXPECT_EQ(got[i].additive, want[i].additive);
-      EXPECT_EQ(got[i].color, 0xFFFFFFFFu);  // opaque white: neither tinted nor faded
-    }
-  }
+  // Every picture here is drawn at its own width.
+  void ExpectDrawn(const std::vector<Expected>& want) { LibraryCanvasTest::ExpectDrawn(want, 4.0f); }
 
   plat::clock::ManualClock clock{1000};
 };

@@ -23,6 +23,22 @@ struct DrawnQuad {
   bool additive = false;
 };
 
+// A library picture expected among the drawn quads: its library (by number
+// or the library itself), its index, its place, whether it adds to the
+// target and its vertex colour.
+struct ExpectedPicture {
+  struct Library {
+    Library(THGImages* Images) : images(Images) {}
+    Library(int Id) : images(Libraries[static_cast<size_t>(Id)].get()) {}
+    THGImages* images;
+  };
+  Library library;
+  int index;
+  float x, y;
+  bool additive;
+  uint32_t color = 0xFFFFFFFF;  // opaque white: neither tinted nor faded
+};
+
 // A recording engine and canvas (one for the suite) over a game folder whose
 // image libraries load into textures drawn through that canvas.
 class LibraryCanvasTest : public ::testing::Test {
@@ -87,6 +103,30 @@ class LibraryCanvasTest : public ::testing::Test {
     gfx_->Device().ClearRecord();
     EXPECT_TRUE(gfx_->engine->Gfx_BeginScene(nullptr));
     return out;
+  }
+
+  // Everything drawn since the last call is `want`, in order; a width of 0
+  // or more is every quad's width too.
+  void ExpectDrawn(const std::vector<ExpectedPicture>& want, float width = -1) {
+    std::vector<const plat::gfx::Texture*> pictures;
+    for (const ExpectedPicture& e : want) {
+      TDXTexture* t = AsDXTexture(GetLibImage(e.library.images, e.index));
+      pictures.push_back(t ? t->D3DTexture().get() : nullptr);
+    }
+    const std::vector<DrawnQuad> got = Quads();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(pictures[i], nullptr);
+      EXPECT_EQ(got[i].texture, pictures[i]) << want[i].index;
+      EXPECT_EQ(got[i].x, want[i].x);
+      EXPECT_EQ(got[i].y, want[i].y);
+      if (width >= 0) {
+        EXPECT_EQ(got[i].w, width);
+      }
+      EXPECT_EQ(got[i].additive, want[i].additive);
+      EXPECT_EQ(got[i].color, want[i].color);
+    }
   }
 
   static inline CanvasFixture* gfx_ = nullptr;

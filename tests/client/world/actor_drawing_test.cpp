@@ -12,14 +12,6 @@
 
 namespace {
 
-struct Expected {
-  THGImages* library;
-  int index;
-  float x, y;
-  bool additive;
-  uint32_t color = 0xFFFFFFFF;
-};
-
 class ActorDrawingTest : public LibraryCanvasTest {
  protected:
   void SetUp() override {
@@ -39,21 +31,6 @@ class ActorDrawingTest : public LibraryCanvasTest {
     LibraryCanvasTest::TearDown();
   }
   static THGImages* Lib(int id) { return Libraries[static_cast<size_t>(id)].get(); }
-
-  void ExpectDrawn(const std::vector<Expected>& want) {
-    const std::vector<DrawnQuad> got = Quads();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE(i);
-      TDXTexture* t = AsDXTexture(GetLibImage(want[i].library, want[i].index));
-      ASSERT_NE(t, nullptr);
-      EXPECT_EQ(got[i].texture, t->D3DTexture().get()) << want[i].index;
-      EXPECT_EQ(got[i].x, want[i].x);
-      EXPECT_EQ(got[i].y, want[i].y);
-      EXPECT_EQ(got[i].additive, want[i].additive);
-      EXPECT_EQ(got[i].color, want[i].color);
-    }
-  }
 
   plat::clock::ManualClock clock{100000};
   FakeActorScene scene;

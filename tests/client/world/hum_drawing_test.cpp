@@ -15,14 +15,6 @@
 
 namespace {
 
-// What one quad should be: the picture, its top-left and its blend.
-struct Expected {
-  int library, index;
-  float x, y;
-  bool additive;
-  uint32_t color = 0xFFFFFFFF;
-};
-
 class HumDrawingTest : public LibraryCanvasTest {
  protected:
   void SetUp() override {
@@ -63,22 +55,6 @@ class HumDrawingTest : public LibraryCanvasTest {
 
   TDXTexture* Tex(int library, int index) {
     return AsDXTexture(GetLibImage(Libraries[static_cast<size_t>(library)].get(), index));
-  }
-
-  void ExpectDrawn(const std::vector<Expected>& want) {
-    std::vector<const plat::gfx::Texture*> pictures;
-    for (const Expected& e : want) pictures.push_back(Picture(e.library, e.index));
-    const std::vector<DrawnQuad> got = Quads();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE(i);
-      ASSERT_NE(pictures[i], nullptr);
-      EXPECT_EQ(got[i].texture, pictures[i]) << want[i].index;
-      EXPECT_EQ(got[i].x, want[i].x);
-      EXPECT_EQ(got[i].y, want[i].y);
-      EXPECT_EQ(got[i].additive, want[i].additive);
-      EXPECT_EQ(got[i].color, want[i].color);
-    }
   }
 
   plat::clock::ManualClock clock{100000};
