@@ -2,47 +2,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/leak_check.h"
-
-#include "tests/support/temp_folder.h"
-#include "client/widgets/d_button.h"
-#include "client/widgets/d_grid.h"
-#include "client/widgets/d_win_manager.h"
-#include "client/widgets/d_window.h"
 #include "client/widgets/des_cipher.h"
-#include "client/widgets/layout_editor.h"
-#include "platform/fs/fs.h"
-#include "widget_fixture.h"
+#include "layout_editor_fixture.h"
 
 using namespace plat::app;
 
 namespace {
 
-class LayoutEditor : public WidgetTest {
+class LayoutEditor : public LayoutEditorTestBase {
  protected:
-  LayoutEditor() {
-    plat::fs::SetRoot(dir.path());
-    background.Background = true;
-    background.GWidth = 800;
-    background.GHeight = 600;
-    Place(win, &background, 100, 100, 300, 200);
-    Place(button, &win, 10, 10, 40, 20);
-    Place(grid, &win, 60, 10, 100, 60);
-    win.Name = "DWin";
-    win.BackVisible = true;
-    button.Name = "DOk";
-    button.Caption = "OK";
-    button.BackVisible = true;
-    grid.Name = "DGrid";
-    grid.BackVisible = true;
-  }
-  ~LayoutEditor() override { plat::fs::SetRoot({}); }
+  LayoutEditor() { MakeWidgets(); }
+  ~LayoutEditor() override { Close(); }
 
   // The editor over a manager that read whatever layout file is there now.
   void Open() {
-    manager = std::make_unique<TDWinManager>();
-    manager->RegisterWindow(&background, true);
-    editor = std::make_unique<TfrmDlgConfig>(*manager);
+    NewManager();
     editor->PasswordBox = [this](std::string_view title, std::string_view) {
       asked.push_back(std::string(title));
       return answer;
@@ -51,13 +25,6 @@ class LayoutEditor : public WidgetTest {
     editor->ShowEditor(400, 100, 600);
   }
 
-  LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
-  TempFolder dir;
-  TDWindow background, win;
-  TDButton button;
-  TDGrid grid;
-  std::unique_ptr<TDWinManager> manager;
-  std::unique_ptr<TfrmDlgConfig> editor;
   std::optional<std::string> answer;
   std::vector<std::string> asked;
   std::vector<std::string> info;

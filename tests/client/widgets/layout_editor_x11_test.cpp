@@ -8,54 +8,27 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/leak_check.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"
-#include "client/widgets/d_button.h"
-#include "client/widgets/d_grid.h"
-#include "client/widgets/d_win_manager.h"
-#include "client/widgets/d_window.h"
 #include "client/widgets/des_cipher.h"
-#include "client/widgets/layout_editor.h"
-#include "platform/fs/fs.h"
 #include "platform/text/text.h"
-#include "widget_fixture.h"
+#include "layout_editor_fixture.h"
 
 using xtest::Xdo;
 
 namespace {
 
-class LayoutEditorX11 : public WidgetTest {
+class LayoutEditorX11 : public LayoutEditorTestBase {
  protected:
   void SetUp() override {
     if (!xtest::OnX()) GTEST_SKIP() << "needs an X server";
     ASSERT_TRUE(xtest::WaitForWindowManager());
-    plat::fs::SetRoot(dir.path());
-    background.Background = true;
-    background.GWidth = 800;
-    background.GHeight = 600;
-    Place(win, &background, 100, 100, 300, 200);
-    Place(button, &win, 10, 10, 40, 20);
-    Place(grid, &win, 60, 10, 100, 60);
-    win.Name = "DWin";
-    button.Name = "DOk";
-    button.Caption = "OK";
-    grid.Name = "DGrid";
-    win.BackVisible = button.BackVisible = grid.BackVisible = true;
+    MakeWidgets();
   }
-  void TearDown() override {
-    editor.reset();
-    manager.reset();
-    plat::fs::SetRoot({});
-  }
+  void TearDown() override { Close(); }
 
   // The editor with its real dialogs, shown left of a main window at (700, 120).
   void Open() {
-    editor.reset();
-    manager.reset();  // before the next reads the layout file: it clears the records
-    manager = std::make_unique<TDWinManager>();
-    manager->RegisterWindow(&background, true);
-    editor = std::make_unique<TfrmDlgConfig>(*manager);
+    NewManager();
     editor->PlaceMainWindow = [this](int left, int top) { mainPlaced.push_back({left, top}); };
     editor->ShowEditor(700, 120, TfrmDlgConfig::kHeight - 28);
   }
@@ -82,13 +55,6 @@ class LayoutEditorX11 : public WidgetTest {
            (typed.empty() || Xdo("type --delay 10 " + typed)) && Xdo("key Return");
   }
 
-  LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
-  TempFolder dir;
-  TDWindow background, win;
-  TDButton button;
-  TDGrid grid;
-  std::unique_ptr<TDWinManager> manager;
-  std::unique_ptr<TfrmDlgConfig> editor;
   std::vector<plat::app::Point> mainPlaced;
 };
 
