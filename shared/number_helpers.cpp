@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/text/text.h"
 #include "shared/delphi/rounding.h"
 
 namespace {
@@ -23,17 +24,9 @@ int HexValue(char c) {
 // The run-time library's integer syntax: [sign] then decimal digits, or "$", "x", "X", "0x", "0X"
 // and up to 16 hexadecimal digits; nothing may follow.
 std::optional<int64_t> ParseInt64(std::string_view s) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  bool hex = false;
-  if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
+  const plat::text::IntegerHead head = plat::text::ReadIntegerHead(s);
+  const bool negative = head.negative, hex = head.hex;
+  size_t i = head.digits;
   if (i == s.size()) return std::nullopt;
   uint64_t v = 0;
   if (hex) {

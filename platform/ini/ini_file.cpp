@@ -74,17 +74,9 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != npos; 
 
 // Whole-number text as the class library's StrToIntDef reads it.
 std::optional<int32_t> ParseInteger(std::string_view s) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  bool hex = false;
-  if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
+  const text::IntegerHead head = text::ReadIntegerHead(s);
+  const bool negative = head.negative, hex = head.hex;
+  std::size_t i = head.digits;
   if (i == s.size()) return std::nullopt;
   uint64_t value = 0;
   for (; i < s.size(); ++i) {

@@ -90,4 +90,18 @@ std::string CutGbk(std::string_view gbk, std::size_t maxBytes) {
   return std::string(gbk.substr(0, SafeCutLength(gbk, maxBytes)));
 }
 
+IntegerHead ReadIntegerHead(std::string_view s) {
+  IntegerHead h;
+  std::size_t& i = h.digits;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) h.negative = s[i++] == '-';
+  if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+    h.hex = true;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    h.hex = true;
+    i += 2;
+  }
+  return h;
+}
+
 }  // namespace plat::text

@@ -6,6 +6,16 @@
 
 namespace plat::text {
 
+// The head of an integer text as the run-time library reads it: an optional
+// sign, then "$", "x", "X", "0x" or "0X" before hexadecimal digits.
+// `digits` is where the digits start.
+struct IntegerHead {
+  std::size_t digits = 0;
+  bool negative = false;
+  bool hex = false;
+};
+IntegerHead ReadIntegerHead(std::string_view s);
+
 // GBK bytes to UTF-8; an invalid byte becomes U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
 
