@@ -319,7 +319,11 @@ void TFireDragon::CalcActorFrame() {
     const TRaceActionTable* t = GetRaceActionTable(Race, Appearance);
     if (!t) return;
     ActionTable = t;
-    auto cast = [this] {
+    // A cast over frames 0..Last with the effect counter over 0..EffectLast.
+    auto cast = [this](int Last, int EffectLast) {
+      SetMonsterFrames(*this, 0, Last, 150);
+      UseEffect = true;
+      StartMonsterCounter(*this, 0, EffectLast, 150);
       Casting = true;
       CastFrame = 0;
       AttackTick = Now();
@@ -327,20 +331,14 @@ void TFireDragon::CalcActorFrame() {
     };
     switch (CurrentAction) {
       case 14:
-        SetMonsterFrames(*this, 0, 19, 150);
-        UseEffect = true;
-        StartMonsterCounter(*this, 0, 19, 150);
-        cast();
+        cast(19, 19);
         break;
       case 20:
         SetMonsterFrames(*this, 0, 9, 300);
         CalcMoveShift(Dir, 0, 0, 1);
         break;
       case 23:
-        SetMonsterFrames(*this, 0, 5, 150);
-        UseEffect = true;
-        StartMonsterCounter(*this, 0, 4, 150);
-        cast();
+        cast(5, 4);
         break;
       case 32:
         SetMonsterFrames(*this, 0, 9, 300);
