@@ -65,8 +65,8 @@ TCustomMonster::TCustomMonster(uint16_t Appearance_) {
   if (LoadCustomMonsterDef(Appearance_, *def) == TCustomDefState::Good) Def = std::move(def);
 }
 
-void TCustomMonster::TakeBlock(const TCustomActionBlock& B) {
-  const int d = B.PerDirection ? (B.Frames + B.Skip) * Dir : 0;
+void TCustomMonster::TakeBlock(const TCustomActionBlock& B, bool Adjacent) {
+  const int d = B.PerDirection ? (Adjacent ? 1 : B.Frames + B.Skip) * Dir : 0;
   StartFrame = B.Start + d;
   EndFrame = StartFrame + B.Frames - 1;
   FrameTime = B.FrameTime;
@@ -152,19 +152,10 @@ void TCustomMonster::CalcActorFrame() {
       TakeBlock(def.Actions[9]);
       StartFrame = EndFrame;
       break;
-    case 34: {
+    case 34:
       // The corpse images of the directions lie next to each other.
-      const TCustomActionBlock& b = def.Actions[10];
-      const int d = b.PerDirection ? Dir : 0;
-      StartFrame = b.Start + d;
-      EndFrame = StartFrame + b.Frames - 1;
-      FrameTime = b.FrameTime;
-      FrameTick = Now();
-      BodyLib = b.BodyLibrary.Str();
-      LayerLib = b.LayerLibrary.Str();
-      if (b.LayerStart >= 0) LayerIndex = b.LayerStart + d;
+      TakeBlock(def.Actions[10], true);
       break;
-    }
     case 35:
       TakeBlock(def.Actions[9]);
       break;

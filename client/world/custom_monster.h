@@ -104,7 +104,9 @@ class TCustomMonster : public TActor {
   void DrawChr(TDXTexture* Surface, int X, int Y, bool Blend, bool MainPass) override;
 
  private:
-  void TakeBlock(const TCustomActionBlock& B);
+  // The frames, timing and libraries of an action block; with Adjacent the
+  // directions' images lie next to each other (one image a direction).
+  void TakeBlock(const TCustomActionBlock& B, bool Adjacent = false);
   void Launch(int Variant);
   void PlaySlot(int Slot);
 };
