@@ -270,6 +270,9 @@ class TActor {
   virtual void ApplyFeature();
   virtual int GetLightLevel();
   virtual void LoadSurface();
+  // Fetches the images again once 59 s have passed since the last fetch, so
+  // a still actor's images are not aged out.
+  void RefreshSurface();
   virtual void DrawOverlay(TDXTexture* Surface, int X, int Y, bool Behind);
   virtual void DrawChr(TDXTexture* Surface, int X, int Y, bool Blend, bool MainPass);
   virtual void DrawEff(TDXTexture* Surface, int X, int Y);

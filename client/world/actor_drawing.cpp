@@ -56,15 +56,19 @@ void DrawAs(TDXTexture* Surface, int X, int Y, TDXTexture* Picture, DrawHow How)
 
 }  // namespace
 
+void TActor::RefreshSurface() {
+  if (MoreThanElapsed(SurfaceTick, 59000)) {
+    SurfaceTick = Now();
+    LoadSurface();
+  }
+}
+
 void TActor::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool) {
   if (Dir > 7) return;
   int step = 0;
   try {
     step = 1;
-    if (MoreThanElapsed(SurfaceTick, 59000)) {
-      SurfaceTick = Now();
-      LoadSurface();
-    }
+    RefreshSurface();
     step = 2;
     const uint8_t tint = GetStateTint();
     step = 3;

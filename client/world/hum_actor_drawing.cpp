@@ -207,10 +207,7 @@ void THumActor::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool Ma
   int step = 0;
   try {
     step = 1;
-    if (MoreThanElapsed(SurfaceTick, 59000)) {
-      SurfaceTick = Now();
-      LoadSurface();
-    }
+    RefreshSurface();
     const uint8_t tint = GetStateTint();
     step = 2;
     DrawOverlay(Surface, X_, Y_, true);

@@ -88,10 +88,7 @@ void DrawMonsterChr(TActor& A, TDXTexture* Surface, int X, int Y, bool Blend, TD
 
 bool BeginMonsterDraw(TActor& A) {
   if (A.Dir > 7) return false;
-  if (MoreThanElapsed(A.SurfaceTick, 59000)) {
-    A.SurfaceTick = Now();
-    A.LoadSurface();
-  }
+  A.RefreshSurface();
   return true;
 }
 

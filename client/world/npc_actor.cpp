@@ -315,17 +315,11 @@ void TNpcActor::Run() {
 }
 
 void TNpcActor::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool) {
-  auto refresh = [&] {
-    if (MoreThanElapsed(SurfaceTick, 59000)) {
-      SurfaceTick = Now();
-      LoadSurface();
-    }
-  };
   const int px = X_ + BodyPX + ShiftX, py = Y_ + BodyPY + ShiftY;
   if (IsCustom()) {
     TCustomNpcDef def;
     if (!CustomDir(def)) return;
-    refresh();
+    RefreshSurface();
     if (!Body) return;
     const uint8_t mode = CustomAttack ? def.AttackAdditive : def.StandAdditive;
     if (mode == 1)
@@ -335,7 +329,7 @@ void TNpcActor::DrawChr(TDXTexture* Surface, int X_, int Y_, bool Blend, bool) {
     return;
   }
   Dir = static_cast<uint8_t>(Dir % 3);
-  refresh();
+  RefreshSurface();
   const uint8_t tint = GetStateTint();
   if (!Body) return;
   const int a = Appearance;

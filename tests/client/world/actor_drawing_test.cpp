@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/state/library_table.h"
@@ -120,6 +121,22 @@ TEST_F(ActorDrawingTest, LightSpritesScaleAboutTheirMiddle) {
   EXPECT_FLOAT_EQ(quads[0].x, 145 - 64 * 2.2f);
   EXPECT_FLOAT_EQ(quads[0].y, 215 - 64 * 1.5f);
   EXPECT_FLOAT_EQ(quads[0].w, 128 * 2.2f);
+}
+
+// Drawing fetches an actor's images again only once 59 s have passed since
+// the last fetch.
+TEST_F(ActorDrawingTest, ImagesAreFetchedAgainAfter59Seconds) {
+  struct Counting : TActor {
+    void LoadSurface() override { ++loads; }
+    int loads = 0;
+  } a;
+  a.SurfaceTick = plat::clock::GetTickCount();
+  for (const auto& [advance, loads] : {std::pair{59000u, 0}, std::pair{1u, 1}, std::pair{59000u, 1}}) {
+    clock.Advance(advance);
+    a.DrawChr(Screen(), 0, 0, false, true);
+    EXPECT_EQ(a.loads, loads) << advance;
+  }
+  Quads();
 }
 
 }  // namespace
