@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/main/dispatch_host.h"
+#include "client/main/item_use.h"
 #include "client/main/message_records.h"
 #include "client/state/bag_cache.h"
 #include "client/state/bag_operations.h"
@@ -322,6 +323,29 @@ void PendingSettle(IDispatchHost&, const M& m) {
   BagMoveReady = 1;
 }
 
+// Answers to using an item: the kept copy goes back into the bag or is
+// dropped; an accepted use from the belt refills the belt slot.
+void UseBack(IDispatchHost&, const M&) {
+  AddBagItem(EatingPotion, true);
+  ZeroItem(EatingPotion);
+}
+
+void UseAccepted(IDispatchHost&, const M&) {
+  ZeroItem(EatingItem);
+  ZeroItem(EatingPotion);
+  if (EatStackSlot == 200 || ItemIsEmpty(EatStackItem)) return;
+  PutAt(BagItems, EatStackSlot, EatStackItem);
+  ZeroItem(EatStackItem);
+  EatStackSlot = 200;
+  ArrangeBag();  // the refill's old grid slot is emptied as a duplicate
+}
+
+void UseRefused(IDispatchHost&, const M& m) {
+  TGameItem& kept = m.Header.Param == 1 ? EatingPotion : EatingItem;
+  AddBagItem(kept, false);
+  ZeroItem(kept);
+}
+
 // Skills: the class text "内功" selects the inner-force list.
 void AddSkill(const TSkillEntry& entry, bool hero) {
   const bool inner = entry.ClassText.Equals("内功");
@@ -437,6 +461,19 @@ constexpr THandlerBinding kBindings[] = {
        HeroHoldingItem = false;
        ZeroItem(HeroHeldItem);
      }},
+    {SC_PENDING_USE_BACK, G, UseBack},
+    {SC_USE_ACCEPTED, G, UseAccepted},
+    {SC_USE_REFUSED, G, UseRefused},
+    {SC_HERO_BAG_ARRANGED, G,
+     [](IDispatchHost&, const M&) {
+       ZeroItem(HeroEatingItem);
+       ArrangeHeroBag();
+     }},
+    {SC_HERO_MOVING_TO_HERO_BAG, G,
+     [](IDispatchHost&, const M&) {
+       AddHeroBagItem(HeroEatingItem);
+       ZeroItem(HeroEatingItem);
+     }},
     {SC_DROP_ACCEPTED, G, [](IDispatchHost&, const M& m) { RemovePendingItem(DecodeString(m.Body), m.Header.Recog); }},
     {SC_HERO_DROP_ACCEPTED, G,
      [](IDispatchHost&, const M& m) { RemovePendingItem(DecodeString(m.Body), m.Header.Recog); }},
@@ -482,6 +519,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_EQUIPMENT_LIST, G, [](IDispatchHost&, const M& m) { ClientGetEquipments(m.Header, m.Body, false); }},
     {SC_HERO_EQUIPMENT_LIST, G, [](IDispatchHost&, const M& m) { ClientGetEquipments(m.Header, m.Body, true); }},
     {SC_ITEM_STATE, G, ItemState},
+    {SC_REFILL_TABLE, G, [](IDispatchHost&, const M& m) { ClientGetRefillTable(m.Body); }},
     {SC_ACTOR_ITEMS, G, ActorItems},
     // Durability.
     {SC_EQUIP_DURABILITY, G, Dura15<EquipItems>},

@@ -226,9 +226,9 @@ bool TfrmMain::UnpackBundle(int Kind) {
   return false;
 }
 
-void TfrmMain::ClientGetRefillTable(const std::string& Body) {
+void ClientGetRefillTable(std::string_view Body) {
   RefillTable.clear();
-  std::string rest = Body, piece;
+  std::string rest(Body), piece;
   while (!rest.empty()) {
     rest = SplitToken(rest, piece, "/");
     if (piece.empty()) continue;
@@ -240,6 +240,8 @@ void TfrmMain::ClientGetRefillTable(const std::string& Body) {
     RefillTable.push_back(std::move(entry));
   }
 }
+
+void TfrmMain::ClientGetRefillTable(const std::string& Body) { ::ClientGetRefillTable(Body); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/state/item_record.h"
@@ -33,6 +34,8 @@ struct TRefillEntry {
   std::string Name;  // at most 15 bytes
 };
 extern std::vector<TRefillEntry> RefillTable;
+// Replaces the table with the "/"-separated encoded 20-byte records of Body.
+void ClientGetRefillTable(std::string_view Body);
 
 // Empties every record above (leaving the game).
 void ResetItemUse();

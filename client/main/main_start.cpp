@@ -129,7 +129,7 @@ void TfrmMain::BindWindowEvents() {
   window_->OnDblClick = [this](int X, int Y) { FormDblClick(X, Y); };
 
   Timer1.OnTimer = [this] { ServerIntake->Timer1Timer(); };
-  MinTimer.OnTimer = [] { MinTimerWorldStep(plat::clock::GetTickCount()); };
+  MinTimer.OnTimer = [] { MinTimerTimer(plat::clock::GetTickCount()); };
   WaitMsgTimer.OnTimer = [this] { WaitMsgTimerTimer(); };
   SelChrWaitTimer.OnTimer = [this] { SelChrWaitTimerTimer(); };
   CmdTimer.OnTimer = [this] { CmdTimerTimer(); };

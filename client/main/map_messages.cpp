@@ -19,6 +19,8 @@
 #include "client/state/palette.h"
 #include "client/state/world_values.h"
 #include "client/world/magic_eff.h"
+#include "client/windows/bar_family.h"
+#include "client/windows/frm_dlg.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
 #include "shared/number_helpers.h"
@@ -315,6 +317,11 @@ void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y) {
 void MinTimerWorldStep(uint32_t Now) {
   FreeRemovedActors(Now);
   TImageFont::Instance().Purge();
+}
+
+void MinTimerTimer(uint32_t Now) {
+  if (FrmDlg && FrmDlg->BarFamily) FrmDlg->BarFamily->Bar.AutoShoutStep();
+  MinTimerWorldStep(Now);
 }
 
 std::span<const THandlerBinding> MapMessageBindings() { return kBindings; }

@@ -37,5 +37,8 @@ void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y);
 // The minute timer's world work (every 1000 ms): removed actors older than
 // a minute freed, the image font's text cache purged.
 void MinTimerWorldStep(uint32_t Now);
+// MinTimerTimer: the bottom bar's automatic shout (sent every 10 s, off after
+// ten minutes), then the world work above.
+void MinTimerTimer(uint32_t Now);
 
 std::span<const THandlerBinding> MapMessageBindings();

@@ -4,9 +4,12 @@
 #include "client/engine/sound_list.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
+#include "client/scenes/draw_screen.h"
+#include "client/state/assistant_options.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
 #include "client/state/friend_lists.h"
+#include "client/state/library_table.h"
 #include "client/state/world_values.h"
 #include "client/windows/bar_state.h"
 
@@ -50,3 +53,28 @@ IWorldMsgHost& TMainDispatchHost::WorldMsgs() { return worldMsgs_; }
 
 bool TMainWorldMsgHost::RefusePublicChat() { return PublicChatRefused; }
 void TMainWorldMsgHost::SetAttackModeCaption(const std::string& Text) { AttackModeText = Text; }
+
+void TMainWorldMsgHost::AddSystemMessage(const std::string& Text) {
+  if (main_.Services.Overlay) main_.Services.Overlay->AddSystemMessage(Text);
+}
+
+void TMainWorldMsgHost::AddLeftMessage(const std::string& Text, int FColor, int BColor, int Seconds) {
+  if (DrawScreen) DrawScreen->AddLeftMessage(Text, FColor, BColor, Seconds);
+}
+
+void TMainWorldMsgHost::SetCaption(const std::string& Caption, const std::string&) {
+  main_.Window().SetCaption(Caption);
+}
+
+void TMainWorldMsgHost::SetWindowVisible(TWorldWindow W, bool Visible) { ShowWorldWindow(W, Visible); }
+
+void TMainWorldMsgHost::SetWindowImage(TWorldWindow W, int Index) { SetWorldWindowImage(W, Index); }
+
+bool TMainWorldMsgHost::UiImageExists(int Index) {
+  THGImages* ui = Libraries[static_cast<size_t>(LibraryId::ui)].get();
+  return ui && ui->GetImage(Index) != nullptr;
+}
+
+bool TMainWorldMsgHost::ExpFilterOn() { return DCheckVyrExpFiltrate; }
+bool TMainWorldMsgHost::HeroShieldOn() { return DCheckVyrHeroShield; }
+bool TMainWorldMsgHost::HeroHalfMoonOn() { return DHalfamonth; }

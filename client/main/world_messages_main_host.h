@@ -6,6 +6,13 @@
 
 class TfrmMain;
 
+// The dialog form's windows of these messages, found by name under FrmDlg;
+// a window that is not built is left alone.
+const char* WorldWindowName(TWorldWindow W);
+void ShowWorldWindow(TWorldWindow W, bool Visible);
+// The window takes image Index of the ui library.
+void SetWorldWindowImage(TWorldWindow W, int Index);
+
 class TMainWorldMsgHost final : public IWorldMsgHost {
  public:
   explicit TMainWorldMsgHost(TfrmMain& Main) : main_(Main) {}
@@ -25,6 +32,19 @@ class TMainWorldMsgHost final : public IWorldMsgHost {
   // The bottom bar's public-chat filter and attack-mode text.
   bool RefusePublicChat() override;
   void SetAttackModeCaption(const std::string& Text) override;
+  // The overlay's system and left-side message queues.
+  void AddSystemMessage(const std::string& Text) override;
+  void AddLeftMessage(const std::string& Text, int FColor, int BColor, int Seconds) override;
+  // The main window's caption (the application's title is the caption here).
+  void SetCaption(const std::string& Caption, const std::string& Title) override;
+  // The dialog form's windows (above) and the ui library.
+  void SetWindowVisible(TWorldWindow W, bool Visible) override;
+  void SetWindowImage(TWorldWindow W, int Index) override;
+  bool UiImageExists(int Index) override;
+  // The assistant's switches.
+  bool ExpFilterOn() override;
+  bool HeroShieldOn() override;
+  bool HeroHalfMoonOn() override;
 
  private:
   TfrmMain& main_;

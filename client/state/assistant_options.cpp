@@ -16,6 +16,9 @@ bool DCheckVyrDuraWarning = false;
 bool DBtnVyrRepairCost = false;
 bool DBtnYXRepairCost = false;
 bool DCheckSupplement = false;
+bool DCheckVyrExpFiltrate = false;
+bool DCheckVyrHeroShield = false;
+bool DHalfamonth = false;
 bool DCheckVyrAutoMagic = false;
 int32_t AutoMagicSkill = 0;
 double AutoMagicInterval = 2;
@@ -35,7 +38,8 @@ void ResetAssistantOptions() {
   for (bool* b : {&DCheckVyrLongHit, &DCheckVyrPosLongHit, &DCheckVyrAutoWideHit, &DCheckVyrAuto83Hit,
                   &DCheckVyrAuto85Hit, &DCheckVyrAuto87Hit, &DCheckVyrAutoFireHit, &DCheckVyrZhuri,
                   &DCheckVyrAutoShield, &DCheckVyrAutoHide, &DCheckVyrAvoidShift, &DCheckVyrAutoPickItems,
-                  &DCheckVyrDuraWarning, &DBtnVyrRepairCost, &DBtnYXRepairCost, &DCheckSupplement, &DCheckVyrAutoMagic})
+                  &DCheckVyrDuraWarning, &DBtnVyrRepairCost, &DBtnYXRepairCost, &DCheckSupplement, &DCheckVyrAutoMagic,
+                  &DCheckVyrExpFiltrate, &DCheckVyrHeroShield, &DHalfamonth})
     *b = false;
   AutoMagicSkill = 0;
   AutoMagicInterval = 2;

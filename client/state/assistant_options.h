@@ -24,6 +24,12 @@ extern bool DCheckVyrDuraWarning;
 extern bool DBtnVyrRepairCost;  // a repair potion used on a warning (player)
 extern bool DBtnYXRepairCost;   // (hero)
 extern bool DCheckSupplement;
+// Display and hero switches that the server's messages read: experience
+// gains of 2000 or less hidden; the hero's shield and half-moon blade asked
+// for again whenever the hero is summoned.
+extern bool DCheckVyrExpFiltrate;
+extern bool DCheckVyrHeroShield;
+extern bool DHalfamonth;
 // Automatic practice: on, the skill (1-based index into MagicList, 0 none)
 // and its interval in seconds.
 extern bool DCheckVyrAutoMagic;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "client/main/item_use.h"
 #include "client/state/held_item.h"
 #include "tests/client/main/worldmsg_fixture.h"
 
@@ -102,9 +104,12 @@ TEST_F(ItemMsgTest, HeroAnswersRefuseBadIndexesAndWaitForTheHero) {
   EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
   for (int32_t source : {-16, -200, 7}) {
     HeroWaitingItem.Source = source;
-    HeroWaitingItem.Item = Item("盔", 6);
-    Send(SC_HERO_UNEQUIP_FAIL);
-    Send(SC_HERO_UNEQUIP_FAIL_EXTRA);
+    for (uint16_t ident : {SC_HERO_UNEQUIP_FAIL, SC_HERO_UNEQUIP_FAIL_EXTRA, SC_HERO_UNEQUIP_FAIL_JEWEL,
+                           SC_HERO_UNEQUIP_FAIL_SET2}) {
+      HeroWaitingItem.Item = Item("盔", 6);
+      Send(ident);
+      EXPECT_TRUE(ItemIsEmpty(HeroWaitingItem.Item));
+    }
     EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
   }
 }
@@ -226,6 +231,92 @@ TEST_F(ItemMsgTest, ActorItemsAndUsePrompts) {
   EXPECT_EQ(CountBagItems(), 0);
   for (int i = 0; i < 100; ++i) Send(SC_USE_ITEM_PROMPT, 0, 1, 0, 0, ItemBody(Item("令", i)));
   EXPECT_EQ(UsePrompts.size(), kMaxUsePrompts);
+}
+
+struct UseCase {
+  uint16_t ident;
+  uint16_t param;
+  uint8_t stackSlot;           // EatStackSlot before the answer
+  std::vector<std::string> filled;
+  bool itemKept, potionKept;  // EatingItem, EatingPotion still set afterwards
+};
+
+// The item-use records are emptied after each test.
+class UseMsgTest : public ItemMsgTest {
+ protected:
+  void TearDown() override {
+    ResetItemUse();
+    RefillTable.clear();
+    ItemMsgTest::TearDown();
+  }
+};
+
+// A potion used from belt slot 2 (its twin in bag slot 20 prepared as the
+// refill), answered by the server.
+TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
+  const UseCase cases[] = {
+      {SC_PENDING_USE_BACK, 0, 200, {"bag:0", "bag:20"}, true, false},
+      {SC_USE_ACCEPTED, 0, 200, {"bag:20"}, false, false},
+      {SC_USE_ACCEPTED, 0, 2, {"bag:2"}, false, false},  // the twin moves into the belt
+      {SC_USE_ACCEPTED, 0, 52, {"bag:20"}, false, false},  // outside the bag: refused
+      {SC_USE_ACCEPTED, 0, 255, {"bag:20"}, false, false},
+      {SC_USE_REFUSED, 1, 2, {"bag:0", "bag:20"}, true, false},
+      {SC_USE_REFUSED, 0, 2, {"bag:0", "bag:20"}, false, true},
+  };
+  for (const UseCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ident) + " param " + std::to_string(c.param) + " slot " +
+                 std::to_string(c.stackSlot));
+    ResetClientState();
+    ResetItemUse();
+    PlayerActor = scene().FindActor(kPlayer);
+    TGameItem potion = Item("药", 7, 4);
+    potion.Def.Kind = 0;
+    TGameItem twin = Item("药", 8, 4);
+    twin.Def.Kind = 0;
+    BagItems[20] = twin;
+    EatingItem = EatingPotion = potion;
+    EatStackItem = twin;
+    EatStackSlot = c.stackSlot;
+    Send(c.ident, 0, c.param);
+    EXPECT_EQ(Filled(), c.filled);
+    EXPECT_EQ(!ItemIsEmpty(EatingItem), c.itemKept);
+    EXPECT_EQ(!ItemIsEmpty(EatingPotion), c.potionKept);
+    if (c.ident == SC_USE_ACCEPTED && c.stackSlot != 200) {  // the refill record is used up
+      EXPECT_EQ(EatStackSlot, 200);
+      EXPECT_TRUE(ItemIsEmpty(EatStackItem));
+    }
+  }
+  // The pending copy comes back one less.
+  ResetClientState();
+  PlayerActor = scene().FindActor(kPlayer);
+  EatingPotion = Item("药", 7, 4);
+  Send(SC_PENDING_USE_BACK);
+  EXPECT_EQ(BagItems[6].Dura, 3);
+}
+
+TEST_F(UseMsgTest, HeroUseAnswersAndTheRefillTable) {
+  HeroBagSize = 10;
+  HeroEatingItem = Item("药", 7);
+  Send(SC_HERO_MOVING_TO_HERO_BAG);
+  EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
+  EXPECT_TRUE(ItemIsEmpty(HeroEatingItem));
+  HeroEatingItem = Item("酒", 8);
+  HeroBagItems[3] = Item("药", 7);  // a duplicate the tidying empties
+  Send(SC_HERO_BAG_ARRANGED);
+  EXPECT_TRUE(ItemIsEmpty(HeroEatingItem));
+  EXPECT_EQ(Filled(), std::vector<std::string>{"herobag:0"});
+
+  uint8_t record[20] = {150, 0, 0, 0, 6};
+  std::memcpy(record + 5, "金创药", 6);
+  uint8_t overlong[20] = {1, 0, 0, 0, 200};  // the name length past its 15 bytes
+  std::memset(overlong + 5, 'x', 15);
+  Send(SC_REFILL_TABLE, 0, 0, 0, 0, EncodeBuffer(record, 20) + "/" + EncodeBuffer(overlong, 20) + "/");
+  ASSERT_EQ(RefillTable.size(), 2u);
+  EXPECT_EQ(RefillTable[0].Shape, 150);
+  EXPECT_EQ(RefillTable[0].Name, "金创药");
+  EXPECT_EQ(RefillTable[1].Name, std::string(15, 'x'));
+  Send(SC_REFILL_TABLE);  // an empty table replaces it
+  EXPECT_TRUE(RefillTable.empty());
 }
 
 }  // namespace

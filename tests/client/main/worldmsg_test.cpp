@@ -3,9 +3,12 @@
 #include "client/main/ground_item_messages.h"
 #include "client/main/map_messages.h"
 #include "client/main/world_messages.h"
+#include "client/main/world_messages_main_host.h"
 #include "client/state/screen_globals.h"
 #include "client/world/ground_events.h"
+#include "client/windows/frm_dlg.h"
 #include "client/world/hum_actor.h"
+#include "tests/client/windows/bar_fixture.h"
 #include "tests/client/main/worldmsg_fixture.h"
 
 namespace {
@@ -181,6 +184,8 @@ TEST_F(WorldMsgTest, GroundItemsAppearOnceVanishAndFly) {
   Send(SC_GROUND_ITEM_SHOW, 500, 51, 50, 12, EncodeString("金币\\一二三四五六七八九十X"));
   ASSERT_EQ(GroundItems.size(), 2u);
   EXPECT_EQ(GroundItems[1]->OwnerName, "一二三四五六七八九十");
+  Send(SC_GROUND_ITEM_SHOW, 502, 51, 50, 12, EncodeString("金币\\X一二三四五六七八九十"));  // 20 bytes end inside 十
+  EXPECT_EQ(GroundItems.back()->OwnerName, "X一二三四五六七八九");
   Send(SC_GROUND_ITEM_HIDE, 501, 0, 0, 0, EncodeString("0"));
   EXPECT_EQ(FlyingItems.size(), 1u);
   for (int i = 0; i < static_cast<int>(kMaxGroundItems) + 10; ++i) ClientGetShowItem(1000 + i, 1, 1, 0, "x");
@@ -265,6 +270,72 @@ TEST_F(WorldMsgTest, TheMinuteTimerFreesActorsThatLeftAMinuteAgo) {
   EXPECT_EQ(RemovedActors.size(), 1u);
   MinTimerWorldStep(plat::clock::GetTickCount() + 60001);
   EXPECT_TRUE(RemovedActors.empty());
+}
+
+// The dialog form with its window families, the bar's requests recorded.
+class FormWorldMsgTest : public WorldMsgTest {
+ protected:
+  void SetUp() override {
+    WorldMsgTest::SetUp();
+    FrmDlg = std::make_unique<TFrmDlg>(nullptr);
+    FrmDlg->FormCreate();
+    BarRequestsHost = &requests;
+  }
+  void TearDown() override {
+    BarRequestsHost = nullptr;
+    FrmDlg.reset();
+    FreeImageLibraries();
+    WorldMsgTest::TearDown();
+  }
+  RecordingBarRequests requests;
+};
+
+TEST_F(FormWorldMsgTest, TheMinuteTimerShoutsEveryTenSecondsUntilTenMinutesHavePassed) {
+  AutoShoutOn = true;
+  AutoShoutText = "buy";
+  AutoShoutStartTick = plat::clock::GetTickCount();
+  const std::vector<std::string> once{"say buy"}, twice{"say buy", "say buy"};
+  MinTimerTimer(plat::clock::GetTickCount());
+  EXPECT_EQ(requests.sent, once);
+  clock.Advance(10000);
+  MinTimerTimer(plat::clock::GetTickCount());
+  EXPECT_EQ(requests.sent, once);
+  clock.Advance(1);
+  MinTimerTimer(plat::clock::GetTickCount());
+  EXPECT_EQ(requests.sent, twice);
+  clock.Advance(600000 - 10001);
+  MinTimerTimer(plat::clock::GetTickCount());
+  EXPECT_TRUE(AutoShoutOn);
+  clock.Advance(1);
+  MinTimerTimer(plat::clock::GetTickCount());
+  EXPECT_FALSE(AutoShoutOn);
+  EXPECT_TRUE(AutoShoutText.empty());
+  EXPECT_EQ(requests.sent.size(), 3u);  // the last shout at 590 s, none after
+}
+
+TEST_F(FormWorldMsgTest, TheMainWindowShowsHidesAndPaintsTheFormsWindows) {
+  const TWorldWindow all[] = {TWorldWindow::DHeroIcon,   TWorldWindow::DHeroIconOk, TWorldWindow::DStateHero,
+                              TWorldWindow::DHeroItemBag, TWorldWindow::DHeroSpleen, TWorldWindow::DHeroSoul,
+                              TWorldWindow::DStateWin,   TWorldWindow::DWMiniMap,   TWorldWindow::DTaskAdd};
+  int built = 0;
+  for (TWorldWindow w : all) {
+    SCOPED_TRACE(WorldWindowName(w));
+    TDControl* c = FrmDlg->FindControl(WorldWindowName(w));
+    ShowWorldWindow(w, true);  // a window not built yet (the hero's soul, the mini map) is left alone
+    if (c == nullptr) continue;
+    ++built;
+    EXPECT_TRUE(c->Visible);
+    ShowWorldWindow(w, false);
+    EXPECT_FALSE(c->Visible);
+  }
+  EXPECT_GE(built, 7);
+  CreateImageLibraries(nullptr);
+  SetWorldWindowImage(TWorldWindow::DStateHero, 2444);
+  EXPECT_EQ(FrmDlg->FindControl("DStateHero")->ImageIndex, 2444);
+  // Without the form nothing is shown and nothing breaks.
+  FrmDlg.reset();
+  ShowWorldWindow(TWorldWindow::DWMiniMap, true);
+  SetWorldWindowImage(TWorldWindow::DStateWin, 2440);
 }
 
 }  // namespace

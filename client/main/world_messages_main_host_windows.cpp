@@ -1,0 +1,37 @@
+// The windows of the dialog form that the world messages show, hide or give
+// a picture (apart from the rest of the host: the dialog form's header and the
+// main window's do not mix).
+
+#include "client/main/world_messages_main_host.h"
+#include "client/state/library_table.h"
+#include "client/windows/frm_dlg.h"
+
+const char* WorldWindowName(TWorldWindow W) {
+  switch (W) {
+    case TWorldWindow::DHeroIcon: return "DHeroIcon";
+    case TWorldWindow::DHeroIconOk: return "DHeroIconOk";
+    case TWorldWindow::DStateHero: return "DStateHero";
+    case TWorldWindow::DHeroItemBag: return "DHeroItemBag";
+    case TWorldWindow::DHeroSpleen: return "DHeroSpleen";
+    case TWorldWindow::DHeroSoul: return "DHeroSoul";
+    case TWorldWindow::DStateWin: return "DStateWin";
+    case TWorldWindow::DWMiniMap: return "DWMiniMap";
+    case TWorldWindow::DTaskAdd: return "DTaskAdd";
+  }
+  return "";
+}
+
+namespace {
+
+TDControl* WorldWindow(TWorldWindow W) { return FrmDlg ? FrmDlg->FindControl(WorldWindowName(W)) : nullptr; }
+
+}  // namespace
+
+void ShowWorldWindow(TWorldWindow W, bool Visible) {
+  if (TDControl* w = WorldWindow(W)) w->SetVisible(Visible);
+}
+
+void SetWorldWindowImage(TWorldWindow W, int Index) {
+  if (TDControl* w = WorldWindow(W)) w->SetImage(Libraries[static_cast<size_t>(LibraryId::ui)].get(), Index);
+}
+
