@@ -272,6 +272,19 @@ TEST_F(WorldMsgTest, TheMinuteTimerFreesActorsThatLeftAMinuteAgo) {
   EXPECT_TRUE(RemovedActors.empty());
 }
 
+TEST_F(WorldMsgTest, MiniMapAndGuildTitle) {
+  Send(SC_MINIMAP_OK, 0, 0);
+  EXPECT_FALSE(MiniMapAvailable);
+  EXPECT_TRUE(log().empty());
+  Send(SC_MINIMAP_OK, 0, 3);
+  EXPECT_TRUE(MiniMapAvailable);
+  EXPECT_EQ(MiniMapIndex, 2);
+  EXPECT_EQ(log(), std::vector<std::string>{"window 7 on"});
+  Send(SC_GUILD_TITLE, 0, 0, 0, 0, EncodeString("龙门/ 掌门 "));
+  EXPECT_EQ(GuildName, "龙门");
+  EXPECT_EQ(GuildRankName, "掌门");
+}
+
 // The dialog form with its window families, the bar's requests recorded.
 class FormWorldMsgTest : public WorldMsgTest {
  protected:
