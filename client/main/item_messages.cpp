@@ -519,7 +519,6 @@ constexpr THandlerBinding kBindings[] = {
     {SC_EQUIPMENT_LIST, G, [](IDispatchHost&, const M& m) { ClientGetEquipments(m.Header, m.Body, false); }},
     {SC_HERO_EQUIPMENT_LIST, G, [](IDispatchHost&, const M& m) { ClientGetEquipments(m.Header, m.Body, true); }},
     {SC_ITEM_STATE, G, ItemState},
-    {SC_REFILL_TABLE, G, [](IDispatchHost&, const M& m) { ClientGetRefillTable(m.Body); }},
     {SC_ACTOR_ITEMS, G, ActorItems},
     // Durability.
     {SC_EQUIP_DURABILITY, G, Dura15<EquipItems>},

@@ -355,6 +355,8 @@ TfrmMain& MainOf(IDispatchHost& host) { return static_cast<TMainDispatchHost&>(h
 const THandlerBinding kInputBindings[] = {
     {SC_PASSWORD_PROMPT, TDispatchPhase::Game,
      [](IDispatchHost& host, const TServerMessage&) { MainOf(host).TogglePasswordEntry(); }},
+    {SC_REFILL_TABLE, TDispatchPhase::Game,
+     [](IDispatchHost& host, const TServerMessage& m) { MainOf(host).ClientGetRefillTable(std::string(m.Body)); }},
 };
 
 }  // namespace

@@ -310,12 +310,13 @@ TEST_F(UseMsgTest, HeroUseAnswersAndTheRefillTable) {
   std::memcpy(record + 5, "金创药", 6);
   uint8_t overlong[20] = {1, 0, 0, 0, 200};  // the name length past its 15 bytes
   std::memset(overlong + 5, 'x', 15);
-  Send(SC_REFILL_TABLE, 0, 0, 0, 0, EncodeBuffer(record, 20) + "/" + EncodeBuffer(overlong, 20) + "/");
+  // (20019 is bound with the main window's input rows; its decoding is this.)
+  ClientGetRefillTable(EncodeBuffer(record, 20) + "/" + EncodeBuffer(overlong, 20) + "/");
   ASSERT_EQ(RefillTable.size(), 2u);
   EXPECT_EQ(RefillTable[0].Shape, 150);
   EXPECT_EQ(RefillTable[0].Name, "金创药");
   EXPECT_EQ(RefillTable[1].Name, std::string(15, 'x'));
-  Send(SC_REFILL_TABLE);  // an empty table replaces it
+  ClientGetRefillTable("");  // an empty table replaces it
   EXPECT_TRUE(RefillTable.empty());
 }
 
