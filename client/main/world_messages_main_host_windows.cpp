@@ -1,6 +1,5 @@
 // The windows of the dialog form that the world messages show, hide or give
-// a picture (apart from the rest of the host: the dialog form's header and the
-// main window's do not mix).
+// a picture, found by name.
 
 #include "client/main/world_messages_main_host.h"
 #include "client/state/library_table.h"
