@@ -16,6 +16,7 @@
 class IActorRouter;
 class TActor;
 class IChatMessageHost;
+class INpcMessageHost;
 
 // Widgets that the server's settings and login answers show, hide, place or
 // give hints.
@@ -116,6 +117,8 @@ class IDispatchHost {
 
   // The chat, notice and message-box handlers' host; without one they do nothing.
   virtual IChatMessageHost* ChatHost() { return nullptr; }
+  // The NPC dialog handlers' host; without one they do nothing.
+  virtual INpcMessageHost* NpcHost() { return nullptr; }
 };
 
 // The world's actors as dispatch routes messages to them. The world finds

@@ -12,6 +12,7 @@
 
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
+#include "client/main/npc_messages.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
 #include "client/main/world_messages_main_host.h"
@@ -21,7 +22,7 @@ class TfrmMain;
 class TMainDispatchHost final : public IDispatchHost {
  public:
   explicit TMainDispatchHost(TfrmMain& Main)
-      : main_(Main), chat_(MakeMainChatHost(Main, *this)), worldMsgs_(Main) {}
+      : main_(Main), chat_(MakeMainChatHost(Main, *this)), npc_(MakeMainNpcHost(Main)), worldMsgs_(Main) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
@@ -68,6 +69,7 @@ class TMainDispatchHost final : public IDispatchHost {
   void SetAllowGroup() override;
   void SendGroupPermission(int Param) override;
   IChatMessageHost* ChatHost() override { return chat_.get(); }
+  INpcMessageHost* NpcHost() override { return npc_.get(); }
   IWorldMsgHost& WorldMsgs() override;
   IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
 
@@ -76,6 +78,7 @@ class TMainDispatchHost final : public IDispatchHost {
  private:
   TfrmMain& main_;
   std::unique_ptr<IChatMessageHost> chat_;
+  std::unique_ptr<INpcMessageHost> npc_;
   TMainWorldMsgHost worldMsgs_;
   TMainHealthMsgHost healthMsgs_;
 };

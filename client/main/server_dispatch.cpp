@@ -9,6 +9,7 @@
 #include "client/main/item_messages.h"
 #include "client/main/login_answers.h"
 #include "client/main/map_messages.h"
+#include "client/main/npc_messages.h"
 #include "client/main/player_state_messages.h"
 #include "client/main/world_messages.h"
 #include "client/main/message_records.h"
@@ -135,7 +136,7 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
-          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings()};
+          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

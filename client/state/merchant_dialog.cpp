@@ -16,7 +16,7 @@ void ApplyMerchantDialogLayout(const DialogLayout& layout, int32_t X, int32_t Y,
   if (AddLinks) {
     Links.insert(Links.end(), layout.Links.begin(), layout.Links.end());
     for (const DialogTaskItem& t : layout.TaskItems)
-      if (!host.ShowTaskItemHint(t.Name, t.X, t.Y)) host.SendClickTextLink(t.Name, 0);
+      if (!host.ShowTaskItemHint(t.Name, t.X, t.Y)) host.SendClickTextLink(t.Name, t.X, t.Y, 0);
   }
   if (!HoverCmd.empty()) {
     for (const DialogHoverHint& h : layout.HoverHints) {

@@ -27,7 +27,8 @@ class MerchantDialogHost {
                             uint8_t kind) = 0;
   // The hint of a task item at a window position; false when it is unknown.
   virtual bool ShowTaskItemHint(const std::string& name, int32_t x, int32_t y) = 0;
-  virtual void SendClickTextLink(const std::string& name, int32_t source) = 0;
+  // Asks the server for the hint of a task item at window position (x, y).
+  virtual void SendClickTextLink(const std::string& name, int32_t x, int32_t y, int32_t source) = 0;
   virtual void SendReturnSpotItem(const TGameItem& item, int32_t flag) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
+#include "client/windows/npc_dialog.h"
 #include "client/windows/select_chr_windows.h"
 #include "shared/number_helpers.h"
 #include "shared/string_helpers.h"
@@ -80,11 +81,13 @@ void TFrmDlg::FormCreate() {
   GameWindows = std::make_unique<TGameWindows>(*this);
   BarWindows = std::make_unique<TFrmDlgBarWindows>(*this);
   BarFamily = std::make_unique<TBarFamily>(*this);
+  NpcDialog = std::make_unique<TNpcDialog>(*this);
   // Last: the chat line gets every key after the focused widget.
   if (TDControl* say = FindControl("DEditsay")) say->SetAsMainEdit();
 }
 
 void TFrmDlg::FormDestroy() {
+  NpcDialog.reset();
   BarFamily.reset();
   BarWindows.reset();
   GameWindows.reset();

@@ -20,6 +20,7 @@ struct TSelectChrWindows;
 struct TGameWindows;
 class TFrmDlgBarWindows;
 struct TBarFamily;
+class TNpcDialog;
 
 // Button flags of RunMessageBox and the results it returns.
 enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
@@ -133,6 +134,7 @@ class TFrmDlg {
   // What the bottom bar asks of the other windows (IBarWindows).
   std::unique_ptr<TFrmDlgBarWindows> BarWindows;
   std::unique_ptr<TBarFamily> BarFamily;
+  std::unique_ptr<TNpcDialog> NpcDialog;
 
   // Form state.
   std::vector<TDControl*> HostEditList;

@@ -52,7 +52,6 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DWPleaseDrink", "请酒"},
     {"DHiddenDragon", "潜龙笔记"},
     {"DHiddenDragonNpc", "潜龙NPC"},
-    {"DMerchantDlg", ""},
 };
 
 }  // namespace
@@ -67,8 +66,6 @@ TGameWindows::TGameWindows(TFrmDlg& Form) {
     w->SetDParent(&Form.DBackground);
     Windows.push_back(std::move(w));
   }
-  // The NPC dialog sits at the top left.
-  if (TDWindow* m = Find("DMerchantDlg")) m->GLeft = m->GTop = 0;
 }
 
 TGameWindows::~TGameWindows() = default;

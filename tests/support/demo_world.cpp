@@ -156,6 +156,7 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 381, 188, 105, UiPiece::kPanel, ""},
     {"Prguse_16", 360, 452, 179, UiPiece::kPanel, ""},
     {"Prguse_16", 380, 256, 359, UiPiece::kPanel, ""},
+    {"Prguse_16", 384, 416, 176, UiPiece::kPanel, ""},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
     {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
     {"Prguse_16", 8, 40, 40, UiPiece::kButton, "状态"},

@@ -27,7 +27,7 @@ class RecordingHost : public MerchantDialogHost {
     calls.push_back("task " + name + " " + std::to_string(x) + "," + std::to_string(y));
     return knownTaskItem;
   }
-  void SendClickTextLink(const std::string& name, int32_t source) override {
+  void SendClickTextLink(const std::string& name, int32_t, int32_t, int32_t source) override {
     calls.push_back("ask " + name + " " + std::to_string(source));
   }
   void SendReturnSpotItem(const TGameItem& item, int32_t flag) override {

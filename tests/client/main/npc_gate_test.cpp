@@ -1,0 +1,80 @@
+#include <chrono>
+#include <thread>
+
+#include "client/main/action_pipeline.h"
+#include "client/main/client_idents.h"
+#include "client/state/client_globals.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/main/npc_messages_form.h"
+#include "client/windows/npc_dialog.h"
+#include "tests/client/main/dispatch_fake_host.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::Gate;
+using test_support::GateServer;
+
+namespace {
+
+// The demo NPC through the window's intake and the dialog form: the click on
+// the NPC, its dialog, a click on a link and the gate's answer to it.
+class NpcGateTest : public MainWindowTest {
+ protected:
+  NpcGateTest() : gate(test_support::DefaultGateScript()) {}
+  ~NpcGateTest() override {
+    FreeDialogForms();
+    PlayerActor = nullptr;
+  }
+
+  bool Pump(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      clock.Advance(1);
+      app.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+
+  plat::clock::ManualClock clock{1000};
+  GateServer gate;
+};
+
+TEST_F(NpcGateTest, ALinkOfTheDemoDialogSendsItsCommandToTheNpc) {
+  Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
+                          Scrambled(std::to_string(gate.port(Gate::Game))) + "\r\n");
+  TfrmMain& m = MakeWithServices();
+  CreateDialogForms();
+  ASSERT_NE(FormNpcDialog(), nullptr);
+  TNpcDialog& dlg = *FormNpcDialog();
+  TDControl& background = *dlg.DMerchantDlg->DParent;
+  m.FormShow();
+  ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
+  PlayerActor = FakePlayerActor();
+
+  m.SendNpcClick(test_support::demo::kNpcId);
+  ASSERT_TRUE(Pump([&] { return dlg.DMerchantDlg->Visible; }));
+  // No engine runs here, so no picture gives the dialog its size.
+  dlg.DMerchantDlg->GWidth = 416;
+  dlg.DMerchantDlg->GHeight = 176;
+  EXPECT_EQ(CurMerchantId, test_support::demo::kNpcId);
+  EXPECT_EQ(dlg.NpcName, "村长");
+  EXPECT_EQ(NpcDialogOriginX, 20);  // the player's cell
+  EXPECT_EQ(NpcDialogOriginY, 21);
+  dlg.DMerchantDlg->DirectPaint(nullptr);  // the first frame lays the links out
+  ASSERT_EQ(dlg.NpcClickPoints.size(), 2u);
+
+  const TClickPoint& exit = dlg.NpcClickPoints[1];
+  background.MouseDown(plat::app::mbLeft, plat::app::ssLeft, exit.Left + 2, exit.Top + 2);
+  background.MouseUp(plat::app::mbLeft, 0, exit.Left + 2, exit.Top + 2);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_NPC_DIALOG_SELECT));
+  const auto sent = gate.Messages().back();
+  EXPECT_EQ(sent.header.Recog, test_support::demo::kNpcId);
+  EXPECT_EQ(sent.text, "@exit");
+  // The gate answers with the dialog's close.
+  ASSERT_TRUE(Pump([&] { return !dlg.DMerchantDlg->Visible; }));
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/npc_dialog.h"
+#include "platform/app/application.h"
+#include "tests/client/windows/bar_fixture.h"
+
+namespace {
+
+class RecordingNpcRequests : public INpcDialogHost {
+ public:
+  std::vector<std::string> sent;
+  static std::string N(long long v) { return std::to_string(v); }
+  void SendMerchantDlgSelect(int32_t MerchantId, const std::string& Command) override {
+    sent.push_back("select " + N(MerchantId) + " " + Command);
+  }
+  void SendClickTextLink(const std::string& Command, int32_t X, int32_t Y, uint8_t Flag) override {
+    sent.push_back("link " + Command + " " + N(X) + "," + N(Y) + " " + N(Flag));
+  }
+  void SendPutSpotItem(const TGameItem& Item, int32_t Box, int32_t MerchantId) override {
+    sent.push_back("spot " + ItemName(Item) + " " + N(Box) + " " + N(MerchantId));
+  }
+  void SendReturnSpotItem(const TGameItem& Item, int32_t N_) override {
+    sent.push_back("return " + ItemName(Item) + " " + N(N_));
+  }
+};
+
+TGameItem MakeItem(const std::string& name, uint8_t kind, int32_t id) {
+  TGameItem item{};
+  item.Def.Name.Assign(name);
+  item.Def.Kind = kind;
+  item.MakeIndex = id;
+  item.Dura = 1;
+  return item;
+}
+
+class NpcDialogTest : public BarTest {
+ protected:
+  void SetUp() override {
+    BarTest::SetUp();
+    WriteSparseLibrary("Prguse_16", 390, {{384, {420, 200}}});
+    WriteSparseLibrary("Prguse2_16", 280, {{279, {16, 16}}});
+    WriteSparseLibrary("ui", 10, {{5, {300, 120}}});
+    OpenAll();
+    form = std::make_unique<TFrmDlg>(nullptr);
+    form->FormCreate();
+    form->PlaceGameWindows();
+    dlg = form->NpcDialog.get();
+    BarOverlayHost = &overlay_;
+    NpcDialogHost = &npc;
+    ResetNpcSkin();
+    CurMerchantId = 77;
+  }
+  void TearDown() override {
+    NpcDialogHost = nullptr;
+    BarOverlayHost = nullptr;
+    form.reset();
+    BarTest::TearDown();
+  }
+  // Opens the demo text and lays it out with one paint.
+  void OpenAndPaint(const std::string& text) {
+    dlg->ShowNpcDialog(0, "村长", text);
+    dlg->DMerchantDlg->DirectPaint(Screen());
+  }
+  // A press and release at the centre of a link, through the form's widgets.
+  void ClickLink(size_t i) {
+    const TClickPoint& p = dlg->NpcClickPoints.at(i);
+    const int x = (p.Left + p.Right) / 2, y = (p.Top + p.Bottom) / 2;
+    form->DBackground.MouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+    form->DBackground.MouseUp(plat::app::mbLeft, 0, x, y);
+  }
+  TDControl* Find(const char* name) { return form->FindControl(name); }
+
+  plat::app::Application app;
+  std::unique_ptr<TFrmDlg> form;
+  TNpcDialog* dlg = nullptr;
+  RecordingNpcRequests npc;
+};
+
+const char kDemoText[] = "欢迎你，勇士！\\<去另一张地图/@goto>\\<离开/@exit>";
+
+TEST_F(NpcDialogTest, OpensAndRecordsTheTextsLinksOnTheFirstPaint) {
+  OpenAndPaint(kDemoText);
+  EXPECT_TRUE(dlg->DMerchantDlg->Visible);
+  EXPECT_EQ(dlg->DMerchantDlg->GWidth, 420);
+  EXPECT_TRUE(dlg->DMerchantDlgClose->Visible);
+  EXPECT_EQ(dlg->DMerchantDlgClose->GLeft, 399);
+  EXPECT_EQ(dlg->NpcName, "村长");
+  EXPECT_EQ(Find("DItemBag")->GLeft, 440);
+  EXPECT_FALSE(dlg->NpcAddLinks);
+  ASSERT_EQ(dlg->NpcClickPoints.size(), 2u);
+  EXPECT_EQ(dlg->NpcClickPoints[0].Command, "@goto");
+  EXPECT_EQ(dlg->NpcClickPoints[0].Left, 20);
+  EXPECT_EQ(dlg->NpcClickPoints[0].Top, 34);
+  EXPECT_EQ(dlg->NpcClickPoints[0].Bottom, 48);
+  EXPECT_EQ(dlg->NpcClickPoints[1].Command, "@exit");
+  EXPECT_EQ(dlg->NpcClickPoints[1].Top, 50);
+  // Later frames draw from the same links.
+  dlg->DMerchantDlg->DirectPaint(Screen());
+  EXPECT_EQ(dlg->NpcClickPoints.size(), 2u);
+}
+
+TEST_F(NpcDialogTest, ALinkClickSendsItsCommandOnceWithinTheGuard) {
+  OpenAndPaint(kDemoText);
+  ClickLink(0);
+  EXPECT_EQ(npc.sent, (std::vector<std::string>{"select 77 @goto"}));
+  clock_.Advance(1999);
+  ClickLink(1);
+  EXPECT_EQ(npc.sent.size(), 1u);
+  // The server's answer lifts the guard at once.
+  dlg->NpcClickGuardUntil = plat::clock::GetTickCount();
+  ClickLink(1);
+  clock_.Advance(2001);
+  ClickLink(0);
+  EXPECT_EQ(npc.sent, (std::vector<std::string>{"select 77 @goto", "select 77 @exit", "select 77 @goto"}));
+}
+
+TEST_F(NpcDialogTest, ABracedLinkShowsAKnownTaskItemElseAsksTheServer) {
+  OpenAndPaint("<看看/{木剑}>");
+  ASSERT_EQ(dlg->NpcClickPoints.size(), 1u);
+  const TClickPoint link = dlg->NpcClickPoints[0];
+  ClickLink(0);
+  EXPECT_EQ(npc.sent, (std::vector<std::string>{"link 木剑 " + std::to_string(link.Right) + "," +
+                                                std::to_string(link.Top) + " 1"}));
+  dlg->NpcClickGuardUntil = 0;
+  dlg->AddTaskNameItem({link.Right, link.Top, "木剑", MakeItem("木剑", 5, 9)});
+  ClickLink(0);
+  EXPECT_EQ(npc.sent.size(), 1u);
+}
+
+TEST_F(NpcDialogTest, PressHoverAndRelease) {
+  OpenAndPaint(kDemoText);
+  const TClickPoint a = dlg->NpcClickPoints[0];
+  dlg->DMerchantDlgMouseMove(a.Left, a.Top);  // edges count
+  EXPECT_EQ(dlg->NpcHoverCmd, "@goto");
+  dlg->DMerchantDlgMouseDown(a.Right, a.Bottom);
+  EXPECT_EQ(dlg->NpcDownCmd, "@goto");
+  dlg->DMerchantDlgMouseUp();
+  EXPECT_EQ(dlg->NpcDownCmd, "");
+  overlay_.hints.push_back({});
+  dlg->DMerchantDlgMouseMove(a.Left - 1, a.Top);
+  EXPECT_EQ(dlg->NpcHoverCmd, "");
+  EXPECT_TRUE(overlay_.hints.empty());
+  // Presses during the guard are dropped.
+  dlg->NpcClickGuardUntil = plat::clock::GetTickCount() + 1;
+  dlg->DMerchantDlgMouseDown(a.Left, a.Top);
+  EXPECT_EQ(dlg->NpcDownCmd, "");
+}
+
+TEST_F(NpcDialogTest, ClosingHidesTheSubWindowsAndGivesItemsBack) {
+  OpenAndPaint(kDemoText);
+  for (const char* name : {"DMenuDlg", "DSellDlg", "DWSellOff", "DWSellOffList", "DPlayDrink", "DWPleaseDrink"})
+    Find(name)->SetVisible(true);
+  SellDlgItem = MakeItem("木剑", 5, 1);
+  DrinkItems[1] = MakeItem("酒", 0, 2);
+  dlg->DMerchantDlgCloseClick();
+  EXPECT_FALSE(dlg->DMerchantDlg->Visible);
+  EXPECT_TRUE(dlg->NpcClickPoints.empty());
+  EXPECT_EQ(dlg->NpcDialogText, "");
+  for (const char* name : {"DMenuDlg", "DSellDlg", "DWSellOff", "DWSellOffList", "DPlayDrink", "DWPleaseDrink"})
+    EXPECT_FALSE(Find(name)->Visible) << name;
+  EXPECT_EQ(Find("DItemBag")->GLeft, 0);
+  EXPECT_TRUE(ItemIsEmpty(SellDlgItem));
+  EXPECT_TRUE(ItemIsEmpty(DrinkItems[1]));
+  EXPECT_EQ(CountBagItemByName("木剑"), 1);
+  EXPECT_EQ(CountBagItemByName("酒"), 1);
+  // Hiding the window by its name, as the main window closes the game
+  // windows or a walk away closes it, closes the dialog whole.
+  OpenAndPaint(kDemoText);
+  Find("DMerchantDlg")->SetVisible(false);
+  EXPECT_TRUE(dlg->NpcClickPoints.empty());
+  EXPECT_EQ(dlg->NpcDialogText, "");
+  EXPECT_EQ(Find("DItemBag")->GLeft, 0);
+}
+
+TEST_F(NpcDialogTest, BoxCaptionsListTheAcceptedKinds) {
+  struct Case {
+    const char* caption;
+    int32_t kind;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"", 9, true}, Case{"5,6", 5, true}, Case{"5,6", 6, true}, Case{"5,6", 7, false},
+                        Case{"x", 3, false}, Case{",", 3, true}, Case{"12", 1, false}})
+    EXPECT_EQ(TNpcDialog::SpotAcceptsKind(c.caption, c.kind), c.accepted) << c.caption << " " << c.kind;
+}
+
+TEST_F(NpcDialogTest, BoxesTakeSwapAndGiveItems) {
+  OpenAndPaint("{DlgSpot=2;Cx=30;Cy=60;Cs=5}");
+  TDButton& box = *dlg->DDlgSpotEx[2];
+  ASSERT_TRUE(box.Visible);
+  EXPECT_EQ(box.GLeft, 30);
+  // A held bag item of an accepted kind goes in and is reported.
+  HoldingItem = true;
+  HeldItemSource = 8;
+  HeldItem = MakeItem("木剑", 5, 11);
+  dlg->DDlgSpotEx0Click(&box);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(ItemName(NpcSpotItems[2]), "木剑");
+  // Another kind, or an item from another window, is refused.
+  HoldingItem = true;
+  HeldItem = MakeItem("药", 0, 12);
+  dlg->DDlgSpotEx0Click(&box);
+  HeldItem = MakeItem("铁剑", 5, 13);
+  HeldItemSource = -1;
+  dlg->DDlgSpotEx0Click(&box);
+  EXPECT_EQ(ItemName(NpcSpotItems[2]), "木剑");
+  // A bag item dropped on the occupied box swaps: the former item stays on
+  // the cursor as taken from this box.
+  HeldItemSource = 3;
+  dlg->DDlgSpotEx0Click(&box);
+  EXPECT_EQ(ItemName(NpcSpotItems[2]), "铁剑");
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(ItemName(HeldItem), "木剑");
+  EXPECT_EQ(HeldItemSource, -250);
+  EXPECT_EQ(npc.sent, (std::vector<std::string>{"spot 木剑 2 77", "spot 铁剑 2 77"}));
+  // With empty hands a click takes the box item up and sends nothing.
+  HoldingItem = false;
+  ZeroItem(HeldItem);
+  dlg->DDlgSpotEx0Click(&box);
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(HeldItemSource, -250);
+  EXPECT_TRUE(ItemIsEmpty(NpcSpotItems[2]));
+  EXPECT_EQ(npc.sent.size(), 2u);
+}
+
+TEST_F(NpcDialogTest, ASkinPlacesTheNextDialogAndIsUsedUp) {
+  struct Case {
+    int32_t placement, floating;
+    int32_t left, top;
+  };
+  // 800 x 600 surface, a 300 x 120 picture, the bottom bar's height below.
+  const int32_t bh = Find("DBottom")->GHeight;
+  dlg->DMerchantDlg->GLeft = 7;
+  dlg->DMerchantDlg->GTop = 9;
+  for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 0, 250, 140}, Case{2, 0, 500, 0}, Case{3, 0, 0, 480 - bh},
+                        Case{4, 0, 500, 480 - bh}, Case{2, 2, 500, 480 - bh}}) {
+    NpcSkinLibName = "ui";
+    NpcSkinIndex = 5;
+    NpcSkinPlacement = c.placement;
+    NpcSkinFloating = c.floating;
+    dlg->ShowNpcDialog(0, "", "");
+    EXPECT_EQ(dlg->DMerchantDlg->GLeft, c.left) << c.placement << "/" << c.floating;
+    EXPECT_EQ(dlg->DMerchantDlg->GTop, c.top) << c.placement << "/" << c.floating;
+    EXPECT_EQ(dlg->DMerchantDlg->GWidth, 300);
+    EXPECT_EQ(dlg->DMerchantDlgClose->GLeft, 283);
+    EXPECT_EQ(dlg->DMerchantDlg->Floating, c.floating > 0);
+    EXPECT_EQ(NpcSkinIndex, -1);
+    EXPECT_EQ(NpcSkinLibName, "");
+  }
+  // A missing picture keeps the last one at the top left; the skin is used up.
+  NpcSkinLibName = "ui";
+  NpcSkinIndex = 6;
+  NpcSkinNoClose = 1;
+  dlg->ShowNpcDialog(0, "", "");
+  EXPECT_EQ(dlg->DMerchantDlg->GLeft, 0);
+  EXPECT_EQ(dlg->DMerchantDlg->GWidth, 300);
+  EXPECT_TRUE(dlg->DMerchantDlgClose->Visible);
+  EXPECT_EQ(NpcSkinNoClose, 0);
+  // Without a skin the dialog's own picture comes back.
+  dlg->ShowNpcDialog(0, "", "");
+  EXPECT_EQ(dlg->DMerchantDlg->GWidth, 420);
+  EXPECT_EQ(dlg->DMerchantDlgClose->GLeft, 399);
+}
+
+}  // namespace
