@@ -7,6 +7,8 @@
 
 #include "client/engine/debug_out.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
+#include "client/main/main_services_overlay.h"
 #include "client/main/main_services_scenes.h"
 #include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
@@ -15,6 +17,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
 #include "client/state/library_table.h"
+#include "client/world/auto_play.h"
 #include "platform/app/application.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
@@ -36,7 +39,7 @@ int main() {
   plat::fs::SetRoot(folder);
 
   // The units' start-up: shared state, then the game folders and tables.
-  SharedUnitStartup({});
+  SharedUnitStartup({nullptr, &MakeGuaJi});
   std::string error;
   if (!DataUnitStartup(error)) DebugOut("DataUnitStartup: " + error);
 
@@ -51,14 +54,20 @@ int main() {
   std::unique_ptr<TMainWorld> world;
   TMainDialogs dialogs;
   TMainScenes scenes;
+  TMainInput input;
+  std::unique_ptr<TMainOverlayHosts> overlayHosts;
+  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
   auto pregame = std::make_unique<TPregameRequests>();
   {
     TSplashForm splash;
     splash.OnFinished = [&] {
       CreateSceneObjects();
       world = std::make_unique<TMainWorld>();
+      overlayHosts = std::make_unique<TMainOverlayHosts>();
       ConnectPregameScenes(pregame.get());
-      mainWindow = std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), &scenes, &dialogs});
+      mainWindow =
+          std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), &scenes, &dialogs, &input});
+      autoPlayHost = std::make_unique<TMainAutoPlayHost>(*mainWindow);
       CreateDialogForms();
       mainWindow->Window().Show();
     };
@@ -66,8 +75,10 @@ int main() {
     app.Run();
     ConnectPregameScenes(nullptr);
     pregame.reset();
+    autoPlayHost.reset();
     mainWindow.reset();
     FreeDialogForms();
+    overlayHosts.reset();
     world.reset();
     FreeSceneObjects();
   }

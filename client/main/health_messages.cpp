@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/main/action_pipeline.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/message_records.h"
 #include "client/state/debug_out.h"
@@ -9,6 +10,7 @@
 #include "client/windows/server_icon_buttons.h"
 #include "client/world/actor.h"
 #include "client/world/play_scene.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -93,5 +95,7 @@ constexpr THandlerBinding kBindings[] = {
 void TMainHealthMsgHost::StartShake(int32_t Cycles) {
   if (PlayScene) PlayScene->StartShake(Cycles);
 }
+
+void TMainHealthMsgHost::StampStruckTick() { LastStruckTick = plat::clock::GetTickCount(); }
 
 std::span<const THandlerBinding> HealthMessageBindings() { return kBindings; }

@@ -16,9 +16,10 @@ class IHealthMsgHost {
   virtual void StampStruckTick() {}
 };
 
-// The main window's side: the play scene shakes. The assistant's switch and
-// the combat tick are not built yet (switch off, no stamp).
+// The main window's side: the play scene shakes and the combat tick is
+// stamped. The assistant's switch is not built yet (off).
 class TMainHealthMsgHost final : public IHealthMsgHost {
  public:
   void StartShake(int32_t Cycles) override;
+  void StampStruckTick() override;
 };

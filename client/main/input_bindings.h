@@ -1,7 +1,8 @@
 #pragma once
 
 // The server messages the input code of the main window handles: the
-// password prompt (the chat edit's masked entry) and the bundle refill table.
+// password prompt (the chat edit's masked entry), the bundle refill table and
+// the automatic-walk order.
 
 #include <span>
 

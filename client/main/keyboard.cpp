@@ -10,6 +10,7 @@
 #include "client/main/hot_key_table.h"
 #include "client/main/input_bindings.h"
 #include "client/main/main_dispatch_host.h"
+#include "client/main/main_services_input.h"
 #include "client/main/server_idents.h"
 #include "client/main/main_window.h"
 #include "client/main/mouse_input.h"
@@ -357,6 +358,8 @@ const THandlerBinding kInputBindings[] = {
      [](IDispatchHost& host, const TServerMessage&) { MainOf(host).TogglePasswordEntry(); }},
     {SC_REFILL_TABLE, TDispatchPhase::Game,
      [](IDispatchHost& host, const TServerMessage& m) { MainOf(host).ClientGetRefillTable(std::string(m.Body)); }},
+    {SC_AUTO_GOTO, TDispatchPhase::Game,
+     [](IDispatchHost& host, const TServerMessage& m) { ClientAutoGoto(MainOf(host), m); }},
 };
 
 }  // namespace

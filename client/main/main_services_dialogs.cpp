@@ -162,6 +162,7 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
 void TMainDialogs::RelayoutActivityBar() {}
 int TMainDialogs::SellDlgMode() { return 0; }
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
+void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
 bool TMainDialogs::AssistantSettingsLoaded() { return true; }
 void TMainDialogs::LoadAssistantSettings() {}

@@ -52,6 +52,7 @@ class TMainDialogs final : public IMainDialogs {
   void RelayoutActivityBar() override;
   int SellDlgMode() override;
   void HideSignIcon() override;
+  void ShowSignIcon() override;
   void CloseMerchantDialog() override;
   bool AssistantSettingsLoaded() override;
   void LoadAssistantSettings() override;

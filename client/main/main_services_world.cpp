@@ -18,7 +18,12 @@
 #include "client/world/magic_eff.h"
 #include "client/world/magic_eff_factory.h"
 #include "client/world/map.h"
+#include "client/world/auto_play.h"
 #include "client/world/play_scene.h"
+#include "client/state/world_values.h"
+#include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/frm_dlg.h"
 #include "platform/clock/clock.h"
 
 TDropItem* FocusItem = nullptr;
@@ -37,14 +42,12 @@ TMainWorld::TMainWorld() {
   SceneDrawHost = this;
   WorldWindow = this;
   ActorWindow = this;
-  MonsterScene = this;
 }
 
 TMainWorld::~TMainWorld() {
   if (SceneDrawHost == this) SceneDrawHost = nullptr;
   if (WorldWindow == this) WorldWindow = nullptr;
   if (ActorWindow == this) ActorWindow = nullptr;
-  if (MonsterScene == this) MonsterScene = nullptr;
   MagicEffFactory.reset();
   EventManager.reset();
 }
@@ -138,8 +141,9 @@ void TMainWorld::ClearPlayerActor() {
   PlayerActor = nullptr;
 }
 
+// The map change and the clearing of the game state end automatic play.
 void TMainWorld::StopAutoWalk() {
-  if (StopAutoPlayWalk) StopAutoPlayWalk();
+  if (GuaJiInstance) GuaJiInstance->SetActive(false);
 }
 
 void TMainWorld::SetPlayerDigPending() {
@@ -147,7 +151,7 @@ void TMainWorld::SetPlayerDigPending() {
 }
 
 void TMainWorld::UndoPredictedMove() {
-  if (UndoMove) UndoMove();
+  if (PlayerActor) PlayerActor->UndoMove();
 }
 
 bool TMainWorld::PlayerReadyForMapChange() { return PlayerActor && PlayerActor->ActionFinished(); }
@@ -171,16 +175,15 @@ int TMainWorld::DeathFilterKind() { return SceneDrawOption; }
 // Window services
 
 void TMainWorld::SetBottomBarVisible(bool Visible) {
-  if (BottomBarVisible) BottomBarVisible(Visible);
+  if (FrmDlg && FrmDlg->BarFamily) FrmDlg->BarFamily->Bar.SetBottomBarVisible(Visible);
 }
 
 void TMainWorld::HideChatEdit() {
-  if (HideChat) HideChat();
-  else if (frmMain && frmMain->Services.Dialogs) frmMain->Services.Dialogs->HideChatEdit();
+  if (frmMain && frmMain->Services.Dialogs) frmMain->Services.Dialogs->HideChatEdit();
 }
 
 void TMainWorld::SetAttributeMarkVisible(bool Visible) {
-  if (AttributeMarkVisible) AttributeMarkVisible(Visible);
+  if (TDControl* mark = FrmDlg ? FrmDlg->FindControl("Clewattribute") : nullptr) mark->SetVisible(Visible);
 }
 
 void TMainWorld::ResizeScreen(int Width, int Height, int BPP) {
@@ -188,7 +191,9 @@ void TMainWorld::ResizeScreen(int Width, int Height, int BPP) {
 }
 
 void TMainWorld::RefreshMiniMap() {
-  if (MiniMapRefresh) MiniMapRefresh();
+  if (!MiniMapShown) return;
+  MiniMapIndex = -1;
+  if (frmMain) frmMain->SendQueryMiniMap();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,70 +206,3 @@ void TMainWorld::StartActorEffect(TActor* Actor, int Kind, int Value) {
 }
 
 uint8_t TMainWorld::ServerSpeedPercent() { return SpeedPercent; }
-
-// ---------------------------------------------------------------------------
-// The monsters' effects
-
-bool TMainWorld::NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
-                              const TFlyLook& Look) {
-  if (!PlayScene || !MagicEffFactory) return false;
-  const size_t before = PlayScene->FlyObjects.size();
-  MagicEffFactory->NewFlyObject(Owner, X, Y, TargetX, TargetY, TargetId, static_cast<uint8_t>(Kind));
-  if (PlayScene->FlyObjects.size() == before) return false;
-  auto* effect = dynamic_cast<TMagicEff*>(PlayScene->FlyObjects.back().get());
-  if (!effect) return true;
-  if (!Look.Library.empty()) {
-    effect->Images = LibraryByName(Look.Library);
-    if (auto* axe = dynamic_cast<TFlyingAxe*>(effect)) axe->FlyImageBase = Look.FirstImage;
-    if (auto* bug = dynamic_cast<TFlyingBug*>(effect)) bug->FlyImageBase = Look.FirstImage;
-  }
-  if (Look.FrameTime > 0) effect->FrameTime = static_cast<uint32_t>(Look.FrameTime);
-  if (Look.ExplosionImage >= 0) effect->ExplosionBase = Look.ExplosionImage;
-  return true;
-}
-
-bool TMainWorld::NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
-                                 int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) {
-  if (!PlayScene || !MagicEffFactory) return false;
-  const size_t before = PlayScene->Effects.size() + PlayScene->FlyObjects.size();
-  bool done = false;
-  MagicEffFactory->NewMagic(Owner, MagicId, EffectNumber, X, Y, TargetX, TargetY, TargetId, EffectType, Loop, Extra,
-                            done);
-  return PlayScene->Effects.size() + PlayScene->FlyObjects.size() != before;
-}
-
-void TMainWorld::AddDirBolt(TActor* Owner, const TDirBolt& Bolt) {
-  if (!PlayScene) return;
-  auto bolt = std::make_unique<TMagicEffDirX>(
-      112, Bolt.EffectBase, Bolt.StartX, Bolt.StartY, Bolt.TargetX, Bolt.TargetY, 1, Bolt.Extra,
-      static_cast<uint16_t>(Bolt.FrameCount), static_cast<uint16_t>(Bolt.FrameSkip), Bolt.FullDirections ? 1 : 0,
-      Bolt.BlendFlight ? 1 : 0, Bolt.BlendExplosion ? 1 : 0);
-  bolt->Owner = Owner;
-  bolt->Target = Bolt.Target;
-  bolt->ExplosionBase = Bolt.ExplosionBase;
-  if (Bolt.FrameTime > 0) bolt->FrameTime = static_cast<uint32_t>(Bolt.FrameTime);
-  bolt->ExplosionFrames = Bolt.ExplosionFrames;
-  bolt->Images = Bolt.Images;
-  PlayScene->Effects.push_back(std::move(bolt));
-}
-
-void TMainWorld::AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames,
-                                     int FrameTime, bool Blend) {
-  if (!PlayScene) return;
-  PlayScene->Effects.push_back(std::make_unique<TNormalDrawEffect>(
-      X, Y, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime), Blend));
-}
-
-void TMainWorld::AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames,
-                                 int FrameTime, bool Blend) {
-  if (!PlayScene || !Owner) return;
-  PlayScene->Effects.push_back(std::make_unique<TObjectEffects>(
-      Owner, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime), Blend));
-}
-
-void TMainWorld::AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) {
-  if (!EventManager) return;
-  auto event = std::make_unique<TClEvent>(EventId, X, Y, Kind);
-  event->Param = Dir;
-  EventManager->AddEvent(std::move(event));
-}

@@ -5,16 +5,15 @@
 // window's side of the services the world asks for (drawing host, window
 // services, actor services). One object, made before the main window and
 // freed after it; while it lives it is installed in SceneDrawHost,
-// WorldWindow and ActorWindow and owns EventManager and MagicEffFactory.
+// WorldWindow and ActorWindow and owns EventManager and MagicEffFactory (the
+// monsters' effects go through MonsterScene, client/world/monster_host.h).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "client/main/main_services.h"
 #include "client/main/play_scene_router.h"
 #include "client/world/actor_host.h"
-#include "client/world/monster_host.h"
 #include "client/world/scene_draw_host.h"
 #include "client/world/world_host.h"
 
@@ -28,24 +27,12 @@ extern bool MouseOverPlayer;
 class TMainWorld final : public IMainWorld,
                          public ISceneDrawHost,
                          public IWorldWindow,
-                         public IActorWindow,
-                         public IMonsterScene {
+                         public IActorWindow {
  public:
   TMainWorld();
   ~TMainWorld() override;
   TMainWorld(const TMainWorld&) = delete;
   TMainWorld& operator=(const TMainWorld&) = delete;
-
-  // Window services that live in the dialog forms; each is left undone
-  // while it is empty.
-  std::function<void(bool)> BottomBarVisible;
-  std::function<void(bool)> AttributeMarkVisible;
-  std::function<void()> HideChat;
-  // The refused move undone; the automatic-play walk stopped.
-  std::function<void()> UndoMove;
-  std::function<void()> StopAutoPlayWalk;
-  // A new map was entered: the mini map, when it is on, asks for it.
-  std::function<void()> MiniMapRefresh;
 
   // IMainWorld
   void InitializeDevice() override;
@@ -95,18 +82,6 @@ class TMainWorld final : public IMainWorld,
   bool CanSendAction() override;
   void StartActorEffect(TActor* Actor, int Kind, int Value) override;
   uint8_t ServerSpeedPercent() override;
-
-  // IMonsterScene
-  bool NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
-                    const TFlyLook& Look) override;
-  bool NewMonsterMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY,
-                       int32_t TargetId, uint8_t EffectType, bool Loop, int Extra) override;
-  void AddDirBolt(TActor* Owner, const TDirBolt& Bolt) override;
-  void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames, int FrameTime,
-                           bool Blend) override;
-  void AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames, int FrameTime,
-                       bool Blend) override;
-  void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) override;
 
  private:
   TPlaySceneRouter router_;

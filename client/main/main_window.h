@@ -23,6 +23,7 @@
 #include "platform/audio/device.h"
 #include "platform/net/client_socket.h"
 #include "client/state/item_record.h"
+#include "client/windows/msg_dlg_buttons.h"
 #include "platform/font/font.h"
 #include "shared/message_codec.h"
 
@@ -62,10 +63,6 @@ THandOverSettings ReadHandOverSettings();
 std::string DefaultLoginGateAddr();
 std::string DefaultLoginGatePortText();
 std::string DefaultESystemUrl();
-
-// The modal message box's button bits and results.
-inline constexpr int mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16;
-inline constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 
 // Login gate, browser address and the two Setup switches.
 extern bool FullScreenMode;

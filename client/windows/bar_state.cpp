@@ -22,7 +22,6 @@ bool MiniMapShown = false;
 int32_t MiniMapSize = 0;
 uint8_t MiniMapView = 0;
 int32_t MakeResultCode = 0;
-std::string SignIconCommand;
 std::string AttackModeText;
 int32_t Magic81Max = 0;
 int32_t Magic81Points = 0;
@@ -53,7 +52,6 @@ void ResetBarState() {
   MiniMapSize = 0;
   MiniMapView = 0;
   MakeResultCode = 0;
-  SignIconCommand.clear();
   AttackModeText.clear();
   Magic81Max = Magic81Points = 0;
   QuestTab = 0;

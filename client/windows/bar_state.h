@@ -33,7 +33,6 @@ extern int32_t MiniMapSize;  // 0 hidden, 1 small, 2 large
 extern uint8_t MiniMapView;
 // Written by the dispatcher, shown by the bar.
 extern int32_t MakeResultCode;
-extern std::string SignIconCommand;
 extern std::string AttackModeText;
 extern int32_t Magic81Max;
 extern int32_t Magic81Points;

@@ -402,7 +402,7 @@ void TBottomBar::ButtonClick(TDControl* Sender) {
       requests_.ExitGame();
     }
   } else if (Sender == DSighIcon) {
-    requests_.SendMenuCommand(0, SignIconCommand);
+    requests_.SendMenuCommand(0, SignIconText);
     DSighIcon->SetVisible(false);
   } else if (Sender == DBRWU) {
     windows_.QuestButtonClick();

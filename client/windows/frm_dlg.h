@@ -12,6 +12,7 @@
 #include "client/widgets/d_check_box.h"
 #include "client/widgets/d_edit.h"
 #include "client/widgets/d_window.h"
+#include "client/windows/msg_dlg_buttons.h"
 
 class IDialogHost;
 class TDXTexture;
@@ -22,9 +23,6 @@ class TFrmDlgBarWindows;
 struct TBarFamily;
 class TNpcDialog;
 
-// Button flags of RunMessageBox and the results it returns.
-enum TMsgDlgButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbInput = 16 };
-enum TMsgDlgResult : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // One die of the dice box.
 struct TDiceInfo {

@@ -10,6 +10,7 @@
 #include "client/engine/effect_drawing.h"
 #include "client/state/library_lookups.h"
 #include "client/state/library_table.h"
+#include "client/state/world_values.h"
 #include "client/world/actor_host.h"
 #include "client/world/map.h"
 #include "client/world/monster_common.h"
@@ -336,7 +337,7 @@ void TCastleDoorflags::CalcActorFrame() {
   ActionTable = t;
   if (!t) return;
   // A pole without a guild name is nobody's, never the player's own.
-  FlagSet = !Name.empty() && Name == PlayerGuildName ? 30 : 0;
+  FlagSet = !Name.empty() && Name == GuildName ? 30 : 0;
   if (Dir == 7) EffectNumber = 100;
   const int a = CurrentAction;
   if ((a == 20 || a == 14 || a == 20018) && ActorScene)

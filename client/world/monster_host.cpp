@@ -14,6 +14,9 @@
 
 namespace {
 
+// A frame time from a monster's table; a negative one is no wait.
+uint32_t FrameMs(int FrameTime) { return static_cast<uint32_t>(FrameTime < 0 ? 0 : FrameTime); }
+
 class TPlaySceneMonsterServices final : public IMonsterScene {
  public:
   bool NewFlyObject(TActor* Owner, int X, int Y, int TargetX, int TargetY, int32_t TargetId, int Kind,
@@ -60,15 +63,15 @@ class TPlaySceneMonsterServices final : public IMonsterScene {
   void AddNormalDrawEffect(int X, int Y, const std::string& Library, int FirstImage, int Frames, int FrameTime,
                            bool Blend) override {
     if (!PlayScene) return;
-    PlayScene->Effects.push_back(std::make_unique<TNormalDrawEffect>(
-        X, Y, LibraryByName(Library), FirstImage, Frames, static_cast<uint32_t>(FrameTime), Blend));
+    PlayScene->Effects.push_back(std::make_unique<TNormalDrawEffect>(X, Y, LibraryByName(Library), FirstImage, Frames,
+                                                                     FrameMs(FrameTime), Blend));
   }
 
   void AddObjectEffect(TActor* Owner, const std::string& Library, int FirstImage, int Frames, int FrameTime,
                        bool Blend) override {
-    if (!PlayScene) return;
+    if (!PlayScene || !Owner) return;
     PlayScene->Effects.push_back(std::make_unique<TObjectEffects>(Owner, LibraryByName(Library), FirstImage, Frames,
-                                                                  static_cast<uint32_t>(FrameTime), Blend));
+                                                                  FrameMs(FrameTime), Blend));
   }
 
   void AddGroundEvent(int32_t EventId, int X, int Y, int Kind, int Dir) override {
@@ -84,6 +87,5 @@ TPlaySceneMonsterServices PlaySceneServices;
 }  // namespace
 
 IMonsterScene* MonsterScene = &PlaySceneServices;
-std::string PlayerGuildName;
 
 IMonsterScene* PlaySceneMonsterServices() { return &PlaySceneServices; }

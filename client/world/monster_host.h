@@ -63,7 +63,3 @@ class IMonsterScene {
 extern IMonsterScene* MonsterScene;
 // The services over the play scene, for putting MonsterScene back.
 IMonsterScene* PlaySceneMonsterServices();
-
-// The player's guild name (the first part of the guild title text); the
-// main window keeps it. Empty while the player has no guild.
-extern std::string PlayerGuildName;

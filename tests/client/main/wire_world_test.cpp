@@ -10,6 +10,7 @@
 #include "client/world/magic_eff.h"
 #include "client/world/magic_eff_factory.h"
 #include "client/world/map.h"
+#include "client/world/monster_host.h"
 #include "client/world/play_scene.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
@@ -116,21 +117,21 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   look.FirstImage = 3573;
   look.FrameTime = 40;
   look.ExplosionImage = 3600;
-  ASSERT_TRUE(mainWorld->NewFlyObject(PlayerActor, 7, 9, 10, 9, 0, 12, look));
+  ASSERT_TRUE(MonsterScene->NewFlyObject(PlayerActor, 7, 9, 10, 9, 0, 12, look));
   auto* axe = dynamic_cast<TFlyingAxe*>(PlayScene->FlyObjects.back().get());
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ(axe->FlyImageBase, 3573);
   EXPECT_EQ(axe->FrameTime, 40u);
   EXPECT_EQ(axe->ExplosionBase, 3600);
   const size_t effects = PlayScene->Effects.size();
-  mainWorld->AddNormalDrawEffect(7, 9, "Mon12", 1420, 20, 100, true);
-  mainWorld->AddObjectEffect(PlayerActor, "Mon12", 100, 10, 60, true);
+  MonsterScene->AddNormalDrawEffect(7, 9, "Mon12", 1420, 20, 100, true);
+  MonsterScene->AddObjectEffect(PlayerActor, "Mon12", 100, 10, 60, true);
   EXPECT_EQ(PlayScene->Effects.size(), effects + 2);
-  mainWorld->AddGroundEvent(77, 7, 9, 1, 5);
+  MonsterScene->AddGroundEvent(77, 7, 9, 1, 5);
   ASSERT_EQ(EventManager->Events.size(), 1u);
   EXPECT_EQ(EventManager->Events[0]->Param, 5);
   EXPECT_EQ(EventManager->Events[0]->ServerId, 77);
-  EXPECT_EQ(MonsterScene, mainWorld.get());
+  EXPECT_EQ(MonsterScene, PlaySceneMonsterServices());
 
   main->ActionLocked = true;
   EXPECT_FALSE(mainWorld->CanSendAction());
@@ -146,7 +147,8 @@ TEST_F(WireWorldTest, TheHeldMapChangeLoadsTheMapAndTheServicesLiveWithTheWorld)
   EXPECT_EQ(SceneDrawHost, nullptr);
   EXPECT_EQ(ActorWindow, nullptr);
   EXPECT_EQ(EventManager, nullptr);
-  EXPECT_EQ(MonsterScene, nullptr);
+  // The monsters' services stay; without the event manager they add nothing.
+  MonsterScene->AddGroundEvent(78, 7, 9, 1, 5);
 }
 
 }  // namespace

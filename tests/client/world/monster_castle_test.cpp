@@ -8,6 +8,7 @@
 #include "client/world/action_table.h"
 #include "client/world/actor_factory.h"
 #include "client/world/monster_castle.h"
+#include "client/state/world_values.h"
 #include "client/world/monster_host.h"
 #include "platform/clock/clock.h"
 #include "tests/client/world/map_fixture.h"
@@ -22,7 +23,7 @@ class MonsterCastleTest : public MapTest {
     map().LoadMap("siege", 50, 50);
   }
   void TearDown() override {
-    PlayerGuildName.clear();
+    GuildName.clear();
     MapTest::TearDown();
   }
   template <class T>
@@ -111,7 +112,7 @@ TEST_F(MonsterCastleTest, FlagPolesOfThePlayersGuildOnly) {
   } cases[] = {{"Lions", "Lions", 30}, {"Lions", "Bears", 0}, {"", "", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.poleName + "/" + c.guild);
-    PlayerGuildName = c.guild;
+    GuildName = c.guild;
     auto pole = Make<TCastleDoorflags>(103, 0, 30, 30);
     pole->Name = c.poleName;
     Start(*pole, 10, 7);  // direction 7: full height

@@ -1,0 +1,192 @@
+#include "client/main/main_services_input.h"
+
+#include <algorithm>
+
+#include "client/engine/dx_texture.h"
+#include "client/state/client_globals.h"
+#include "client/state/library_table.h"
+#include "client/state/screen_globals.h"
+#include "client/widgets/d_control.h"
+#include "client/widgets/d_edit.h"
+#include "client/windows/bar_drawing.h"
+#include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
+#include "client/windows/login_windows.h"
+#include "client/scenes/draw_screen.h"
+#include "client/state/bag_operations.h"
+#include "client/world/actor.h"
+#include "client/world/auto_play.h"
+
+namespace {
+
+TDControl* Find(const char* Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
+
+bool Shown(const char* Name) {
+  const TDControl* c = Find(Name);
+  return c && c->Visible;
+}
+
+TBarFamily* Bar() { return FrmDlg ? FrmDlg->BarFamily.get() : nullptr; }
+
+TDEdit* ChatEdit() {
+  TBarFamily* bar = Bar();
+  return bar ? bar->Chat.DEditsay.get() : nullptr;
+}
+
+// The treasure-box window's background picture (its height centres it).
+constexpr int kBoxPicture = 520;
+constexpr int kBoxHalfWidth = 185;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Screen overlay
+
+void TMainInput::AddSystemMessage(const std::string& Msg) {
+  if (DrawScreen) DrawScreen->AddSystemMessage(Msg);
+}
+
+void TMainInput::ShowHintText(int X, int Y, const std::string& Text, uint32_t Colour) {
+  if (DrawScreen) DrawScreen->ShowHintText(X, Y, Text, Colour, false, 0);
+}
+
+void TMainInput::ClearHintText() {
+  if (DrawScreen) DrawScreen->ClearHintText();
+}
+
+void TMainInput::ScrollChatBoard(int Lines) {
+  if (!DrawScreen) return;
+  const int last = std::max(0, static_cast<int>(DrawScreen->ChatLines.size()) - 1);
+  DrawScreen->ChatTopLine = std::clamp(DrawScreen->ChatTopLine + Lines, 0, last);
+  if (TBarFamily* bar = Bar()) bar->Chat.PlaceThumb();
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+bool TMainInput::LoginWindowVisible() { return Shown("DLogIn"); }
+bool TMainInput::LogoVisible() { return Shown("DLOGO"); }
+
+void TMainInput::ClickLogo() {
+  if (FrmDlg && FrmDlg->LoginWindows) FrmDlg->LoginWindows->DLOGOClick();
+}
+
+void TMainInput::ToggleMiniMap() {
+  if (TBarFamily* bar = Bar()) bar->Bar.DBotMiniMapClick();
+}
+
+// The mini-map window is not built yet: while it is missing nothing lies
+// under the mouse and nothing is dragged.
+bool TMainInput::MiniMapAt(int X, int Y) {
+  const TDControl* w = Find("DWMiniMap");
+  if (!w || !w->Visible) return false;
+  const int left = w->ParentToScreenX(w->GLeft), top = w->ParentToScreenY(w->GTop);
+  return X >= left && X < left + w->GWidth && Y >= top && Y < top + w->GHeight;
+}
+
+bool TMainInput::MiniMapDragging() { return false; }
+
+bool TMainInput::ShopVisible() { return Shown("DShop"); }
+
+void TMainInput::HideShop() {
+  if (TDControl* w = Find("DShop")) w->SetVisible(false);
+}
+
+void TMainInput::ShopButtonClick() {
+  if (TBarFamily* bar = Bar(); bar && bar->Bar.DBotMemo) bar->Bar.ButtonClick(bar->Bar.DBotMemo);
+}
+
+void TMainInput::ArrangeBag() { ::ArrangeBag(); }
+
+void TMainInput::ToggleBagWindow() {
+  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleBagWindow();
+}
+
+void TMainInput::ToggleStateWindow(int Page, int SubPage) {
+  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleStateWindow(Page, SubPage == 0);
+}
+
+bool TMainInput::TreasureBoxVisible() { return Shown("DBoxs"); }
+
+void TMainInput::ShowTreasureBox() {
+  TDControl* w = Find("DBoxs");
+  if (!w) return;
+  int height = 0;
+  if (TDXTexture* picture = BarPicture(Libraries[LibraryId::Prguse3_16].get(), kBoxPicture))
+    height = picture->Height;
+  w->GLeft = GameScreenWidth / 2 - kBoxHalfWidth;
+  w->GTop = (GameScreenHeight - height) / 2;
+  w->SetVisible(true);
+}
+
+bool TMainInput::PlayerStallOpen() { return PlayerActor && !PlayerActor->StallName.empty(); }
+
+// ---------------------------------------------------------------------------
+// The assistant window is not built: never shown, on page 0, nothing to save.
+
+bool TMainInput::AssistantVisible() { return false; }
+void TMainInput::SetAssistantVisible(bool) {}
+int TMainInput::AssistantPageIndex() { return 0; }
+void TMainInput::SetSupplementBoxVisible(bool) {}
+void TMainInput::UncheckAutoMagic() {}
+
+void TMainInput::SaveAssistantSettings() {
+  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->SaveAssistantSettings();
+}
+
+void TMainInput::ClearWidgetFocus() {
+  if (FocusedControl) FocusedControl->ClearFocus();
+}
+
+// ---------------------------------------------------------------------------
+// The chat edit
+
+bool TMainInput::ChatEditVisible() {
+  const TDEdit* e = ChatEdit();
+  return e && e->Visible;
+}
+
+void TMainInput::OpenChatEdit(const std::string& Text) {
+  TDEdit* e = ChatEdit();
+  if (!e) return;
+  e->SetVisible(true);
+  e->SetText(Text);
+  e->SetFocus();
+}
+
+bool TMainInput::ChatEditSkipsEnter() { return ChatSentFlag; }
+void TMainInput::ClearChatEditSkipEnter() { ChatSentFlag = false; }
+
+// The guild window is not built: its chat mode is off.
+bool TMainInput::GuildChatMode() { return false; }
+
+void TMainInput::ResetHoverState() {
+  EmptyItem(MouseItem);
+  EmptyItem(HintItem);
+  EmptyItem(HeroHintItem);
+}
+
+// ---------------------------------------------------------------------------
+// Automatic play
+
+void TMainInput::AutoPlaySetActive(bool Active) {
+  if (GuaJiInstance) GuaJiInstance->SetActive(Active);
+}
+
+void TMainInput::AutoPlayTick() {
+  if (GuaJiInstance) GuaJiInstance->Tick();
+}
+
+bool TMainInput::AutoPlayHasTasks() { return GuaJiInstance && !GuaJiInstance->Names.empty(); }
+
+void TMainInput::AutoPlayClearTasks() {
+  if (GuaJiInstance) GuaJiInstance->Names.clear();
+}
+
+void TMainInput::AutoPlayForgetTarget() {
+  if (!GuaJiInstance) return;
+  GuaJiInstance->WanderX = -1;
+  GuaJiInstance->WanderY = -1;
+}
