@@ -14,6 +14,7 @@
 #include "client/main/scene_overlay.h"
 #include "client/main/server_idents.h"
 #include "client/scenes/draw_screen.h"
+#include "client/scenes/login_scene.h"
 #include "client/state/world_values.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/bar_family.h"
@@ -72,7 +73,9 @@ class InputServicesTest : public MainWindowTest {
     Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
                             Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
     TfrmMain& m = Started();
+    // The login forms are gone once the player is in the game.
     realDialogs.HideLogo();
+    LoginScene->HideLoginForms();
     m.FormShow();
     EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
     using namespace test_support::demo;
@@ -151,8 +154,11 @@ TEST_F(InputServicesTest, GameKeysToggleTheWindowsAndEnterWorksTheChatEdit) {
     EXPECT_FALSE(Shown(name)) << name;
   }
 
-  // Enter opens the chat edit; Enter in the edit sends the line and closes
-  // it, and the Enter character that follows does not open it again.
+  // Escape closes the chat edit; Enter opens it; Enter in the edit sends the
+  // line and closes it, and the Enter character that follows does not open
+  // it again.
+  Key(m, plat::app::VK_ESCAPE);
+  EXPECT_FALSE(ChatEdit().Visible);
   Type(m, '\r');
   ASSERT_TRUE(ChatEdit().Visible);
   EXPECT_EQ(ChatEdit().GetText(), "");
