@@ -67,6 +67,13 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   for (const auto& w : FrmDlg->GameWindows->Windows) EXPECT_FALSE(w->Visible) << w->Name;
   EXPECT_FALSE(activity.Visible);
 
+  // The sign button of the bottom bar, shown and hidden by the server.
+  ASSERT_NE(FrmDlg->FindControl("DSighIcon"), nullptr);
+  dialogs.ShowSignIcon();
+  EXPECT_TRUE(FrmDlg->FindControl("DSighIcon")->Visible);
+  dialogs.HideSignIcon();
+  EXPECT_FALSE(FrmDlg->FindControl("DSighIcon")->Visible);
+
   ASSERT_TRUE(FrmDlg->FindControl("DWCheckNum"));  // the login windows' check-code window
   EXPECT_FALSE(dialogs.CheckCodeVisible());
   dialogs.ShowCheckCode();
