@@ -62,6 +62,22 @@ ExtraPeer StartLauncherHttp(const PeerContext& context) {
 using PeerStarter = std::function<ExtraPeer(const PeerContext& context)>;
 std::vector<PeerStarter> ExtraPeerStarters() { return {StartLauncherHttp}; }
 
+// Prints the messages the gates received after the first `from`; returns how
+// many there are now. The text is printed as received (GBK).
+std::size_t PrintMessages(test_support::GateServer& gates, std::size_t from) {
+  static const char* const kGateNames[] = {"login", "selection", "game"};
+  const auto messages = gates.Messages();
+  for (std::size_t i = from; i < messages.size(); ++i) {
+    const auto& m = messages[i];
+    const auto& h = m.header;
+    std::printf("%s_gate received %s ident %u recog %d param %u tag %u series %u text \"%s\"\n",
+                kGateNames[static_cast<int>(m.gate)], m.run_login ? "run login" : "message", h.Ident, h.Recog,
+                h.Param, h.Tag, h.Series, m.text.c_str());
+  }
+  std::fflush(stdout);
+  return messages.size();
+}
+
 void Usage() {
   std::fprintf(stderr,
                "usage: demo_server [options]\n"
@@ -71,7 +87,8 @@ void Usage() {
                "  --selection-port N\n"
                "  --game-port N\n"
                "  --resource-port N   resource server port (default: the system picks)\n"
-               "  --seconds N         stop after N seconds (default: run until interrupted)\n");
+               "  --seconds N         stop after N seconds (default: run until interrupted)\n"
+               "  --log               print every message the gates receive\n");
 }
 
 bool ParsePort(const char* text, uint16_t& port) {
@@ -90,12 +107,17 @@ int main(int argc, char** argv) {
   test_support::GateServer::Ports ports;
   uint16_t resource_port = 0;
   long seconds = -1;
+  bool log = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
     if (arg == "--rebuild") {
       rebuild = true;
+      continue;
+    }
+    if (arg == "--log") {
+      log = true;
       continue;
     }
     if (!value) ok = false;
@@ -142,8 +164,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
-    while (!g_stop && (seconds < 0 || std::chrono::steady_clock::now() < end))
+    std::size_t logged = 0;
+    while (!g_stop && (seconds < 0 || std::chrono::steady_clock::now() < end)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (log) logged = PrintMessages(gates, logged);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "demo_server: %s\n", e.what());
     return 1;

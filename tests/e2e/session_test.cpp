@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +123,44 @@ bool ClickAt(const std::string& window, int x, int y) {
 }
 
 
+// Presses a mouse button at a point of a window's client area and lets it go
+// a fifth of a second later, as a person does: the game acts on a press in
+// its next frame, and a release before that frame cancels a step.
+bool PressAt(const std::string& window, int x, int y, int button = 1) {
+  const xtest::Rect r = xtest::Geometry(window);
+  const std::string b = std::to_string(button);
+  const bool ok = xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
+                  xtest::Xdo("mousedown " + b);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return xtest::Xdo("mouseup " + b) && ok;
+}
+
+// Types into the focused window, and presses keys.
+bool Type(const std::string& text) { return xtest::Xdo("type --delay 60 '" + text + "'"); }
+bool Key(const std::string& key) { return xtest::Xdo("key --delay 60 " + key); }
+
+// Pixels of a rectangle that differ between two shots of the same area.
+int Changed(const xtest::Shot& a, const xtest::Shot& b, const xtest::Rect& r) {
+  if (a.area.w != b.area.w || a.area.h != b.area.h || a.pixels.empty() || b.pixels.empty()) return 0;
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < a.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < a.area.w; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+// Pixels of a rectangle that match a colour test.
+int Count(const xtest::Shot& shot, const xtest::Rect& r, const std::function<bool(int, int, int)>& test) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) {
+      const uint32_t p = shot.At(x, y);
+      n += test(static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  return n;
+}
+bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
+bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
+
 // Waits (a real server and real programs: no manual clock drives them) until
 // the condition holds, at most `seconds`.
 bool Eventually(const std::function<bool()>& condition, int seconds) {
@@ -225,6 +265,26 @@ class SessionX11 : public ::testing::Test {
     return client;
   }
 
+  // Messages of this ident the gate has received.
+  std::vector<GateServer::Received> Got(Gate gate, uint16_t ident) {
+    std::vector<GateServer::Received> out;
+    for (const auto& m : gates->Messages())
+      if (m.gate == gate && !m.run_login && m.header.Ident == ident) out.push_back(m);
+    return out;
+  }
+  // Waits until the gate has received one more message of this ident than
+  // `before`; gives back the newest.
+  std::optional<GateServer::Received> Next(Gate gate, uint16_t ident, std::size_t before, int seconds = 60) {
+    if (!Eventually([&] { return Got(gate, ident).size() > before; }, seconds)) return std::nullopt;
+    return Got(gate, ident).back();
+  }
+  std::vector<std::string> RunLogins() {
+    std::vector<std::string> out;
+    for (const auto& m : gates->Messages())
+      if (m.gate == Gate::Game && m.run_login) out.push_back(m.text);
+    return out;
+  }
+
   TempFolder dir;
   fs::path game;
   int launcherConnections = 0;
@@ -259,6 +319,195 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   EXPECT_EQ(ReadBytes(bagCache).size(), kBagCacheSize) << "the bag cache stays";
   EXPECT_TRUE(fs::exists(game / "Client.ini"));
 
+  EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
+}
+
+
+// Client idents the gates record.
+enum : uint16_t {
+  kCharacterPage = 100, kCreateCharacter = 101, kPlayCharacter = 103, kChooseServer = 104, kBagContents = 81,
+  kPickup = 1001, kDoorOpen = 1002, kLeaveGame = 1009, kNpcClick = 1010, kLogoClick = 1999, kLogin = 2001,
+  kWalk = 3011, kRun = 3013,
+};
+
+constexpr int32_t Cell(int x, int y) { return (y << 16) | x; }
+
+// Places of the client's 1024 x 768 screen.
+const xtest::Rect kScreen{0, 0, 1024, 768};
+const xtest::Rect kPlayView{0, 0, 1024, 618};
+const xtest::Rect kThirdSlot{652, 110, 238, 328};  // the selection's third character
+constexpr int kServerButtonX = 511, kServerButtonY = 386;  // the first server of the list
+constexpr int kAccountX = 529, kAccountY = 318;
+constexpr int kCreateX = 300, kCreateY = 641, kMageX = 607, kMageY = 282, kCreateOkX = 593, kCreateOkY = 460;
+constexpr int kStartX = 511, kStartY = 581, kQuitX = 720, kQuitY = 641;
+constexpr int kBoxOkX = 541, kBoxOkY = 436;
+// The cell under the player's feet: the player stays at the centre of the
+// play view, cells are 48 x 32.
+constexpr int kFeetX = 513, kFeetY = 304;
+
+TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
+  auto launcher = StartLauncher();
+  ASSERT_TRUE(launcher->Started());
+  const std::string client = LauncherToClient();
+  ASSERT_FALSE(client.empty());
+  auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+  auto pressCell = [&](int dx, int dy, int button = 1) {
+    return PressAt(client, kFeetX + 48 * dx, kFeetY + 32 * dy, button);
+  };
+  // A press on the cell (dx, dy) from the player, once the last step has
+  // ended; pressed again (as a person would) while the player stands still.
+  // Gives back the message of `ident` it made the client send.
+  auto act = [&](int dx, int dy, int button, uint16_t ident) -> std::optional<GateServer::Received> {
+    const std::size_t before = Got(Gate::Game, ident).size();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      pressCell(dx, dy, button);
+      if (auto sent = Next(Gate::Game, ident, before, 8)) return Got(Gate::Game, ident)[before];
+    }
+    return std::nullopt;
+  };
+
+  // The start logo on white; a click on it asks the login gate for the
+  // server list.
+  // (The launcher's window may cover the left of the client's.)
+  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF; }, 120)) << "the start logo";
+  Screenshot(client, "logo");
+  ClickAt(client, 512, 384);
+  ASSERT_TRUE(Next(Gate::Login, kLogoClick, 0)) << "the logo click is sent";
+  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60)) << "the login scene replaces the logo";
+  Screenshot(client, "servers");
+
+  // The demo server, then account and password into the login window.
+  PressAt(client, kServerButtonX, kServerButtonY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "login");
+  PressAt(client, kAccountX, kAccountY);
+  Type(test_support::kDemoAccount);
+  Key("Tab");
+  Type(test_support::kDemoPassword);
+  Key("Return");
+  const auto login = Next(Gate::Login, kLogin, 0);
+  ASSERT_TRUE(login) << "the login is sent";
+  EXPECT_EQ(login->text, std::string(test_support::kDemoAccount) + "/" + test_support::kDemoPassword);
+  const auto server = Next(Gate::Login, kChooseServer, 0);
+  ASSERT_TRUE(server) << "the server is chosen";
+  EXPECT_EQ(server->text, test_support::demo::kServerName);
+
+  // The selection scene lists the account's characters.
+  ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the selection gate is asked for the characters";
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const xtest::Shot selection = Screenshot(client, "selection");
+  EXPECT_EQ(Count(selection, kScreen, Grass), 0);
+
+  // A new mage named Aria in the free third slot.
+  PressAt(client, kCreateX, kCreateY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Type("Aria");
+  PressAt(client, kMageX, kMageY);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "create");
+  PressAt(client, kCreateOkX, kCreateOkY);
+  const auto created = Next(Gate::Selection, kCreateCharacter, 0);
+  ASSERT_TRUE(created) << "the creation is sent";
+  ASSERT_GE(created->fields.size(), 4u);
+  EXPECT_EQ(created->fields[1], "Aria");
+  EXPECT_EQ(created->fields[3], "1") << "a mage";
+  ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 1)) << "the list is asked for again";
+  EXPECT_TRUE(Eventually([&] { return Changed(selection, shot(), kThirdSlot) > 2000; }, 30))
+      << "the new character stands in the third slot";
+  Screenshot(client, "created");
+
+  // Aria is selected and started: the game gate takes her run login and
+  // the village is drawn around her.
+  PressAt(client, 770, 280);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  PressAt(client, kStartX, kStartY);
+  const auto play = Next(Gate::Selection, kPlayCharacter, 0);
+  ASSERT_TRUE(play) << "start plays the selected character";
+  EXPECT_EQ(play->text, std::string(test_support::kDemoAccount) + "/Aria");
+  ASSERT_TRUE(Next(Gate::Game, kBagContents, 0)) << "in the game, the bag is asked for";
+  ASSERT_EQ(RunLogins().size(), 1u);
+  EXPECT_EQ(RunLogins().front().rfind(std::string(test_support::kDemoAccount) + "/Aria/", 0), 0u);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60))
+      << "the village's grass";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  xtest::Shot before = Screenshot(client, "village");
+  const int potion = Count(before, {kFeetX + 96 - 16, kFeetY - 16, 32, 32}, BrightRed);
+  EXPECT_GT(potion, 20) << "the potion two cells east";
+
+  // Two steps east onto the potion: the map scrolls under the player.
+  auto step = act(1, 0, 1, kWalk);
+  ASSERT_TRUE(step) << "a step is sent";
+  EXPECT_EQ(step->header.Recog, Cell(21, 20));
+  step = act(1, 0, 1, kWalk);
+  ASSERT_TRUE(step);
+  EXPECT_EQ(step->header.Recog, Cell(22, 20));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  xtest::Shot walked = Screenshot(client, "walked");
+  EXPECT_GT(Changed(before, walked, kPlayView), kPlayView.w * kPlayView.h / 4) << "the view follows the player";
+
+  // A click on the player's own cell picks the potion up.
+  const auto pickup = act(0, 0, 1, kPickup);
+  ASSERT_TRUE(pickup) << "the pick-up is sent";
+  EXPECT_EQ(pickup->header.Param, 22);
+  EXPECT_EQ(pickup->header.Tag, 20);
+
+  // Running: two cells a step, with the right button; the potion's cell
+  // behind is empty now.
+  step = act(2, 0, 3, kRun);
+  ASSERT_TRUE(step) << "a run is sent";
+  EXPECT_EQ(step->header.Recog, Cell(24, 20));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(Count(Screenshot(client, "picked"), {kFeetX - 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
+      << "the potion left the ground";
+
+  // The elder two cells north is clicked.
+  const auto npc = act(0, -2, 1, kNpcClick);
+  ASSERT_TRUE(npc) << "the NPC click is sent";
+  EXPECT_EQ(npc->header.Recog, test_support::demo::kNpcId);
+
+  // On to the house door at (30, 16): runs, steps, then a step into the
+  // closed door asks for it to open.
+  ASSERT_TRUE(act(2, 0, 3, kRun));
+  ASSERT_TRUE(act(2, -2, 3, kRun));
+  ASSERT_TRUE(act(1, -1, 1, kWalk));
+  step = act(1, 0, 1, kWalk);
+  ASSERT_TRUE(step);
+  EXPECT_EQ(step->header.Recog, Cell(30, 17));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const xtest::Shot closed = Screenshot(client, "door_closed");
+  const auto door = act(0, -1, 1, kDoorOpen);
+  ASSERT_TRUE(door) << "the door is asked to open";
+  EXPECT_EQ(door->header.Param, test_support::demo::kDoorX);
+  EXPECT_EQ(door->header.Tag, test_support::demo::kDoorY);
+  const xtest::Rect doorway{kFeetX - 24, kFeetY - 80, 48, 64};
+  EXPECT_TRUE(Eventually([&] { return Changed(closed, shot(), doorway) > 300; }, 30)) << "the door opens";
+  const xtest::Shot village = Screenshot(client, "door_open");
+
+  // Through the door into the field: the map changes.
+  step = act(0, -1, 1, kWalk);
+  ASSERT_TRUE(step) << "the step into the door is sent";
+  EXPECT_EQ(step->header.Recog, Cell(test_support::demo::kDoorX, test_support::demo::kDoorY));
+  EXPECT_TRUE(Eventually([&] { return Changed(village, shot(), kPlayView) > kPlayView.w * kPlayView.h / 2; }, 30))
+      << "the field is drawn";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const xtest::Shot field = Screenshot(client, "field");
+  EXPECT_GT(Count(field, kPlayView, Grass), kPlayView.w * kPlayView.h / 3);
+
+  // Alt+X and OK in the game's box: the game is left for the selection.
+  Key("alt+x");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "logout_box");
+  PressAt(client, kBoxOkX, kBoxOkY);
+  ASSERT_TRUE(Next(Gate::Game, kLeaveGame, 0, 30)) << "the game is left";
+  ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 2)) << "the selection gate lists the characters again";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kScreen, Grass) == 0; }, 30)) << "the selection scene";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "selection_again");
+
+  // Quit ends the client.
+  PressAt(client, kQuitX, kQuitY);
+  EXPECT_TRUE(Eventually([&] { return ClientPids().empty(); }, 30)) << "the client ends";
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

@@ -260,7 +260,7 @@ bool WriteMaps(const fs::path& folder, DemoWorldContents& out) {
   for (int y = 13; y <= 15; ++y) village.Object(26, y, 1), village.Object(34, y, 1);
   for (int x = 27; x <= 33; x += 2)
     for (int y = 13; y <= 15; y += 2) village.Tile(x - 1, y - 1, 3);
-  village.Object(30, 16, 2);
+  village.Object(30, 16, 2, 0, false);  // the door: it blocks while it is closed
   village.Door(30, 16, 1, 1);
   village.Object(18, 17, 4, 0, false);
   village.Animate(18, 17, 0, 0, true);

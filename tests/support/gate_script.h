@@ -139,6 +139,7 @@ inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first ce
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell
 inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
+inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
 extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"
 extern const char* const kServerName;

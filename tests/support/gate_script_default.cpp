@@ -28,7 +28,7 @@ enum : uint16_t {
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
   SC_GAME_GATE = 525, SC_PAID_TIME = 529, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
   SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
-  SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
+  SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_DOOR_OPENED = 612, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
   SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
 };
 
@@ -36,7 +36,7 @@ enum : uint16_t {
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
-  CS_PICKUP = 1001, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
+  CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
 };
 
@@ -140,6 +140,14 @@ std::vector<ServerMessage> EnterWorld() {
   return out;
 }
 
+// The change to the field map, through the elder's link or the house door.
+std::vector<ServerMessage> ToTheField() {
+  return {HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
+          TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
+          TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0),
+          ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255")};
+}
+
 void AddLoginGate(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) {
     s.rules.push_back(When(Gate::Login, ident, std::move(answers)));
@@ -217,6 +225,12 @@ void AddGameGate(GateScript& s) {
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
   rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, std::vector<TGameItem>{potion, candle})});
 
+  // The house door opens on request; the step into it leads to the field.
+  rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
+  std::vector<ServerMessage> through_door = ToTheField();
+  through_door.insert(through_door.begin(), ActionResult("GOOD"));
+  rule(CS_WALK, through_door).recog = Cell(kDoorX, kDoorY);
+
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
   rule(CS_RUN, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
@@ -226,11 +240,9 @@ void AddGameGate(GateScript& s) {
 
   rule(CS_NPC_CLICK, {TextMsg(SC_NPC_DIALOG, "村长/欢迎你，{char}！\\<去另一张地图/@goto>\\<离开/@exit>", kNpcId, 0)})
       .recog = kNpcId;
-  GateRule& go = rule(CS_NPC_DIALOG_SELECT,
-                      {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId), HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
-                       TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
-                       TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0),
-                       ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255")});
+  std::vector<ServerMessage> goto_field = ToTheField();
+  goto_field.insert(goto_field.begin(), HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId));
+  GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
