@@ -219,19 +219,14 @@ void TfrmMain::FormCreate() {
   }
   LoadSoundList(".\\wav\\sound.lst");
   // 17. Tab goes to the game, whatever has the focus.
+  // The key is replayed where it came, before the keys typed after it.
   tabHook_ = plat::app::App().AddEventHook([this](const SDL_Event& e) {
     if ((e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) || e.key.keysym.sym != SDLK_TAB) return false;
     if (e.key.windowID != window_->Id()) return false;
-    if (e.type == SDL_KEYDOWN) ++pendingTabs_;
+    if (e.type == SDL_KEYDOWN) WMReplayTab();
     return true;
   });
-  pollToken_ = plat::app::App().AddPumpHandler([this] {
-    plat::net::PollAll();
-    while (pendingTabs_ > 0) {
-      --pendingTabs_;
-      WMReplayTab();
-    }
-  });
+  pollToken_ = plat::app::App().AddPumpHandler([] { plat::net::PollAll(); });
   // 18. No player actor yet.
   if (Services.World) Services.World->ClearPlayerActor();
   // 20. The client-wide lists.

@@ -492,7 +492,6 @@ class TfrmMain {
   TFHttpClient* httpClient_ = nullptr;
   plat::app::Application::Token pollToken_ = 0;
   plat::app::Application::Token tabHook_ = 0;
-  int pendingTabs_ = 0;
   int stepDepth_ = 0;
   bool closingOnPurpose_ = false;
   bool leavingProgram_ = false;

@@ -91,7 +91,7 @@ TLauncherParts MakeLauncherParts(const std::string& serverListUrl, const std::st
   s.ConnectedColor = 0x00FF00;
   s.DisconnectedColor = 0x0000FF;
   s.InfoBold = 1;
-  s.FullDlgConfig = 1;
+  s.FullDlgConfig = 0;  // no layout editor beside the game
   s.ServerListUrl.Set(serverListUrl);
   s.UpdateListUrl.Set(updateListUrl);
   s.LocalListName.Set("ServerList.txt");

@@ -1,4 +1,8 @@
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "client/engine/draw_canvas.h"
 #include "client/engine/dx_texture.h"
@@ -204,3 +208,27 @@ TEST(SceneOverlay, SwitchesBetweenTheScenesThatExist) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, TabIsReplayedBeforeTheKeysTypedAfterIt) {
+  TfrmMain& m = Make();
+  std::string typed;
+  m.Window().OnKeyPress = [&](char& c) { typed += c; };
+  // A Tab between two letters arrives in one batch, as from a fast typist.
+  SDL_Event tab{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.windowID = m.Window().Id();
+  tab.key.keysym.sym = SDLK_TAB;
+  tab.key.keysym.scancode = SDL_SCANCODE_TAB;
+  SDL_Event tabUp = tab;
+  tabUp.type = SDL_KEYUP;
+  auto text = [&](const char* t) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = m.Window().Id();
+    std::strncpy(e.text.text, t, sizeof e.text.text - 1);
+    return e;
+  };
+  for (SDL_Event e : {text("a"), tab, tabUp, text("b")}) ASSERT_EQ(SDL_PushEvent(&e), 1);
+  app.ProcessMessages();
+  EXPECT_EQ(typed, "a\tb");
+}
