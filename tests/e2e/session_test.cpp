@@ -243,7 +243,9 @@ class SessionX11 : public ::testing::Test {
   // Through the launcher into the client's window: pick the demo server,
   // press start. Returns the client window's id.
   std::string LauncherToClient() {
-    const std::string launcher = xtest::FindWindow("^Gatehouse$");
+    // (A loaded machine may take a while to start a sanitized program.)
+    std::string launcher;
+    Eventually([&] { return !(launcher = xtest::FindWindow("^Gatehouse$")).empty(); }, 120);
     EXPECT_FALSE(launcher.empty()) << "no launcher window";
     if (launcher.empty()) return {};
     // The skin is drawn and the list arrives.
