@@ -372,9 +372,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // The start logo on white; a click on it asks the login gate for the
   // server list.
   // (The launcher's window may cover the left of the client's.)
-  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF; }, 120)) << "the start logo";
+  // It ends by itself after eight seconds, which a loaded machine may take
+  // to get here.
+  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClick).empty(); },
+                         120))
+      << "the start logo";
   Screenshot(client, "logo");
-  ClickAt(client, 512, 384);
+  if (Got(Gate::Login, kLogoClick).empty()) ClickAt(client, 512, 384);
   ASSERT_TRUE(Next(Gate::Login, kLogoClick, 0)) << "the logo click is sent";
   EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60)) << "the login scene replaces the logo";
   Screenshot(client, "servers");
@@ -484,13 +488,22 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_EQ(door->header.Tag, test_support::demo::kDoorY);
   const xtest::Rect doorway{kFeetX - 24, kFeetY - 80, 48, 64};
   EXPECT_TRUE(Eventually([&] { return Changed(closed, shot(), doorway) > 300; }, 30)) << "the door opens";
-  const xtest::Shot village = Screenshot(client, "door_open");
+  Screenshot(client, "door_open");
 
-  // Through the door into the field: the map changes.
-  step = act(0, -1, 1, kWalk);
-  ASSERT_TRUE(step) << "the step into the door is sent";
-  EXPECT_EQ(step->header.Recog, Cell(test_support::demo::kDoorX, test_support::demo::kDoorY));
-  EXPECT_TRUE(Eventually([&] { return Changed(village, shot(), kPlayView) > kPlayView.w * kPlayView.h / 2; }, 30))
+  // Through the door into the field: the map changes. (A press held while
+  // the door opened may have taken the step already.)
+  const int32_t doorCell = Cell(test_support::demo::kDoorX, test_support::demo::kDoorY);
+  auto intoTheDoor = [&] {
+    for (const auto& m : Got(Gate::Game, kWalk))
+      if (m.header.Recog == doorCell) return true;
+    return false;
+  };
+  if (!intoTheDoor()) {
+    step = act(0, -1, 1, kWalk);
+    ASSERT_TRUE(step) << "the step into the door is sent";
+    EXPECT_EQ(step->header.Recog, doorCell);
+  }
+  EXPECT_TRUE(Eventually([&] { return Changed(closed, shot(), kPlayView) > kPlayView.w * kPlayView.h / 2; }, 30))
       << "the field is drawn";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const xtest::Shot field = Screenshot(client, "field");
