@@ -370,10 +370,8 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   };
 
   // The start logo on white; a click on it asks the login gate for the
-  // server list.
-  // (The launcher's window may cover the left of the client's.)
-  // It ends by itself after eight seconds, which a loaded machine may take
-  // to get here.
+  // server list. It ends by itself after eight seconds, which a loaded
+  // machine may take to get here.
   EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClick).empty(); },
                          120))
       << "the start logo";
