@@ -141,7 +141,12 @@ void TfrmMain::CmdTimerTimer() {
       ResetSessionState();
       LoginSent = false;
       GateReconnect = false;
+      // The bag the cache was read for is gone: a later leave must not
+      // write an empty bag over it.
+      BagCacheLoaded = false;
       if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
+      // The login starts over at the start logo.
+      if (Services.Dialogs) Services.Dialogs->ShowLogo();
       ConnectTo(LoginGateAddr, LoginGatePort, 0);
       break;
     default:

@@ -113,6 +113,7 @@ class IMainDialogs {
   virtual void ShowServerButtons() = 0;
   virtual void HideServerWindow() = 0;
   virtual void HideLogo() = 0;
+  virtual void ShowLogo() = 0;  // the start logo, as when the program starts
   virtual bool CheckCodeVisible() = 0;
   virtual void ShowCheckCode() = 0;  // shown, its edit focused
   virtual void HideCheckCode() = 0;

@@ -86,6 +86,7 @@ void TMainDialogs::ShowServerButtons() {
 }
 void TMainDialogs::HideServerWindow() { Show("DSelServerDlg", false); }
 void TMainDialogs::HideLogo() { Show("DLOGO", false); }
+void TMainDialogs::ShowLogo() { Show("DLOGO", true); }
 bool TMainDialogs::CheckCodeVisible() { return Shown("DWCheckNum"); }
 
 void TMainDialogs::ShowCheckCode() {

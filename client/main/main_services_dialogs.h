@@ -29,6 +29,7 @@ class TMainDialogs final : public IMainDialogs {
   void ShowServerButtons() override;
   void HideServerWindow() override;
   void HideLogo() override;
+  void ShowLogo() override;
   bool CheckCodeVisible() override;
   void ShowCheckCode() override;
   void HideCheckCode() override;

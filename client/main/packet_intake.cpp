@@ -70,11 +70,20 @@ bool TPacketIntake::Tick(IPacketSink& sink) {
       const TPacketCut cut = CutPacket(text, close - pos);
       pos += cut.Consumed;
       if (cut.Packet.empty()) break;
-      packet_.assign(cut.Packet);
-      sink.DecodeMessagePacket(packet_);
-      if (PacketBuffer.size() < pos) {
-        emptied = true;
-        break;
+      // Packet text never holds a "#": one inside starts a newer frame, and
+      // the older one, which never ended, is dropped.
+      std::string_view packet = cut.Packet;
+      if (const size_t newer = packet.rfind('#'); newer != std::string_view::npos) {
+        DebugOut("TfrmMain.Timer1Timer: unended packet dropped");
+        packet.remove_prefix(newer + 1);
+      }
+      if (!packet.empty()) {
+        packet_.assign(packet);
+        sink.DecodeMessagePacket(packet_);
+        if (PacketBuffer.size() < pos) {
+          emptied = true;
+          break;
+        }
       }
       close = PacketBuffer.find('!', pos);
     }

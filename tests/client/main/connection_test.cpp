@@ -3,6 +3,7 @@
 
 #include "client/main/client_idents.h"
 #include "client/main/main_dispatch_host.h"
+#include "client/state/bag_cache.h"
 #include "client/state/client_globals.h"
 #include "client/state/deleted_characters.h"
 #include "tests/client/main/main_fixture.h"
@@ -127,6 +128,22 @@ TEST_F(ConnectionTest, ADroppedOrRefusedGateIsToldAndTheLoginStartsAgain) {
   ASSERT_TRUE(Pump([&] { return gate.Connections(Gate::Login) == 3 && m.SocketConnected; }));
   EXPECT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_FALSE(app.Terminated());
+}
+
+TEST_F(ConnectionTest, ADropShowsTheStartLogoAndNoLaterLeaveWritesTheBagCache) {
+  TfrmMain& m = AtSelection();
+  m.CharName = test_support::demo::kCharacterName;
+  BagCacheLoaded = true;  // as in the game, with the bag read
+  gate.Drop(Gate::Selection);
+  ASSERT_TRUE(Pump([&] { return gate.Connections(Gate::Login) == 2 && m.SocketConnected; }));
+  EXPECT_TRUE(Logged("ShowLogo"));
+  EXPECT_FALSE(BagCacheLoaded);
+
+  // Leaving now writes no cache from the emptied bag.
+  m.ExitGame();
+  const auto cache = BagCachePath(ServerName, m.CharName);
+  ASSERT_TRUE(cache);
+  EXPECT_FALSE(plat::fs::FileExists(*cache));
 }
 
 TEST_F(ConnectionTest, TheLoginGateLostBeforeALoginEndsTheProgram) {

@@ -3,6 +3,10 @@
 // recording device), driven through the main window's own key and mouse
 // events and the manual clock.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
-#include "client/main/mouse_input.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/main/main_services_scenes.h"
 #include "client/main/main_services_world.h"
@@ -23,7 +25,6 @@
 #include "client/state/bag_cache.h"
 #include "client/state/data_loaders.h"
 #include "client/widgets/d_control.h"
-#include "client/widgets/d_win_manager.h"
 #include "client/world/map.h"
 #include "client/world/play_scene.h"
 #include "platform/app/event_fire.h"
@@ -41,17 +42,32 @@ namespace demo = test_support::demo;
 
 namespace {
 
-// The demo world, written once for every test of this file.
+constexpr const char* kConnectionLost = "与服务器的连接已断开，请重新登录。";
+
+// The demo world, written once per build of this program and shared by its
+// processes (each test runs in a process of its own): a folder beside the
+// program, made under a lock.
 const fs::path& DemoWorldFolder() {
-  static TempFolder folder;
-  static const bool built = [] {
-    std::string error;
-    const bool ok = test_support::BuildDemoWorld(folder.path(), nullptr, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+  static const fs::path folder = [] {
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    const fs::path base = exe.parent_path() / "hostile-demo-world";
+    const fs::path dir = base / std::to_string(fs::last_write_time(exe).time_since_epoch().count());
+    fs::create_directories(base);
+    const int lock = ::open((base / "lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ::flock(lock, LOCK_EX);
+    if (!fs::exists(dir / "complete")) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(base))
+        if (e.is_directory()) fs::remove_all(e.path(), ec);  // worlds of older builds
+      std::string error;
+      if (test_support::BuildDemoWorld(dir, nullptr, &error)) std::ofstream(dir / "complete");
+      EXPECT_TRUE(error.empty()) << error;
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return dir;
   }();
-  (void)built;
-  return folder.path();
+  return folder;
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -72,36 +88,50 @@ std::ostream& operator<<(std::ostream& os, const Request& r) {
   return os << static_cast<int>(r.gate) << ":" << r.ident;
 }
 
+// What the plain session sends, gate by gate.
+const std::vector<Request>& SessionRequests() {
+  static const std::vector<Request> requests = {
+      {Gate::Login, CS_LOGO_CLICK},
+      {Gate::Login, CS_LOGIN},
+      {Gate::Login, CS_CHOOSE_SERVER},
+      {Gate::Selection, CS_CHARACTER_PAGE},
+      {Gate::Selection, CS_PLAY_CHARACTER},
+      {Gate::Game, test_support::kRunLogin},
+      {Gate::Game, CS_BAG_CONTENTS},
+      {Gate::Game, CS_WALK},
+      {Gate::Game, CS_WALK},
+      {Gate::Game, CS_CHAT},
+      {Gate::Game, CS_PICKUP},  // standing on the item picks it up
+      {Gate::Game, CS_PICKUP},  // and so does the key
+      {Gate::Game, CS_LEAVE_GAME},
+      {Gate::Selection, CS_CHARACTER_PAGE},
+  };
+  return requests;
+}
+
 class HostileSession : public MainWindowTest {
  protected:
-  HostileSession() : gate(test_support::DefaultGateScript()) {
-    fs::copy(DemoWorldFolder(), game.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(test_support::WriteDemoSettings(game.path(), "127.0.0.1", gate.port(Gate::Login),
+  ~HostileSession() override { Stop(); }
+
+  // A fresh client folder from the demo world, gates with `hostile`, and
+  // the client as the program builds it, its window shown.
+  void Start(const GateServer::Hostile& hostile = {}) {
+    Stop();
+    for (const auto& e : fs::directory_iterator(game.path())) fs::remove_all(e.path());
+    fs::copy(DemoWorldFolder(), game.path(), fs::copy_options::recursive);
+    gate = std::make_unique<GateServer>(test_support::DefaultGateScript());
+    gate->SetHostile(hostile);
+    EXPECT_TRUE(test_support::WriteDemoSettings(game.path(), "127.0.0.1", gate->port(Gate::Login),
                                                 test_support::UnusedLoopbackPort()));
     // The bag cache the demo character left last time.
     plat::fs::SetRoot(game.path());
-    const auto cache = BagCachePath(demo::kServerName, demo::kCharacterName);
-    EXPECT_TRUE(cache);
-    if (cache) {
-      bagCache = plat::fs::Resolve(*cache);
-      fs::create_directories(bagCache.parent_path());
-      std::ofstream(bagCache, std::ios::binary) << std::string(kBagCacheSize, '\x11');
+    if (const auto cache = BagCachePath(demo::kServerName, demo::kCharacterName)) {
+      const fs::path path = plat::fs::Resolve(*cache);
+      fs::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary) << std::string(kBagCacheSize, '\x11');
     }
-  }
-  ~HostileSession() override {
-    if (pumpToken_) app.RemovePumpHandler(pumpToken_);
-    ConnectPregameScenes(nullptr);
-    main.reset();
-    FreeDialogForms();
-    mainWorld.reset();
-    FreeSceneObjects();
-    DataUnitShutdown();
-    SharedUnitShutdown();
-  }
+    shownBoxes.clear();
 
-  // The client as the program builds it, its window shown.
-  void Start() {
-    plat::fs::SetRoot(game.path());
     SharedUnitStartup({});
     std::string error;
     EXPECT_TRUE(DataUnitStartup(error)) << error;
@@ -115,6 +145,21 @@ class HostileSession : public MainWindowTest {
     main->Window().Show();
   }
 
+  // Frees the client in the program's order.
+  void Stop() {
+    if (pumpToken_) app.RemovePumpHandler(pumpToken_);
+    pumpToken_ = 0;
+    ConnectPregameScenes(nullptr);
+    main.reset();
+    FreeDialogForms();
+    mainWorld.reset();
+    FreeSceneObjects();
+    DataUnitShutdown();
+    SharedUnitShutdown();
+    ResetClientState();
+    gate.reset();
+  }
+
   // The player answers every message box with Enter, noting its text.
   void AnswerMessageBox() {
     if (!session_form::MessageBoxOpen()) return;
@@ -122,18 +167,20 @@ class HostileSession : public MainWindowTest {
     PressKey(plat::app::VK_RETURN, '\r');
   }
 
-  // Runs the message loop, the manual clock moving 4 ms a pass, until done.
+  // Runs the message loop, the manual clock moving 4 ms a pass, until done,
+  // a message box was shown or the program ended.
   bool Pump(const std::function<bool()>& done, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const size_t boxes = shownBoxes.size();
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end || app.Terminated()) return done();
+      if (std::chrono::steady_clock::now() > end || app.Terminated() || shownBoxes.size() > boxes) return done();
       clock.Advance(4);
       app.ProcessMessages();
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
   }
-  void Settle(int passes = 20) {
+  void Settle(int passes) {
     for (int i = 0; i < passes && !app.Terminated(); ++i) {
       clock.Advance(4);
       app.ProcessMessages();
@@ -142,13 +189,13 @@ class HostileSession : public MainWindowTest {
 
   // Input as the window's events deliver it.
   plat::app::Window& W() { return main->Window(); }
-  void Click(int X, int Y, plat::app::MouseButton Button = plat::app::mbLeft) {
+  void Click(int X, int Y) {
     using namespace plat::app;
     Fire(W().OnMouseMove, ShiftState{}, X, Y);
-    Fire(W().OnMouseDown, Button, Button == mbLeft ? ssLeft : ssRight, X, Y);
+    Fire(W().OnMouseDown, mbLeft, ssLeft, X, Y);
     Settle(20);  // a hand holds the button for a moment
-    if (Button == mbLeft) Fire(W().OnClick, X, Y);
-    Fire(W().OnMouseUp, Button, ShiftState{}, X, Y);
+    Fire(W().OnClick, X, Y);
+    Fire(W().OnMouseUp, mbLeft, ShiftState{}, X, Y);
     Settle(2);
   }
   bool ClickControl(const char* Name) {
@@ -181,13 +228,12 @@ class HostileSession : public MainWindowTest {
   }
   int Count(Gate g, uint16_t ident) {
     int n = 0;
-    for (const auto& r : gate.Messages())
-      n += r.gate == g && (r.run_login ? test_support::kRunLogin : r.header.Ident) == ident;
+    for (const Request& r : Requests()) n += r.gate == g && r.ident == ident;
     return n;
   }
   std::vector<Request> Requests() {
     std::vector<Request> out;
-    for (const auto& r : gate.Messages())
+    for (const auto& r : gate->Messages())
       out.push_back({r.gate, r.run_login ? test_support::kRunLogin : r.header.Ident});
     return out;
   }
@@ -196,12 +242,11 @@ class HostileSession : public MainWindowTest {
 
   // The session's steps; each returns false where it could not go on.
   bool ToLoginScene() {
-    Start();
     return Pump([&] { return main->SocketConnected && Current() == LoginScene.get(); });
   }
   bool ChooseServer() {
-    if (!ClickControl("DLOGO")) return false;
-    return ClickControl("DSServer1") && Pump([&] { return session_form::Shown(session_form::Control("DEdId")); });
+    return ClickControl("DLOGO") && ClickControl("DSServer1") &&
+           Pump([&] { return session_form::Shown(session_form::Control("DEdId")); });
   }
   bool LogIn() {
     if (!ClickControl("DEdId")) return false;
@@ -212,10 +257,10 @@ class HostileSession : public MainWindowTest {
     return Pump([&] { return Current() == SelectChrScene.get() && SelectChrScene->Slots[0].Valid; });
   }
   bool EnterGame() {
-    if (!ClickControl("DscStart")) return false;
-    return Pump([&] {
-      return Current() == PlayScene.get() && PlayerActor && GameMap && GameMap->IsOpen() && Count(Gate::Game, CS_BAG_CONTENTS) > 0;
-    });
+    return ClickControl("DscStart") && Pump([&] {
+             return Current() == PlayScene.get() && PlayerActor && GameMap && GameMap->IsOpen() &&
+                    Count(Gate::Game, CS_BAG_CONTENTS) > 0;
+           });
   }
   // One step to a cell next to the player, by a click on it.
   bool WalkTo(int X, int Y) {
@@ -245,9 +290,11 @@ class HostileSession : public MainWindowTest {
       return main->ConnectionStage == 2 && Current() == SelectChrScene.get() && SelectChrScene->Slots[0].Valid;
     });
   }
-  // The whole session: false at the first step that could not be done.
-  bool PlaySession(std::string& failedAt) {
-    const std::pair<const char*, std::function<bool()>> steps[] = {
+
+  // The session's steps in order, by name.
+  using Step = std::pair<const char*, std::function<bool()>>;
+  std::vector<Step> SessionSteps() {
+    return {
         {"login scene", [&] { return ToLoginScene(); }},
         {"server", [&] { return ChooseServer(); }},
         {"login", [&] { return LogIn(); }},
@@ -258,40 +305,128 @@ class HostileSession : public MainWindowTest {
         {"pick up", [&] { return PickUp(); }},
         {"logout", [&] { return LogOut(); }},
     };
-    for (const auto& [name, step] : steps) {
-      if (!step()) {
-        failedAt = name;
-        return false;
-      }
-    }
-    return true;
+  }
+  // Plays the steps; the name of the first that could not be done, or empty.
+  std::string Play(const std::vector<Step>& steps) {
+    for (const auto& [name, step] : steps)
+      if (!step()) return name;
+    return {};
+  }
+
+  // The settings files of the client folder and everything under Config.
+  std::map<std::string, std::string> SettingsFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(game.path()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = ReadBytes(e.path());
+    for (const auto& e : fs::recursive_directory_iterator(game.path() / "Config"))
+      if (e.is_regular_file()) files[fs::relative(e.path(), game.path()).string()] = ReadBytes(e.path());
+    return files;
   }
 
   plat::clock::ManualClock clock{1000};
-  GateServer gate;
+  std::unique_ptr<GateServer> gate;
   TSceneOverlay sceneOverlay;
   TMainScenes mainScenes;
   TMainDialogs mainDialogs;
   TPregameRequests pregame;
   std::unique_ptr<TMainWorld> mainWorld;
-  fs::path bagCache;
   std::vector<std::string> shownBoxes;
 
  private:
   plat::app::Application::Token pumpToken_ = 0;
 };
 
-TEST_F(HostileSession, ThePlainSessionGoesFromTheLoginToTheGameAndBack) {
-  std::string failedAt;
-  EXPECT_TRUE(PlaySession(failedAt)) << failedAt;
+// A gate that splits, batches, pads or sprinkles its answers: the session
+// goes through as with a plain gate and sends the same requests.
+struct SwitchCase {
+  const char* name;
+  GateServer::Hostile hostile;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileSwitch : public HostileSession, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(HostileSwitch, TheSessionGoesThroughWithTheSameRequests) {
+  Start(GetParam().hostile);
+  EXPECT_EQ(Play(SessionSteps()), "");
   EXPECT_EQ(shownBoxes, std::vector<std::string>{"是否确认退出？"});
-  const std::vector<Request> expected = {
-      {Gate::Login, CS_LOGO_CLICK},     {Gate::Login, CS_LOGIN},       {Gate::Login, CS_CHOOSE_SERVER},
-      {Gate::Selection, CS_CHARACTER_PAGE}, {Gate::Selection, CS_PLAY_CHARACTER},
-      {Gate::Game, test_support::kRunLogin}, {Gate::Game, CS_BAG_CONTENTS}, {Gate::Game, CS_WALK},
-      {Gate::Game, CS_WALK},            {Gate::Game, CS_CHAT},         {Gate::Game, CS_PICKUP},
-      {Gate::Game, CS_PICKUP},          {Gate::Game, CS_LEAVE_GAME},   {Gate::Selection, CS_CHARACTER_PAGE}};
-  EXPECT_EQ(Requests(), expected);
+  EXPECT_EQ(Requests(), SessionRequests());
+}
+
+GateServer::Hostile With(void (*set)(GateServer::Hostile&)) {
+  GateServer::Hostile h;
+  set(h);
+  return h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, HostileSwitch,
+    ::testing::Values(SwitchCase{"plain", {}},
+                      SwitchCase{"split", With([](GateServer::Hostile& h) { h.byte_at_a_time = true; })},
+                      SwitchCase{"batched", With([](GateServer::Hostile& h) { h.one_write = true; })},
+                      SwitchCase{"junk", With([](GateServer::Hostile& h) { h.junk_bytes = 40; })},
+                      SwitchCase{"unknown_idents", With([](GateServer::Hostile& h) { h.unknown_idents = true; })}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+// A dropped connection at each stage: the player is told, the login scene
+// is current again and leads back in, and no file of the client folder
+// changed.
+struct DropCase {
+  const char* name;
+  Gate gate;
+  uint16_t ident;        // the request the gate answers by closing
+  const char* lastStep;  // the step during which the gate drops
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileDrop : public HostileSession, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(HostileDrop, IsToldAndTheLoginLeadsBackIn) {
+  const DropCase& c = GetParam();
+  GateServer::Hostile drop;
+  drop.drop_on = {c.gate, c.ident};
+  Start(drop);
+  const auto before = SettingsFiles();
+  const std::vector<Step> steps = SessionSteps();
+  auto last = std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.first == std::string(c.lastStep); });
+  ASSERT_NE(last, steps.end());
+  EXPECT_EQ(Play({steps.begin(), last}), "");
+  last->second();  // the gate drops meanwhile
+  ASSERT_TRUE(Pump([&] { return !shownBoxes.empty(); }));
+  EXPECT_EQ(shownBoxes, std::vector<std::string>{kConnectionLost});
+  EXPECT_TRUE(Pump([&] { return main->ConnectionStage == 0 && main->SocketConnected; }));
+  EXPECT_EQ(Current(), LoginScene.get());
+  EXPECT_FALSE(app.Terminated());
+  EXPECT_EQ(SettingsFiles(), before);
+
+  // The way back in: the start logo, the server and the same account reach
+  // the selection again.
+  gate->SetHostile({});
+  EXPECT_EQ(Play({steps[1], steps[2]}), "");
+  EXPECT_EQ(SettingsFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, HostileDrop,
+    ::testing::Values(DropCase{"login_gate_after_the_login", Gate::Login, CS_LOGIN, "login"},
+                      DropCase{"selection_gate", Gate::Selection, CS_CHARACTER_PAGE, "login"},
+                      DropCase{"game_gate_while_entering", Gate::Game, test_support::kRunLogin, "enter"},
+                      DropCase{"game_gate_in_the_game", Gate::Game, CS_CHAT, "chat"}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+// The login gate lost before a login was sent ends the program after its box.
+TEST_F(HostileSession, TheLoginGateLostBeforeALoginEndsTheProgram) {
+  GateServer::Hostile drop;
+  drop.drop_on = {Gate::Login, CS_LOGO_CLICK};
+  Start(drop);
+  const auto before = SettingsFiles();
+  EXPECT_EQ(Play(SessionSteps()), "server");
+  ASSERT_TRUE(Pump([&] { return app.Terminated(); }));
+  EXPECT_EQ(shownBoxes, std::vector<std::string>{"服务器关闭或网络不稳定,请联系官方客服人员!!"});
+  EXPECT_EQ(Current(), LoginScene.get());
+  EXPECT_EQ(SettingsFiles(), before);
 }
 
 }  // namespace

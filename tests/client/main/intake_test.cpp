@@ -52,6 +52,8 @@ TEST_F(IntakeTest, CutsPacketsFromReads) {
       {"a # without ! stays", {"#one!#tw"}, {"one"}, "#tw"},
       {"empty packet ends the tick", {"#!#one!"}, {}, "#one!"},
       {"text with ! but no # is dropped", {"ab!cd"}, {}, ""},
+      {"a frame that never ended gives way to the next", {"#ju", "nk#one!#two!"}, {"one", "two"}, ""},
+      {"an unended frame before an empty one", {"#junk#!#one!"}, {"one"}, ""},
   };
   for (const Case& c : cases) {
     intake.Clear();

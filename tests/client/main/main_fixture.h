@@ -155,6 +155,7 @@ class FakeDialogs : public IMainDialogs {
   void ShowServerButtons() override { log_.push_back("ShowServerButtons"); }
   void HideServerWindow() override { log_.push_back("HideServerWindow"); }
   void HideLogo() override {}
+  void ShowLogo() override { log_.push_back("ShowLogo"); }
   bool CheckCodeVisible() override { return checkCodeShown; }
   void ShowCheckCode() override {
     checkCodeShown = true;
