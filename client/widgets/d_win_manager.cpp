@@ -7,6 +7,18 @@
 
 TDWinManager* TDWinManager::instance_ = nullptr;
 
+namespace {
+
+// The widget and every window around it are visible: a focused widget of a
+// hidden window takes no keys.
+bool Shown(const TDControl* Control) {
+  for (const TDControl* c = Control; c; c = c->DParent)
+    if (!c->Visible) return false;
+  return true;
+}
+
+}  // namespace
+
 TDWinManager::TDWinManager(std::string_view LayoutFile) {
   UicCheckValue.clear();
   UicRecordList.Clear();
@@ -96,7 +108,7 @@ bool TDWinManager::KeyPress(char& Key) {
   }
   bool result = false;
   if (FocusedControl && FocusedControl != MainEdit) {
-    if (FocusedControl->Visible) {
+    if (Shown(FocusedControl)) {
       result = FocusedControl->KeyPress(Key);
     } else {
       FocusedControl->ClearFocus();
@@ -110,7 +122,7 @@ bool TDWinManager::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (TDControl* modal = LiveModal()) return modal->KeyDown(Key, Shift);
   bool result = false;
   if (FocusedControl && FocusedControl != MainEdit) {
-    if (FocusedControl->Visible) {
+    if (Shown(FocusedControl)) {
       result = FocusedControl->KeyDown(Key, Shift);
     } else {
       FocusedControl->ClearFocus();

@@ -232,6 +232,7 @@ bool GateServer::Answer(Gate gate, int fd, const std::vector<ServerMessage>& ans
     std::lock_guard lock(mutex_);
     hostile = hostile_;
   }
+  if (hostile.only_at && *hostile.only_at != gate) hostile = {};
   std::vector<std::string> frames;
   if (hostile.junk_bytes > 0 && !answers.empty()) frames.push_back("#" + Junk(hostile.junk_bytes));
   for (const ServerMessage& m : answers) {

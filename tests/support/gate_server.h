@@ -40,6 +40,8 @@ class GateServer {
     bool unknown_idents = false;  // a message of an unknown ident before each answer
     // Close the connection instead of answering this ident at this gate.
     std::optional<std::pair<Gate, uint16_t>> drop_on;
+    // When set, the switches above apply only to this gate's answers.
+    std::optional<Gate> only_at;
   };
 
   // One message the client sent.

@@ -429,4 +429,22 @@ TEST_F(HostileSession, TheLoginGateLostBeforeALoginEndsTheProgram) {
   EXPECT_EQ(SettingsFiles(), before);
 }
 
+// Bodies cut short at the game gate: the world cannot be read whole (the map
+// name is cut), yet the client stays up in the play scene and the player
+// can still log out to the selection.
+TEST_F(HostileSession, CutBodiesAtTheGameGateLeaveTheWayOut) {
+  GateServer::Hostile cut;
+  cut.cut_bodies = true;
+  cut.only_at = Gate::Game;
+  Start(cut);
+  const std::vector<Step> steps = SessionSteps();
+  EXPECT_EQ(Play({steps[0], steps[1], steps[2]}), "");
+  ASSERT_TRUE(ClickControl("DscStart"));
+  ASSERT_TRUE(Pump([&] { return Current() == PlayScene.get() && PlayerActor && Count(Gate::Game, CS_BAG_CONTENTS) > 0; }));
+  EXPECT_FALSE(GameMap && GameMap->IsOpen());
+  EXPECT_TRUE(LogOut());
+  EXPECT_EQ(shownBoxes, std::vector<std::string>{"是否确认退出？"});
+  EXPECT_EQ(Count(Gate::Game, CS_LEAVE_GAME), 1);
+}
+
 }  // namespace

@@ -155,6 +155,22 @@ TEST_F(Control, KeysGoToModalOrFocusedThenMainEdit) {
   EXPECT_EQ(FocusedControl, nullptr);
 }
 
+TEST_F(Control, AFocusedWidgetOfAHiddenWindowTakesNoKeys) {
+  TDWinManager manager("none.uic");
+  TDWindow background, win;
+  background.Background = true;
+  TDButton button;
+  Place(win, &background, 0, 0, 100, 100);
+  Place(button, &win, 0, 0, 50, 12);
+  manager.RegisterWindow(&background, true);
+  button.TakeFocus();
+  uint16_t code = 'X';
+  EXPECT_TRUE(manager.KeyDown(code, 0));  // the shown button takes it
+  win.SetVisible(false);
+  EXPECT_FALSE(manager.KeyDown(code, 0));  // hidden with its window: the key goes on
+  EXPECT_EQ(FocusedControl, nullptr);
+}
+
 TEST_F(Control, MouseDownGivesFocusOnlyWhenEnabled) {
   TDControl root;
   TDButton button;
