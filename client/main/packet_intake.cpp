@@ -8,6 +8,33 @@
 #include "shared/delphi/ticks.h"
 #include "shared/string_helpers.h"
 
+namespace {
+
+// A packet led by a whole encoded header (16 characters of the codec's range)
+// is one frame: a "#" in its raw body is text. Otherwise a "#" inside starts
+// a newer frame after one that never ended: the packet starts at the first
+// "#" that is followed by a header, or else after the last "#".
+bool HeaderLed(std::string_view packet) {
+  if (packet.size() < 16) return false;
+  for (size_t i = 0; i < 16; ++i) {
+    const unsigned char c = static_cast<unsigned char>(packet[i]);
+    if (c < 60 || c > 123) return false;
+  }
+  return true;
+}
+
+std::string_view UnendedFrameDropped(std::string_view packet) {
+  if (HeaderLed(packet)) return packet;
+  size_t last = std::string_view::npos;
+  for (size_t at = packet.find('#'); at != std::string_view::npos; at = packet.find('#', at + 1)) {
+    if (HeaderLed(packet.substr(at + 1))) return packet.substr(at + 1);
+    last = at;
+  }
+  return last == std::string_view::npos ? packet : packet.substr(last + 1);
+}
+
+}  // namespace
+
 uint8_t IntakeBusy = 0;
 uint8_t DecodeHeld = 0;
 uint8_t SpecialHitArmed[kSpecialHitCount] = {};
@@ -70,13 +97,8 @@ bool TPacketIntake::Tick(IPacketSink& sink) {
       const TPacketCut cut = CutPacket(text, close - pos);
       pos += cut.Consumed;
       if (cut.Packet.empty()) break;
-      // Packet text never holds a "#": one inside starts a newer frame, and
-      // the older one, which never ended, is dropped.
-      std::string_view packet = cut.Packet;
-      if (const size_t newer = packet.rfind('#'); newer != std::string_view::npos) {
-        DebugOut("TfrmMain.Timer1Timer: unended packet dropped");
-        packet.remove_prefix(newer + 1);
-      }
+      std::string_view packet = UnendedFrameDropped(cut.Packet);
+      if (packet.size() != cut.Packet.size()) DebugOut("TfrmMain.Timer1Timer: unended packet dropped");
       if (!packet.empty()) {
         packet_.assign(packet);
         sink.DecodeMessagePacket(packet_);

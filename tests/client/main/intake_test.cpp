@@ -38,6 +38,7 @@ TEST_F(IntakeTest, CutMatchesCaptureBetween) {
 }
 
 TEST_F(IntakeTest, CutsPacketsFromReads) {
+  const std::string kHeader(16, 'A');  // an encoded header's 16 characters
   struct Case {
     const char* what;
     std::vector<std::string> reads;
@@ -54,6 +55,9 @@ TEST_F(IntakeTest, CutsPacketsFromReads) {
       {"text with ! but no # is dropped", {"ab!cd"}, {}, ""},
       {"a frame that never ended gives way to the next", {"#ju", "nk#one!#two!"}, {"one", "two"}, ""},
       {"an unended frame before an empty one", {"#junk#!#one!"}, {"one"}, ""},
+      {"a # in the raw body of a header-led packet is text", {"#" + kHeader + "#body!"}, {kHeader + "#body"}, ""},
+      {"an unended frame before a packet with a # in its body",
+       {"#junk#" + kHeader + "#body!"}, {kHeader + "#body"}, ""},
   };
   for (const Case& c : cases) {
     intake.Clear();
