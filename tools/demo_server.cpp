@@ -83,6 +83,9 @@ void Usage() {
                "usage: demo_server [options]\n"
                "  --folder DIR        demo game folder to serve (default ./demo-world); built when missing\n"
                "  --rebuild           build the demo world again even when the folder exists\n"
+               "  --hold-back         serve the complete world from DIR.served and leave the tiles' and\n"
+               "                      objects' libraries, the second map and the footstep sound out of\n"
+               "                      DIR, so that the client downloads them while it runs\n"
                "  --login-port N      gate ports (default: the system picks)\n"
                "  --selection-port N\n"
                "  --game-port N\n"
@@ -104,6 +107,7 @@ bool ParsePort(const char* text, uint16_t& port) {
 int main(int argc, char** argv) {
   fs::path folder = "demo-world";
   bool rebuild = false;
+  bool hold_back = false;
   test_support::GateServer::Ports ports;
   uint16_t resource_port = 0;
   long seconds = -1;
@@ -112,8 +116,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
-    if (arg == "--rebuild") {
-      rebuild = true;
+    if (arg == "--rebuild" || arg == "--hold-back") {
+      (arg == "--rebuild" ? rebuild : hold_back) = true;
       continue;
     }
     if (arg == "--log") {
@@ -135,8 +139,19 @@ int main(int argc, char** argv) {
     ++i;
   }
   std::error_code ec;
-  if (rebuild || !fs::exists(folder / "Data", ec)) {
-    std::string error;
+  fs::path served = folder;
+  std::string error;
+  if (hold_back) {
+    served = folder.string() + ".served";
+    if (rebuild || !fs::exists(served / "Data", ec)) {
+      if (!test_support::BuildDemoWorldHeldBack(served, folder, test_support::DemoHeldBackFiles(), nullptr, &error)) {
+        std::fprintf(stderr, "demo_server: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    // What an earlier run downloaded is fetched again.
+    for (const std::string& file : test_support::DemoHeldBackFiles()) fs::remove(folder / file, ec);
+  } else if (rebuild || !fs::exists(folder / "Data", ec)) {
     if (!test_support::BuildDemoWorld(folder, nullptr, &error)) {
       std::fprintf(stderr, "demo_server: %s\n", error.c_str());
       return 1;
@@ -144,7 +159,7 @@ int main(int argc, char** argv) {
   }
   try {
     test_support::GateServer gates(test_support::DefaultGateScript(), ports);
-    test_support::ResourceServer resources(folder, resource_port);
+    test_support::ResourceServer resources(served, resource_port);
     std::vector<ExtraPeer> extra;
     const PeerContext context{folder, gates.port(test_support::Gate::Login), resources.port()};
     for (const PeerStarter& start : ExtraPeerStarters()) extra.push_back(start(context));
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("folder %s\n", fs::absolute(folder).string().c_str());
+    if (hold_back) std::printf("served_folder %s\n", fs::absolute(served).string().c_str());
     std::printf("login_gate 127.0.0.1:%u\n", gates.port(test_support::Gate::Login));
     std::printf("selection_gate 127.0.0.1:%u\n", gates.port(test_support::Gate::Selection));
     std::printf("game_gate 127.0.0.1:%u\n", gates.port(test_support::Gate::Game));

@@ -261,6 +261,9 @@ void TFLoadClient::WriteLibraryHeader(const TResourceAnswer& Answer) {
   // Reopen so that an open library takes the new count as well.
   lib->CloseFiles();
   lib->OpenFiles();
+  // The tile layer was drawn without this library: drawing it again asks
+  // for its images.
+  if (IDownloadMap* map = owner_.links_.Map) map->SetDrawnTileX(-1);
 }
 
 void TFLoadClient::WriteLibraryImage(const TResourceAnswer& Answer) {

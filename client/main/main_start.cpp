@@ -31,6 +31,7 @@
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/engine_widget_host.h"
 #include "client/widgets/layout_editor.h"
+#include "client/world/map.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/net/poll.h"
@@ -255,7 +256,7 @@ void TfrmMain::FormCreate() {
   CreateImageLibraries(textureFactory_.get());
   OpenImageLibraries([this]() -> std::unique_ptr<IDownloadQueue> {
     auto client = std::make_unique<TFHttpClient>(
-        TDownloadClientLinks{ImagesThread.get(), nullptr, &DownloadEnabled, GameScreenWidth});
+        TDownloadClientLinks{ImagesThread.get(), &GameMapDownloads(), &DownloadEnabled, GameScreenWidth});
     httpClient_ = client.get();
     return client;
   });

@@ -14,9 +14,27 @@ namespace {
 
 constexpr size_t kWindowCells = static_cast<size_t>(kMapWindowSize) * kMapWindowSize;
 
+class TGameMapDownloads final : public IDownloadMap {
+ public:
+  void OpenMapFile() override {
+    if (GameMap) GameMap->OpenMapFile();
+  }
+  void InvalidateWindow() override {
+    if (GameMap) GameMap->InvalidateWindow();
+  }
+  void SetDrawnTileX(int32_t X) override {
+    if (GameMap) GameMap->SetDrawnTileX(X);
+  }
+};
+
 bool InWindow(int32_t I, int32_t J) { return I >= 0 && J >= 0 && I < kMapWindowSize && J < kMapWindowSize; }
 
 }  // namespace
+
+IDownloadMap& GameMapDownloads() {
+  static TGameMapDownloads downloads;
+  return downloads;
+}
 
 TMap::TMap(IDownloadRequests& Downloads) : Window(kWindowCells), downloads_(Downloads) {}
 

@@ -99,6 +99,11 @@ class TMap final : public IDownloadMap {
 
 extern std::unique_ptr<TMap> GameMap;
 
+// The current map as the resource download client reaches it: each call goes
+// to whatever map GameMap holds when an answer arrives, and does nothing
+// while there is none.
+IDownloadMap& GameMapDownloads();
+
 // The drawn object number of a cell with a front image: bits 0-14 minus 1,
 // plus the animation frame at SceneAnimCounter, plus the open door's offset.
 int32_t ObjectImageNumber(const TMapCell& Cell, int32_t SceneAnimCounter);

@@ -1,5 +1,6 @@
 #include "tests/support/demo_world.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -370,6 +371,40 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   if (!WriteTables(folder)) return fail("data tables");
   if (!WriteSounds(folder)) return fail("sounds");
   if (!WriteDemoSettings(folder, "127.0.0.1", 7000, 7100)) return fail("settings");
+  return true;
+}
+
+std::vector<std::string> DemoHeldBackFiles() {
+  return {"Data/Tiles.wzl", "Data/Tiles.wzx", "Data/Objects.wzl", "Data/Objects.wzx", "Map/demo2.map", "Wav/s1.wav"};
+}
+
+bool BuildDemoWorldHeldBack(const fs::path& served, const fs::path& client, const std::vector<std::string>& held_back,
+                            DemoWorldContents* contents, std::string* error) {
+  if (!BuildDemoWorld(served, contents, error)) return false;
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  std::vector<std::string> held;
+  for (const std::string& path : held_back) held.push_back(lower(path));
+  std::error_code ec;
+  fs::create_directories(client, ec);
+  for (auto it = fs::recursive_directory_iterator(served, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), served, ec);
+    if (ec) break;
+    if (it->is_directory()) {
+      fs::create_directories(client / rel, ec);
+    } else if (std::find(held.begin(), held.end(), lower(rel.generic_string())) == held.end()) {
+      fs::copy_file(it->path(), client / rel, fs::copy_options::overwrite_existing, ec);
+    }
+    if (ec) break;
+  }
+  if (ec) {
+    if (error) *error = "cannot copy the demo world into " + client.string() + ": " + ec.message();
+    return false;
+  }
   return true;
 }
 

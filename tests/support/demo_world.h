@@ -24,6 +24,19 @@ struct DemoWorldContents {
 bool BuildDemoWorld(const std::filesystem::path& folder, DemoWorldContents* contents = nullptr,
                     std::string* error = nullptr);
 
+// The files of the demo world a client can be made to fetch from the
+// resource server ('/' separated, under the game folder): the ground tiles'
+// and the map objects' libraries, the second map and the footstep sound.
+std::vector<std::string> DemoHeldBackFiles();
+
+// The demo world complete in `served` (the resource server's folder) and in
+// `client` without the files of `held_back` (paths as above, ASCII case
+// ignored); the held-back files are written into `served` only. Both get the
+// placeholder settings of BuildDemoWorld.
+bool BuildDemoWorldHeldBack(const std::filesystem::path& served, const std::filesystem::path& client,
+                            const std::vector<std::string>& held_back, DemoWorldContents* contents = nullptr,
+                            std::string* error = nullptr);
+
 // Client.ini and the launcher's hand-over file of `folder`: the login gate
 // and the resource server the client is to use, and downloads switched on.
 bool WriteDemoSettings(const std::filesystem::path& folder, const std::string& host, uint16_t login_port,

@@ -77,6 +77,7 @@ TEST_F(ResourceDownloadLibraryTest, MissingLibraryGetsItsHeaderThenItsImages) {
   ASSERT_TRUE(PumpUntil([&] { return lib.ImageCount == 3; }));
   EXPECT_EQ(ReadBytes(Game("Data/Items.wzx")), served_files_.wzx.substr(0, 48));
   EXPECT_EQ(ReadBytes(Game("Data/Items.wzl")), served_files_.wzx.substr(0, 48) + std::string(16, '\0'));
+  EXPECT_EQ(map_.drawnTileX, -1);  // the tile layer is drawn again and asks for the images
 
   // Every image is then missing: each failed load asks for itself.
   ASSERT_TRUE(PumpUntil([&] { return lib.GetImage(0) && lib.GetImage(1) && lib.GetImage(2); }));

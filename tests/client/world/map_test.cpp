@@ -124,6 +124,26 @@ TEST_F(MapTest, ADownloadedMapIsReadAgainAndRedrawn) {
   EXPECT_EQ(map().LastDrawnRect.Left, -1);
 }
 
+// The download client holds GameMapDownloads from start-up on; the map
+// object behind GameMap may be replaced or absent when an answer arrives.
+TEST_F(MapTest, TheDownloadClientReachesWhicheverMapGameMapHolds) {
+  GameMap = std::make_unique<TMap>(downloads_);
+  map().LoadMap("late", 3, 3);
+  PutMap("late", MapBytes(10, 10, 0, Marked));
+  IDownloadMap& downloads = GameMapDownloads();
+  downloads.OpenMapFile();
+  downloads.InvalidateWindow();
+  downloads.SetDrawnTileX(-1);
+  map().UpdateMapPos(3, 3);
+  EXPECT_EQ(map().WindowCell(3, 3)->BackgroundImage, 4);
+  EXPECT_EQ(map().LastDrawnRect.Left, -1);
+
+  GameMap.reset();
+  downloads.OpenMapFile();
+  downloads.InvalidateWindow();
+  downloads.SetDrawnTileX(-1);
+}
+
 TEST_F(MapTest, TheWindowHoldsTheBlocksAroundThePlayer) {
   PutMap("big", MapBytes(200, 150, 0, Marked));
   map().LoadMap("big", 45, 130);
