@@ -368,6 +368,15 @@ void TFLoadClient::WriteMap(const TResourceAnswer& Answer) {
 void TFLoadClient::WriteSound(const TResourceAnswer& Answer) {
   std::optional<std::string> path = FileAnswerPath(Answer);
   if (!path || plat::fs::FileExists(*path)) return;
+  // Music (and a sound's subfolder) has no folder made at start: the first
+  // file that arrives makes it.
+  const std::vector<std::string> parts = SplitPath(*path);
+  std::string folder;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += (i ? "\\" : "") + parts[i];
+  if (!folder.empty() && !plat::fs::DirectoryExists(folder) && !plat::fs::ForceDirectories(folder)) {
+    DebugOut("TFLoadClient: sound folder not made");
+    return;
+  }
   if (!plat::fs::WriteFile(*path, std::string_view(reinterpret_cast<const char*>(Answer.Data.data()), Answer.Data.size())))
     DebugOut("TFLoadClient: sound not written");
 }

@@ -47,6 +47,17 @@ TEST_F(ResourceDownloadTest, SoundArrivesUnlessThereAlready) {
   EXPECT_EQ(ReadBytes(Game("Wav/old.wav")), "mine");
 }
 
+TEST_F(ResourceDownloadTest, TheFirstMusicMakesItsFolder) {
+  WriteBytes(Served("Music/8.mp3"), "music");
+  WriteBytes(Served("Wav/Town/bell.wav"), "bell");
+  ASSERT_FALSE(std::filesystem::exists(Game("Music")));
+  client_->AddIncomingRequest(".\\Music\\8.mp3", kDownloadSound);
+  client_->AddIncomingRequest("wav\\Town\\bell.wav", kDownloadSound);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Game("Wav/Town/bell.wav")); }));
+  EXPECT_EQ(ReadBytes(Game("Music/8.mp3")), "music");
+  EXPECT_EQ(ReadBytes(Game("Wav/Town/bell.wav")), "bell");
+}
+
 TEST_F(ResourceDownloadTest, RequestsOfAKindGoInOneFrameAfterConnecting) {
   WriteBytes(Served("Map/2.map"), "two");
   client_->AddIncomingRequest(std::string(45, 'n'), kDownloadLibrary);  // cut to 40
