@@ -255,13 +255,15 @@ std::string ArgName(uint32_t arg, bool alpha) {
   const char* suffix = alpha ? ".a" : ".rgb";
   switch (static_cast<TextureArg>(arg)) {
     case TextureArg::Texture: return std::string("t0") + suffix;
-    default: return std::string("v_color") + suffix;
+    default: return std::string("v0") + suffix;
   }
 }
 
 // The fragment program: `body` computes the colour from the texel t0 and the
-// diffuse colour v0; the alpha test with comparison `alphaFunc` follows.
-std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured) {
+// diffuse colour v0 (all ones when every vertex is opaque white: the same
+// result without interpolating the colour); the alpha test with comparison
+// `alphaFunc` follows.
+std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured, bool white) {
   std::string test;
   switch (static_cast<Cmp>(alphaFunc)) {
     case Cmp::Never: test = "  discard;\n"; break;
@@ -282,7 +284,7 @@ out vec4 o_color;
 vec4 shade(vec4 t0, vec4 v0) {
 )") + body + R"(}
 void main() {
-)" + (textured ? "  vec4 t0 = texture(u_tex, v_uv);\n" : "  vec4 t0 = vec4(1.0);\n") + R"(  vec4 c = shade(t0, v_color);
+)" + (textured ? "  vec4 t0 = texture(u_tex, v_uv);\n" : "  vec4 t0 = vec4(1.0);\n") + R"(  vec4 c = shade(t0, )" + (white ? "vec4(1.0)" : "v_color") + R"();
   float a = floor(c.a * 255.0 + 0.5);
 )" + test + R"(  o_color = c;
 }
@@ -348,7 +350,10 @@ class GlDevice : public DeviceBase {
 
   void Prepare(const std::vector<StageSetup>& setups) override {
     ctx_->MakeCurrent();
-    for (const StageSetup& s : setups) ProgramForSetup(s);
+    for (const StageSetup& s : setups) {
+      ProgramForSetup(s, false);
+      if (fastPaths_) ProgramForSetup(s, true);
+    }
   }
 
   void SetShortcuts(bool on) override {
@@ -634,12 +639,13 @@ class GlDevice : public DeviceBase {
     return GL_ONE;
   }
 
-  Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc, bool textured) {
+  Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc, bool textured,
+                      bool white) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
     Program& p = programs_[key];
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured, white));
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
@@ -753,6 +759,16 @@ class GlDevice : public DeviceBase {
     return true;
   }
 
+  // Every vertex of the draw is opaque white.
+  static bool AllWhite(const Draw& draw) {
+    for (uint32_t i = 0; i < draw.vertexCount; ++i) {
+      uint32_t color;
+      std::memcpy(&color, draw.vertices + static_cast<size_t>(i) * kVertexStride + 12, sizeof color);
+      if (color != 0xFFFFFFFFu) return false;
+    }
+    return true;
+  }
+
   static GLuint Compile(GLenum kind, const std::string& source) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
@@ -785,7 +801,7 @@ class GlDevice : public DeviceBase {
 
   // The program: the pixel shader, or stage 0's colour and alpha operations,
   // then the alpha test.
-  Program* ProgramForSetup(const StageSetup& s) {
+  Program* ProgramForSetup(const StageSetup& s, bool white) {
     std::string key, body;
     if (auto* ps = static_cast<GlPixelShader*>(s.shader.get())) {
       key = "ps:" + ps->glsl;
@@ -798,8 +814,8 @@ class GlDevice : public DeviceBase {
              StageExpression(s.alphaOp, ArgName(s.alphaArg1, true), ArgName(s.alphaArg2, true)) + ";\n" +
              "  return vec4(rgb, a);\n";
     }
-    key += ":" + std::to_string(s.alphaFunc) + (s.textured ? ":t" : ":-");
-    return ProgramFor(key, body, s.alphaFunc, s.textured);
+    key += ":" + std::to_string(s.alphaFunc) + (s.textured ? ":t" : ":-") + (white ? "w" : "");
+    return ProgramFor(key, body, s.alphaFunc, s.textured, white);
   }
 
   bool ApplyState(const Draw& draw) {
@@ -807,7 +823,7 @@ class GlDevice : public DeviceBase {
     auto* tex = static_cast<GlTexture*>(BoundTexture().get());
     StageSetup setup = CurrentSetup(tex != nullptr);
     uint32_t alphaFunc = setup.alphaFunc;
-    Program* p = ProgramForSetup(setup);
+    Program* p = ProgramForSetup(setup, fastPaths_ && AllWhite(draw));
     if (!p) return false;
     glUseProgram(p->name);
     Matrix m = ViewMatrix() * ProjectionMatrix();

@@ -151,6 +151,40 @@ TEST(GlShortcuts, EveryBlendCodeDrawsTheSamePixelsWithAndWithoutShortcuts) {
   }
 }
 
+TEST(GlShortcuts, ABatchWithOneTintedVertexIsTintedAsThePlainPathTintsIt) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  // White quads skip the diffuse colour; one vertex of another colour in the
+  // same batch (first, middle or last) must bring it back for the whole batch.
+  TovikTexturePtr tex = s.Make(16, 12, kA8R8G8B8, BinaryArgb);
+  ASSERT_TRUE(tex);
+  for (int tinted : {0, 5, 11}) {
+    for (int blend : {2, 1, 114}) {
+      auto draw = [&] {
+        for (int i = 0; i < 12; ++i) {
+          TTovikQuad q;
+          float x = static_cast<float>(i % 6 * 20), y = static_cast<float>(i / 6 * 20);
+          q.V[0] = {x, y, 0, 0xFFFFFFFF, 0, 0};
+          q.V[1] = {x + 16, y, 0, 0xFFFFFFFF, 1, 0};
+          q.V[2] = {x + 16, y + 12, 0, i == tinted ? 0xC0408020u : 0xFFFFFFFF, 1, 1};
+          q.V[3] = {x, y + 12, 0, 0xFFFFFFFF, 0, 1};
+          q.Tex = tex;
+          q.Blend = blend;
+          s.engine->RenderQuad(q);
+        }
+      };
+      std::vector<uint32_t> fast = s.Frame(true, draw), plain = s.Frame(false, draw);
+      EXPECT_EQ(fast, plain) << "tinted quad " << tinted << " blend " << blend;
+      // The tinted corner's texel (15, 11) is opaque: drawn darker than its white twin.
+      int x = tinted % 6 * 20 + 15, y = tinted / 6 * 20 + 11, twin = (tinted + 1) % 12;
+      int tx = twin % 6 * 20 + 15, ty = twin / 6 * 20 + 11;
+      if (blend == 2) {
+        EXPECT_NE(fast[static_cast<size_t>(y) * kW + x], fast[static_cast<size_t>(ty) * kW + tx]);
+      }
+    }
+  }
+}
+
 TEST(GlShortcuts, PartlyWrittenAndRewrittenTexturesKeepTheirTexels) {
   Scene s;
   ASSERT_TRUE(s.started) << s.error;
