@@ -61,7 +61,7 @@ uint32_t Texel(int t, int x, int y) {
 
 SDL_Window* MakeWindow() {
   return SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                          SDL_WINDOW_OPENGL | (std::getenv("ORV_BENCH_SHOWN") ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
 }
 
 // The engine on the OpenGL device.

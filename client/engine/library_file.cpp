@@ -73,18 +73,19 @@ bool EntryReader::Start(int64_t offset, std::size_t headerSize) {
 bool EntryReader::PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out) {
   const std::size_t size = packed == 0 ? need : packed;
   // Nothing is allocated for more than the file holds: raw rows must be in
-  // it, and a stream cannot inflate to more than kMaxInflateRatio times its
-  // length.
-  if (file_.Size() - data_ < static_cast<int64_t>(size)) return false;
+  // it (the read-ahead window has them, or the file is long enough), and a
+  // stream cannot inflate to more than kMaxInflateRatio times its length.
   if (packed != 0 && need / kMaxInflateRatio > packed) return false;
-  Grow(out, need);
   if (size <= FileWindow::kSize) {
     const uint8_t* bytes = context_.window.Peek(file_, data_, size);
     if (!bytes) return false;
+    Grow(out, need);
     if (packed != 0) return context_.inflater.Inflate({bytes, size}, {out.data(), need});
     std::memcpy(out.data(), bytes, need);
     return true;
   }
+  if (file_.Size() - data_ < static_cast<int64_t>(size)) return false;
+  Grow(out, need);
   if (packed == 0) return ReadAt(file_, data_, out.data(), need);
   std::vector<uint8_t> stream(size);
   return ReadAt(file_, data_, stream.data(), size) && context_.inflater.Inflate(stream, {out.data(), need});

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/gfx/device_base.h"
 #include "platform/gfx/gl_device.h"
@@ -21,12 +23,80 @@ namespace {
 
 constexpr uint32_t Value(auto e) { return static_cast<uint32_t>(e); }
 
+// Texture names whose storage (one level of one size and format) outlived
+// their texture, kept for the next texture of the same kind: it reuses the
+// storage instead of the driver allocating and freeing it again. The oldest
+// go first once more than kBudget bytes are kept.
+class SpareTextures {
+ public:
+  static constexpr size_t kBudget = size_t{16} << 20;
+  struct Key {
+    int width, height;
+    Format format;
+    bool operator<(const Key& o) const {
+      return std::tie(width, height, format) < std::tie(o.width, o.height, o.format);
+    }
+  };
+
+  // A kept name for `key` (0: none).
+  GLuint Take(const Key& key) {
+    auto it = byKey_.find(key);
+    if (it == byKey_.end()) return 0;
+    auto spare = it->second.back();
+    GLuint name = spare->name;
+    bytes_ -= spare->bytes;
+    order_.erase(spare);
+    it->second.pop_back();
+    if (it->second.empty()) byKey_.erase(it);
+    return name;
+  }
+
+  // Keeps `name` (with storage of `bytes`) or deletes it when it alone is
+  // over the budget.
+  void Give(const Key& key, size_t bytes, GLuint name) {
+    if (bytes > kBudget) {
+      glDeleteTextures(1, &name);
+      return;
+    }
+    while (bytes_ + bytes > kBudget) DropOldest();
+    order_.push_back({key, name, bytes});
+    byKey_[key].push_back(std::prev(order_.end()));
+    bytes_ += bytes;
+  }
+
+  void Clear() {
+    while (!order_.empty()) DropOldest();
+  }
+
+ private:
+  struct Spare {
+    Key key;
+    GLuint name;
+    size_t bytes;
+  };
+  void DropOldest() {
+    auto oldest = order_.begin();
+    auto& names = byKey_[oldest->key];
+    names.erase(std::find(names.begin(), names.end(), oldest));
+    if (names.empty()) byKey_.erase(oldest->key);
+    glDeleteTextures(1, &oldest->name);
+    bytes_ -= oldest->bytes;
+    order_.erase(oldest);
+  }
+
+  std::list<Spare> order_;  // oldest first
+  std::map<Key, std::vector<std::list<Spare>::iterator>> byKey_;
+  size_t bytes_ = 0;
+};
+
 // Shared by the device and its resources; once the device is gone the
 // resources no longer touch GL.
 struct GlContext {
   bool alive = true;
+  bool shortcuts = true;  // textures take and give SpareTextures, store texels as uploaded
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  SpareTextures spares;
   void MakeCurrent() const {
     if (alive && SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
   }
@@ -35,18 +105,22 @@ struct GlContext {
 struct PixelLayout {
   GLenum internal, format, type;
   bool opaque;  // alpha reads as 1
+  // The unsized form of `internal`: the driver then stores the texels as
+  // `format` and `type` give them (the same bits) and uploads copy them as
+  // they are instead of converting each to its own order.
+  GLenum base;
 };
 
 bool LayoutOf(Format f, PixelLayout& out) {
   switch (f) {
-    case Format::A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false}; return true;
-    case Format::X8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, true}; return true;
-    case Format::R5G6B5: out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true}; return true;
-    case Format::A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
-    case Format::X1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true}; return true;
-    case Format::A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
-    case Format::X4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true}; return true;
-    case Format::A8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false}; return true;
+    case Format::A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false, GL_RGBA}; return true;
+    case Format::X8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, true, GL_RGBA}; return true;
+    case Format::R5G6B5: out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true, GL_RGB}; return true;
+    case Format::A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, GL_RGBA}; return true;
+    case Format::X1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true, GL_RGBA}; return true;
+    case Format::A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false, GL_RGBA}; return true;
+    case Format::X4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true, GL_RGBA}; return true;
+    case Format::A8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, GL_R8}; return true;
     default: return false;
   }
 }
@@ -65,9 +139,23 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt)
       : Texture(w, h, levels, f, pool, rt), ctx_(std::move(ctx)) {
     LayoutOf(f, layout_);
+    // Render targets keep the sized format they are drawn in. Ordinary
+    // single-level textures hand their storage on to the next of their size
+    // and format.
+    if (!rt && ctx_->shortcuts) layout_.internal = layout_.base;
+    recyclable_ = !rt && levels == 1 && ctx_->shortcuts;
     binaryAlpha_ = layout_.opaque || f == Format::R5G6B5 || f == Format::A1R5G5B5 || f == Format::A8R8G8B8 ||
                    f == Format::A4R4G4B4;  // new textures are all zero
     fixedBinaryAlpha_ = f != Format::A8R8G8B8 && f != Format::A4R4G4B4;
+    if (recyclable_) {
+      // A kept name has its storage and the parameters of its format.
+      name_ = ctx_->spares.Take(SpareKey());
+      if (name_) {
+        spareStorage_ = true;
+        if (f == Format::A8) binaryAlpha_ = fixedBinaryAlpha_ = false;
+        return;
+      }
+    }
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
@@ -87,7 +175,10 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (!ctx_->alive) return;
     ctx_->MakeCurrent();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    glDeleteTextures(1, &name_);
+    if (recyclable_ && ctx_->shortcuts && allocated_)
+      ctx_->spares.Give(SpareKey(), Pixels().size(), name_);
+    else
+      glDeleteTextures(1, &name_);
   }
   // The texture's name, with storage.
   GLuint Name() {
@@ -138,11 +229,18 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
 
  private:
+  SpareTextures::Key SpareKey() const { return {Width(), Height(), GetFormat()}; }
+
   // Storage for every level; level 0 from `level0` (nullptr: undefined).
   void Allocate(const uint8_t* level0) {
     allocated_ = true;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (spareStorage_) {
+      // The whole level is written: nothing of the earlier texture stays.
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), layout_.format, layout_.type, level0);
+      return;
+    }
     int lw = Width(), lh = Height();
     for (int level = 0; level < Levels(); ++level) {
       glTexImage2D(GL_TEXTURE_2D, level, layout_.internal, lw, lh, 0, layout_.format, layout_.type,
@@ -177,6 +275,8 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   GLuint name_ = 0;
   GLuint fbo_ = 0;
   bool allocated_ = false;
+  bool recyclable_ = false;
+  bool spareStorage_ = false;  // name_ came with storage from SpareTextures
   bool binaryAlpha_ = true;
   bool fixedBinaryAlpha_ = true;
 };
@@ -332,6 +432,7 @@ class GlDevice : public DeviceBase {
     depth_.reset();
     backTexture_.reset();
     for (auto& [key, program] : programs_) glDeleteProgram(program.name);
+    ctx_->spares.Clear();
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
@@ -358,6 +459,7 @@ class GlDevice : public DeviceBase {
 
   void SetShortcuts(bool on) override {
     fastPaths_ = on;
+    ctx_->shortcuts = on;
     if (!InScene()) ChooseDirect();
   }
 

@@ -210,6 +210,47 @@ TEST(GlShortcuts, PartlyWrittenAndRewrittenTexturesKeepTheirTexels) {
   EXPECT_NE(fast[12 * kW + 15], 0xFF203040u);   // the half-transparent green is blended in
 }
 
+TEST(GlShortcuts, ATextureOnTheStorageOfAFreedOneShowsOnlyItsOwnTexels) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  // A freed texture's storage goes to the next texture of its size and format;
+  // that one is written partly (the rest reads as zero) and must not show the
+  // freed one's texels. A texture of another size or format gets its own.
+  // Textures are made after the shortcuts are set: each format is stored and
+  // uploaded both ways.
+  struct Case {
+    int format, w, h, freedFormat;
+  };
+  const Case cases[] = {{kA8R8G8B8, 16, 12, kA8R8G8B8}, {kR5G6B5, 16, 12, kR5G6B5},
+                        {kA1R5G5B5, 16, 12, kA1R5G5B5}, {kA4R4G4B4, 16, 12, kA4R4G4B4},
+                        {kA8R8G8B8, 12, 16, kA8R8G8B8}, {kR5G6B5, 16, 12, kA8R8G8B8}};
+  for (Case c : cases) {
+    TovikTexturePtr tex;
+    auto before = [&] {
+      TovikTexturePtr freed = s.Make(16, 12, c.freedFormat, SoftArgb);
+      ASSERT_TRUE(freed);
+      freed.reset();
+      s.engine->CreateTextureEx(c.w, c.h, c.format, 1, tex);
+      ASSERT_TRUE(tex);
+      std::shared_ptr<plat::gfx::Texture> d3d;
+      tex->GetD3DTexture(d3d);
+      plat::gfx::Rect left{0, 0, c.w / 2, c.h};
+      plat::gfx::LockedRect locked = d3d->Lock(&left, false);
+      ASSERT_NE(locked.bits, nullptr);
+      for (int y = 0; y < c.h; ++y) std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, 0xFF, locked.pitch / 2);
+      d3d->Unlock();
+    };
+    auto draw = [&] {
+      s.Quad(tex, 2, 10, 10, static_cast<float>(c.w), static_cast<float>(c.h), 0xFFFFFFFF);
+      s.Quad(tex, 100, 40, 10, static_cast<float>(c.w), static_cast<float>(c.h), 0xFFFFFFFF);
+    };
+    std::vector<uint32_t> fast = s.Frame(true, draw, before), plain = s.Frame(false, draw, before);
+    EXPECT_EQ(fast, plain) << "format " << c.format << " " << c.w << " x " << c.h;
+    EXPECT_EQ(fast[12 * kW + 11], 0xFFFFFFFFu);  // the written half
+    EXPECT_EQ(fast[12 * kW + 20], c.format == kR5G6B5 ? 0xFF000000u : 0xFF203040u);  // the zero half
+  }
+}
+
 TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
   using namespace plat::gfx;
   const char* error = "";
