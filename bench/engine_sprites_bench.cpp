@@ -6,7 +6,8 @@
 // drawn before timing starts. The sides take turns in short rounds so that a
 // shared, busy machine slows both alike; the ratio printed per sprite count
 // is the median of the rounds' ratios. Run with SDL_VIDEODRIVER=offscreen or
-// under a display (xvfb-run).
+// under a display (xvfb-run); the windows are hidden unless ORV_BENCH_SHOWN is
+// set (then, under X, every present is copied to the server).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
