@@ -329,7 +329,7 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
 enum : uint16_t {
   kCharacterPage = 100, kCreateCharacter = 101, kPlayCharacter = 103, kChooseServer = 104, kBagContents = 81,
   kPickup = 1001, kDoorOpen = 1002, kLeaveGame = 1009, kNpcClick = 1010, kLogoClick = 1999, kLogin = 2001,
-  kWalk = 3011, kRun = 3013,
+  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = 3030,
 };
 
 constexpr int32_t Cell(int x, int y) { return (y << 16) | x; }
@@ -466,9 +466,35 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
       << "the potion left the ground";
 
   // The elder two cells north is clicked.
+  const xtest::Shot beforeNpc = shot();
   const auto npc = act(0, -2, 1, kNpcClick);
   ASSERT_TRUE(npc) << "the NPC click is sent";
   EXPECT_EQ(npc->header.Recog, test_support::demo::kNpcId);
+
+  // The elder's dialog opens at the top left; its "@exit" link closes it.
+  const xtest::Rect dialog{0, 0, 416, 176};
+  EXPECT_TRUE(Eventually([&] { return Changed(beforeNpc, shot(), dialog) > dialog.w * dialog.h / 4; }, 30))
+      << "the dialog";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "npc_dialog");
+  const std::size_t selects = Got(Gate::Game, kNpcSelect).size();
+  PressAt(client, 32, 57);
+  const auto select = Next(Gate::Game, kNpcSelect, selects);
+  ASSERT_TRUE(select) << "the dialog link is sent";
+  EXPECT_EQ(select->header.Recog, test_support::demo::kNpcId);
+  EXPECT_NE(select->text.find("@exit"), std::string::npos) << select->text;
+
+  // Chat: the chat line opens with Enter (Escape first closes it where it
+  // is already open), the text goes to the game gate and its echo comes back.
+  Key("Escape");
+  Key("Return");
+  Type("hello");
+  Key("Return");
+  const auto said = Next(Gate::Game, kChat, 0);
+  ASSERT_TRUE(said) << "the chat line is sent";
+  EXPECT_NE(said->text.find("hello"), std::string::npos) << said->text;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "chat");
 
   // On to the house door at (30, 16): runs, steps, then a step into the
   // closed door asks for it to open.
