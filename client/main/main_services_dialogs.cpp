@@ -8,7 +8,9 @@
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
+#include "client/windows/npc_dialog.h"
 #include "client/windows/select_chr_windows.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -164,6 +166,10 @@ void TMainDialogs::RelayoutActivityBar() {}
 int TMainDialogs::SellDlgMode() { return 0; }
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
+
+void TMainDialogs::UnlockNpcRequests() {
+  if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
+}
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
 bool TMainDialogs::AssistantSettingsLoaded() { return true; }
 void TMainDialogs::LoadAssistantSettings() {}

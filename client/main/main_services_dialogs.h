@@ -54,6 +54,7 @@ class TMainDialogs final : public IMainDialogs {
   int SellDlgMode() override;
   void HideSignIcon() override;
   void ShowSignIcon() override;
+  void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
   bool AssistantSettingsLoaded() override;
   void LoadAssistantSettings() override;

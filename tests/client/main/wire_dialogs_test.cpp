@@ -6,6 +6,8 @@
 #include "client/main/main_services_dialogs.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
+#include "client/windows/npc_dialog.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -80,6 +82,15 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   EXPECT_TRUE(dialogs.CheckCodeVisible());
   dialogs.HideCheckCode();
   EXPECT_FALSE(dialogs.CheckCodeVisible());
+}
+
+// The server's question about NPC requests lifts the dialog's click guard.
+TEST_F(WireDialogsTest, UnlockingNpcRequestsEndsTheClickGuard) {
+  const uint32_t before = plat::clock::GetTickCount();
+  FrmDlg->NpcDialog->NpcClickGuardUntil = before + 2000;
+  dialogs.UnlockNpcRequests();
+  EXPECT_GE(FrmDlg->NpcDialog->NpcClickGuardUntil, before);
+  EXPECT_LE(FrmDlg->NpcDialog->NpcClickGuardUntil, plat::clock::GetTickCount());
 }
 
 }  // namespace
