@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/engine/play_sound_thread.h"
@@ -202,6 +204,21 @@ class FakeDialogs : public IMainDialogs {
 
 // A game folder in a temporary folder, the application, and a main window
 // made on demand whose engine draws on the recording device.
+// Runs the program's messages, the manual clock stepping a millisecond each
+// time, until `done` holds; false after ten seconds of wall-clock time (for
+// answers that come from a gate server's thread).
+inline bool PumpUntil(plat::app::Application& app, plat::clock::ManualClock& clock,
+                      const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    clock.Advance(1);
+    app.ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
 class MainWindowTest : public ::testing::Test {
  protected:
   // The GL driver stays loaded for the whole program, so the leak checker

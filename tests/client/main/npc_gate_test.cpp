@@ -27,16 +27,7 @@ class NpcGateTest : public MainWindowTest {
     PlayerActor = nullptr;
   }
 
-  bool Pump(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock.Advance(1);
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
 
   plat::clock::ManualClock clock{1000};
   GateServer gate;
