@@ -66,11 +66,28 @@ void SetStyle() {
   style.Colors[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
 }
 
-// True for the release of a key pressed earlier in the same batch: the
-// controls see key states once per frame, so the release waits for the next.
-bool ReleaseOfNewPress(const SDL_Event& e, const std::set<SDL_Scancode>& pressed) {
-  return e.type == SDL_KEYUP && pressed.count(e.key.keysym.scancode) > 0;
-}
+// Splits the queued events into frames. The controls see key states once per
+// frame and take typed characters before keys, so a frame holds at most one
+// key press (with the text it types) and no key that changes state twice;
+// the rest waits for the next frame.
+class FrameBatch {
+ public:
+  bool Fits(const SDL_Event& e) const {
+    if (e.type == SDL_KEYUP) return pressed_.count(e.key.keysym.scancode) == 0;
+    if (e.type == SDL_KEYDOWN) return !keyed_ && released_.count(e.key.keysym.scancode) == 0;
+    return true;
+  }
+  void Add(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN) pressed_.insert(e.key.keysym.scancode);
+    if (e.type == SDL_KEYUP) released_.insert(e.key.keysym.scancode);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT) keyed_ = true;
+  }
+
+ private:
+  std::set<SDL_Scancode> pressed_;
+  std::set<SDL_Scancode> released_;
+  bool keyed_ = false;
+};
 
 }  // namespace
 
@@ -149,15 +166,15 @@ struct Form::State {
     text.dirty = false;
   }
 
-  // Feeds the queued window events to the controls, up to the release of a
-  // key pressed in this batch.
+  // Feeds the queued window events to the controls, as many as one frame
+  // can tell apart.
   void FeedEvents() {
-    std::set<SDL_Scancode> pressed;
+    FrameBatch batch;
     std::size_t used = 0;
     for (; used < events.size(); ++used) {
       const SDL_Event& e = events[used];
-      if (ReleaseOfNewPress(e, pressed)) break;
-      if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
+      if (!batch.Fits(e)) break;
+      batch.Add(e);
       ImGui_ImplSDL2_ProcessEvent(&e);
     }
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used));

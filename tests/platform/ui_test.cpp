@@ -140,6 +140,44 @@ TEST(UiForm, TextBoxKeepsAndShowsTheCutTextAndReportsOneChange) {
 
 namespace {
 
+// Keystrokes that arrive faster than frames, as a loaded machine delivers
+// them: every press counts once and in order, characters and editing keys
+// alike.
+TEST(UiForm, TextBoxTakesKeystrokesQueuedBetweenFramesInOrder) {
+  LeakCheckPause driverAllocations;
+  app_test::KeepVideoLoaded();
+  plat::app::Application app;
+  plat::ui::Form form("text", 200, 80);
+  form.Window().Show();
+  std::string value;
+  int frames = 0;
+  form.OnBuild = [&] {
+    if (frames++ == 0) ImGui::SetKeyboardFocusHere();
+    plat::ui::InputText("##t", value, 16);
+  };
+  form.Render();
+  form.Render();
+  auto type = [&](SDL_Keycode key, const char* text) {
+    app_test::Key(form.Window(), key);
+    if (text) app_test::Text(form.Window(), text);
+    app_test::Key(form.Window(), key, 0, false);
+  };
+  for (const char* c : {"a", "b", "c"}) type(SDL_GetKeyFromName(c), c);
+  type(SDLK_BACKSPACE, nullptr);
+  type(SDLK_BACKSPACE, nullptr);
+  type(SDLK_x, "x");
+  type(SDLK_b, "b");
+  for (int i = 0; i < 20; ++i) {
+    app.ProcessMessages();
+    form.Render();
+  }
+  EXPECT_EQ(value, "axb");
+}
+
+}  // namespace
+
+namespace {
+
 // The owner of a waiting input box goes away (a timer destroys it); the box
 // still ends on Escape, and nothing touches the gone owner.
 TEST(UiForm, InputBoxOutlivesItsOwner) {

@@ -155,6 +155,7 @@ TEST_F(UiX11, InputBoxTypingPastItsLimitAndClosingItsOwner) {
   // Typing past 16 bytes keeps what fits, cut on a character boundary;
   // Enter gives it. The field has the focus from the start.
   std::string typed = plat::text::GbkToUtf8("abcdefghijklmn中文字");
+  ASSERT_TRUE(xtest::MapKeys(typed));
   xtest::Script typing([&] {
     std::string id = xtest::FindWindow("^Limit$");
     return !id.empty() && Xdo("windowactivate --sync " + id + " type --delay 20 '" + typed + "'") &&

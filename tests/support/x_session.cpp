@@ -75,6 +75,60 @@ Rect Geometry(const std::string& id) {
   return r;
 }
 
+namespace {
+
+std::vector<char32_t> CodePoints(const std::string& utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra ? b & (0x3F >> extra) : b;
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MapKeys(const std::string& utf8) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  int low = 0, high = 0;
+  XDisplayKeycodes(d, &low, &high);
+  int width = 0;
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &width);
+  auto typed = [&](KeySym sym) {
+    for (int i = 0; i < (high - low + 1) * width; ++i)
+      if (map[i] == sym) return true;
+    return false;
+  };
+  auto spare = [&](int code) {
+    for (int k = 0; k < width; ++k)
+      if (map[(code - low) * width + k] != NoSymbol) return false;
+    return true;
+  };
+  bool ok = true;
+  int code = high;
+  for (char32_t c : CodePoints(utf8)) {
+    KeySym sym = c < 0x100 ? c : 0x01000000 | c;
+    if (typed(sym)) continue;
+    while (code >= low && !spare(code)) --code;
+    if (code < low) {
+      ok = false;
+      break;
+    }
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, syms, 1);
+    for (int k = 0; k < width; ++k) map[(code - low) * width + k] = k < 2 ? sym : NoSymbol;
+  }
+  XSync(d, False);
+  XFree(map);
+  XCloseDisplay(d);
+  return ok;
+}
+
 bool WaitForWindowManager() {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return false;

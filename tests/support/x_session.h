@@ -51,6 +51,12 @@ struct Rect {
 // Screen geometry of a window's client area.
 Rect Geometry(const std::string& id);
 
+// Binds the characters of this UTF-8 text that no key types to spare keys,
+// for the rest of the X session. xdotool otherwise binds such a character
+// to a key only while it types it, and a program that reads the key press
+// after the binding is undone sees no character. True when every one fits.
+bool MapKeys(const std::string& utf8);
+
 // Waits (up to 5 s) until a window manager runs on the display.
 bool WaitForWindowManager();
 
