@@ -6,6 +6,9 @@
 
 #include "client/engine/image_font.h"
 #include "client/state/library_table.h"
+#include "client/state/screen_globals.h"
+#include "client/widgets/d_win_manager.h"
+#include "client/widgets/engine_widget_host.h"
 #include "platform/fs/fs.h"
 #include "tests/support/gl_window.h"
 
@@ -76,6 +79,37 @@ Picture GlScreen::ReadBack() const {
   return p;
 }
 
+GlWindowsScreen::GlWindowsScreen() = default;
+GlWindowsScreen::~GlWindowsScreen() { Stop(); }
+
+bool GlWindowsScreen::Start(int width, int height, const std::filesystem::path& root, std::string* error) {
+  if (!screen.Start(width, height, true, error)) return false;
+  screen.OpenLibraries(root);
+  host_ = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
+  WidgetHost = host_.get();
+  GameScreenWidth = width;
+  GameScreenHeight = height;
+  return true;
+}
+
+bool GlWindowsScreen::Paint(TDWinManager& manager) {
+  if (!screen.engine->Gfx_BeginScene(nullptr)) return false;
+  screen.engine->Gfx_ClearTarget(0xFF305030);
+  manager.DirectPaint(screen.Screen());
+  screen.engine->Gfx_FinishScene();
+  return true;
+}
+
+void GlWindowsScreen::Stop() {
+  if (host_) {
+    WidgetHost = nullptr;
+    host_.reset();
+    GameScreenWidth = 1024;
+    GameScreenHeight = 768;
+  }
+  screen.Stop();
+}
+
 Picture Reduced(const Picture& screen, int x0, int y0, int width, int height, int scale) {
   Picture p;
   p.width = width / scale;
@@ -138,6 +172,15 @@ std::string CompareWithKept(const Picture& got, const std::filesystem::path& kep
   std::filesystem::create_directories(folder, ec);
   if (plat::image::WriteBmpFile(actual, got, plat::image::BmpDepth::Rgb24)) problem += "; drawn: " + actual.string();
   return problem;
+}
+
+std::string CompareWithKept(const Picture& got, const Picture& full, const std::filesystem::path& kept,
+                            Closeness closeness) {
+  if (UpdatingKeptPictures()) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / (kept.stem().string() + "_full.bmp");
+    if (!plat::image::WriteBmpFile(path, full, plat::image::BmpDepth::Rgb24)) return "cannot write " + path.string();
+  }
+  return CompareWithKept(got, kept, closeness);
 }
 
 }  // namespace test_support

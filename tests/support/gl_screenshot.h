@@ -10,6 +10,9 @@
 #include "client/engine/tovik_engine.h"
 #include "platform/image/image.h"
 
+class TDWinManager;
+class TEngineWidgetHost;
+
 // Pictures drawn on the OpenGL device and compared with pictures checked by
 // eye once and kept beside the tests. ORV_UPDATE_SCREENSHOTS=1 writes the
 // kept pictures again instead of comparing.
@@ -49,6 +52,31 @@ class GlScreen {
   bool libraries_ = false;
 };
 
+// The windows of a widget manager on a GlScreen (with the default font) over
+// a game folder: the engine's widget host over the image libraries and the
+// game screen of the same size. Stop, or leaving scope, undoes them in
+// reverse order and puts the game screen back to 1024 x 768.
+class GlWindowsScreen {
+ public:
+  GlWindowsScreen();
+  GlWindowsScreen(const GlWindowsScreen&) = delete;
+  GlWindowsScreen& operator=(const GlWindowsScreen&) = delete;
+  ~GlWindowsScreen();
+
+  // False with the reason in *error.
+  bool Start(int width, int height, const std::filesystem::path& root, std::string* error);
+  // One frame: the back buffer cleared to dark green, then the manager's
+  // windows painted. False when the scene did not begin.
+  bool Paint(TDWinManager& manager);
+  // Safe to call twice.
+  void Stop();
+
+  GlScreen screen;
+
+ private:
+  std::unique_ptr<TEngineWidgetHost> host_;
+};
+
 // The `width` x `height` rectangle at (x0, y0) of `screen`, every `scale` x
 // `scale` block averaged into one opaque pixel.
 Picture Reduced(const Picture& screen, int x0, int y0, int width, int height, int scale);
@@ -68,5 +96,11 @@ bool UpdatingKeptPictures();
 // folder under the name the text gives. When updating, writes `got` as the
 // kept picture instead (empty unless that fails).
 std::string CompareWithKept(const Picture& got, const std::filesystem::path& kept, Closeness closeness = {});
+
+// CompareWithKept of `got`, a part of `full`; when updating, `full` is also
+// written to the temporary folder as <kept name>_full.bmp (empty unless that
+// fails).
+std::string CompareWithKept(const Picture& got, const Picture& full, const std::filesystem::path& kept,
+                            Closeness closeness = {});
 
 }  // namespace test_support

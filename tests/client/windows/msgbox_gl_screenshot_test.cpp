@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/state/library_table.h"
-#include "client/state/screen_globals.h"
 #include "client/widgets/d_win_manager.h"
-#include "client/widgets/engine_widget_host.h"
 #include "client/windows/frm_dlg.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
@@ -42,15 +39,9 @@ TEST(MsgBoxGlScreenshot, YesNoBoxOverTheDemoPictures) {
     ASSERT_TRUE(test_support::WriteBinaryFile(folder.path() / "Data" / "Prguse_16.wzl", files.wzl));
     ASSERT_TRUE(test_support::WriteBinaryFile(folder.path() / "Data" / "Prguse_16.wzx", files.wzx));
   }
-  test_support::GlScreen screen;
+  test_support::GlWindowsScreen screen;
   std::string problem;
-  ASSERT_TRUE(screen.Start(kW, kH, true, &problem)) << problem;
-  screen.OpenLibraries(folder.path());
-  ITovikEngine* engine = screen.engine.get();
-  auto host = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
-  WidgetHost = host.get();
-  GameScreenWidth = kW;
-  GameScreenHeight = kH;
+  ASSERT_TRUE(screen.Start(kW, kH, folder.path(), &problem)) << problem;
   Picture shot;
   {
     TDWinManager manager("none.uic");
@@ -58,30 +49,20 @@ TEST(MsgBoxGlScreenshot, YesNoBoxOverTheDemoPictures) {
     form.FormCreate();
     form.PlaceLoginWindows();
     const auto pump = app.AddPumpHandler([&] {
-      ASSERT_TRUE(engine->Gfx_BeginScene(nullptr));
-      engine->Gfx_ClearTarget(0xFF305030);
-      manager.DirectPaint(screen.Screen());
-      engine->Gfx_FinishScene();
-      shot = screen.ReadBack();
+      ASSERT_TRUE(screen.Paint(manager));
+      shot = screen.screen.ReadBack();
       form.DMsgDlg.SetVisible(false);
     });
     form.RunMessageBox("是否确认离开？\\\\数据将会保存", mbYes | mbNo);
     app.RemovePumpHandler(pump);
     EXPECT_EQ(form.DMsgDlg.GLeft, (kW - 452) / 2);
   }
-  WidgetHost = nullptr;
-  host.reset();
   screen.Stop();
-  GameScreenWidth = 1024;
-  GameScreenHeight = 768;
 
   ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(kW * kH));
   const Picture got = test_support::Reduced(shot, (kW - 452) / 2, (kH - 179) / 2, 452, 178, 2);
-  if (test_support::UpdatingKeptPictures()) {
-    ASSERT_TRUE(plat::image::WriteBmpFile(std::filesystem::temp_directory_path() / "msgbox_yes_no_full.bmp", shot,
-                                          plat::image::BmpDepth::Rgb24));
-  }
-  EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / "msgbox_yes_no.bmp",
+  EXPECT_EQ(test_support::CompareWithKept(got, shot,
+                                          std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / "msgbox_yes_no.bmp",
                                           {16, 2}),
             "");
 }

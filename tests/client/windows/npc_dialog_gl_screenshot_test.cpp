@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/state/library_table.h"
-#include "client/state/screen_globals.h"
 #include "client/widgets/d_win_manager.h"
-#include "client/widgets/engine_widget_host.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/npc_dialog.h"
 #include "platform/app/application.h"
@@ -32,14 +29,8 @@ TEST(NpcDialogGlScreenshot, DemoDialogWithItsTwoLinks) {
   TempFolder folder;
   std::string problem;
   ASSERT_TRUE(test_support::BuildDemoWorld(folder.path(), nullptr, &problem)) << problem;
-  test_support::GlScreen screen;
-  ASSERT_TRUE(screen.Start(kW, kH, true, &problem)) << problem;
-  screen.OpenLibraries(folder.path());
-  ITovikEngine* engine = screen.engine.get();
-  auto host = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
-  WidgetHost = host.get();
-  GameScreenWidth = kW;
-  GameScreenHeight = kH;
+  test_support::GlWindowsScreen screen;
+  ASSERT_TRUE(screen.Start(kW, kH, folder.path(), &problem)) << problem;
   Picture shot;
   std::vector<TClickPoint> links;
   {
@@ -53,20 +44,11 @@ TEST(NpcDialogGlScreenshot, DemoDialogWithItsTwoLinks) {
     TNpcDialog& dlg = *form.NpcDialog;
     dlg.ShowNpcDialog(0, "村长", "欢迎你，勇士！\\<去另一张地图/@goto>\\<离开/@exit>");
     // Pictures load on first use: the second frame is the one kept.
-    for (int pass = 0; pass < 2; ++pass) {
-      ASSERT_TRUE(engine->Gfx_BeginScene(nullptr));
-      engine->Gfx_ClearTarget(0xFF305030);
-      manager.DirectPaint(screen.Screen());
-      engine->Gfx_FinishScene();
-    }
-    shot = screen.ReadBack();
+    for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(screen.Paint(manager));
+    shot = screen.screen.ReadBack();
     links = dlg.NpcClickPoints;
   }
-  WidgetHost = nullptr;
-  host.reset();
   screen.Stop();
-  GameScreenWidth = 1024;
-  GameScreenHeight = 768;
 
   // The links where the demo's players click them.
   ASSERT_EQ(links.size(), 2u);
@@ -78,12 +60,8 @@ TEST(NpcDialogGlScreenshot, DemoDialogWithItsTwoLinks) {
 
   ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(kW * kH));
   const Picture got = test_support::Reduced(shot, 0, 0, 416, 176, 2);
-  if (test_support::UpdatingKeptPictures()) {
-    ASSERT_TRUE(plat::image::WriteBmpFile(std::filesystem::temp_directory_path() / "npc_dialog_demo_full.bmp", shot,
-                                          plat::image::BmpDepth::Rgb24));
-  }
-  EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" /
-                                                   "npc_dialog_demo.bmp",
+  EXPECT_EQ(test_support::CompareWithKept(got, shot,
+                                          std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / "npc_dialog_demo.bmp",
                                           {16, 2}),
             "");
 }
