@@ -157,21 +157,7 @@ class BenchHost : public IDispatchHost {
   void ShowLoginEdits() override {}
   void OpenUpdateAccount(bool) override {}
   std::string NewAccountTypedId() override { return {}; }
-  void SetWidgetVisible(TServerWidget, bool) override {}
-  bool WidgetVisible(TServerWidget) override { return false; }
-  int WidgetLeft(TServerWidget) override { return 0; }
-  int WidgetTop(TServerWidget) override { return 0; }
-  int WidgetTag(TServerWidget) override { return 0; }
-  void MoveWidget(TServerWidget, int, int) override {}
-  void SetWidgetHint(TServerWidget, const std::string&) override {}
-  void RelayoutActivityBar() override {}
   int GameScreenWidth() override { return 1024; }
-  bool AssistantSettingsLoaded() override { return true; }
-  void LoadAssistantSettings() override {}
-  void LoadItemFilter() override {}
-  void ApplyAssistantSettings() override {}
-  bool AssistantAllowsGroup() override { return false; }
-  void SetAllowGroup() override {}
   void SendGroupPermission(int) override {}
 };
 

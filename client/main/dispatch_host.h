@@ -38,6 +38,32 @@ enum class TServerWidget : uint8_t {
   DWCheckNum,       // check-code window
 };
 
+// What the server's settings and login answers change on the dialog forms.
+// These defaults answer where there are no forms: nothing is shown, placed
+// or loaded.
+class IServerForms {
+ public:
+  virtual ~IServerForms() = default;
+
+  // Widgets that the server's settings show, hide, place or give hints.
+  virtual void SetWidgetVisible(TServerWidget, bool) {}
+  virtual bool WidgetVisible(TServerWidget) { return false; }
+  virtual int WidgetLeft(TServerWidget) { return 0; }
+  virtual int WidgetTop(TServerWidget) { return 0; }
+  virtual int WidgetTag(TServerWidget) { return 0; }
+  virtual void MoveWidget(TServerWidget, int /*Left*/, int /*Top*/) {}
+  virtual void SetWidgetHint(TServerWidget, const std::string&) {}
+  virtual void RelayoutActivityBar() {}
+
+  // The assistant's per-character settings.
+  virtual bool AssistantSettingsLoaded() { return true; }
+  virtual void LoadAssistantSettings() {}
+  virtual void LoadItemFilter() {}  // the player's own item filter flags
+  virtual void ApplyAssistantSettings() {}
+  virtual bool AssistantAllowsGroup() { return false; }
+  virtual void SetAllowGroup() {}  // the allow-group flag and its check box := 1
+};
+
 class IDispatchHost {
  public:
   virtual ~IDispatchHost() = default;
@@ -84,24 +110,13 @@ class IDispatchHost {
   virtual void OpenUpdateAccount(bool Update) = 0;
   virtual std::string NewAccountTypedId() = 0;  // the account id typed in the new-account form
 
-  // Widgets of the dialog forms.
-  virtual void SetWidgetVisible(TServerWidget W, bool Visible) = 0;
-  virtual bool WidgetVisible(TServerWidget W) = 0;
-  virtual int WidgetLeft(TServerWidget W) = 0;
-  virtual int WidgetTop(TServerWidget W) = 0;
-  virtual int WidgetTag(TServerWidget W) = 0;
-  virtual void MoveWidget(TServerWidget W, int Left, int Top) = 0;
-  virtual void SetWidgetHint(TServerWidget W, const std::string& Hint) = 0;
-  virtual void RelayoutActivityBar() = 0;
+  // The dialog forms' widgets and assistant settings; without the forms
+  // nothing is changed or loaded.
+  virtual IServerForms& Forms() {
+    static IServerForms none;
+    return none;
+  }
   virtual int GameScreenWidth() = 0;
-
-  // The assistant's per-character settings.
-  virtual bool AssistantSettingsLoaded() = 0;
-  virtual void LoadAssistantSettings() = 0;
-  virtual void LoadItemFilter() = 0;  // the player's own item filter flags
-  virtual void ApplyAssistantSettings() = 0;
-  virtual bool AssistantAllowsGroup() = 0;
-  virtual void SetAllowGroup() = 0;  // the allow-group flag and its check box := 1
   virtual void SendGroupPermission(int Param) = 0;
 
   // What the world, player, item and map messages ask of the main window.

@@ -127,50 +127,12 @@ std::string TMainDispatchHost::NewAccountTypedId() {
   return main_.Services.Scenes ? main_.Services.Scenes->NewAccountTypedId() : std::string();
 }
 
-void TMainDispatchHost::SetWidgetVisible(TServerWidget W, bool Visible) {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->SetWidgetVisible(W, Visible);
-}
-bool TMainDispatchHost::WidgetVisible(TServerWidget W) {
-  return main_.Services.Dialogs && main_.Services.Dialogs->WidgetVisible(W);
-}
-int TMainDispatchHost::WidgetLeft(TServerWidget W) {
-  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetLeft(W) : 0;
-}
-int TMainDispatchHost::WidgetTop(TServerWidget W) {
-  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetTop(W) : 0;
-}
-int TMainDispatchHost::WidgetTag(TServerWidget W) {
-  return main_.Services.Dialogs ? main_.Services.Dialogs->WidgetTag(W) : 0;
-}
-void TMainDispatchHost::MoveWidget(TServerWidget W, int Left, int Top) {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->MoveWidget(W, Left, Top);
-}
-void TMainDispatchHost::SetWidgetHint(TServerWidget W, const std::string& Hint) {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->SetWidgetHint(W, Hint);
-}
-void TMainDispatchHost::RelayoutActivityBar() {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->RelayoutActivityBar();
+IServerForms& TMainDispatchHost::Forms() {
+  return main_.Services.Dialogs ? *main_.Services.Dialogs : IDispatchHost::Forms();
 }
 int TMainDispatchHost::GameScreenWidth() { return ::GameScreenWidth; }
 
-bool TMainDispatchHost::AssistantSettingsLoaded() {
-  return !main_.Services.Dialogs || main_.Services.Dialogs->AssistantSettingsLoaded();
-}
-void TMainDispatchHost::LoadAssistantSettings() {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->LoadAssistantSettings();
-}
-void TMainDispatchHost::LoadItemFilter() {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->LoadItemFilter();
-}
-void TMainDispatchHost::ApplyAssistantSettings() {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->ApplyAssistantSettings();
-}
-bool TMainDispatchHost::AssistantAllowsGroup() {
-  return main_.Services.Dialogs && main_.Services.Dialogs->AssistantAllowsGroup();
-}
-void TMainDispatchHost::SetAllowGroup() {
-  if (main_.Services.Dialogs) main_.Services.Dialogs->SetAllowGroup();
-}
+
 void TMainDispatchHost::SendGroupPermission(int Param) {
   main_.SendDefMsg(CS_GROUP_PERMISSION, 0, static_cast<uint16_t>(Param), 0, 0);
 }

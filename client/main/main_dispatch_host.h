@@ -52,21 +52,8 @@ class TMainDispatchHost final : public IDispatchHost {
   void ShowLoginEdits() override;
   void OpenUpdateAccount(bool Update) override;
   std::string NewAccountTypedId() override;
-  void SetWidgetVisible(TServerWidget W, bool Visible) override;
-  bool WidgetVisible(TServerWidget W) override;
-  int WidgetLeft(TServerWidget W) override;
-  int WidgetTop(TServerWidget W) override;
-  int WidgetTag(TServerWidget W) override;
-  void MoveWidget(TServerWidget W, int Left, int Top) override;
-  void SetWidgetHint(TServerWidget W, const std::string& Hint) override;
-  void RelayoutActivityBar() override;
+  IServerForms& Forms() override;
   int GameScreenWidth() override;
-  bool AssistantSettingsLoaded() override;
-  void LoadAssistantSettings() override;
-  void LoadItemFilter() override;
-  void ApplyAssistantSettings() override;
-  bool AssistantAllowsGroup() override;
-  void SetAllowGroup() override;
   void SendGroupPermission(int Param) override;
   IChatMessageHost* ChatHost() override { return chat_.get(); }
   INpcMessageHost* NpcHost() override { return npc_.get(); }

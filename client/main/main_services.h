@@ -100,9 +100,9 @@ class IMainScenes {
   virtual std::string NewAccountTypedId() = 0;
 };
 
-// The dialog forms: the modal message box and the windows the main window
-// shows and hides.
-class IMainDialogs {
+// The dialog forms: the modal message box, the windows the main window
+// shows and hides, and what the server's settings change on them.
+class IMainDialogs : public IServerForms {
  public:
   virtual ~IMainDialogs() = default;
   // Buttons: 1 Yes, 2 No, 4 OK, 8 Cancel, 16 input line; returns 1 OK,
@@ -128,15 +128,6 @@ class IMainDialogs {
   // The drinking dialog with this text, and the cup chosen in it taken away.
   virtual void OpenDrinkDialog(const std::string& Text) = 0;
   virtual void TakeChosenDrinkCup() = 0;
-  // Widgets that the server's settings show, hide, place or give hints.
-  virtual void SetWidgetVisible(TServerWidget W, bool Visible) = 0;
-  virtual bool WidgetVisible(TServerWidget W) = 0;
-  virtual int WidgetLeft(TServerWidget W) = 0;
-  virtual int WidgetTop(TServerWidget W) = 0;
-  virtual int WidgetTag(TServerWidget W) = 0;
-  virtual void MoveWidget(TServerWidget W, int Left, int Top) = 0;
-  virtual void SetWidgetHint(TServerWidget W, const std::string& Hint) = 0;
-  virtual void RelayoutActivityBar() = 0;
   virtual int SellDlgMode() = 0;
   virtual void HideSignIcon() = 0;
   // The chat messages' needs of the dialog forms; the forms that have them
@@ -147,13 +138,6 @@ class IMainDialogs {
   virtual void UnlockNpcRequests() {}                   // NpcLockUntil := now
   // The NPC dialog closed (its merchant id then -1).
   virtual void CloseMerchantDialog() = 0;
-  // The assistant's per-character settings.
-  virtual bool AssistantSettingsLoaded() = 0;
-  virtual void LoadAssistantSettings() = 0;
-  virtual void LoadItemFilter() = 0;
-  virtual void ApplyAssistantSettings() = 0;
-  virtual bool AssistantAllowsGroup() = 0;
-  virtual void SetAllowGroup() = 0;
 };
 
 struct TMainServices {

@@ -162,7 +162,6 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
   if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
 }
 
-void TMainDialogs::RelayoutActivityBar() {}
 int TMainDialogs::SellDlgMode() { return 0; }
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
@@ -171,9 +170,3 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
-bool TMainDialogs::AssistantSettingsLoaded() { return true; }
-void TMainDialogs::LoadAssistantSettings() {}
-void TMainDialogs::LoadItemFilter() {}
-void TMainDialogs::ApplyAssistantSettings() {}
-bool TMainDialogs::AssistantAllowsGroup() { return false; }
-void TMainDialogs::SetAllowGroup() {}

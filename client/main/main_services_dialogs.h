@@ -21,6 +21,8 @@ void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
 
+// The activity bar's relayout and the assistant's settings keep the forms'
+// defaults: their windows are not built yet.
 class TMainDialogs final : public IMainDialogs {
  public:
   int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
@@ -50,18 +52,11 @@ class TMainDialogs final : public IMainDialogs {
   int WidgetTag(TServerWidget W) override;
   void MoveWidget(TServerWidget W, int Left, int Top) override;
   void SetWidgetHint(TServerWidget W, const std::string& Hint) override;
-  void RelayoutActivityBar() override;
   int SellDlgMode() override;
   void HideSignIcon() override;
   void ShowSignIcon() override;
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
-  bool AssistantSettingsLoaded() override;
-  void LoadAssistantSettings() override;
-  void LoadItemFilter() override;
-  void ApplyAssistantSettings() override;
-  bool AssistantAllowsGroup() override;
-  void SetAllowGroup() override;
 };
 
 // The designed name of a widget the server's settings change.

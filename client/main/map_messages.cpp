@@ -94,10 +94,10 @@ constexpr TEffectKind kEffectKinds[] = {
 bool OverlayOnMessageCell(int kind) { return kind == 2 || kind == 8 || kind == 13; }
 
 void LoadAssistantOnce(IDispatchHost& host) {
-  if (host.AssistantSettingsLoaded()) return;
-  host.LoadAssistantSettings();
-  LoadFilterItemNames("(全部分类)", [&host] { host.LoadItemFilter(); });
-  host.ApplyAssistantSettings();
+  if (host.Forms().AssistantSettingsLoaded()) return;
+  host.Forms().LoadAssistantSettings();
+  LoadFilterItemNames("(全部分类)", [&host] { host.Forms().LoadItemFilter(); });
+  host.Forms().ApplyAssistantSettings();
 }
 
 void NewFixedMagic(int MagicId, int EffectNumber, uint8_t Type, int FromX, int FromY, int X, int Y) {

@@ -111,7 +111,7 @@ constexpr THandlerBinding kLoginPhaseBindings[] = {
      [](IDispatchHost& host, const TServerMessage& m) { host.ClientGetRandomCode(m.Body); }},
     {SC_VERIFY_CODE_OK, TDispatchPhase::Login,
      [](IDispatchHost& host, const TServerMessage&) {
-       host.SetWidgetVisible(TServerWidget::DWCheckNum, false);
+       host.Forms().SetWidgetVisible(TServerWidget::DWCheckNum, false);
        host.ClearCheckCodePicture();
      }},
 };

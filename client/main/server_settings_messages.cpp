@@ -18,12 +18,12 @@ TServerWidget ActivityButton(int n) {
 // The assistant settings, once per character: loaded, the item filter read
 // for all categories, applied; a group-allowing setting is told to the server.
 void LoadAssistantOnce(IDispatchHost& host) {
-  if (host.AssistantSettingsLoaded()) return;
-  host.LoadAssistantSettings();
-  LoadFilterItemNames("(全部分类)", [&host] { host.LoadItemFilter(); });
-  host.ApplyAssistantSettings();
-  if (host.AssistantAllowsGroup()) {
-    host.SetAllowGroup();
+  if (host.Forms().AssistantSettingsLoaded()) return;
+  host.Forms().LoadAssistantSettings();
+  LoadFilterItemNames("(全部分类)", [&host] { host.Forms().LoadItemFilter(); });
+  host.Forms().ApplyAssistantSettings();
+  if (host.Forms().AssistantAllowsGroup()) {
+    host.Forms().SetAllowGroup();
     host.SendGroupPermission(1);
   }
 }
@@ -44,41 +44,41 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
   SupplementEnabled = cfg.Supplement != 0;
 
-  host.SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
+  host.Forms().SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
 
-  host.SetWidgetVisible(TServerWidget::CallHero1, cfg.ShowCallHero1 != 0);
+  host.Forms().SetWidgetVisible(TServerWidget::CallHero1, cfg.ShowCallHero1 != 0);
   if (cfg.ShowCallHero1 != 0) {
-    host.MoveWidget(TServerWidget::DBRWU, host.GameScreenWidth() - 248, 48);
+    host.Forms().MoveWidget(TServerWidget::DBRWU, host.GameScreenWidth() - 248, 48);
   } else {
-    host.MoveWidget(TServerWidget::DBRWU, host.WidgetLeft(TServerWidget::CallHero1),
-                    host.WidgetTop(TServerWidget::CallHero1) - 3);
+    host.Forms().MoveWidget(TServerWidget::DBRWU, host.Forms().WidgetLeft(TServerWidget::CallHero1),
+                    host.Forms().WidgetTop(TServerWidget::CallHero1) - 3);
   }
 
-  host.SetWidgetVisible(TServerWidget::DBguaji, cfg.ShowGuaji != 0);
+  host.Forms().SetWidgetVisible(TServerWidget::DBguaji, cfg.ShowGuaji != 0);
 
-  if (host.WidgetTag(TServerWidget::DActivities0) == 0) {
-    for (int n = 1; n <= 9; ++n) host.SetWidgetVisible(ActivityButton(n), cfg.ShowActivities[n - 1] != 0);
-    host.SetWidgetVisible(TServerWidget::DActivities10, cfg.ShowActivity10 != 0);
+  if (host.Forms().WidgetTag(TServerWidget::DActivities0) == 0) {
+    for (int n = 1; n <= 9; ++n) host.Forms().SetWidgetVisible(ActivityButton(n), cfg.ShowActivities[n - 1] != 0);
+    host.Forms().SetWidgetVisible(TServerWidget::DActivities10, cfg.ShowActivity10 != 0);
   }
 
-  host.SetWidgetVisible(TServerWidget::DButtonSell, false);
-  host.SetWidgetVisible(TServerWidget::DButtonSellItem, false);
+  host.Forms().SetWidgetVisible(TServerWidget::DButtonSell, false);
+  host.Forms().SetWidgetVisible(TServerWidget::DButtonSellItem, false);
   if (cfg.ShowAuction != 0) {
-    host.SetWidgetVisible(TServerWidget::DButtonSell, true);
-    host.SetWidgetVisible(TServerWidget::DButtonSellItem, true);
+    host.Forms().SetWidgetVisible(TServerWidget::DButtonSell, true);
+    host.Forms().SetWidgetVisible(TServerWidget::DButtonSellItem, true);
   }
 
-  host.RelayoutActivityBar();
+  host.Forms().RelayoutActivityBar();
   LoadAssistantOnce(host);
 }
 
 void ClientGetPetButton(IDispatchHost& host, const TServerMessage& msg) {
   uint8_t shown = 0;
   DecodeRecordBodyTwice(msg.Body, shown);
-  host.SetWidgetVisible(TServerWidget::DBCallPanda, shown != 0);
+  host.Forms().SetWidgetVisible(TServerWidget::DBCallPanda, shown != 0);
   if (shown == 0) {
-    host.SetWidgetVisible(TServerWidget::DWPandaWin1, false);
-    host.SetWidgetVisible(TServerWidget::DWPandaWin, false);
+    host.Forms().SetWidgetVisible(TServerWidget::DWPandaWin1, false);
+    host.Forms().SetWidgetVisible(TServerWidget::DWPandaWin, false);
   }
 }
 
@@ -88,7 +88,7 @@ void ClientGetTextList(IDispatchHost& host, const TServerMessage& msg) {
     std::string text;
     rest = SplitToken(rest, text, "-\t");
     if (!text.empty()) {
-      host.SetWidgetHint(static_cast<TServerWidget>(static_cast<int>(TServerWidget::DBrwu1) + i), text);
+      host.Forms().SetWidgetHint(static_cast<TServerWidget>(static_cast<int>(TServerWidget::DBrwu1) + i), text);
     }
   }
 }

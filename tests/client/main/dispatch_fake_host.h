@@ -31,7 +31,7 @@ class FakeActors : public IActorRouter {
   }
 };
 
-class FakeDispatchHost : public IDispatchHost {
+class FakeDispatchHost : public IDispatchHost, public IServerForms {
  public:
   FakeDispatchHost() { actors.Log = &log; }
 
@@ -93,6 +93,7 @@ class FakeDispatchHost : public IDispatchHost {
   void ShowLoginEdits() override { Add("ShowLoginEdits"); }
   void OpenUpdateAccount(bool U) override { Add(std::string("OpenUpdateAccount ") + (U ? "1" : "0")); }
   std::string NewAccountTypedId() override { return typedId; }
+  IServerForms& Forms() override { return *this; }
   void SetWidgetVisible(TServerWidget W, bool V) override { visible[W] = V; }
   bool WidgetVisible(TServerWidget W) override { return visible[W]; }
   int WidgetLeft(TServerWidget W) override { return pos[W].first; }

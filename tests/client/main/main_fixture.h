@@ -174,23 +174,9 @@ class FakeDialogs : public IMainDialogs {
   void HideChatEdit() override {}
   void OpenDrinkDialog(const std::string&) override {}
   void TakeChosenDrinkCup() override {}
-  void SetWidgetVisible(TServerWidget, bool) override {}
-  bool WidgetVisible(TServerWidget) override { return false; }
-  int WidgetLeft(TServerWidget) override { return 0; }
-  int WidgetTop(TServerWidget) override { return 0; }
-  int WidgetTag(TServerWidget) override { return 0; }
-  void MoveWidget(TServerWidget, int, int) override {}
-  void SetWidgetHint(TServerWidget, const std::string&) override {}
-  void RelayoutActivityBar() override {}
   int SellDlgMode() override { return 0; }
   void HideSignIcon() override {}
   void CloseMerchantDialog() override {}
-  bool AssistantSettingsLoaded() override { return true; }
-  void LoadAssistantSettings() override {}
-  void LoadItemFilter() override {}
-  void ApplyAssistantSettings() override {}
-  bool AssistantAllowsGroup() override { return false; }
-  void SetAllowGroup() override {}
 
   std::vector<std::string> boxes;
   std::vector<int> answers;
