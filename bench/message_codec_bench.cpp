@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "shared/message_codec.h"
 
 namespace {
@@ -94,50 +95,27 @@ BENCHMARK(CodecDecodeRaw)->Arg(172)->Arg(8192);
 BENCHMARK(Base64Encode)->Arg(172)->Arg(8192);
 BENCHMARK(Base64Decode)->Arg(172)->Arg(8192);
 
-// Keeps the bytes per second of every run to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    std::printf("\nThroughput per input byte against base64 (above 1.00 is faster):\n");
-    for (const char* size : {"172", "8192"}) {
-      const std::string s(size);
-      Ratio("encode (string API)", "CodecEncode/" + s, "Base64Encode/" + s);
-      Ratio("encode (raw)       ", "CodecEncodeRaw/" + s, "Base64Encode/" + s);
-      Ratio("decode (record API)", "CodecDecode/" + s, "Base64Decode/" + s);
-      Ratio("decode (raw)       ", "CodecDecodeRaw/" + s, "Base64Decode/" + s);
-    }
-  }
-
- private:
-  void Ratio(const char* what, const std::string& ours, const std::string& ref) const {
-    const auto a = rate_.find(ours);
-    const auto b = rate_.find(ref);
-    if (a == rate_.end() || b == rate_.end() || b->second <= 0) return;
+// Prints the codec's throughput per input byte over base64's from the kept rates.
+void PrintRatios(const std::map<std::string, double>& rates) {
+  const auto ratio = [&](const char* what, const std::string& ours, const std::string& ref) {
+    const auto a = rates.find(ours);
+    const auto b = rates.find(ref);
+    if (a == rates.end() || b == rates.end() || b->second <= 0) return;
     std::printf("  %s %-28s %.2f\n", what, ours.c_str(), a->second / b->second);
+  };
+  std::printf("\nThroughput per input byte against base64 (above 1.00 is faster):\n");
+  for (const char* size : {"172", "8192"}) {
+    const std::string s(size);
+    ratio("encode (string API)", "CodecEncode/" + s, "Base64Encode/" + s);
+    ratio("encode (raw)       ", "CodecEncodeRaw/" + s, "Base64Encode/" + s);
+    ratio("decode (record API)", "CodecDecode/" + s, "Base64Decode/" + s);
+    ratio("decode (raw)       ", "CodecDecodeRaw/" + s, "Base64Decode/" + s);
   }
-
-  std::map<std::string, double> rate_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  bench_support::RateReporter reporter("bytes_per_second", benchmark::ConsoleReporter::OO_Tabular);
+  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatios(reporter.Rates()); });
 }

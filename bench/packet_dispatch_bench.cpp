@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/message_records.h"
 #include "client/main/play_scene_router.h"
@@ -344,42 +345,23 @@ BENCHMARK(IntakeAndDispatch);
 BENCHMARK(IntakeAndDispatchPlayScene);
 
 // Prints the cost per message of intake and dispatch over the bare decode.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
+// With repetitions the medians are compared, else the single runs.
+void PrintRatio(const std::map<std::string, double>& rates) {
+  const bool medians = rates.count("BareDecode_median") != 0;
+  const auto bare = rates.find(medians ? "BareDecode_median" : "BareDecode");
+  const auto full = rates.find(medians ? "IntakeAndDispatch_median" : "IntakeAndDispatch");
+  if (bare == rates.end() || full == rates.end() || full->second <= 0) return;
+  std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.50x)\n",
+              bare->second / full->second);
+  const auto world = rates.find(medians ? "IntakeAndDispatchPlayScene_median" : "IntakeAndDispatchPlayScene");
+  if (world != rates.end() && world->second > 0) {
+    std::printf("The same into the play scene's actor queues: %.2fx\n", bare->second / world->second);
   }
-  // With repetitions the medians are compared, else the single runs.
-  void PrintRatio() const {
-    const bool medians = rate_.count("BareDecode_median") != 0;
-    const auto bare = rate_.find(medians ? "BareDecode_median" : "BareDecode");
-    const auto full = rate_.find(medians ? "IntakeAndDispatch_median" : "IntakeAndDispatch");
-    if (bare == rate_.end() || full == rate_.end() || full->second <= 0) return;
-    std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.50x)\n",
-                bare->second / full->second);
-    const auto world = rate_.find(medians ? "IntakeAndDispatchPlayScene_median" : "IntakeAndDispatchPlayScene");
-    if (world != rate_.end() && world->second > 0) {
-      std::printf("The same into the play scene's actor queues: %.2fx\n", bare->second / world->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> rate_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  bench_support::RateReporter reporter("items_per_second");
+  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatio(reporter.Rates()); });
 }
