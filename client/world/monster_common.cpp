@@ -120,6 +120,20 @@ void StartMonsterCast(TActor& A) {
   A.WarMode = true;
 }
 
+void SetMonsterStandFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
+  SetMonsterRange(A, t[0], Flat);
+  A.IdleFrames = t[0].Frames;
+  A.CalcMoveShift(A.Dir, 0, 0, 1);
+}
+
+void SetMonsterWalkFrames(TActor& A, const TRaceActionTable& t, uint8_t MoveDir) {
+  SetMonsterRange(A, t[1], false);
+  A.MoveTick = t[1].MoveTick;
+  A.MoveCount = 0;
+  A.MoveSteps = 1;
+  A.CalcMoveShift(MoveDir, 1, 0, A.EndFrame - A.StartFrame + 1);
+}
+
 bool SetStruckOrDeathFrames(TActor& A, const TRaceActionTable& t) {
   switch (A.CurrentAction) {
     case 32:

@@ -34,6 +34,12 @@ struct TMonsterStepHooks {
 void SetMonsterRange(TActor& A, const TActionRecord& Record, bool Flat, int Shift = 0);
 // A fixed frame range First..Last at FrameTime ms a frame.
 void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime);
+// The standing frames of row 0 in place (Flat: from the row's start); the
+// row's frame count becomes A's idle frames.
+void SetMonsterStandFrames(TActor& A, const TRaceActionTable& Table, bool Flat = false);
+// The walking frames of row 1 (by A's direction) across one cell toward
+// MoveDir, with the row's move timing, in one step.
+void SetMonsterWalkFrames(TActor& A, const TRaceActionTable& Table, uint8_t MoveDir);
 // The frames of being struck (32), lying dead (33) and dying (35), per
 // direction; false for any other action.
 bool SetStruckOrDeathFrames(TActor& A, const TRaceActionTable& Table);

@@ -94,16 +94,10 @@ void TGasKuDeGi::CalcActorFrame() {
   const TRaceActionTable& t = *ActionTable;
   switch (CurrentAction) {
     case 10:
-      SetRange(t[0], false);
-      IdleFrames = t[0].Frames;
-      CalcMoveShift(Dir, 0, 0, 1);
+      SetMonsterStandFrames(*this, t);
       break;
     case 11:
-      SetRange(t[1], false);
-      MoveTick = t[1].MoveTick;
-      MoveCount = 0;
-      MoveSteps = 1;
-      CalcMoveShift(Dir, 1, 0, EndFrame - StartFrame + 1);
+      SetMonsterWalkFrames(*this, t, Dir);
       break;
     case 14: case 23: {
       SetRange(t[2], false, CurrentAction == 23 && (Race == 82 || Race == 89) ? 180 : 0);
@@ -368,16 +362,10 @@ void TSkeletonKingMon::CalcActorFrame() {
   ActionTable = t;
   auto flatCounter = [&](const TActionRecord& r) { StartEffectCounter(r.Start, r.Start + r.Frames - 1); };
   switch (a) {
-    case 9: case 11: {
-      const TActionRecord& r = (*t)[1];
-      SetRange(r, false);
-      MoveTick = r.MoveTick;
-      MoveCount = 0;
-      MoveSteps = 1;
-      CalcMoveShift(a == 9 ? ReverseDirection(Dir) : Dir, 1, 0, EndFrame - StartFrame + 1);
-      flatCounter(r);
+    case 9: case 11:
+      SetMonsterWalkFrames(*this, *t, a == 9 ? ReverseDirection(Dir) : Dir);
+      flatCounter((*t)[1]);
       break;
-    }
     case 14: case 22: case 23:
       SetRange((*t)[a == 22 ? 3 : 2], false, a == 23 ? 80 : 0);
       AttackTick = Now();

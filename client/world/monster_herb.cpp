@@ -71,13 +71,8 @@ void MoveTiming(TActor& A, const TActionRecord& r) {
   A.MoveSteps = 1;
 }
 
-// The standing (row 0), hitting (row 2) and walking (row 1) frames of A,
-// in place (Flat: from the row's start).
-void StandFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
-  Range(A, t[0], Flat);
-  A.IdleFrames = t[0].Frames;
-  StillShift(A);
-}
+// The hitting (row 2) and walking (row 1) frames of A, in place (Flat: from
+// the row's start).
 void HitFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
   Range(A, t[2], Flat);
   A.AttackTick = Now();
@@ -107,7 +102,7 @@ void TKillingHerb::CalcActorFrame() {
   if (!t) return;
   switch (CurrentAction) {
     case 10:
-      StandFrames(*this, *t, true);
+      SetMonsterStandFrames(*this, *t, true);
       break;
     case 14:
       HitFrames(*this, *t, false);
@@ -236,7 +231,7 @@ void TBeeQueen::CalcActorFrame() {
   if (!t) return;
   switch (CurrentAction) {
     case 10:
-      StandFrames(*this, *t, true);
+      SetMonsterStandFrames(*this, *t, true);
       break;
     case 14:
       HitFrames(*this, *t, true);
@@ -273,7 +268,7 @@ void TKillesert::CalcActorFrame() {
   };
   switch (CurrentAction) {
     case 10:
-      StandFrames(*this, *t, false);
+      SetMonsterStandFrames(*this, *t, false);
       break;
     case 14:
       HitFrames(*this, *t, false);
@@ -369,7 +364,7 @@ void TRemoteandnearattackBoss::CalcActorFrame() {
       CalcMoveShift(Dir, 1, 0, EndFrame - StartFrame + 1);
       break;
     case 10:
-      StandFrames(*this, t, false);
+      SetMonsterStandFrames(*this, t, false);
       break;
     case 14:
       Range(*this, t[3], false);

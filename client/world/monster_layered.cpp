@@ -93,17 +93,11 @@ void TLayeredMonster::CalcActorFrame() {
   const TRaceActionTable& r = *t;
   switch (CurrentAction) {
     case 10:
-      SetMonsterRange(*this, r[0], false);
-      IdleFrames = r[0].Frames;
-      CalcMoveShift(Dir, 0, 0, 1);
+      SetMonsterStandFrames(*this, r);
       StandLayer = true;
       break;
     case 11:
-      SetMonsterRange(*this, r[1], false);
-      MoveTick = r[1].MoveTick;
-      MoveCount = 0;
-      MoveSteps = 1;
-      CalcMoveShift(Dir, 1, 0, EndFrame - StartFrame + 1);
+      SetMonsterWalkFrames(*this, r, Dir);
       break;
     case 14:
       SetMonsterRange(*this, r[2], false);

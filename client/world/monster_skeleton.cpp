@@ -76,18 +76,11 @@ void TSkeletonOma::CalcActorFrame() {
   if (!ActionTable) return;
   const TRaceActionTable& t = *ActionTable;
   switch (CurrentAction) {
-    case 9: case 11: {
-      SetRange(t[1], false);
-      MoveTick = t[1].MoveTick;
-      MoveCount = 0;
-      MoveSteps = 1;
-      CalcMoveShift(CurrentAction == 9 ? ReverseDirection(Dir) : Dir, 1, 0, EndFrame - StartFrame + 1);
+    case 9: case 11:
+      SetMonsterWalkFrames(*this, t, CurrentAction == 9 ? ReverseDirection(Dir) : Dir);
       break;
-    }
     case 10:
-      SetRange(t[0], false);
-      IdleFrames = t[0].Frames;
-      CalcMoveShift(Dir, 0, 0, 1);
+      SetMonsterStandFrames(*this, t);
       break;
     case 14: case 22: case 23:
       SetRange(t[2], false);
