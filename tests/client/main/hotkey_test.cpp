@@ -12,12 +12,6 @@ namespace {
 
 class HotKeyTest : public InputTest {
  protected:
-  TfrmMain& InGame() {
-    TfrmMain& m = World(20, 20);
-    m.FirstActivationPending = false;
-    overlay.play = true;
-    return m;
-  }
   // The key pressed; returns what the handler left of it.
   static uint16_t Press(TfrmMain& m, uint16_t Key, ShiftState Shift) {
     m.FormKeyDown(Key, Shift);

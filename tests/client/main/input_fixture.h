@@ -188,6 +188,15 @@ class InputTest : public MainWindowTest {
     return m;
   }
 
+  // World() at (20, 20) with the play scene current and the first
+  // activation past: the player in the game, ready for input.
+  TfrmMain& InGame() {
+    TfrmMain& m = World(20, 20);
+    m.FirstActivationPending = false;
+    overlay.play = true;
+    return m;
+  }
+
   // The socket joined to the game gate (after World).
   void JoinGame(TfrmMain& m) {
     m.LoginId = test_support::kDemoAccount;

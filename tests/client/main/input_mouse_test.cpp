@@ -9,12 +9,6 @@ namespace {
 
 class MouseTest : public InputTest {
  protected:
-  TfrmMain& InGame() {
-    TfrmMain& m = World(20, 20);
-    m.FirstActivationPending = false;
-    overlay.play = true;
-    return m;
-  }
   static void Click(TfrmMain& m, int X, int Y, ShiftState Shift, MouseButton Button = mbLeft) {
     m.FormMouseDown(Button, Shift | (Button == mbLeft ? ssLeft : ssRight), X, Y);
   }
