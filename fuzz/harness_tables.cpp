@@ -65,18 +65,7 @@ void RunTextTables(Input data) {
                           "Data/explain2.dat", "Data/ChgSkillDesc.dat", "Notes/EqualSuitDescList.dat",
                           "Notes/CustomMonster/a.dat", "Notes/CustomNPC/a.dat", "Notes/CustomMagic/a.dat"})
     WriteGameFile(rel, AsText(data));
-  LoadSkillDescs();
-  LoadAttrDescs();
-  LoadMapDescs();
-  LoadPulseDescs();
-  LoadHeroPulseDescs();
-  LoadFilterItemDescs();
-  LoadCommandItems();
-  LoadMosaicLevels();
-  LoadStdEffects();
-  LoadCustomMonsters();
-  LoadCustomNpcs();
-  LoadCustomMagics();
+  LoadDataTables();
   LoadFilterItemNames(kAllCategories, [] {});
   std::vector<std::string> texts;
   LoadExplainTexts(texts);

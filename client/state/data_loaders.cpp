@@ -329,6 +329,11 @@ bool DataUnitStartup(std::string& error) {
       return false;
     }
   }
+  LoadDataTables();
+  return true;
+}
+
+void LoadDataTables() {
   LoadSkillDescs();
   LoadAttrDescs();
   LoadMapDescs();
@@ -342,7 +347,6 @@ bool DataUnitStartup(std::string& error) {
   LoadCustomMonsters();
   LoadCustomNpcs();
   LoadCustomMagics();
-  return true;
 }
 
 void DataUnitShutdown() {

@@ -151,6 +151,8 @@ std::string FillAttrDesc(const std::string& Text, int32_t Value);
 // False when a folder could not be created; `error` then names it and
 // nothing is loaded.
 bool DataUnitStartup(std::string& error);
+// Every loader above in start-up order, FilterItems emptied before them.
+void LoadDataTables();
 // Frees the pending items and empties every table.
 void DataUnitShutdown();
 
