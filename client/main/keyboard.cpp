@@ -335,18 +335,21 @@ void TfrmMain::OpenVyrAssistant() {
 }
 
 void TfrmMain::TogglePasswordEntry() {
-  IMainDialogs* dialogs = Services.Dialogs;
   if (PasswordEntry) {
-    PasswordEntry = false;
-    if (dialogs) {
-      dialogs->SetChatPasswordMask(false);
-      dialogs->HideChatEdit();
-    }
+    EndPasswordEntry();
     return;
   }
   PasswordEntry = true;
-  if (dialogs) dialogs->SetChatPasswordMask(true);
+  if (Services.Dialogs) Services.Dialogs->SetChatPasswordMask(true);
   if (Services.Input) Services.Input->OpenChatEdit("");
+}
+
+void TfrmMain::EndPasswordEntry() {
+  PasswordEntry = false;
+  if (IMainDialogs* dialogs = Services.Dialogs) {
+    dialogs->SetChatPasswordMask(false);
+    dialogs->HideChatEdit();
+  }
 }
 
 namespace {

@@ -365,6 +365,9 @@ class TfrmMain {
   void ActCallHeroKeyExecute(THotKeyAction Action);
   void OpenVyrAssistant();
   void TogglePasswordEntry();
+  // Password entry over: PasswordEntry cleared, the chat line unmasked and
+  // hidden.
+  void EndPasswordEntry();
   // Leaving the game is allowed: 10 s out of battle, or dead; else the
   // refusal is shown.
   bool LeaveGameAllowed();

@@ -144,11 +144,7 @@ void TfrmMain::SendSay(const std::string& Text) {
   if (Text.empty()) return;
   IMainDialogs* dialogs = Services.Dialogs;
   if (PasswordEntry) {
-    PasswordEntry = false;
-    if (dialogs) {
-      dialogs->SetChatPasswordMask(false);
-      dialogs->HideChatEdit();
-    }
+    EndPasswordEntry();
     SendPasswordText(Text, 1);
     return;
   }

@@ -123,6 +123,22 @@ TEST_F(RequestsTest, SequenceDigitsWrapAndADisconnectedSendIsLost) {
   EXPECT_EQ(SendDigit, 3);
 }
 
+// The server's password prompt masks the chat line and a second prompt
+// unmasks it; a line said while masked ends the entry as well.
+TEST_F(RequestsTest, PasswordPromptTogglesTheMaskedChatLine) {
+  TfrmMain& m = Connected();
+  m.TogglePasswordEntry();
+  EXPECT_TRUE(PasswordEntry);
+  EXPECT_TRUE(dialogs.mask);
+  m.TogglePasswordEntry();
+  EXPECT_FALSE(PasswordEntry);
+  EXPECT_FALSE(dialogs.mask);
+  m.TogglePasswordEntry();
+  m.SendSay("secret");
+  EXPECT_FALSE(PasswordEntry);
+  EXPECT_FALSE(dialogs.mask);
+}
+
 TEST_F(RequestsTest, ChatWhispersAndMerchantInputs) {
   TfrmMain& m = Connected();
   m.SendSay("/bob hello");
