@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include "client/main/client_idents.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/state/bag_cache.h"
@@ -20,17 +17,7 @@ class ConnectionTest : public MainWindowTest {
  protected:
   ConnectionTest() : gate(test_support::DefaultGateScript()) {}
 
-  // Runs the message loop (the manual clock moving 1 ms a pass) until done.
-  bool Pump(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock.Advance(1);
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
 
   // A window whose hand-over file names the gate server's login gate.
   TfrmMain& Connected() {

@@ -3,11 +3,9 @@
 // The main window with a real play scene on a small map, the player in it
 // and (on demand) its game socket joined to the gate server's game gate.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/engine/download_requests.h"
@@ -209,14 +207,7 @@ class InputTest : public MainWindowTest {
 
   // Runs the message loop (the manual clock moving 1 ms a pass) until done.
   bool Pump(const std::function<bool()>& done, int ms = 10000, uint32_t step = 1) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock.Advance(step);
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return PumpUntil(app, clock, done, {.limitMs = ms, .stepMs = step});
   }
 
   // The player starts what is queued on it (the play scene's actor step).

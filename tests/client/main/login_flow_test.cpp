@@ -2,9 +2,7 @@
 // scenes and their windows behind the main window, driven by clicks on the
 // windows' buttons.
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "client/engine/play_sound_thread.h"
 #include "client/main/client_idents.h"
@@ -68,15 +66,8 @@ class LoginFlowTest : public MainWindowTest {
   }
 
   // Runs the message loop, the manual clock moving 4 ms a pass, until done.
-  bool Pump(const std::function<bool()>& done, int ms = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock.Advance(4);
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
+  bool Pump(const std::function<bool()>& done) {
+    return PumpUntil(app, clock, done, {.limitMs = 15000, .stepMs = 4, .pauseUs = 100});
   }
 
   // The messages the gate got since the last call.

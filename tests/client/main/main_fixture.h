@@ -190,17 +190,25 @@ class FakeDialogs : public IMainDialogs {
 
 // A game folder in a temporary folder, the application, and a main window
 // made on demand whose engine draws on the recording device.
-// Runs the program's messages, the manual clock stepping a millisecond each
-// time, until `done` holds; false after ten seconds of wall-clock time (for
-// answers that come from a gate server's thread).
+// How PumpUntil runs: the wall-clock limit, the manual clock's step and the
+// pause of each pass.
+struct PumpPace {
+  int limitMs = 10000;
+  uint32_t stepMs = 1;
+  int pauseUs = 200;
+};
+
+// Runs the program's messages, the manual clock stepping each pass, until
+// `done` holds; false once the wall-clock limit has passed (for answers that
+// come from a gate server's thread).
 inline bool PumpUntil(plat::app::Application& app, plat::clock::ManualClock& clock,
-                      const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                      const std::function<bool()>& done, PumpPace pace = {}) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(pace.limitMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    clock.Advance(1);
+    clock.Advance(pace.stepMs);
     app.ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(pace.pauseUs));
   }
   return true;
 }
