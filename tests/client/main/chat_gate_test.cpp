@@ -29,8 +29,7 @@ class ChatGateTest : public MainWindowTest {
 };
 
 TEST_F(ChatGateTest, EachMessageReachesItsBoard) {
-  Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                          Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
+  WriteServerSettings(gate.port(Gate::Login));
   TfrmMain& m = MakeWithServices();
   m.FormShow();
   ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));

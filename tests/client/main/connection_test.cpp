@@ -21,8 +21,7 @@ class ConnectionTest : public MainWindowTest {
 
   // A window whose hand-over file names the gate server's login gate.
   TfrmMain& Connected() {
-    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                            Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
+    WriteServerSettings(gate.port(Gate::Login));
     TfrmMain& m = MakeWithServices();
     m.FormShow();
     EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));

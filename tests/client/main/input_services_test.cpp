@@ -70,8 +70,7 @@ class InputServicesTest : public MainWindowTest {
   TfrmMain& InGame() {
     std::string error;
     EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                            Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
+    WriteServerSettings(gate.port(Gate::Login));
     TfrmMain& m = Started();
     // The login forms are gone once the player is in the game.
     realDialogs.HideLogo();

@@ -53,8 +53,7 @@ class LoginFlowTest : public MainWindowTest {
     CreateSceneObjects();
     ConnectPregameScenes(&requests);
     form = std::make_unique<PregameForm>();
-    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                            Scrambled(std::to_string(gate.port(Gate::Login))) + "\r\n");
+    WriteServerSettings(gate.port(Gate::Login));
   }
   ~LoginFlowTest() override {
     main.reset();

@@ -231,6 +231,12 @@ class MainWindowTest : public ::testing::Test {
     std::ofstream(full, std::ios::binary) << text;
   }
 
+  // Client.ini whose [Setup] names a server on this machine at Port.
+  void WriteServerSettings(uint16_t Port) {
+    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
+                            Scrambled(std::to_string(Port)) + "\r\n");
+  }
+
   // The window; its engine takes the recording driver.
   TfrmMain& Make(TMainServices services = {}) {
     SendDigit = 1;  // as at program start

@@ -34,8 +34,7 @@ class NpcGateTest : public MainWindowTest {
 };
 
 TEST_F(NpcGateTest, ALinkOfTheDemoDialogSendsItsCommandToTheNpc) {
-  Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                          Scrambled(std::to_string(gate.port(Gate::Game))) + "\r\n");
+  WriteServerSettings(gate.port(Gate::Game));
   TfrmMain& m = MakeWithServices();
   CreateDialogForms();
   ASSERT_NE(FormNpcDialog(), nullptr);

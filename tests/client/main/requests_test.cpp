@@ -17,8 +17,7 @@ namespace {
 class RequestsTest : public MainWindowTest {
  protected:
   TfrmMain& Connected() {
-    Write("Client.ini", "[Setup]\r\nServerAddr=" + Scrambled("127.0.0.1") + "\r\nServerPort=" +
-                            Scrambled(std::to_string(peer.port())) + "\r\n");
+    WriteServerSettings(peer.port());
     TfrmMain& m = MakeWithServices();
     m.FormShow();
     Pump([&] { return m.SocketConnected; });
