@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include "client/main/main_dispatch_host.h"
 #include "client/state/client_globals.h"
 #include "tests/client/main/dispatch_fake_host.h"
@@ -9,7 +6,6 @@
 
 using namespace main_test;
 using test_support::Gate;
-using test_support::GateServer;
 using test_support::RawMsg;
 using test_support::TextMsg;
 
@@ -17,15 +13,9 @@ namespace {
 
 // The chat family from the gate server through the window's intake, with
 // the player in the game.
-class ChatGateTest : public MainWindowTest {
+class ChatGateTest : public GateWindowTest {
  protected:
-  ChatGateTest() : gate(test_support::DefaultGateScript()) {}
   ~ChatGateTest() override { PlayerActor = nullptr; }
-
-  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
-
-  plat::clock::ManualClock clock{1000};
-  GateServer gate;
 };
 
 TEST_F(ChatGateTest, EachMessageReachesItsBoard) {

@@ -13,12 +13,8 @@ using test_support::GateServer;
 
 namespace {
 
-class ConnectionTest : public MainWindowTest {
+class ConnectionTest : public GateWindowTest {
  protected:
-  ConnectionTest() : gate(test_support::DefaultGateScript()) {}
-
-  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
-
   // A window whose hand-over file names the gate server's login gate.
   TfrmMain& Connected() {
     WriteServerSettings(gate.port(Gate::Login));
@@ -46,9 +42,6 @@ class ConnectionTest : public MainWindowTest {
       if (r.gate == g) out.push_back(r);
     return out;
   }
-
-  plat::clock::ManualClock clock{1000};
-  GateServer gate;
 };
 
 TEST_F(ConnectionTest, PassesTheThreeGatesAndReturnsToSelectionAfterLogout) {

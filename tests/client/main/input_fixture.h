@@ -120,11 +120,11 @@ inline TFeature HumanFeature(int race = 0, int job = 0) {
   return f;
 }
 
-class InputTest : public MainWindowTest {
+class InputTest : public GateWindowTest {
  protected:
   static constexpr int32_t kPlayerId = test_support::demo::kPlayerId;
 
-  InputTest() : gate(Script()) {}
+  InputTest() : GateWindowTest(Script(), 100000) {}
   ~InputTest() override {
     main.reset();
     PlayScene.reset();
@@ -256,8 +256,6 @@ class InputTest : public MainWindowTest {
     return PlayScene->FindActor(Id);
   }
 
-  plat::clock::ManualClock clock{100000};
-  GateServer gate;
   NoDownloads downloads;
   SceneWorld sceneWorld{log};
   FakeInput input{log};

@@ -2,9 +2,6 @@
 // overlay, the world and automatic play behind the input code, on the demo
 // map, connected to the scripted gate.
 
-#include <chrono>
-#include <thread>
-
 #include "client/engine/play_sound_thread.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
@@ -31,15 +28,14 @@ using namespace main_test;
 using plat::app::ssAlt;
 using plat::app::ssCtrl;
 using test_support::Gate;
-using test_support::GateServer;
 using test_support::RawMsg;
 using test_support::TextMsg;
 
 namespace {
 
-class InputServicesTest : public MainWindowTest {
+class InputServicesTest : public GateWindowTest {
  protected:
-  InputServicesTest() : gate(test_support::DefaultGateScript()) {}
+  InputServicesTest() : GateWindowTest(test_support::DefaultGateScript(), 5000) {}
   ~InputServicesTest() override {
     autoPlayHost.reset();
     main.reset();
@@ -84,8 +80,6 @@ class InputServicesTest : public MainWindowTest {
     return m;
   }
 
-  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
-
   bool GateGot(uint16_t Ident, const std::string& Body) {
     return Pump([&] {
       for (const auto& r : gate.Messages())
@@ -107,8 +101,6 @@ class InputServicesTest : public MainWindowTest {
     if (key != 0) m.FormKeyPress(C);
   }
 
-  plat::clock::ManualClock clock{5000};
-  GateServer gate;
   TSceneOverlay sceneOverlay;
   TMainDialogs realDialogs;
   TMainInput input;

@@ -47,9 +47,9 @@ class FormDialogs : public FakeDialogs {
   std::unique_ptr<PregameForm>& form_;
 };
 
-class LoginFlowTest : public MainWindowTest {
+class LoginFlowTest : public GateWindowTest {
  protected:
-  LoginFlowTest() : gate(test_support::DefaultGateScript()) {
+  LoginFlowTest() {
     CreateSceneObjects();
     ConnectPregameScenes(&requests);
     form = std::make_unique<PregameForm>();
@@ -110,8 +110,6 @@ class LoginFlowTest : public MainWindowTest {
     return Pump([&] { return std::find(formDialogs.boxes.begin(), formDialogs.boxes.end(), Text) != formDialogs.boxes.end(); });
   }
 
-  plat::clock::ManualClock clock{1000};
-  GateServer gate;
   TSceneOverlay realOverlay;
   TMainScenes realScenes;
   TPregameRequests requests;

@@ -20,6 +20,7 @@
 #include "platform/fs/fs.h"
 #include "platform/gfx/recording_device.h"
 #include "shared/text_scramble.h"
+#include "tests/support/gate_server.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_folder.h"
 
@@ -272,6 +273,20 @@ class MainWindowTest : public ::testing::Test {
   FakeScenes scenes{log};
   FakeDialogs dialogs{log};
   std::unique_ptr<TfrmMain> main;
+};
+
+// The window beside a scripted gate server on this machine (the default
+// script unless told otherwise), with a manual clock from Start.
+class GateWindowTest : public MainWindowTest {
+ protected:
+  explicit GateWindowTest(test_support::GateScript Script = test_support::DefaultGateScript(), uint32_t Start = 1000)
+      : clock(Start), gate(std::move(Script)) {}
+
+  // Runs the messages until done holds (PumpUntil's pace).
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
+
+  plat::clock::ManualClock clock;
+  test_support::GateServer gate;
 };
 
 }  // namespace main_test

@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
 #include "client/state/client_globals.h"
@@ -13,24 +10,17 @@
 
 using namespace main_test;
 using test_support::Gate;
-using test_support::GateServer;
 
 namespace {
 
 // The demo NPC through the window's intake and the dialog form: the click on
 // the NPC, its dialog, a click on a link and the gate's answer to it.
-class NpcGateTest : public MainWindowTest {
+class NpcGateTest : public GateWindowTest {
  protected:
-  NpcGateTest() : gate(test_support::DefaultGateScript()) {}
   ~NpcGateTest() override {
     FreeDialogForms();
     PlayerActor = nullptr;
   }
-
-  bool Pump(const std::function<bool()>& done) { return PumpUntil(app, clock, done); }
-
-  plat::clock::ManualClock clock{1000};
-  GateServer gate;
 };
 
 TEST_F(NpcGateTest, ALinkOfTheDemoDialogSendsItsCommandToTheNpc) {
