@@ -11,6 +11,7 @@
 #include "client/state/map_geometry.h"
 #include "client/world/actor.h"
 #include "client/world/actor_host.h"
+#include "client/world/monster_common.h"
 #include "shared/delphi/rounding.h"
 #include "shared/delphi/ticks.h"
 
@@ -33,51 +34,24 @@ void TActor::CalcActorFrame() {
   ActionTable = GetRaceActionTable(Race, Appearance);
   if (!ActionTable) return;
   const TRaceActionTable& t = *ActionTable;
-  const int d = Dir;
-  auto range = [&](const TActionRecord& r) {
-    StartFrame = FirstFrame(r, d);
-    EndFrame = StartFrame + r.Frames - 1;
-    FrameTime = r.FrameTime;
-    FrameTick = Now();
-  };
   switch (CurrentAction) {
-    case 6: case 7: case 9: case 11: {
-      const TActionRecord& r = t[1];
-      range(r);
-      MoveTick = r.MoveTick;
-      MoveCount = 0;
-      MoveSteps = 1;
-      const uint8_t dir = CurrentAction == 9 ? ReverseDirection(d) : Dir;
-      CalcMoveShift(dir, 1, 0, EndFrame - StartFrame + 1);
+    case 6: case 7: case 9: case 11:
+      SetMonsterWalkFrames(*this, t, CurrentAction == 9 ? ReverseDirection(Dir) : Dir);
       break;
-    }
     case 10:
-      range(t[0]);
-      IdleFrames = t[0].Frames;
-      CalcMoveShift(Dir, 0, 0, 1);
+      SetMonsterStandFrames(*this, t);
       break;
     case 14:
-      range(t[2]);
+      SetMonsterRange(*this, t[2], false);
       AttackTick = Now();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
-    case 32:
-      range(t[5]);
-      FrameTime = static_cast<uint32_t>(StruckFrameTime);
-      CalcMoveShift(Dir, 0, 0, 1);
-      break;
-    case 33:
-      range(t[6]);
-      StartFrame = EndFrame;
+    case 32: case 33: case 35:
+      SetStruckOrDeathFrames(*this, t);
+      if (CurrentAction == 32) CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 34:
-      StartFrame = t[7].Start + d;
-      EndFrame = StartFrame + t[7].Frames - 1;
-      FrameTime = t[7].FrameTime;
-      FrameTick = Now();
-      break;
-    case 35:
-      range(t[6]);
+      SetMonsterRange(*this, t[7], true, Dir);
       break;
     default:
       break;
