@@ -146,7 +146,7 @@ TEST_F(FrameStepTest, AModalLoopRepeatsTheStepButNeverInsideAStep) {
 
 TEST_F(FrameStepTest, CountdownStepsNoCloserThanASecond) {
   TfrmMain& m = MakeWithServices();
-  overlay.countdown = {true, 3, clock.Now(), clock.Now()};
+  overlay.countdown = {true, 3, clock.Now(), clock.Now(), "", 0};
   m.CountDownTimer.SetEnabled(true);
   std::vector<uint32_t> stepTimes;
   int last = 3;
