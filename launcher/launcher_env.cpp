@@ -7,8 +7,8 @@
 
 #include "launcher/account_dialogs.h"
 #include "platform/process/process.h"
-#include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/folder_dialog.h"
 
 namespace gatehouse {
 
@@ -45,10 +45,11 @@ TLauncherEnv TLauncherEnv::FromSystem() {
   env.AskYesNo = [](std::string_view text, std::string_view caption) {
     return plat::ui::MessageBox(caption, text, plat::ui::Buttons::YesNo) == plat::ui::Answer::Yes;
   };
+  // Nothing preselected; owned by the active window, the launcher's main form.
   env.BrowseForFolder = [](std::string_view caption) -> std::optional<std::string> {
-    std::optional<std::string> typed = plat::ui::InputBox(caption, caption, "", false, 1024);
-    if (!typed) return std::nullopt;
-    return plat::text::GbkToUtf8(*typed);  // a path on disk
+    std::optional<std::filesystem::path> picked = plat::ui::BrowseForFolder(caption, {}, nullptr);
+    if (!picked) return std::nullopt;
+    return picked->string();  // the path's bytes on disk
   };
   env.ShowMessage = [](std::string_view text) { ShowLauncherMessage(text); };
   env.StartProgram = [](const std::filesystem::path& program, const std::vector<std::string>& args,

@@ -44,13 +44,16 @@ int WidestLine(const std::vector<std::string>& lines) {
 
 bool KeyPressed(int sdlScancode) { return ImGui::IsKeyPressed(sdlScancode, false); }
 
+}  // namespace
+
+namespace box {
+
 bool EnterPressed() {
   return KeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) || KeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
 }
 
 bool EscapePressed() { return KeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)); }
 
-// Buttons centred on the last line of the box; the index of the pressed one, or -1.
 int ButtonRow(const std::vector<std::string_view>& captions) {
   float width = captions.size() * kButtonWidth + (captions.size() - 1) * ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPos(ImVec2((ImGui::GetWindowWidth() - width) / 2,
@@ -65,9 +68,6 @@ int ButtonRow(const std::vector<std::string_view>& captions) {
   return pressed;
 }
 
-// Shows `form` modal over `owner` and runs the message pump until `done` or
-// the application terminates; `cancel` ends it when the box or its owner is
-// closed.
 void RunModal(Form& form, app::Window* owner, const bool& done, const std::function<void()>& cancel) {
   app::Application& app = app::App();
   if (!owner) owner = app.ActiveWindow();
@@ -100,7 +100,7 @@ void RunModal(Form& form, app::Window* owner, const bool& done, const std::funct
   if (app::Window* back = ownerId ? app.FindWindow(ownerId) : nullptr; back && back->Visible()) back->SetFocus();
 }
 
-}  // namespace
+}  // namespace box
 
 Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons, app::Window* owner) {
   struct Choice {
@@ -135,12 +135,12 @@ Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons
       ImGui::SetCursorPosX(24);
       Label(l);
     }
-    int pressed = ButtonRow(captions);
+    int pressed = box::ButtonRow(captions);
     if (pressed >= 0) finish(choices[static_cast<std::size_t>(pressed)].answer);
-    else if (EnterPressed()) finish(choices.front().answer);
-    else if (EscapePressed()) finish(refused);
+    else if (box::EnterPressed()) finish(choices.front().answer);
+    else if (box::EscapePressed()) finish(refused);
   };
-  RunModal(form, owner, done, [&] { finish(refused); });
+  box::RunModal(form, owner, done, [&] { finish(refused); });
   return answer;
 }
 
@@ -165,16 +165,16 @@ std::optional<std::string> InputBox(std::string_view title, std::string_view pro
     if (!focused) ImGui::SetKeyboardFocusHere();
     focused = true;
     InputText("##value", text, maxBytes, masked);
-    int pressed = ButtonRow({"确定", "取消"});
+    int pressed = box::ButtonRow({"确定", "取消"});
     if (done) return;
-    if (pressed == 0 || (pressed < 0 && EnterPressed())) {
+    if (pressed == 0 || (pressed < 0 && box::EnterPressed())) {
       result = text;
       done = true;
-    } else if (pressed == 1 || EscapePressed()) {
+    } else if (pressed == 1 || box::EscapePressed()) {
       done = true;
     }
   };
-  RunModal(form, owner, done, [&] {
+  box::RunModal(form, owner, done, [&] {
     result.reset();
     done = true;
   });

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/app/window.h"
 
@@ -30,5 +32,23 @@ Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons
 // nothing, as does a terminating application.
 std::optional<std::string> InputBox(std::string_view title, std::string_view prompt, std::string_view value,
                                     bool masked = false, std::size_t maxBytes = 255, app::Window* owner = nullptr);
+
+class Form;
+
+// What the module's boxes share.
+namespace box {
+
+// Shows `form` modal over `owner` (the active window when none) and runs the
+// message pump until `done` or the application terminates; `cancel` ends it
+// when the box or its owner is closed.
+void RunModal(Form& form, app::Window* owner, const bool& done, const std::function<void()>& cancel);
+// Buttons (GBK captions) centred on the last line of the box being built;
+// the index of the one pressed this frame, or -1.
+int ButtonRow(const std::vector<std::string_view>& captions);
+// Enter (either one) or Escape pressed this frame.
+bool EnterPressed();
+bool EscapePressed();
+
+}  // namespace box
 
 }  // namespace plat::ui
