@@ -19,7 +19,9 @@
 #include "platform/text/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/folder_dialog.h"
 #include "platform/ui/form.h"
+#include "tests/support/temp_folder.h"
 
 using xtest::Xdo;
 
@@ -178,6 +180,71 @@ TEST_F(UiX11, InputBoxTypingPastItsLimitAndClosingItsOwner) {
   EXPECT_TRUE(closing.Join());
   EXPECT_TRUE(PumpUntil([&] { return events.size() == 2; }));
   EXPECT_EQ(events, (std::vector<std::string>{"box cancelled", "owner closed"}));
+}
+
+// The folder box, clicked: a click selects a row, a double click opens it,
+// and the buttons give the pick or nothing.
+TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
+  namespace fs = std::filesystem;
+  TempFolder tree;
+  const std::string chinese = reinterpret_cast<const char*>(u8"中文");
+  for (const fs::path& p : {tree.path() / "Alpha", tree.path() / "beta" / "inner", tree.path() / chinese})
+    fs::create_directories(p);
+  struct Case {
+    std::vector<std::string> actions;  // "row N", "double N" (rows: "..", Alpha, beta, 中文), "ok", "cancel"
+    std::optional<fs::path> picked;    // relative to the tree
+  };
+  const Case cases[] = {
+      {{"double 2", "ok"}, "beta"},
+      {{"double 2", "row 1", "ok"}, "beta/inner"},
+      {{"double 2", "double 0", "row 3", "ok"}, chinese},
+      {{"row 1", "cancel"}, std::nullopt},
+  };
+  const std::string title = plat::text::GbkToUtf8("浏览文件夹");
+  int listInk = -1, iconPixels = -1;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    xtest::Script script([&] {
+      std::string id = xtest::FindWindow("^" + title + "$");
+      if (id.empty() || !Xdo("windowactivate --sync " + id)) return false;
+      xtest::Shot shot = xtest::GrabSettled(id);
+      if (i == 0) {
+        // Names and folder icons on the rows of Alpha, beta and 中文.
+        int top = plat::ui::kFolderListTop + plat::ui::kFolderRowHeight;
+        listInk = shot.Ink({plat::ui::kFolderListLeft, top, 200, 3 * plat::ui::kFolderRowHeight});
+        iconPixels = 0;
+        for (int y = top; y < top + 3 * plat::ui::kFolderRowHeight; ++y)
+          for (int x = plat::ui::kFolderListLeft; x < plat::ui::kFolderListLeft + 22; ++x) {
+            uint32_t p = shot.At(x, y);
+            if ((p >> 16 & 0xFF) > 0xD0 && (p >> 8 & 0xFF) > 0xA0 && (p & 0xFF) < 0x80) ++iconPixels;
+          }
+        if (const char* dir = std::getenv("ORV_X11_SHOTS")) shot.Save(std::string(dir) + "/folder_box.ppm");
+      }
+      for (const std::string& a : c.actions) {
+        bool ok = true;
+        if (a == "ok" || a == "cancel") {
+          ok = ClickBoxButton(id, a == "ok" ? 0 : 1, 2);
+        } else {
+          int row = a.back() - '0';
+          std::string at = std::to_string(plat::ui::kFolderListLeft + 40) + " " +
+                           std::to_string(plat::ui::kFolderListTop + row * plat::ui::kFolderRowHeight +
+                                          plat::ui::kFolderRowHeight / 2);
+          ok = Xdo("mousemove --window " + id + " " + at +
+                   (a.rfind("double", 0) == 0 ? " click --repeat 2 --delay 120 1" : " click 1"));
+          xtest::GrabSettled(id);  // the box has taken the clicks
+        }
+        if (!ok) return false;
+      }
+      return true;
+    });
+    std::optional<fs::path> picked = plat::ui::BrowseForFolder("请选择正确的游戏客户端目录", tree.path());
+    EXPECT_TRUE(script.Join()) << i;
+    std::optional<fs::path> expected;
+    if (c.picked) expected = tree.path() / *c.picked;
+    EXPECT_EQ(picked, expected) << i;
+  }
+  EXPECT_GE(listInk, 15);  // the three names
+  EXPECT_GT(iconPixels, 3 * 60);
 }
 
 }  // namespace
