@@ -256,27 +256,36 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
     ImGui::PopStyleColor();
     if (toTop) ImGui::SetScrollY(0);
     toTop = false;
+    const std::vector<std::string>& rows = browser.Rows();
+    if (followSelection && browser.Selected() >= 0) {
+      float top = static_cast<float>(browser.Selected()) * kFolderRowHeight;
+      float shown = ImGui::GetWindowHeight() - 2 * kListPadding;
+      if (top < ImGui::GetScrollY()) ImGui::SetScrollY(top);
+      else if (top + kFolderRowHeight > ImGui::GetScrollY() + shown) ImGui::SetScrollY(top + kFolderRowHeight - shown);
+    }
     ImDrawList* draw = ImGui::GetWindowDrawList();
     int open = -1;
-    const std::vector<std::string>& rows = browser.Rows();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-      ImGui::PushID(i);
-      bool clicked = ImGui::Selectable("##row", browser.Selected() == i, 0, ImVec2(0, kFolderRowHeight));
-      ImVec2 rowMin = ImGui::GetItemRectMin();
-      if (browser.Selected() == i && followSelection) ImGui::SetScrollHereY();
-      ImGui::PopID();
-      FolderIcon(draw, rowMin, kFolderRowHeight);
-      std::string name = Showable(rows[static_cast<std::size_t>(i)]);
-      float textY = rowMin.y + (kFolderRowHeight - ImGui::GetFontSize()) / 2;
-      draw->AddText(ImVec2(rowMin.x + kIconWidth, textY), ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
-      if (!clicked) continue;
-      uint32_t now = clock::GetTickCount();
-      if (clickedRow == i && clock::TicksSince(now, clickedAt) <= kFolderDoubleClickMs) {
-        open = i;
-      } else {
-        browser.Select(i);
-        clickedRow = i;
-        clickedAt = now;
+    ImGuiListClipper clipper;  // only the rows in view are built
+    clipper.Begin(static_cast<int>(rows.size()), kFolderRowHeight);
+    while (clipper.Step()) {
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+        ImGui::PushID(i);
+        bool clicked = ImGui::Selectable("##row", browser.Selected() == i, 0, ImVec2(0, kFolderRowHeight));
+        ImVec2 rowMin = ImGui::GetItemRectMin();
+        ImGui::PopID();
+        FolderIcon(draw, rowMin, kFolderRowHeight);
+        std::string name = Showable(rows[static_cast<std::size_t>(i)]);
+        float textY = rowMin.y + (kFolderRowHeight - ImGui::GetFontSize()) / 2;
+        draw->AddText(ImVec2(rowMin.x + kIconWidth, textY), ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
+        if (!clicked) continue;
+        uint32_t now = clock::GetTickCount();
+        if (clickedRow == i && clock::TicksSince(now, clickedAt) <= kFolderDoubleClickMs) {
+          open = i;
+        } else {
+          browser.Select(i);
+          clickedRow = i;
+          clickedAt = now;
+        }
       }
     }
     followSelection = false;
