@@ -45,15 +45,15 @@ fs::path Normalised(const fs::path& p) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Case-insensitive for ASCII letters, then by bytes.
+// Case-insensitive for ASCII letters, then by bytes (unsigned).
 bool NameBefore(const std::string& a, const std::string& b) {
   auto lower = [](char x, char y) {
     return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
   };
+  auto bytes = [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lower)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lower)) return false;
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), bytes);
 }
 
 // Decodes UTF-8 bytes; each byte of an invalid sequence becomes U+FFFD.
@@ -234,7 +234,8 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
     }
     ImGui::SetCursorPos(ImVec2(kFolderListLeft, 28));
     ImGui::SetNextItemWidth(width - 2 * kFolderListLeft);
-    bool pathEntered = ImGui::InputText("##path", pathLine.data(), pathLine.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    bool pathEntered =
+        ImGui::InputText("##path", pathLine.data(), pathLine.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     bool pathActive = ImGui::IsItemActive();
     if (pathActive) missing = false;
     UseGlyphs(DecodeUtf8(pathLine.data()));
@@ -243,16 +244,16 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
       if (typed != pathShown) missing = !browser.GoTo(typed);  // a wrong path stays on the line
     }
 
-    // The rows.
+    // The rows, in a white box from below the path line to above the note line.
     const float listBottom = height - 6 - 23 - 4 - 22;
-    ImGui::SetCursorPos(ImVec2(kFolderListLeft - kListPadding, kFolderListTop - kListPadding));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kListPadding, kListPadding));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(1, 1, 1, 1));
-    ImGui::BeginChild("##folders",
-                      ImVec2(width - 2 * (kFolderListLeft - kListPadding), listBottom - (kFolderListTop - kListPadding)),
-                      true);
+    const float listLeft = kFolderListLeft - kListPadding;
+    const float listTop = kFolderListTop - kListPadding;
+    ImGui::SetCursorPos(ImVec2(listLeft, listTop));
+    ImGui::BeginChild("##folders", ImVec2(width - 2 * listLeft, listBottom - listTop), true);
     ImGui::PopStyleColor();
     if (toTop) ImGui::SetScrollY(0);
     toTop = false;

@@ -280,8 +280,9 @@ TEST_F(UiFolderBox, AnUnreadableFolderCanBeEnteredAndLeft) {
   // Rows: "..", Alpha, beta, locked, 中文; inside "locked" only "..".
   EXPECT_EQ(Browse(tree.path(), Keys({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_RETURN})),
             tree.path() / "locked");
-  EXPECT_EQ(Browse(tree.path() / "locked", Keys({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_RETURN})),
-            tree.path() / "Alpha");
+  EXPECT_EQ(
+      Browse(tree.path() / "locked", Keys({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_RETURN})),
+      tree.path() / "Alpha");
   EXPECT_FALSE(stuck);
 }
 
