@@ -210,6 +210,7 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
   std::vector<char> pathLine(kPathBytes, '\0');
   std::string pathShown;         // what the path line showed for the folder
   fs::path pathFolder;           // the folder the path line was filled for
+  bool refillPath = false;       // the path line shows the folder again
   bool missing = false;          // the typed folder does not exist
   bool toTop = true;             // scroll the rows to the top
   bool followSelection = false;  // scroll the selected row into view
@@ -226,11 +227,15 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
     if (pathFolder != browser.Folder()) {
       pathFolder = browser.Folder();
       pathShown = Showable(pathFolder.string());
+      refillPath = true;
+      toTop = true;
+      clickedRow = -1;
+    }
+    if (refillPath) {
       std::size_t n = std::min(pathShown.size(), kPathBytes - 1);
       std::fill(pathLine.begin(), pathLine.end(), '\0');
       std::copy_n(pathShown.begin(), n, pathLine.begin());
-      toTop = true;
-      clickedRow = -1;
+      refillPath = false;
     }
     ImGui::SetCursorPos(ImVec2(kFolderListLeft, 28));
     ImGui::SetNextItemWidth(width - 2 * kFolderListLeft);
@@ -258,6 +263,7 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
     if (toTop) ImGui::SetScrollY(0);
     toTop = false;
     const std::vector<std::string>& rows = browser.Rows();
+    const int selectedBefore = browser.Selected();
     if (followSelection && browser.Selected() >= 0) {
       float top = static_cast<float>(browser.Selected()) * kFolderRowHeight;
       float shown = ImGui::GetWindowHeight() - 2 * kListPadding;
@@ -309,6 +315,13 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
       return;
     }
     if (pressed == 0 || (keys && box::EnterPressed() && browser.Selected() < 0)) {
+      // A path typed since the last selection is the pick; when it names
+      // no folder the box stays and says so.
+      std::string typed(pathLine.data());
+      if (typed != pathShown && !browser.GoTo(typed)) {
+        missing = true;
+        return;
+      }
       result = browser.Result();
       done = true;
       return;
@@ -323,6 +336,10 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
     if (keys && count > 0 && KeyPressed(ImGuiKey_UpArrow, true)) {
       browser.Select(std::max(browser.Selected() - 1, 0));
       followSelection = true;
+    }
+    if (browser.Selected() != selectedBefore) {
+      refillPath = true;  // a typed path gives way to the selection
+      missing = false;
     }
     if (open >= 0) {
       browser.Open(open);

@@ -63,10 +63,12 @@ class FolderBrowser {
 // (GBK) at the top, an editable path line (Enter there goes to the typed
 // folder when it exists), the folder's rows (a click selects, a double click
 // or Enter opens; Up and Down move the selection, Backspace goes to the
-// parent) and the buttons "确定" and "取消". Enter with no row selected,
-// like "确定", gives FolderBrowser::Result(); Escape, "取消", closing the box
-// or a terminating application give nothing. It starts in `preselected`
-// when that names an existing folder, else in the home folder.
+// parent) and the buttons "确定" and "取消". "确定", or Enter with no row
+// selected, gives the folder typed on the path line since the last
+// selection (the box stays, saying so, when it names no folder), else
+// FolderBrowser::Result(). Escape, "取消", closing the box or a terminating
+// application give nothing. It starts in `preselected` when that names an
+// existing folder, else in the home folder.
 std::optional<std::filesystem::path> BrowseForFolder(std::string_view caption,
                                                      const std::filesystem::path& preselected,
                                                      app::Window* owner = nullptr);

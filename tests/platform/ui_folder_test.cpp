@@ -123,6 +123,19 @@ TEST(FolderBrowser, ListsSubfoldersOnlySortedWithoutHiddenOnes) {
   EXPECT_EQ(top.Folder(), fs::path("/"));
 }
 
+// A name that is no valid UTF-8 (shown with a replacement character) still
+// picks the folder on disk.
+TEST(FolderBrowser, PicksAFolderByItsBytesOnDisk) {
+  TempFolder tree;
+  const std::string odd = "caf\xE9";
+  fs::create_directories(tree.path() / odd);
+  FolderBrowser b(tree.path());
+  ASSERT_EQ(b.Rows(), (std::vector<std::string>{"..", odd}));
+  b.Select(1);
+  EXPECT_EQ(b.Result(), tree.path() / odd);
+  EXPECT_TRUE(fs::is_directory(b.Result()));
+}
+
 TEST(FolderBrowser, TypedPathsGoToFoldersOnly) {
   struct Case {
     std::string typed;
@@ -253,7 +266,8 @@ TEST_F(UiFolderBox, KeysAndThePathLinePickAFolder) {
       {"Backspace goes up", Keys({Down, Down, Down, Enter, Back, Enter}), "."},
       {"Enter on the path line goes there", {Key(SDLK_TAB), Key(SDLK_END), Type("/beta/inner"), Key(Enter), Key(Enter)},
        "beta/inner"},
-      {"a path that is no folder stays", {Key(SDLK_TAB), Key(SDLK_END), Type("/nope"), Key(Enter), Key(Enter)}, "."},
+      {"a path that is no folder keeps the box up",
+       {Key(SDLK_TAB), Key(SDLK_END), Type("/nope"), Key(Enter), Key(Enter), Key(Esc)}, std::nullopt},
       {"Escape", Keys({Down, Down, Esc}), std::nullopt},
   };
   const fs::path workingFolder = fs::current_path();

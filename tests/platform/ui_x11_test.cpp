@@ -191,7 +191,9 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
   for (const fs::path& p : {tree.path() / "Alpha", tree.path() / "beta" / "inner", tree.path() / chinese})
     fs::create_directories(p);
   struct Case {
-    std::vector<std::string> actions;  // "row N", "double N" (rows: "..", Alpha, beta, 中文), "ok", "cancel"
+    // "row N", "double N" (rows: "..", Alpha, beta, 中文), "path TEXT" (typed
+    // at the end of the path line), "ok", "cancel"
+    std::vector<std::string> actions;
     std::optional<fs::path> picked;    // relative to the tree
   };
   const Case cases[] = {
@@ -199,6 +201,9 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
       {{"double 2", "row 1", "ok"}, "beta/inner"},
       {{"double 2", "double 0", "row 3", "ok"}, chinese},
       {{"row 1", "cancel"}, std::nullopt},
+      {{"path /beta/inner", "ok"}, "beta/inner"},
+      {{"path /nope", "ok", "cancel"}, std::nullopt},
+      {{"path /nope", "row 1", "ok"}, "Alpha"},
   };
   const std::string title = plat::text::GbkToUtf8("浏览文件夹");
   int listInk = -1, iconPixels = -1;
@@ -224,6 +229,10 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
         bool ok = true;
         if (a == "ok" || a == "cancel") {
           ok = ClickBoxButton(id, a == "ok" ? 0 : 1, 2);
+        } else if (a.rfind("path ", 0) == 0) {
+          ok = Xdo("mousemove --window " + id + " 200 36 click 1") && Xdo("key End") &&
+               Xdo("type --delay 20 '" + a.substr(5) + "'");
+          xtest::GrabSettled(id);
         } else {
           int row = a.back() - '0';
           std::string at = std::to_string(plat::ui::kFolderListLeft + 40) + " " +
