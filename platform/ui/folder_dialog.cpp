@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "platform/clock/clock.h"
-#include "platform/text/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
