@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@ namespace plat::app {
 struct Point {
   int x = 0;
   int y = 0;
+};
+
+// A rectangle of client pixels.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // A top-level window (an OpenGL-capable SDL window), created hidden. Its
@@ -84,6 +94,13 @@ class Window {
   void SetCapture();
   // Places the IME composition window at this point (reported coordinates).
   void SetImePosition(int x, int y);
+
+  // Cuts the window down to the union of these client rectangles: elsewhere
+  // it has no pixels, and clicks go through to what lies below. False when
+  // the window system cannot shape windows (the window then stays whole).
+  bool SetShape(std::span<const Rect> parts);
+  // Makes the whole window present again; false as above.
+  bool ClearShape();
 
   // Events. Key handlers get Windows virtual-key codes; characters arrive as
   // GBK bytes, one OnKeyPress per byte (a two-byte character is two calls,
