@@ -8,6 +8,7 @@
 #include "launcher/text_helpers.h"
 #include "platform/app/window_shape.h"
 #include "platform/image/image.h"
+#include "platform/ui/open_popups.h"
 
 namespace gatehouse {
 
@@ -126,6 +127,8 @@ std::vector<plat::app::Rect> TFrmGatehouseEx::ControlParts() const {
   }
   // The version label, where TFrmMain::Build draws it.
   text(8, clientHeight - 18, m.RzLabel1.Caption);
+  // An open list of the resolution box.
+  for (const plat::app::Rect& r : plat::ui::OpenPopupParts()) add(r.left, r.top, r.width, r.height);
   return parts;
 }
 

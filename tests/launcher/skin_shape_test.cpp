@@ -100,7 +100,8 @@ constexpr uint32_t kKeyArgb = 0xFF1080F0;
 constexpr int32_t kKeyColour = 0x00F08010;
 
 // A launcher whose bitmap skin has the key colour in a strip down its left
-// edge and in a block that runs under the server tree's left side.
+// edge, in a block that runs under the server tree's left side and in one
+// where the resolution box's list opens.
 class SkinShape : public LauncherTest {
  protected:
   SkinShape() {
@@ -111,7 +112,7 @@ class SkinShape : public LauncherTest {
     if (!skin) return;
     for (int y = 0; y < skin->height; ++y)
       for (int x = 0; x < skin->width; ++x)
-        if (x < 12 || (x < 60 && y >= 100 && y < 150))
+        if (x < 12 || (x < 60 && y >= 100 && y < 150) || (x >= 200 && x < 330 && y >= 268 && y < 300))
           skin->pixels[static_cast<std::size_t>(y) * skin->width + x] = kKeyArgb;
     std::vector<uint8_t> bmp = plat::image::EncodeBmp(*skin, plat::image::BmpDepth::Rgb24);
     parts.Background.assign(bmp.begin(), bmp.end());
@@ -133,6 +134,7 @@ const Spot kSpots[] = {
     {30, 120, true, 0x202020, "the tree over the keyed block"},
     {300, 20, true, 0x602010, "the title band"},
     {100, 250, true, 0, "the skin below the tree"},
+    {260, 285, false, 0, "the keyed block under the closed resolution box"},
 };
 
 TEST_F(SkinShape, ClearSkinAndTheControlsOverItMakeTheShape) {
@@ -253,15 +255,27 @@ TEST_F(SkinShapeX11, ClearPartsShowAndPassClicksToTheWindowBelow) {
   auto click = [&](int x, int y) {
     return xtest::Xdo("mousemove " + std::to_string(at.x + x) + " " + std::to_string(at.y + y) + " click 1");
   };
+  auto listShown = [&](bool shown) {
+    return PumpUntil([&] {
+      shot = xtest::Grab(at);
+      return !shot.pixels.empty() && (shot.At(260, 285) != kBelow) == shown &&
+             Covers(background->Shape(), 260, 285) == shown;
+    });
+  };
   // A click on the keyed block goes to the window below.
   ASSERT_TRUE(click(15, 120));
   EXPECT_TRUE(PumpUntil(belowPressed));
-  // One on the skin goes to the launcher, and only to it.
-  ASSERT_TRUE(click(300, 20));
-  EXPECT_TRUE(PumpUntil([&] { return presses.second > 0; }));
+  // One on the resolution box goes to the launcher, and only to it; the
+  // box's list opens over the keyed block below it.
+  ASSERT_TRUE(click(260, 253));
+  EXPECT_TRUE(listShown(true));
+  if (const char* dir = std::getenv("ORV_X11_SHOTS")) shot.Save(std::string(dir) + "/skin_shape_list.ppm");
   EXPECT_EQ(presses.second, 1);
   EXPECT_FALSE(belowPressed());
   SDL_DelEventWatch(LauncherPresses, &presses);
+  // Closed by a click beside it, the list leaves the block clear again.
+  ASSERT_TRUE(click(30, 120));
+  EXPECT_TRUE(listShown(false));
 
   XDestroyWindow(display, below);
   XCloseDisplay(display);
