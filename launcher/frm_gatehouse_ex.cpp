@@ -115,6 +115,16 @@ std::vector<plat::app::Rect> TFrmGatehouseEx::ControlParts() const {
     double left = c->Left, top = c->Top, width = c->Width, height = c->Height;
     if (c == &m.lbInfo) {
       text(left, top, m.lbInfo.Caption);
+    } else if (auto* button = dynamic_cast<const TImageButton*>(c)) {
+      // The pixels with alpha of the picture it shows, and its caption.
+      const plat::image::Picture& picture = button->CurrentPicture().Pixels();
+      for (const plat::app::Rect& r : plat::app::OpaqueParts(picture.pixels, picture.width, picture.height))
+        add(left + r.left, top + r.top, r.width, r.height);
+      std::string caption = Trim(button->Caption());
+      if (!caption.empty()) {
+        auto [w, h] = plat::ui::TextSize(caption);
+        add(left + (width - w) / 2, top + (height - h) / 2, w + 1, h + 1);  // + 1: the shadow of a disabled one
+      }
     } else if (auto* box = dynamic_cast<const TCheckBox*>(c)) {
       // The box, a gap and the caption, which may run past the placement.
       double caption = plat::ui::TextSize(box->Caption).first;

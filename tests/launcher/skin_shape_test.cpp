@@ -147,6 +147,22 @@ TEST_F(SkinShape, ClearSkinAndTheControlsOverItMakeTheShape) {
   // The offscreen driver has no shaped windows, and says so.
   EXPECT_EQ(background->ShapeApplied(), xtest::OnX());
 
+  // A picture button over clear skin keeps only its picture's pixels with alpha.
+  main->ImageButton8.SetPicNormal([&] {
+    plat::image::Picture wide;  // 40 x 20: the left half clear
+    wide.width = 40;
+    wide.height = 20;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) wide.pixels.push_back(x < 20 ? 0x00FFFFFFu : 0xFF808080u);
+    return wide;
+  }());
+  main->ImageButton8.Left = 200;
+  main->ImageButton8.Top = 270;
+  background->Render();
+  EXPECT_FALSE(Covers(background->Shape(), 205, 275));
+  EXPECT_TRUE(Covers(background->Shape(), 230, 275));
+  EXPECT_FALSE(Covers(background->Shape(), 245, 275));
+
   // A control that goes away leaves the clear skin below it clear.
   main->RzTreeView1.Visible = false;
   background->Render();
