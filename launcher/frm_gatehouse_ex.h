@@ -67,7 +67,8 @@ class TFrmGatehouseEx {
   // and the main form's controls. Empty while the window is whole (no skin,
   // or a skin with no clear pixel).
   const std::vector<plat::app::Rect>& Shape() const { return shape_; }
-  // True when the window system took the shape last given to the window.
+  // True when the window system took the window's last change of shape;
+  // false where windows cannot be shaped (no X).
   bool ShapeApplied() const { return shapeApplied_; }
 
  private:
