@@ -66,7 +66,11 @@ class Texture {
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
  protected:
-  Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget);
+  // `reuse`, when it has level 0's size, becomes the memory copy (zeroed)
+  // instead of a new allocation.
+  Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse = {});
+  // Hands the memory copy out (the texture is being destroyed).
+  std::vector<uint8_t> TakePixels() { return std::move(pixels_); }
   // Called by Unlock after a writable lock of `area`.
   virtual void Upload(const Rect& area) = 0;
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <list>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/gfx/device_base.h"
 #include "platform/gfx/gl_device.h"
@@ -24,12 +24,14 @@ namespace {
 constexpr uint32_t Value(auto e) { return static_cast<uint32_t>(e); }
 
 // Texture names whose storage (one level of one size and format) outlived
-// their texture, kept for the next texture of the same kind: it reuses the
-// storage instead of the driver allocating and freeing it again. The oldest
-// go first once more than kBudget bytes are kept.
+// their texture, each with the texture's memory copy, kept for the next
+// texture of the same kind: it reuses both instead of the driver and the heap
+// allocating and freeing them again. The oldest go first once more than
+// kBudget bytes (storage and memory copies) are kept. Nothing here allocates
+// once every kind has been seen.
 class SpareTextures {
  public:
-  static constexpr size_t kBudget = size_t{16} << 20;
+  static constexpr size_t kBudget = size_t{32} << 20;
   struct Key {
     int width, height;
     Format format;
@@ -37,56 +39,62 @@ class SpareTextures {
       return std::tie(width, height, format) < std::tie(o.width, o.height, o.format);
     }
   };
+  struct Spare {
+    GLuint name = 0;  // 0: none
+    std::vector<uint8_t> pixels;
+  };
 
-  // A kept name for `key` (0: none).
-  GLuint Take(const Key& key) {
+  // The newest spare kept for `key` (name 0: none).
+  Spare Take(const Key& key) {
     auto it = byKey_.find(key);
-    if (it == byKey_.end()) return 0;
-    auto spare = it->second.back();
-    GLuint name = spare->name;
-    bytes_ -= spare->bytes;
-    order_.erase(spare);
+    if (it == byKey_.end() || it->second.empty()) return {};
+    Kept& kept = it->second.back();
+    Spare spare{kept.name, std::move(kept.pixels)};
+    bytes_ -= 2 * spare.pixels.size();
     it->second.pop_back();
-    if (it->second.empty()) byKey_.erase(it);
-    return name;
+    return spare;
   }
 
-  // Keeps `name` (with storage of `bytes`) or deletes it when it alone is
-  // over the budget.
-  void Give(const Key& key, size_t bytes, GLuint name) {
+  // Keeps `name` (with storage of the size of `pixels`) and `pixels`, or
+  // deletes the name when it alone is over the budget.
+  void Give(const Key& key, GLuint name, std::vector<uint8_t> pixels) {
+    const size_t bytes = 2 * pixels.size();
     if (bytes > kBudget) {
       glDeleteTextures(1, &name);
       return;
     }
     while (bytes_ + bytes > kBudget) DropOldest();
-    order_.push_back({key, name, bytes});
-    byKey_[key].push_back(std::prev(order_.end()));
+    byKey_[key].push_back({name, ++serial_, std::move(pixels)});
     bytes_ += bytes;
   }
 
   void Clear() {
-    while (!order_.empty()) DropOldest();
+    for (auto& [key, list] : byKey_)
+      for (Kept& kept : list) glDeleteTextures(1, &kept.name);
+    byKey_.clear();
+    bytes_ = 0;
   }
 
  private:
-  struct Spare {
-    Key key;
+  struct Kept {
     GLuint name;
-    size_t bytes;
+    uint64_t serial;  // order of giving
+    std::vector<uint8_t> pixels;
   };
+  // Each kind's list runs oldest first: the oldest of all heads one of them.
   void DropOldest() {
-    auto oldest = order_.begin();
-    auto& names = byKey_[oldest->key];
-    names.erase(std::find(names.begin(), names.end(), oldest));
-    if (names.empty()) byKey_.erase(oldest->key);
-    glDeleteTextures(1, &oldest->name);
-    bytes_ -= oldest->bytes;
-    order_.erase(oldest);
+    std::vector<Kept>* oldest = nullptr;
+    for (auto& [key, list] : byKey_)
+      if (!list.empty() && (!oldest || list.front().serial < oldest->front().serial)) oldest = &list;
+    if (!oldest) return;
+    glDeleteTextures(1, &oldest->front().name);
+    bytes_ -= 2 * oldest->front().pixels.size();
+    oldest->erase(oldest->begin());
   }
 
-  std::list<Spare> order_;  // oldest first
-  std::map<Key, std::vector<std::list<Spare>::iterator>> byKey_;
+  std::map<Key, std::vector<Kept>> byKey_;
   size_t bytes_ = 0;
+  uint64_t serial_ = 0;
 };
 
 // Shared by the device and its resources; once the device is gone the
@@ -136,25 +144,24 @@ class GlSurface : public Surface {
 
 class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture> {
  public:
-  GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt)
-      : Texture(w, h, levels, f, pool, rt), ctx_(std::move(ctx)) {
+  // Ordinary single-level textures hand their storage and memory copy on to
+  // the next of their size and format: `spare` is such a pair (name 0: none).
+  GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt,
+            SpareTextures::Spare spare)
+      : Texture(w, h, levels, f, pool, rt, std::move(spare.pixels)), ctx_(std::move(ctx)) {
     LayoutOf(f, layout_);
-    // Render targets keep the sized format they are drawn in. Ordinary
-    // single-level textures hand their storage on to the next of their size
-    // and format.
+    // Render targets keep the sized format they are drawn in.
     if (!rt && ctx_->shortcuts) layout_.internal = layout_.base;
-    recyclable_ = !rt && levels == 1 && ctx_->shortcuts;
+    recyclable_ = Recyclable(rt, levels, *ctx_);
     binaryAlpha_ = layout_.opaque || f == Format::R5G6B5 || f == Format::A1R5G5B5 || f == Format::A8R8G8B8 ||
                    f == Format::A4R4G4B4;  // new textures are all zero
     fixedBinaryAlpha_ = f != Format::A8R8G8B8 && f != Format::A4R4G4B4;
-    if (recyclable_) {
+    if (spare.name) {
       // A kept name has its storage and the parameters of its format.
-      name_ = ctx_->spares.Take(SpareKey());
-      if (name_) {
-        spareStorage_ = true;
-        if (f == Format::A8) binaryAlpha_ = fixedBinaryAlpha_ = false;
-        return;
-      }
+      name_ = spare.name;
+      spareStorage_ = true;
+      if (f == Format::A8) binaryAlpha_ = fixedBinaryAlpha_ = false;
+      return;
     }
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -176,7 +183,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     ctx_->MakeCurrent();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (recyclable_ && ctx_->shortcuts && allocated_)
-      ctx_->spares.Give(SpareKey(), Pixels().size(), name_);
+      ctx_->spares.Give(SpareKey(), name_, TakePixels());
     else
       glDeleteTextures(1, &name_);
   }
@@ -185,6 +192,8 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (!allocated_) Allocate(Pixels().data());
     return name_;
   }
+  static bool Recyclable(bool rt, int levels, const GlContext& ctx) { return !rt && levels == 1 && ctx.shortcuts; }
+  static SpareTextures::Key SpareKey(int w, int h, Format f) { return {w, h, f}; }
   bool Opaque() const { return layout_.opaque; }
   // Every texel's alpha is 0 or fully opaque.
   bool BinaryAlpha() const { return binaryAlpha_; }
@@ -229,7 +238,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
 
  private:
-  SpareTextures::Key SpareKey() const { return {Width(), Height(), GetFormat()}; }
+  SpareTextures::Key SpareKey() const { return SpareKey(Width(), Height(), GetFormat()); }
 
   // Storage for every level; level 0 from `level0` (nullptr: undefined).
   void Allocate(const uint8_t* level0) {
@@ -501,7 +510,10 @@ class GlDevice : public DeviceBase {
       for (int s = std::max(width, height); s > 1; s /= 2) ++levels;
     }
     ctx_->MakeCurrent();
-    texture = std::make_shared<GlTexture>(ctx_, width, height, levels, format, pool, renderTarget);
+    SpareTextures::Spare spare;
+    if (GlTexture::Recyclable(renderTarget, levels, *ctx_))
+      spare = ctx_->spares.Take(GlTexture::SpareKey(width, height, format));
+    texture = std::make_shared<GlTexture>(ctx_, width, height, levels, format, pool, renderTarget, std::move(spare));
     return Result::Ok;
   }
 
@@ -663,7 +675,7 @@ class GlDevice : public DeviceBase {
     params_.backBufferFormat = f;
     backBuffer_.reset();
     backTexture_ = std::make_shared<GlTexture>(ctx_, params_.backBufferWidth, params_.backBufferHeight, 1, f,
-                                               Pool::Default, true);
+                                               Pool::Default, true, SpareTextures::Spare{});
     backBuffer_ = backTexture_->GetSurfaceLevel0();
     depth_.reset();
     if (params_.enableAutoDepthStencil)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/device.h"
 
@@ -34,9 +35,16 @@ uint32_t VerticesFor(Primitive type, uint32_t count) {
   return 0;
 }
 
-Texture::Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget)
+Texture::Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse)
     : width_(w), height_(h), levels_(levels), format_(f), pool_(pool), renderTarget_(renderTarget) {
-  if (!renderTarget) pixels_.assign(static_cast<size_t>(w) * h * BytesPerPixel(f), 0);
+  if (renderTarget) return;
+  const size_t bytes = static_cast<size_t>(w) * h * BytesPerPixel(f);
+  if (reuse.size() == bytes) {
+    pixels_ = std::move(reuse);
+    std::memset(pixels_.data(), 0, bytes);
+  } else {
+    pixels_.assign(bytes, 0);
+  }
 }
 
 LockedRect Texture::Lock(const Rect* area, bool readOnly) {

@@ -239,6 +239,15 @@ TEST(GlShortcuts, ATextureOnTheStorageOfAFreedOneShowsOnlyItsOwnTexels) {
       ASSERT_NE(locked.bits, nullptr);
       for (int y = 0; y < c.h; ++y) std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, 0xFF, locked.pitch / 2);
       d3d->Unlock();
+      // The memory copy reads back the same: the unwritten half is zero.
+      plat::gfx::LockedRect read = d3d->Lock(nullptr, true);
+      ASSERT_NE(read.bits, nullptr);
+      const auto* row = static_cast<const uint8_t*>(read.bits);
+      int nonzero = 0;
+      for (int y = 0; y < c.h; ++y)
+        for (int i = read.pitch / 2; i < read.pitch; ++i) nonzero += row[y * read.pitch + i] != 0;
+      d3d->Unlock();
+      EXPECT_EQ(nonzero, 0) << "format " << c.format;
     };
     auto draw = [&] {
       s.Quad(tex, 2, 10, 10, static_cast<float>(c.w), static_cast<float>(c.h), 0xFFFFFFFF);
