@@ -1,20 +1,23 @@
 #include "client/engine/dx_image_texture.h"
 
+TDXImageTexture::TDXImageTexture(int W, int H, int format) {
+  texture_.SetSize(TPoint{W, H});
+  texture_.SetPatternSize(TPoint{W, H});
+  texture_.SetFormat(format);
+  texture_.SetActive(true);
+}
+
 uint8_t* TDXImageTexture::LockForWrite(int& pitch) {
   TLockInfo info;
-  if (!texture_->Lock(0, info)) return nullptr;
+  if (!texture_.Lock(2, info)) return nullptr;
   pitch = info.Pitch;
   return static_cast<uint8_t*>(info.Bits);
 }
 
 std::unique_ptr<IImageTexture> TDXImageTextureFactory::CreateTexture(int W, int H, int format) {
-  auto t = std::make_unique<TDXTexture>(nullptr);
-  t->SetSize(TPoint{W, H});
-  t->SetPatternSize(TPoint{W, H});
-  t->SetFormat(format);
-  t->SetActive(true);
-  if (!t->IsReady()) return nullptr;
-  return std::make_unique<TDXImageTexture>(std::move(t));
+  auto image = std::make_unique<TDXImageTexture>(W, H, format);
+  if (!image->Texture()->IsReady()) return nullptr;
+  return image;
 }
 
 TDXTexture* AsDXTexture(IImageTexture* Image) {

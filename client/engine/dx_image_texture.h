@@ -9,18 +9,19 @@
 // through IImageTexture and drawing code draws it through Texture().
 class TDXImageTexture final : public IImageTexture {
  public:
-  explicit TDXImageTexture(std::unique_ptr<TDXTexture> Texture) : texture_(std::move(Texture)) {}
+  // A W x H texture of `format`, made active (check Texture()->IsReady()).
+  TDXImageTexture(int W, int H, int format);
 
-  TDXTexture* Texture() const { return texture_.get(); }
+  TDXTexture* Texture() { return &texture_; }
 
-  int Width() const override { return texture_->Width; }
-  int Height() const override { return texture_->Height; }
-  int Format() const override { return texture_->Format; }
+  int Width() const override { return texture_.Width; }
+  int Height() const override { return texture_.Height; }
+  int Format() const override { return texture_.Format; }
   uint8_t* LockForWrite(int& pitch) override;
-  void Unlock() override { texture_->Unlock(); }
+  void Unlock() override { texture_.Unlock(); }
 
  private:
-  std::unique_ptr<TDXTexture> texture_;
+  TDXTexture texture_{nullptr};  // held in place: one allocation per image
 };
 
 // Makes library image surfaces: managed and active, without drawing canvas

@@ -70,7 +70,8 @@ class TDXTexture {
   // The device texture of EngineTexture, or nullptr.
   std::shared_ptr<plat::gfx::Texture> D3DTexture() const;
 
-  // Pixel access on level 0. Mode 1 locks read-only.
+  // Pixel access on level 0. Mode 1 locks read-only; mode 2 locks for new
+  // contents, all zero until written.
   bool Lock(uint8_t Mode, TLockInfo& Info);
   bool Unlock();
   uint32_t GetPixel(int X, int Y);

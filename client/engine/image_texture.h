@@ -17,8 +17,9 @@ class IImageTexture {
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual int Format() const = 0;  // Direct3D format number
-  // Locks the whole surface for writing: the first row, and in `pitch` the
-  // bytes from one row to the next. nullptr when the lock fails.
+  // Locks the whole surface for new contents (all zero until written): the
+  // first row, and in `pitch` the bytes from one row to the next. nullptr
+  // when the lock fails.
   virtual uint8_t* LockForWrite(int& pitch) = 0;
   virtual void Unlock() = 0;
 };

@@ -44,6 +44,8 @@ struct LockedRect {
 // A texture in one of the engine's formats. Level 0 of an ordinary texture can
 // be locked: its pixels live in memory in the texture's own format and are
 // handed to the card when unlocked. Render-target textures cannot be locked.
+// A backend may let a texture's memory copy go while the card holds the
+// texels (see LockReplace); the next lock brings it back.
 class Texture {
  public:
   virtual ~Texture() = default;
@@ -57,22 +59,41 @@ class Texture {
   // Locks `area` of level 0 (the whole level for nullptr). A second lock
   // before Unlock fails.
   LockedRect Lock(const Rect* area, bool readOnly);
+  // Locks the whole of level 0 for new contents: the bits start all zero,
+  // nothing of the earlier texels stays.
+  LockedRect LockReplace();
   Result Unlock();
   // Fills levels 1.. from level 0.
   virtual void GenerateMipSubLevels() {}
   virtual std::shared_ptr<Surface> GetSurfaceLevel0() = 0;
 
-  // Level 0's pixels as stored (rows of Width() * BytesPerPixel bytes).
+  // Level 0's pixels as stored (rows of Width() * BytesPerPixel bytes); empty
+  // while the memory copy is let go.
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
  protected:
   // `reuse`, when it has level 0's size, becomes the memory copy (zeroed)
-  // instead of a new allocation.
-  Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse = {});
+  // instead of a new allocation. Without `holdPixels` the memory copy is made
+  // on first need (a backend that can replace without it).
+  Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse = {},
+          bool holdPixels = true);
   // Hands the memory copy out (the texture is being destroyed).
   std::vector<uint8_t> TakePixels() { return std::move(pixels_); }
+  // Makes the memory copy if it is let go: zeros, then RestorePixels.
+  void EnsurePixels();
+  size_t LevelBytes() const;
+  bool Replacing() const { return replacing_; }
   // Called by Unlock after a writable lock of `area`.
   virtual void Upload(const Rect& area) = 0;
+  // A buffer of level 0's size, all zero, that takes the writes of
+  // LockReplace instead of the memory copy; nullptr: the memory copy takes
+  // them.
+  virtual uint8_t* ReplaceBuffer() { return nullptr; }
+  // Called by Unlock after LockReplace into ReplaceBuffer(); the memory copy
+  // is let go afterwards.
+  virtual void UploadReplaced() {}
+  // Fills the memory copy (zero on entry) from where the texels are held.
+  virtual void RestorePixels(std::vector<uint8_t>& /*pixels*/) {}
 
  private:
   int width_, height_, levels_;
@@ -80,8 +101,10 @@ class Texture {
   Pool pool_;
   bool renderTarget_;
   std::vector<uint8_t> pixels_;
+  bool held_ = true;  // pixels_ is the memory copy
   bool locked_ = false;
   bool lockedReadOnly_ = false;
+  bool replacing_ = false;
   Rect lockedArea_;
 };
 

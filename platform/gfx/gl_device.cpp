@@ -50,21 +50,22 @@ class SpareTextures {
     if (it == byKey_.end() || it->second.empty()) return {};
     Kept& kept = it->second.back();
     Spare spare{kept.name, std::move(kept.pixels)};
-    bytes_ -= 2 * spare.pixels.size();
+    bytes_ -= kept.bytes;
     it->second.pop_back();
     return spare;
   }
 
-  // Keeps `name` (with storage of the size of `pixels`) and `pixels`, or
-  // deletes the name when it alone is over the budget.
+  // Keeps `name` (with storage for `key`) and `pixels` (a memory copy, or
+  // only its capacity), or deletes the name when it alone is over the budget.
   void Give(const Key& key, GLuint name, std::vector<uint8_t> pixels) {
-    const size_t bytes = 2 * pixels.size();
+    const size_t bytes =
+        static_cast<size_t>(key.width) * key.height * BytesPerPixel(key.format) + pixels.capacity();
     if (bytes > kBudget) {
       glDeleteTextures(1, &name);
       return;
     }
     while (bytes_ + bytes > kBudget) DropOldest();
-    byKey_[key].push_back({name, ++serial_, std::move(pixels)});
+    byKey_[key].push_back({name, ++serial_, bytes, std::move(pixels)});
     bytes_ += bytes;
   }
 
@@ -79,6 +80,7 @@ class SpareTextures {
   struct Kept {
     GLuint name;
     uint64_t serial;  // order of giving
+    size_t bytes;
     std::vector<uint8_t> pixels;
   };
   // Each kind's list runs oldest first: the oldest of all heads one of them.
@@ -88,7 +90,7 @@ class SpareTextures {
       if (!list.empty() && (!oldest || list.front().serial < oldest->front().serial)) oldest = &list;
     if (!oldest) return;
     glDeleteTextures(1, &oldest->front().name);
-    bytes_ -= 2 * oldest->front().pixels.size();
+    bytes_ -= oldest->front().bytes;
     oldest->erase(oldest->begin());
   }
 
@@ -105,6 +107,10 @@ struct GlContext {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   SpareTextures spares;
+  // Takes the texels of a replacing lock on their way to the card.
+  std::vector<uint8_t> staging;
+  bool stagingBusy = false;
+  bool directState = false;  // textures can be written without binding them
   void MakeCurrent() const {
     if (alive && SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
   }
@@ -144,23 +150,27 @@ class GlSurface : public Surface {
 
 class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture> {
  public:
+  static constexpr size_t kStagingKept = size_t{1} << 20;  // a larger staging buffer is freed after use
   // Ordinary single-level textures hand their storage and memory copy on to
   // the next of their size and format: `spare` is such a pair (name 0: none).
   GlTexture(std::shared_ptr<GlContext> ctx, int w, int h, int levels, Format f, Pool pool, bool rt,
             SpareTextures::Spare spare)
-      : Texture(w, h, levels, f, pool, rt, std::move(spare.pixels)), ctx_(std::move(ctx)) {
+      : Texture(w, h, levels, f, pool, rt, std::move(spare.pixels), !Recyclable(rt, levels, *ctx)),
+        ctx_(std::move(ctx)) {
     LayoutOf(f, layout_);
     // Render targets keep the sized format they are drawn in.
     if (!rt && ctx_->shortcuts) layout_.internal = layout_.base;
     recyclable_ = Recyclable(rt, levels, *ctx_);
     binaryAlpha_ = layout_.opaque || f == Format::R5G6B5 || f == Format::A1R5G5B5 || f == Format::A8R8G8B8 ||
                    f == Format::A4R4G4B4;  // new textures are all zero
+    // Alpha-only textures are never taken as binary; only the two formats
+    // with full alpha are looked at when written.
     fixedBinaryAlpha_ = f != Format::A8R8G8B8 && f != Format::A4R4G4B4;
+    if (f == Format::A8) binaryAlpha_ = false;
     if (spare.name) {
       // A kept name has its storage and the parameters of its format.
       name_ = spare.name;
       spareStorage_ = true;
-      if (f == Format::A8) binaryAlpha_ = fixedBinaryAlpha_ = false;
       return;
     }
     glGenTextures(1, &name_);
@@ -169,7 +179,6 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (f == Format::A8) {
       GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-      binaryAlpha_ = fixedBinaryAlpha_ = false;
     } else if (layout_.opaque) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
@@ -179,6 +188,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (rt) Allocate(nullptr);
   }
   ~GlTexture() override {
+    if (Replacing()) ReleaseStaging();
     if (!ctx_->alive) return;
     ctx_->MakeCurrent();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -189,7 +199,10 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
   // The texture's name, with storage.
   GLuint Name() {
-    if (!allocated_) Allocate(Pixels().data());
+    if (!allocated_) {
+      EnsurePixels();
+      Allocate(Pixels().data());
+    }
     return name_;
   }
   static bool Recyclable(bool rt, int levels, const GlContext& ctx) { return !rt && levels == 1 && ctx.shortcuts; }
@@ -221,7 +234,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   void Upload(const Rect& area) override {
     if (!ctx_->alive) return;
     ctx_->MakeCurrent();
-    NoteAlpha(area);
+    NoteAlpha(Pixels().data(), area);
     if (!allocated_) {
       // The memory copy holds the new pixels and zeros elsewhere.
       Allocate(Pixels().data());
@@ -243,13 +256,13 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   // Storage for every level; level 0 from `level0` (nullptr: undefined).
   void Allocate(const uint8_t* level0) {
     allocated_ = true;
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (spareStorage_) {
       // The whole level is written: nothing of the earlier texture stays.
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), layout_.format, layout_.type, level0);
+      WriteLevel0(level0);
       return;
     }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int lw = Width(), lh = Height();
     for (int level = 0; level < Levels(); ++level) {
       glTexImage2D(GL_TEXTURE_2D, level, layout_.internal, lw, lh, 0, layout_.format, layout_.type,
@@ -259,13 +272,58 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     }
   }
 
+  // Writes the whole of level 0 into its storage; without binding where
+  // the driver can (binding costs a look-up and reference counting).
+  void WriteLevel0(const uint8_t* bits) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (ctx_->directState) {
+      glTextureSubImage2D(name_, 0, 0, 0, Width(), Height(), layout_.format, layout_.type, bits);
+      return;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), layout_.format, layout_.type, bits);
+  }
+
+  // Replacing locks of ordinary single-level textures are written into the
+  // context's staging buffer and go to the card from there: the texture
+  // keeps no memory copy until one is asked for (read back from the card).
+  uint8_t* ReplaceBuffer() override {
+    if (!recyclable_ || !ctx_->alive || ctx_->stagingBusy) return nullptr;
+    ctx_->stagingBusy = true;
+    ctx_->staging.assign(LevelBytes(), 0);
+    return ctx_->staging.data();
+  }
+  void UploadReplaced() override {
+    if (ctx_->alive) {
+      ctx_->MakeCurrent();
+      NoteAlpha(ctx_->staging.data(), Rect{0, 0, Width(), Height()});
+      if (allocated_) {
+        WriteLevel0(ctx_->staging.data());
+      } else {
+        Allocate(ctx_->staging.data());
+      }
+    }
+    ReleaseStaging();
+  }
+  void RestorePixels(std::vector<uint8_t>& pixels) override {
+    if (!allocated_ || !ctx_->alive) return;  // never written: all zero
+    ctx_->MakeCurrent();
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, layout_.format, layout_.type, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  }
+  void ReleaseStaging() {
+    ctx_->stagingBusy = false;
+    if (ctx_->staging.capacity() > kStagingKept) std::vector<uint8_t>().swap(ctx_->staging);
+  }
+
   // Keeps BinaryAlpha() true only while every written texel's alpha is 0 or
   // full. A write of the whole level starts afresh.
-  void NoteAlpha(const Rect& area) {
+  void NoteAlpha(const uint8_t* px, const Rect& area) {
     if (fixedBinaryAlpha_) return;
     bool whole = area.left == 0 && area.top == 0 && area.right == Width() && area.bottom == Height();
     if (!whole && !binaryAlpha_) return;
-    const uint8_t* px = Pixels().data();
     uint32_t odd = 0;
     for (int y = area.top; y < area.bottom; ++y) {
       if (GetFormat() == Format::A8R8G8B8) {
@@ -1062,6 +1120,7 @@ class GlDriver : public Driver {
     ctx->context = SDL_GL_CreateContext(window);
     if (!ctx->context) return Result::NotAvailable;
     SDL_GL_MakeCurrent(window, ctx->context);
+    ctx->directState = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_direct_state_access");
     if (params.backBufferFormat == Format::Unknown) params.backBufferFormat = Format::X8R8G8B8;
     device = std::make_unique<GlDevice>(ctx, params);
     return Result::Ok;

@@ -35,11 +35,16 @@ uint32_t VerticesFor(Primitive type, uint32_t count) {
   return 0;
 }
 
-Texture::Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse)
+Texture::Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarget, std::vector<uint8_t> reuse,
+                 bool holdPixels)
     : width_(w), height_(h), levels_(levels), format_(f), pool_(pool), renderTarget_(renderTarget) {
   if (renderTarget) return;
-  const size_t bytes = static_cast<size_t>(w) * h * BytesPerPixel(f);
-  if (reuse.size() == bytes) {
+  const size_t bytes = LevelBytes();
+  if (!holdPixels) {
+    pixels_ = std::move(reuse);  // kept for its capacity
+    pixels_.clear();
+    held_ = false;
+  } else if (reuse.size() == bytes) {
     pixels_ = std::move(reuse);
     std::memset(pixels_.data(), 0, bytes);
   } else {
@@ -47,11 +52,21 @@ Texture::Texture(int w, int h, int levels, Format f, Pool pool, bool renderTarge
   }
 }
 
+size_t Texture::LevelBytes() const { return static_cast<size_t>(width_) * height_ * BytesPerPixel(format_); }
+
+void Texture::EnsurePixels() {
+  if (held_ || renderTarget_) return;
+  pixels_.assign(LevelBytes(), 0);
+  held_ = true;
+  RestorePixels(pixels_);
+}
+
 LockedRect Texture::Lock(const Rect* area, bool readOnly) {
   if (renderTarget_ || locked_) return {};
   Rect r = area ? *area : Rect{0, 0, width_, height_};
   if (r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ || r.left >= r.right || r.top >= r.bottom)
     return {};
+  EnsurePixels();
   int bpp = BytesPerPixel(format_);
   locked_ = true;
   lockedReadOnly_ = readOnly;
@@ -62,10 +77,38 @@ LockedRect Texture::Lock(const Rect* area, bool readOnly) {
   return out;
 }
 
+LockedRect Texture::LockReplace() {
+  if (renderTarget_ || locked_) return {};
+  LockedRect out;
+  out.pitch = width_ * BytesPerPixel(format_);
+  out.bits = ReplaceBuffer();
+  replacing_ = out.bits != nullptr;
+  if (!replacing_) {
+    if (held_) {
+      std::memset(pixels_.data(), 0, pixels_.size());
+    } else {
+      pixels_.assign(LevelBytes(), 0);
+      held_ = true;
+    }
+    out.bits = pixels_.data();
+  }
+  locked_ = true;
+  lockedReadOnly_ = false;
+  lockedArea_ = Rect{0, 0, width_, height_};
+  return out;
+}
+
 Result Texture::Unlock() {
   if (!locked_) return Result::InvalidCall;
   locked_ = false;
-  if (!lockedReadOnly_) Upload(lockedArea_);
+  if (replacing_) {
+    replacing_ = false;
+    held_ = false;
+    pixels_.clear();
+    UploadReplaced();
+  } else if (!lockedReadOnly_) {
+    Upload(lockedArea_);
+  }
   return Result::Ok;
 }
 

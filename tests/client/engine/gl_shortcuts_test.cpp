@@ -260,6 +260,82 @@ TEST(GlShortcuts, ATextureOnTheStorageOfAFreedOneShowsOnlyItsOwnTexels) {
   }
 }
 
+TEST(GlShortcuts, TexturesFilledForNewContentsDrawAndReadBackTheirTexels) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  // Filled through LockReplace, which may send the texels to the card without
+  // a memory copy: on the storage of a freed texture (its texels must not
+  // show), with the unwritten quarter zero, a second texture replaced while
+  // the first is still locked, and a stripe rewritten afterwards (the memory
+  // copy comes back from the card). Drawn and read back both ways.
+  constexpr int kX8R8G8B8 = 22, kX1R5G5B5 = 24, kA8 = 28;
+  constexpr int w = 16, h = 12;
+  for (int format : {kA8R8G8B8, kX8R8G8B8, kR5G6B5, kA1R5G5B5, kX1R5G5B5, kA4R4G4B4, kA8}) {
+    const int bpp = plat::gfx::BytesPerPixel(static_cast<plat::gfx::Format>(format));
+    const int pitch = w * bpp;
+    // Bytes of the texels written: every byte value appears, alpha included.
+    std::vector<uint8_t> first(static_cast<size_t>(pitch) * h, 0), second = first;
+    for (int y = 0; y < h; ++y)
+      for (int i = 0; i < pitch * 3 / 4; ++i) {
+        first[y * pitch + i] = static_cast<uint8_t>(y * 37 + i * 11 + 1);
+        second[y * pitch + i] = static_cast<uint8_t>(y * 5 + i * 29 + 3);
+      }
+    std::vector<uint8_t> rewritten = first;  // a stripe rewritten after the fill
+    for (int y = 3; y < 5; ++y) std::memset(rewritten.data() + y * pitch + 2 * bpp, 0x5A, 7 * bpp);
+    std::shared_ptr<plat::gfx::Texture> a, b;
+    TovikTexturePtr texA, texB;
+    bool rewrite = false;
+    auto before = [&] {
+      TovikTexturePtr freed = s.Make(w, h, format, SoftArgb);
+      ASSERT_TRUE(freed);
+      freed.reset();
+      s.engine->CreateTextureEx(w, h, format, 1, texA);
+      s.engine->CreateTextureEx(w, h, format, 1, texB);
+      ASSERT_TRUE(texA && texB);
+      texA->GetD3DTexture(a);
+      texB->GetD3DTexture(b);
+      plat::gfx::LockedRect la = a->LockReplace(), lb = b->LockReplace();
+      ASSERT_TRUE(la.bits && lb.bits);
+      ASSERT_EQ(la.pitch, pitch);
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(static_cast<uint8_t*>(la.bits) + y * pitch, first.data() + y * pitch, pitch * 3 / 4);
+        std::memcpy(static_cast<uint8_t*>(lb.bits) + y * pitch, second.data() + y * pitch, pitch * 3 / 4);
+      }
+      b->Unlock();
+      a->Unlock();
+      if (!rewrite) return;
+      plat::gfx::Rect stripe{2, 3, 9, 5};
+      plat::gfx::LockedRect l = a->Lock(&stripe, false);
+      ASSERT_NE(l.bits, nullptr);
+      for (int y = 0; y < 2; ++y) std::memset(static_cast<uint8_t*>(l.bits) + y * pitch, 0x5A, 7 * bpp);
+      a->Unlock();
+    };
+    auto draw = [&] {
+      s.Quad(texA, 2, 10, 10, w, h, 0xFFFFFFFF);
+      s.Quad(texA, 100, 40, 10, w, h, 0xFFFFFFFF);
+      s.Quad(texB, 2, 70, 10, w, h, 0xFFFFFFFF);
+    };
+    auto readBack = [](plat::gfx::Texture& t) {
+      plat::gfx::LockedRect r = t.Lock(nullptr, true);
+      std::vector<uint8_t> bytes;
+      if (r.bits) bytes.assign(static_cast<uint8_t*>(r.bits), static_cast<uint8_t*>(r.bits) + r.pitch * t.Height());
+      t.Unlock();
+      return bytes;
+    };
+    std::vector<uint32_t> frames[2];
+    for (bool rw : {false, true}) {
+      rewrite = rw;
+      frames[rw] = s.Frame(true, draw, before);
+      EXPECT_EQ(readBack(*a), rw ? rewritten : first) << "format " << format << " rewrite " << rw;
+      EXPECT_EQ(readBack(*b), second) << "format " << format;
+      std::vector<uint32_t> plain = s.Frame(false, draw, before);
+      EXPECT_EQ(readBack(*a), rw ? rewritten : first) << "format " << format << " rewrite " << rw << " plain";
+      EXPECT_EQ(frames[rw], plain) << "format " << format << " rewrite " << rw;
+    }
+    EXPECT_NE(frames[0], frames[1]) << "format " << format;  // the stripe shows
+  }
+}
+
 TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
   using namespace plat::gfx;
   const char* error = "";
