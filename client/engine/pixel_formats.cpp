@@ -46,15 +46,12 @@ const Widening& Widen() {
 
 struct RowTables {
   std::array<uint16_t, 256> palette{};
-  std::array<uint16_t, 65536> rgb565{};
   RowTables() {
     for (int i = 1; i < 256; ++i) {
       uint32_t c = DefaultPalette[i];
       palette[i] = static_cast<uint16_t>(0x8000 | (((c >> 16) & 0xFF) >> 3) << 10 | (((c >> 8) & 0xFF) >> 3) << 5 |
                                          ((c & 0xFF) >> 3));
     }
-    for (uint32_t v = 1; v < 65536; ++v)
-      rgb565[v] = static_cast<uint16_t>(0x8000 | (v >> 11) << 10 | ((v >> 5) & 0x3F) >> 1 << 5 | (v & 0x1F));
   }
 };
 
@@ -139,10 +136,13 @@ void PaletteRowTo1555(const void* Source, void* Dest, int N) {
 }
 
 void Row565To1555(const void* Source, void* Dest, int N) {
-  const auto& table = Rows().rgb565;
   const uint8_t* s = static_cast<const uint8_t*>(Source);
   uint8_t* d = static_cast<uint8_t*>(Dest);
-  for (int x = 0; x < N; ++x) Store16(d + 2 * x, table[Load16(s + 2 * x)]);
+  for (int x = 0; x < N; ++x) {
+    // Red and the top five bits of green move down one bit; blue stays.
+    const uint16_t v = Load16(s + 2 * x);
+    Store16(d + 2 * x, static_cast<uint16_t>((v ? 0x8000 : 0) | ((v >> 1) & 0x7FE0) | (v & 0x1F)));
+  }
 }
 
 void Row8888To4444(const void* Source, void* Dest, int N) {
@@ -150,6 +150,8 @@ void Row8888To4444(const void* Source, void* Dest, int N) {
   uint8_t* d = static_cast<uint8_t*>(Dest);
   for (int x = 0; x < N; ++x) {
     const uint8_t* p = s + 4 * x;  // B, G, R, A
-    Store16(d + 2 * x, static_cast<uint16_t>((p[3] >> 4) << 12 | (p[2] >> 4) << 8 | (p[1] >> 4) << 4 | p[0] >> 4));
+    const uint32_t v = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    // The high nibble of each byte, in the same order.
+    Store16(d + 2 * x, static_cast<uint16_t>((v >> 16 & 0xF000) | (v >> 12 & 0x0F00) | (v >> 8 & 0x00F0) | (v >> 4 & 0x000F)));
   }
 }

@@ -324,17 +324,39 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (fixedBinaryAlpha_) return;
     bool whole = area.left == 0 && area.top == 0 && area.right == Width() && area.bottom == Height();
     if (!whole && !binaryAlpha_) return;
-    uint32_t odd = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-      if (GetFormat() == Format::A8R8G8B8) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(px) + static_cast<size_t>(y) * Width();
-        for (int x = area.left; x < area.right; ++x) odd |= ((row[x] >> 24) + 1) & 0xFE;
-      } else {  // A4R4G4B4
-        const uint16_t* row = reinterpret_cast<const uint16_t*>(px) + static_cast<size_t>(y) * Width();
-        for (int x = area.left; x < area.right; ++x) odd |= ((row[x] >> 12) + 1) & 0xE;
-      }
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(GetFormat()));
+    if (whole) {
+      binaryAlpha_ = !SoftAlpha(px, static_cast<size_t>(Width()) * Height());
+      return;
     }
-    binaryAlpha_ = odd == 0;
+    for (int y = area.top; y < area.bottom && binaryAlpha_; ++y)
+      binaryAlpha_ = !SoftAlpha(px + (static_cast<size_t>(y) * Width() + area.left) * bpp, area.right - area.left);
+  }
+
+  // Whether any of `count` texels from `px` (A8R8G8B8 or A4R4G4B4) has an
+  // alpha other than 0 or full. Eight bytes at a time: each texel's alpha
+  // plus one stays within its texel, and only 0 and full give 1 and a carry
+  // out of the alpha's width.
+  bool SoftAlpha(const uint8_t* px, size_t count) const {
+    const bool wide = GetFormat() == Format::A8R8G8B8;
+    const int shift = wide ? 24 : 12;
+    const uint64_t field = wide ? 0x000000FF000000FFull : 0x000F000F000F000Full;
+    const uint64_t one = wide ? 0x0000000100000001ull : 0x0001000100010001ull;
+    const uint64_t middle = wide ? 0x000000FE000000FEull : 0x000E000E000E000Eull;
+    const size_t bytes = count * (wide ? 4 : 2);
+    uint64_t odd = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, px + i, 8);
+      odd |= (((w >> shift) & field) + one) & middle;
+    }
+    if (i < bytes) {
+      uint64_t w = 0;
+      std::memcpy(&w, px + i, bytes - i);  // whole texels, the rest zero (alpha 0)
+      odd |= (((w >> shift) & field) + one) & middle;
+    }
+    return odd != 0;
   }
 
   std::shared_ptr<GlContext> ctx_;
