@@ -105,10 +105,18 @@ TEST_F(LayoutEditorX11, OnlyADragOfTheTitleBarMovesTheMainWindow) {
   EXPECT_TRUE(mainPlaced.empty());
   EXPECT_FALSE(editor->Docking);
 
+  // The button goes up only once the window manager has moved the window:
+  // a loaded manager that reads the release first takes the drag for a click.
   xtest::Script drag([] {
     std::string id = EditorWindow();
-    return !id.empty() && Xdo("mousemove --window " + id + " 120 -10 mousedown 1") &&
-           Xdo("mousemove_relative --sync 20 15") && Xdo("mousemove_relative --sync 20 15 mouseup 1");
+    if (id.empty()) return false;
+    xtest::Rect before = xtest::Geometry(id);
+    auto moved = [&] {
+      xtest::Rect now = xtest::Geometry(id);
+      return now.x != before.x || now.y != before.y;
+    };
+    return Xdo("mousemove --window " + id + " 120 -10 mousedown 1") && Xdo("mousemove_relative --sync 20 15") &&
+           xtest::WaitFor(moved) && Xdo("mousemove_relative --sync 20 15 mouseup 1");
   });
   ASSERT_TRUE(PumpUntil([&] { return drag.Done() && !mainPlaced.empty(); }));
   EXPECT_TRUE(drag.Join());
