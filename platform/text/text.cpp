@@ -21,12 +21,31 @@ std::size_t SkipUtf8Char(const char* at, std::size_t left) {
 
 std::size_t SkipUtf32Char(const char*, std::size_t left) { return left < 4 ? left : 4; }
 
-// One conversion through iconv; an input unit it cannot convert is skipped
+// An iconv converter kept open for one direction on one thread: opening one
+// costs more than converting most texts.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != kNone) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t Get() const {
+    if (cd_ == kNone) throw std::runtime_error("iconv_open failed");
+    return cd_;
+  }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  iconv_t cd_;
+};
+
+// One conversion through `cd`; an input unit it cannot convert is skipped
 // and `replacement` written in its place.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    SkipFn skip) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+std::string Convert(const Converter& converter, std::string_view in, std::string_view replacement, SkipFn skip) {
+  iconv_t cd = converter.Get();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
   std::string out;
   out.reserve(in.size() * 2 + 8);
   char* src = const_cast<char*>(in.data());
@@ -46,18 +65,24 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
     out.append(replacement);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) { return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", SkipOneByte); }
+std::string GbkToUtf8(std::string_view gbk) {
+  thread_local const Converter converter("UTF-8", "GBK");
+  return Convert(converter, gbk, "\xEF\xBF\xBD", SkipOneByte);
+}
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert("GBK", "UTF-8", utf8, "?", SkipUtf8Char); }
+std::string Utf8ToGbk(std::string_view utf8) {
+  thread_local const Converter converter("GBK", "UTF-8");
+  return Convert(converter, utf8, "?", SkipUtf8Char);
+}
 
 std::u32string GbkToUtf32(std::string_view gbk) {
-  std::string raw = Convert("UTF-32LE", "GBK", gbk, std::string("\xFD\xFF\x00\x00", 4), SkipOneByte);
+  thread_local const Converter converter("UTF-32LE", "GBK");
+  std::string raw = Convert(converter, gbk, std::string("\xFD\xFF\x00\x00", 4), SkipOneByte);
   std::u32string out(raw.size() / 4, U'\0');
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto* b = reinterpret_cast<const unsigned char*>(raw.data() + i * 4);
@@ -72,7 +97,8 @@ std::string Utf32ToGbk(std::u32string_view text) {
     std::uint32_t c = text[i];
     for (int k = 0; k < 4; ++k) raw[i * 4 + k] = static_cast<char>((c >> (8 * k)) & 0xFF);
   }
-  return Convert("GBK", "UTF-32LE", raw, "?", SkipUtf32Char);
+  thread_local const Converter converter("GBK", "UTF-32LE");
+  return Convert(converter, raw, "?", SkipUtf32Char);
 }
 
 std::size_t SafeCutLength(std::string_view gbk, std::size_t maxBytes) {

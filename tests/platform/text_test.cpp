@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace plat::text;
 
 // "提示" in GBK and in UTF-8, written out as bytes.
@@ -21,6 +24,27 @@ TEST(Text, BadInputIsReplacedNotDropped) {
   EXPECT_EQ(GbkToUtf8("a\xCC"), "a\xEF\xBF\xBD");
   EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
   EXPECT_EQ(Utf32ToGbk(U"a\U0001F600b"), "a?b");
+}
+
+TEST(Text, ConversionsFollowingBadInputOnManyThreadsComeOutWhole) {
+  auto convertAll = [] {
+    bool ok = true;
+    for (int i = 0; i < 200; ++i) {
+      ok &= Utf8ToGbk("a\xE6\x8F") == "a?";  // cut short at the end
+      ok &= Utf8ToGbk(kUtf8) == kGbk;
+      ok &= GbkToUtf8("\xCC") == "\xEF\xBF\xBD";
+      ok &= GbkToUtf8(kGbk) == kUtf8;
+      ok &= GbkToUtf32(kGbk) == U"\u63d0\u793a";
+      ok &= Utf32ToGbk(U"\U0001F600\u63d0\u793a") == "?" + kGbk;
+    }
+    return ok;
+  };
+  std::vector<char> results(4, 0);
+  std::vector<std::thread> threads;
+  for (char& r : results) threads.emplace_back([&r, &convertAll] { r = convertAll(); });
+  for (auto& t : threads) t.join();
+  for (char r : results) EXPECT_TRUE(r);
+  EXPECT_TRUE(convertAll());
 }
 
 TEST(Text, CutsOnCharacterBoundaries) {
