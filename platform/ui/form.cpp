@@ -40,6 +40,9 @@ std::shared_ptr<std::vector<char>> FontData(const std::string& path) {
 // The form whose frame is being built, for the glyph bookkeeping of the controls.
 FormText* g_building = nullptr;
 
+// A form's own colour where no control draws.
+constexpr float kBackground[3] = {0.94f, 0.94f, 0.94f};
+
 // Ordinary desktop look: light controls with frames, compact spacing.
 void SetStyle() {
   ImGui::StyleColorsLight();
@@ -59,7 +62,7 @@ void SetStyle() {
   style.ScrollbarSize = 14;
   style.ScrollbarRounding = 0;
   style.GrabRounding = 0;
-  style.Colors[ImGuiCol_WindowBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
+  style.Colors[ImGuiCol_WindowBg] = ImVec4(kBackground[0], kBackground[1], kBackground[2], 1.0f);
   style.Colors[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
   style.Colors[ImGuiCol_Border] = ImVec4(0.55f, 0.55f, 0.55f, 1.0f);
   style.Colors[ImGuiCol_FrameBg] = ImVec4(1, 1, 1, 1);
@@ -127,6 +130,27 @@ struct Form::State {
   int snapW = 0;
   int snapH = 0;
   bool snapValid = false;
+  // The window's drawable size at the last buffer swap (0: none yet).
+  int swappedW = 0;
+  int swappedH = 0;
+
+  void Swap() {
+    SDL_GL_SwapWindow(window);
+    SDL_GL_GetDrawableSize(window, &swappedW, &swappedH);
+  }
+  // Some GL drivers learn a window's new size only at a buffer swap: the
+  // first frame drawn after a resize would go to a buffer of the old size
+  // and be shown off by the change in height. A frame of plain background
+  // is swapped first whenever the size has changed since the last swap.
+  void SwapAfterResize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w == swappedW && h == swappedH) return;
+    glViewport(0, 0, w, h);
+    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Swap();
+  }
 
   // Makes this form's GL and control contexts current until destroyed.
   struct Current {
@@ -210,7 +234,7 @@ struct Form::State {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, snapW, snapH, 0, 0, snapW, snapH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(window);
+    Swap();
   }
 };
 
@@ -324,15 +348,16 @@ void Form::Render() {
     ImGui::Render();
     int w = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
     int h = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
+    if (window_.Visible() && !s.text.dirty) s.SwapAfterResize();  // right before the frame's own swap
     glViewport(0, 0, w, h);
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (s.text.dirty) {
       s.redrawIn = 2;  // texts the font lacks: built again with them unless the owner renders first
     } else if (window_.Visible()) {
       s.SaveSnapshot(w, h);
-      SDL_GL_SwapWindow(s.window);
+      s.Swap();
     }
   }
   std::vector<std::function<void()>> actions;

@@ -18,6 +18,7 @@
 #include "platform/clock/clock.h"
 #include "platform/text/text.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/form.h"
@@ -257,3 +258,28 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
 }
 
 }  // namespace
+
+TEST_F(UiX11, AFormResizedBeforeItIsShownDrawsItsFirstFrameFromTheTop) {
+  plat::ui::Form form("Resized", 300, 600);
+  plat::image::Picture black;
+  black.width = 300;
+  black.height = 40;
+  black.pixels.assign(300 * 40, 0xFF000000u);
+  plat::ui::Picture bar(std::move(black));
+  form.OnBuild = [&] { bar.Draw(0, 0); };
+  form.Render();  // hidden, at its first size
+  form.Window().SetClientSize(300, 380);
+  form.Window().Show();
+  std::string id = xtest::FindWindow("^Resized$");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(xtest::WaitFor([&] { return xtest::Geometry(id).h == 380; }));
+  form.Render();  // the first frame shown; nothing draws again before the grab
+  xtest::Shot shot;
+  ASSERT_TRUE(xtest::WaitFor([&] {
+    shot = xtest::Grab(xtest::Geometry(id));
+    return shot.area.h == 380 && shot.Ink({0, 0, 300, 380}) > 0;
+  }));
+  EXPECT_GE(shot.Ink({0, 0, 300, 40}), 300 * 40 * 9 / 10);
+  EXPECT_EQ(shot.Ink({0, 40, 300, 340}), 0) << "drawn lower by the old height";
+  if (HasFailure()) shot.Save(::testing::TempDir() + "resized_form.ppm");
+}
