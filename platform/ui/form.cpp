@@ -146,10 +146,14 @@ struct Form::State {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w == swappedW && h == swappedH) return;
+    ClearWindow(w, h);
+    Swap();
+  }
+  // The whole window buffer in the form's background colour.
+  static void ClearWindow(int w, int h) {
     glViewport(0, 0, w, h);
     glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    Swap();
   }
 
   // Makes this form's GL and control contexts current until destroyed.
@@ -349,9 +353,7 @@ void Form::Render() {
     int w = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
     int h = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
     if (window_.Visible() && !s.text.dirty) s.SwapAfterResize();  // right before the frame's own swap
-    glViewport(0, 0, w, h);
-    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    State::ClearWindow(w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (s.text.dirty) {
       s.redrawIn = 2;  // texts the font lacks: built again with them unless the owner renders first
