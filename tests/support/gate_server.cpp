@@ -136,6 +136,8 @@ std::string GateServer::Var(const std::string& name) {
 bool GateServer::Push(Gate gate, const std::vector<ServerMessage>& messages) {
   std::map<std::string, std::string> vars = VarsFor(nullptr);
   GateState& state = *gates_[static_cast<int>(gate)];
+  // The client may count itself connected before this side has accepted it.
+  if (!state.slot.WaitConnected(5000)) return false;
   std::lock_guard write(state.write_mutex);
   std::string all;
   for (const ServerMessage& m : messages) all += Frame(m, vars);

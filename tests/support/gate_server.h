@@ -77,7 +77,8 @@ class GateServer {
   // True once the gate's current client has gone (or none ever came).
   bool WaitDisconnected(Gate gate, int timeout_ms = 5000);
 
-  // Sends messages to the gate's current client as the script would.
+  // Sends messages to the gate's current client as the script would (waiting
+  // up to 5 s for one to be accepted).
   bool Push(Gate gate, const std::vector<ServerMessage>& messages);
   // Closes the gate's current connection.
   void Drop(Gate gate);
