@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh release
+scripts/build.sh programs
 
 # The demo server builds the demo game folder (once), serves the gates, the
 # resource server and the launcher's list server on 127.0.0.1 and writes
