@@ -1,8 +1,12 @@
-# orv_folder_library(NAME [DEPS ...]): one library from every .cpp below the
-# current folder. A folder with no sources yet is an interface library.
+# orv_folder_library(NAME [DEPS ...] [EXCLUDE_DIRS ...]): one library from
+# every .cpp below the current folder, less the named subfolders (libraries
+# of their own). A folder with no sources yet is an interface library.
 function(orv_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir ${ARG_EXCLUDE_DIRS})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

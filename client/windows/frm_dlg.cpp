@@ -10,6 +10,7 @@
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg_game_windows.h"
+#include "client/windows/window_family.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
@@ -87,6 +88,7 @@ void TFrmDlg::FormCreate() {
 }
 
 void TFrmDlg::FormDestroy() {
+  while (!Families.empty()) Families.pop_back();
   NpcDialog.reset();
   BarFamily.reset();
   BarWindows.reset();

@@ -22,6 +22,7 @@ struct TGameWindows;
 class TFrmDlgBarWindows;
 struct TBarFamily;
 class TNpcDialog;
+class TWindowFamily;
 
 
 // One die of the dice box.
@@ -133,6 +134,15 @@ class TFrmDlg {
   std::unique_ptr<TFrmDlgBarWindows> BarWindows;
   std::unique_ptr<TBarFamily> BarFamily;
   std::unique_ptr<TNpcDialog> NpcDialog;
+  // Families of the libraries above this one, in the order they were added.
+  std::vector<std::unique_ptr<TWindowFamily>> Families;
+  // Takes a family over and answers it.
+  template <class T>
+  T& AddFamily(std::unique_ptr<T> Family) {
+    T& f = *Family;
+    Families.push_back(std::move(Family));
+    return f;
+  }
 
   // Form state.
   std::vector<TDControl*> HostEditList;
