@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/widgets/d_edit.h"
+#include "client/windows/character/character_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
@@ -15,6 +16,7 @@
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TCharacterFamily* g_character = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -35,9 +37,13 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
 }
 
+TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
+
 void FreeDialogForms() {
+  g_character = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -109,6 +115,7 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
+  if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
   for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
 }

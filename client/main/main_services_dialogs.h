@@ -20,6 +20,9 @@ std::unique_ptr<IDialogHost> MakeMainDialogHost();
 void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
+// The character family of FrmDlg; nullptr without the form.
+class TCharacterFamily;
+TCharacterFamily* CharacterFamily();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/main/character_messages.h"
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
@@ -136,7 +137,8 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
-          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings()};
+          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(),
+          CharacterMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

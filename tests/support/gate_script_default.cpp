@@ -127,7 +127,8 @@ std::vector<ServerMessage> EnterWorld() {
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
-  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1)}));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
+                                                                          Skill(kTrainableSkillId, "二重剑", 0, 0)}));
   const TGameItem sword = Item("木剑", 5, 1, 5001, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, 2, 5002, 5000, 5000);
   out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
@@ -223,7 +224,9 @@ void AddGameGate(GateScript& s) {
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
-  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, std::vector<TGameItem>{potion, candle})});
+  std::vector<TGameItem> bag{potion, candle};
+  for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
+  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
 
   // The house door opens on request; the step into it leads to the field.
   rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
@@ -278,6 +281,7 @@ GateScript DefaultGateScript() {
   AddLoginGate(s);
   AddSelectionGate(s);
   AddGameGate(s);
+  AddCharacterAnswers(s);
   return s;
 }
 
