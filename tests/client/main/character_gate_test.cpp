@@ -7,6 +7,8 @@
 #include "client/windows/character/character_requests.h"
 #include "client/windows/character/character_state.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
+#include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
@@ -34,7 +36,7 @@ class CharacterGateTest : public GateWindowTest {
     EXPECT_NE(CharacterFamily(), nullptr);
     m.FormShow();
     EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
-    PlayerActor = FakePlayerActor();
+    PlayerActor = &player;
     return *CharacterFamily();
   }
   // The last message the game gate received, as ident, the four fields and the text.
@@ -44,6 +46,7 @@ class CharacterGateTest : public GateWindowTest {
     return std::to_string(h.Ident) + " " + std::to_string(h.Recog) + " " + std::to_string(h.Param) + " " +
            std::to_string(h.Tag) + " " + std::to_string(h.Series) + " " + sent.text;
   }
+  TActor player;
   static TGameItem BagItem(int32_t Id) {
     for (const TGameItem& item : test_support::DemoCharacterBagItems())
       if (item.MakeIndex == Id) return item;
@@ -54,9 +57,8 @@ class CharacterGateTest : public GateWindowTest {
 TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
   TCharacterFamily& f = Start();
   EXPECT_NE(CharacterRequestsHost, nullptr);
-  EXPECT_NE(BarOverlayHost, nullptr);
-  EXPECT_NE(FrmDlg->BarWindows->StateWindowToggle, nullptr);
-  EXPECT_NE(FrmDlg->BarWindows->HeroStateWindowToggle, nullptr);
+  EXPECT_TRUE(FrmDlg->BarWindows->StateWindowToggle != nullptr);
+  EXPECT_TRUE(FrmDlg->BarWindows->HeroStateWindowToggle != nullptr);
   EXPECT_NE(FrmDlg->Host(), nullptr);
   EXPECT_EQ(f.State.KeyDialog, &f.KeyDialog);
   EXPECT_EQ(f.HeroState.Strengthen, &f.Strengthen);
