@@ -209,7 +209,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
         if (!FullScreenMode) Key = 0;
         break;
       case TGameKeyEffect::StateWindowPage3:
-        if (in) in->ToggleStateWindow(3, 1);  // the view stays as it is
+        if (in) in->ToggleStateWindow(3, 0);
         break;
       case TGameKeyEffect::Assistant:
         OpenVyrAssistant();

@@ -164,3 +164,36 @@ TEST_F(StateWindowTest, PaintingTalentsLeavesTheListAsTheServerSentIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state windows and the windows placed beside them follow the surface size.
+TEST_F(StateWindowTest, PlacementFollowsTheSurfaceSize) {
+  struct Case {
+    int W, H;
+    const char* name;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {800, 600, "DStateWin", 500, 0, 298, 376},     {800, 600, "DAnimalWin", 240, 55, 262, 282},
+      {800, 600, "DJewelryWin", 290, 160, 211, 184}, {1024, 768, "DStateWin", 724, 0, 298, 376},
+      {1024, 768, "DStateHero", 691, 0, 298, 376},   {1024, 768, "DStrengthen", 300, 100, 256, 253},
+      {1024, 768, "DKsOk", 296, 120, 40, 30},         {1024, 768, "DSWRingR", 23, 277, 34, 31},
+      {1024, 768, "DSHHelmetL", 201, 317, 34, 31},    {1024, 768, "DStPageDown", 243, 323, 24, 15},
+  };
+  for (const Case& c : cases) {
+    GameScreenWidth = static_cast<uint16_t>(c.W);
+    GameScreenHeight = static_cast<uint16_t>(c.H);
+    form->PlaceLoginWindows();
+    form->PlaceGameWindows();
+    TDControl* w = form->FindControl(c.name);
+    ASSERT_TRUE(w) << c.name;
+    EXPECT_EQ(w->GLeft, c.x) << c.name << " at " << c.W;
+    EXPECT_EQ(w->GTop, c.y) << c.name << " at " << c.W;
+    EXPECT_EQ(w->GWidth, c.w) << c.name << " at " << c.W;
+    EXPECT_EQ(w->GHeight, c.h) << c.name << " at " << c.W;
+  }
+  EXPECT_FALSE(form->FindControl("DStateWin")->Visible);
+}
+
+}  // namespace
