@@ -33,9 +33,10 @@ std::vector<TGameItem> DemoCharacterBagItems() {
 }
 
 void AddCharacterAnswers(GateScript& s) {
-  // Entering the world shows the skill rows' buttons.
+  // Entering the world shows the skill rows' buttons (before the welcome line, which ends the entry).
   for (GateRule& r : s.rules)
-    if (r.gate == Gate::Game && r.ident == kRunLogin && !r.drop) r.answers.push_back(HeaderMsg(SC_FLAG20195));
+    if (r.gate == Gate::Game && r.ident == kRunLogin && !r.drop && !r.answers.empty())
+      r.answers.insert(r.answers.end() - 1, HeaderMsg(SC_FLAG20195));
   // The heavy armour is refused; everything else is worn.
   GateRule refused = When(Gate::Game, CS_EQUIP, {HeaderMsg(SC_EQUIP_FAIL)});
   refused.fields = {"重铠"};
