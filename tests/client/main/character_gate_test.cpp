@@ -1,5 +1,6 @@
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
 #include "client/main/server_dispatch.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
@@ -68,6 +69,20 @@ TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
   FakeDispatchHost host;
   TServerDispatcher dispatcher(host);
   EXPECT_NE(dispatcher.HandlerOf(SC_STRENGTHEN_RESULT, TDispatchPhase::Game), nullptr);
+}
+
+TEST_F(CharacterGateTest, F10ShowsTheWornEquipmentAndF11KeepsTheView) {
+  TCharacterFamily& f = Start();
+  TMainInput input;
+  StateFashionView = 1;
+  input.ToggleStateWindow(3, 0);  // F11
+  EXPECT_TRUE(f.State.Win->Visible);
+  EXPECT_EQ(StatePage, 3);
+  EXPECT_EQ(StateFashionView, 1);
+  input.ToggleStateWindow(0, 0);  // F10
+  EXPECT_FALSE(f.State.Win->Visible);
+  EXPECT_EQ(StatePage, 0);
+  EXPECT_EQ(StateFashionView, 0);
 }
 
 TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
