@@ -9,6 +9,8 @@
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/sell_dialog.h"
+#include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
 
@@ -35,6 +37,7 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  AddNpcFamilies();
 }
 
 void FreeDialogForms() {
@@ -162,7 +165,10 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
   if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
 }
 
-int TMainDialogs::SellDlgMode() { return 0; }
+int TMainDialogs::SellDlgMode() {
+  const TSellDialog* sell = FormSellDialog();
+  return sell ? static_cast<int>(sell->SellMode) : 0;
+}
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
 

@@ -136,7 +136,8 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
-          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings()};
+          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(),
+          NpcGoodsMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

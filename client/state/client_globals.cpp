@@ -67,6 +67,10 @@ int32_t CurMerchantId = 0;
 TGameItem SellDlgItem{};
 bool PriceQueryPending = false;
 uint32_t PriceQueryTick = 0;
+TGameItem SellPendingItem{};
+bool NpcSpotAwaiting[7] = {};
+std::string SellPriceText;
+std::string SubmitCaption;
 std::string ServerName;
 std::string SignIconText;
 
@@ -203,6 +207,10 @@ void ResetClientState() {
   SellDlgItem = TGameItem{};
   PriceQueryPending = false;
   PriceQueryTick = 0;
+  SellPendingItem = TGameItem{};
+  for (bool& awaiting : NpcSpotAwaiting) awaiting = false;
+  SellPriceText.clear();
+  SubmitCaption.clear();
   ServerName.clear();
   SignIconText.clear();
   GoldName = kGoldName;

@@ -25,8 +25,6 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DJewelryWinyx", "首饰盒"},
     {"DHeroWindrago", "龙"},
     {"DKeySelDlg", "魔法快捷键"},
-    {"DSellDlg", "卖东西"},
-    {"DMenuDlg", ""},
     {"DGroupDlg", "GroupDlg"},
     {"DLevelOrder", "排行榜"},
     {"DFriendDlg", "FriendDlg"},

@@ -131,6 +131,8 @@ GateScript DefaultGateScript();
 namespace demo {
 inline constexpr int32_t kPlayerId = 100001;
 inline constexpr int32_t kNpcId = 200001;
+inline constexpr int32_t kMerchantId = 200002;  // the shopkeeper: goods, buying, repairs, storage
+inline constexpr uint16_t kMerchantX = 17, kMerchantY = 17;
 inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
