@@ -188,6 +188,28 @@ TEST_F(NpcMessages, ListsCloseTheSubWindowsAndFillTheGoodsMenu) {
   EXPECT_EQ(CurMerchantId, 8);
 }
 
+TEST_F(NpcMessages, DamagedListsGiveOnlyTheirWholeRecords) {
+  const std::string whole = Encoded(MakeItem("木剑", 1));
+  struct Case {
+    uint16_t ident;
+    std::string body;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {SC_STORED_ITEMS, "////", "stored"},
+      {SC_STORED_ITEMS, whole.substr(0, 100) + "/" + whole + "/" + whole.substr(0, 3), "stored 木剑"},
+      {SC_STORED_ITEMS, std::string("\x01\x02/") + whole + "x/", "stored 木剑"},
+      {SC_GOODS_DETAIL_MENU, EncodeString(whole.substr(0, 50) + "/"), "detail 0"},
+      {SC_GOODS_DETAIL_MENU, "!!!!", "detail 0"},
+      {SC_GOODS_MENU, "\x01\x7f", "goods "},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    Send(c.ident, 9, 0, 0, 0, c.body);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"subwindows", c.shown})) << c.ident << " " << c.body.size();
+  }
+}
+
 TEST_F(NpcMessages, SellWindowOpenersTakeTheirModeAndTheNpc) {
   const std::pair<uint16_t, int> openers[] = {{SC_SELL_WINDOW, 0}, {SC_REPAIR_WINDOW, 1}, {SC_STORAGE_WINDOW, 2},
                                               {SC_GIVE_WINE_DIALOG, 3}, {SC_SUBMIT_DIALOG, 4}};
