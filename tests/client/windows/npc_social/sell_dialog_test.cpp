@@ -48,6 +48,28 @@ TEST_F(SellDialogTest, OpeningEmptiesTheSpotIntoTheBagAndTitlesTheMode) {
   EXPECT_TRUE(Find("DItemBag")->Visible);
 }
 
+// The window's picture where it stands; the OK button's picture only while
+// it is pressed.
+TEST_F(SellDialogTest, DrawsItsPictureAndTheOkPictureOnlyWhilePressed) {
+  sell->OpenSellWindow(TSellMode::Sell);
+  const auto drawn = [&](float x, float y, float w, float h) {
+    bool found = false;
+    for (const DrawnQuad& q : Quads()) found |= q.x == x && q.y == y && q.w == w && q.h == h;
+    return found;
+  };
+  Quads();
+  form->DBackground.DirectPaint(Screen());
+  EXPECT_TRUE(drawn(260, 176, 140, 180));
+  form->DBackground.DirectPaint(Screen());
+  EXPECT_FALSE(drawn(260 + 82, 176 + 140, 36, 35));
+  TDButton& ok = *sell->DSellDlgOk;
+  form->DBackground.MouseDown(plat::app::mbLeft, plat::app::ssLeft, 260 + 90, 176 + 150);
+  EXPECT_TRUE(ok.Pressed);
+  form->DBackground.DirectPaint(Screen());
+  EXPECT_TRUE(drawn(260 + 82, 176 + 140, 36, 35));
+  form->DBackground.MouseUp(plat::app::mbLeft, 0, 260 + 90, 176 + 150);
+}
+
 TEST_F(SellDialogTest, TheSpotTakesBagItemsSwapsAndRefusesOtherSources) {
   sell->OpenSellWindow(TSellMode::Sell);
   // Items of other windows and gold are refused silently.
