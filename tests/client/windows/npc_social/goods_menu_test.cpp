@@ -148,6 +148,21 @@ TEST_F(GoodsMenuTest, ASelectedStoredRowShowsItsHintBesideTheMenu) {
   EXPECT_TRUE(overlay_.hints.empty());
 }
 
+// A detailed entry's hint shows its durability alone; a stored item's shows
+// both values.
+TEST_F(GoodsMenuTest, DetailedHintsShowTheCurrentDurabilityAlone) {
+  const TGameItem sword = Stored("木剑", 7001, 4000, 5000);
+  goods->SetStoredItems({sword});
+  ClickRow(0);
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_NE(overlay_.hints[0].text.find("4/5"), std::string::npos) << overlay_.hints[0].text;
+  goods->SetDetailItems({sword}, 0);
+  ClickRow(0);
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_EQ(overlay_.hints[0].text.find("4/5"), std::string::npos) << overlay_.hints[0].text;
+  EXPECT_FALSE(GoodsHintShort);
+}
+
 TEST_F(GoodsMenuTest, RemovedRowsTakeTheirItemsAlongAndTheSelectionFollows) {
   goods->SetDetailItems({Stored("药", 7001, 1000, 10), Stored("酒", 7002, 1000, 10)}, 0);
   goods->GoodsSelected = 1;
