@@ -247,6 +247,15 @@ class TMainNpcHost final : public INpcMessageHost, public INpcDialogHost {
 
 }  // namespace
 
-std::span<const THandlerBinding> NpcMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> NpcMessageBindings() {
+  // The dialog's rows, then the goods and sell window's.
+  static const std::vector<THandlerBinding> all = [] {
+    std::vector<THandlerBinding> rows(std::begin(kBindings), std::end(kBindings));
+    const std::span<const THandlerBinding> goods = NpcGoodsMessageBindings();
+    rows.insert(rows.end(), goods.begin(), goods.end());
+    return rows;
+  }();
+  return all;
+}
 
 std::unique_ptr<INpcMessageHost> MakeMainNpcHost(TfrmMain& Main) { return std::make_unique<TMainNpcHost>(Main); }

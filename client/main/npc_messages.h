@@ -61,6 +61,7 @@ void ClientGetServerNotice(INpcMessageHost& Host, const std::string& Text);
 // SC_SLOT_ITEM: box Series (0..6); Param 1 count, 2 or 3 item, else empty.
 void ClientGetSlotItem(const TMessageHeader& Msg, std::string_view Body);
 
+// The NPC rows: the dialog's and the goods and sell window's.
 std::span<const THandlerBinding> NpcMessageBindings();
 // The goods, make, stored-item and sell-window messages and the answers to
 // the NPC windows' requests.

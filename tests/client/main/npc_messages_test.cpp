@@ -110,7 +110,7 @@ class NpcMessages : public ::testing::Test {
   std::vector<std::string>& Log() { return host.npc.log; }
 
   NpcDispatch host;
-  TServerDispatcher dispatcher{host, {NpcMessageBindings(), NpcGoodsMessageBindings()}};
+  TServerDispatcher dispatcher{host, {NpcMessageBindings()}};
 };
 
 TEST_F(NpcMessages, ADialogFromAnotherNpcClosesTheSubWindowsFirst) {
