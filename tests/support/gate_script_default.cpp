@@ -30,6 +30,7 @@ enum : uint16_t {
   SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
   SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_DOOR_OPENED = 612, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
   SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
+  SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711,
 };
 
 // Client idents.
@@ -38,6 +39,7 @@ enum : uint16_t {
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
   CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
+  CS_MINIMAP = 1033,
 };
 
 #pragma pack(push, 1)
@@ -218,7 +220,7 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{account}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}};
+  login.set_vars = {{"char", "{f1}"}, {"field", ""}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
@@ -229,7 +231,9 @@ void AddGameGate(GateScript& s) {
   rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
   std::vector<ServerMessage> through_door = ToTheField();
   through_door.insert(through_door.begin(), ActionResult("GOOD"));
-  rule(CS_WALK, through_door).recog = Cell(kDoorX, kDoorY);
+  GateRule& door = rule(CS_WALK, through_door);
+  door.recog = Cell(kDoorX, kDoorY);
+  door.set_vars = {{"field", "1"}};
 
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
@@ -245,7 +249,12 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
+  go.set_vars = {{"field", "1"}};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
+
+  // The village has a mini map (mmap picture 1); the field has none.
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}).when = {{"field", ""}};
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_NONE)});
 
   GateRule& pick = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kGroundItemId, kItemX, kItemY),
                                     RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 5005, 1, 1))});
@@ -274,6 +283,7 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
+      {"field", ""},
   };
   AddLoginGate(s);
   AddSelectionGate(s);
