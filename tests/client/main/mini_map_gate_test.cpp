@@ -109,6 +109,11 @@ TEST_F(MiniMapGateTest, TheRealWindowSetsTheMapsWalkAndTheBrowsersStarter) {
   EXPECT_EQ(*starter, &plat::process::OpenUrl);
   EXPECT_EQ(FrmDlg->FindControl("DWBotMiniMap"), Map().DWBotMiniMap.get());
   EXPECT_TRUE(Map().DWBotMiniMap->Visible);  // shown with the bottom bar
+  // Leaving the game hides the map and its frame.
+  Map().DWMiniMap->SetVisible(true);
+  realDialogs.CloseGameWindows();
+  EXPECT_FALSE(Map().DWMiniMap->Visible);
+  EXPECT_FALSE(Map().DWBotMiniMap->Visible);
 }
 
 TEST_F(MiniMapGateTest, TheKeyAsksTheServerWhoseAnswersOpenAndCloseTheMap) {
