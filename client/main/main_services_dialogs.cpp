@@ -4,6 +4,11 @@
 #include <string>
 
 #include "client/widgets/d_edit.h"
+#include "client/main/main_window.h"
+#include "client/main/walk_to.h"
+#include "client/state/world_values.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
@@ -13,10 +18,12 @@
 #include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
+#include "platform/process/process.h"
 
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TMiniMapWindow* g_miniMap = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -38,9 +45,18 @@ void CreateDialogForms() {
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
   AddNpcFamilies();
+  g_miniMap = &FrmDlg->AddFamily(std::make_unique<TMiniMapWindow>(*FrmDlg));
+  g_miniMap->WalkTo = [](int32_t X, int32_t Y) {
+    PickupItemIndex = -1;
+    if (frmMain) frmMain->ClientAutoGotoXY(X, Y, 0, MapTitle);
+  };
+  FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
 }
 
+TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
+
 void FreeDialogForms() {
+  g_miniMap = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -84,6 +100,7 @@ void TMainDialogs::PlaceLoginWindows() {
 
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -112,7 +129,7 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
-  for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : {"DWMiniMap", "DWBotMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
 }
 

@@ -12,6 +12,7 @@
 
 class TDControl;
 class IDialogHost;
+class TMiniMapWindow;
 
 // The main window's frame timer, frame step and gold drop for the form.
 std::unique_ptr<IDialogHost> MakeMainDialogHost();
@@ -20,6 +21,8 @@ std::unique_ptr<IDialogHost> MakeMainDialogHost();
 void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
+// The mini map's family of FrmDlg; nullptr without the form.
+TMiniMapWindow* MiniMapWindow();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.

@@ -56,3 +56,19 @@ bool TFrmDlgBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& T
   Width = w->GWidth;
   return true;
 }
+
+void TFrmDlgBarWindows::SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) {
+  if (TDControl* w = form_.FindControl("DWMiniMap")) {
+    w->GLeft = Left;
+    w->GWidth = Width;
+    w->GHeight = Height;
+  }
+}
+
+void TFrmDlgBarWindows::HideMiniMapWindow() {
+  if (TDControl* w = form_.FindControl("DWMiniMap")) w->SetVisible(false);
+}
+
+void TFrmDlgBarWindows::SetBottomMiniMapVisible(bool Visible) {
+  if (TDControl* w = form_.FindControl("DWBotMiniMap")) w->SetVisible(Visible);
+}

@@ -34,6 +34,7 @@ enum : uint16_t {
   SC_BUY_OK = 650, SC_GOODS_DETAIL_MENU = 652, SC_REPAIR_WINDOW = 668, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671,
   SC_STORAGE_WINDOW = 700, SC_STORE_OK = 701, SC_STORE_FULL = 702, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705,
   SC_MAKE_MENU = 712, SC_MAKE_OK = 713,
+  SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711,
 };
 
 // Client idents.
@@ -44,6 +45,7 @@ enum : uint16_t {
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
   CS_SELL_PRICE = 1012, CS_SELL_ITEM = 1013, CS_BUY_ITEM = 1014, CS_GOODS_DETAIL = 1015, CS_REPAIR_ITEM = 1023,
   CS_REPAIR_COST = 1024, CS_STORE_ITEM = 1031, CS_TAKE_BACK_STORED = 1032, CS_MAKE_ITEM = 1034,
+  CS_MINIMAP = 1033,
 };
 
 #pragma pack(push, 1)
@@ -287,7 +289,7 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{account}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}};
+  login.set_vars = {{"char", "{f1}"}, {"field", ""}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
@@ -298,7 +300,9 @@ void AddGameGate(GateScript& s) {
   rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
   std::vector<ServerMessage> through_door = ToTheField();
   through_door.insert(through_door.begin(), ActionResult("GOOD"));
-  rule(CS_WALK, through_door).recog = Cell(kDoorX, kDoorY);
+  GateRule& door = rule(CS_WALK, through_door);
+  door.recog = Cell(kDoorX, kDoorY);
+  door.set_vars = {{"field", "1"}};
 
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
@@ -314,9 +318,13 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
+  go.set_vars = {{"field", "1"}};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
 
   AddShopkeeper(s);
+  // The village has a mini map (mmap picture 1); the field has none.
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}).when = {{"field", ""}};
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_NONE)});
 
   GateRule& pick = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kGroundItemId, kItemX, kItemY),
                                     RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 5005, 1, 1))});
@@ -345,6 +353,7 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
+      {"field", ""},
   };
   AddLoginGate(s);
   AddSelectionGate(s);
