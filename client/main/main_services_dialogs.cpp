@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
@@ -35,6 +36,7 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  AddMainSocialWindows();
 }
 
 void FreeDialogForms() {
@@ -110,6 +112,8 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"})
+    Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
 }
 
@@ -170,3 +174,4 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }

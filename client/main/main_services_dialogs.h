@@ -20,6 +20,9 @@ std::unique_ptr<IDialogHost> MakeMainDialogHost();
 void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
+// The group, guild, friend, ranking and hero-choice windows added to FrmDlg
+// over the main window's senders.
+void AddMainSocialWindows();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.
@@ -57,6 +60,7 @@ class TMainDialogs final : public IMainDialogs {
   void ShowSignIcon() override;
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
+  void AppendGuildChat(const std::string& Line) override;
 };
 
 // The designed name of a widget the server's settings change.

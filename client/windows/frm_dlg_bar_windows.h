@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "client/windows/bar_windows.h"
 
@@ -26,6 +27,9 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void ToggleRankingWindow() override;
   void OpenBoothWindow(bool YuanbaoShown, bool RmbShown) override;
   bool NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) override;
+
+  // The ranking window's own toggle, set while that window lives.
+  std::function<void()> RankingToggle;
 
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.
