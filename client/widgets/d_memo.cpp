@@ -6,7 +6,7 @@
 
 namespace {
 
-bool LeadByte(char c) { return static_cast<uint8_t>(c) >= 0x81; }
+bool LeadByte(char c) { return static_cast<uint8_t>(c) >= 0x81 && static_cast<uint8_t>(c) <= 0xFE; }
 
 // Start of the character that holds byte Pos of S (GBK, read from the start).
 int32_t CharStart(const std::string& S, int32_t Pos) {
@@ -87,7 +87,7 @@ bool TDMemo::KeyPress(char& Key) {
       lines_.erase(lines_.begin() + line_);
       --line_;
     }
-  } else if (static_cast<uint8_t>(Key) >= 32) {
+  } else if (static_cast<uint8_t>(Key) >= 32 && static_cast<uint8_t>(Key) != 0xFF) {
     Insert(std::string(1, Key));
   }
   KeepCaretShown();

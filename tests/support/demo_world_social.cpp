@@ -101,6 +101,9 @@ void AddSocialPictures(Libraries& libs) {
   Buttons(p3, {{450, "首页"}, {452, "<"}, {454, ">"}, {456, "尾页"}}, 44, 22);
   Buttons(p3, {{458, "我的排行"}}, 80, 22);
 
+  // The bottom bar's relations and ranking buttons.
+  Buttons(p3, {{34, "关"}, {460, "排"}}, 28, 28);
+
   // Taking back a hero.
   p2[501] = Face(280, 240, "取回英雄", {{40, 188, 24, 14, "等级"}, {158, 188, 24, 14, "等级"},
                                        {40, 204, 24, 14, "职业"}, {158, 204, 24, 14, "职业"}});

@@ -146,6 +146,20 @@ TEST_F(SocialGlScreenshot, GuildHomePageOfALeader) {
        }});
 }
 
+TEST_F(SocialGlScreenshot, GuildNoticeEditorWithItsMemo) {
+  Draw({"guild_editor.bmp", [] {
+          TGuildWindow& g = *SocialWindows.Guild;
+          GuildState.GuildEditTitle = "[修改行会通告内容]";
+          TDWindow& e = *g.DGuildEditNotice;
+          e.GLeft = (kW - 608) / 2;
+          e.GTop = (kH - 327) / 2;
+          e.SetVisible(true);
+          g.HostMemo.SetLines({"欢迎加入本行会！", "每晚八点行会战。"});
+          g.HostMemo.SetVisible(true);
+          return &e;
+        }});
+}
+
 TEST_F(SocialGlScreenshot, FriendListWithASelectedName) {
   Draw({"friend_window.bmp", [] {
          FriendList = {"小明", "小红", "老道", "法师甲"};
