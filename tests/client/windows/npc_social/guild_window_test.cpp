@@ -1,5 +1,6 @@
 #include "client/state/client_globals.h"
 #include "client/state/palette.h"
+#include "client/widgets/d_win_manager.h"
 #include "tests/client/windows/npc_social/social_fixture.h"
 
 namespace {
@@ -146,6 +147,21 @@ TEST_F(GuildWindowTest, NoticeEditorSendsItsLinesOnOkOnly) {
   EXPECT_EQ(requests.sent.size(), 1u);
   EXPECT_TRUE(dialogHost.timerOn);
   EXPECT_EQ(ModalWindow, nullptr);
+}
+
+TEST_F(GuildWindowTest, KeysTypedWhileTheEditorRunsReachItsMemo) {
+  TDWinManager manager("none.uic");
+  Show("1", 0);
+  GuildState.GuildNoticeLines = {"x"};
+  editorPump = app.AddPumpHandler([&] {
+    if (!win().DGuildEditNotice->Visible) return;
+    uint16_t end = 35;
+    manager.KeyDown(end, 0);
+    for (char c : std::string("新\r")) manager.KeyPress(c);
+    win().DGEOkClick();
+  });
+  Click(*win().LeaderButtons[2]);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"notice x新\r \r"}));
 }
 
 TEST_F(GuildWindowTest, RankEditorNeedsAMemberListAndLongTextsAreCutWhole) {
