@@ -23,11 +23,8 @@ class TfrmMain;
 class TMainDispatchHost final : public IDispatchHost {
  public:
   explicit TMainDispatchHost(TfrmMain& Main)
-      : main_(Main),
-        chat_(MakeMainChatHost(Main, *this)),
-        npc_(MakeMainNpcHost(Main)),
-        social_(MakeMainSocialHost(Main, *this)),
-        worldMsgs_(Main) {}
+      : main_(Main), chat_(MakeMainChatHost(Main, *this)), npc_(MakeMainNpcHost(Main)),
+        social_(MakeMainSocialHost(Main, *this)), worldMsgs_(Main) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
