@@ -50,7 +50,7 @@ TFriendWindow::TFriendWindow(TFrmDlg& Form) : form_(Form) {
   for (TDButton* b : {DFriendDlgFrd, DFriendDlgMasterOrder, DHeiMingDan}) {
     b->Tag = tag++;
     b->OnDirectPaint = [this](TDControl* s, TDXTexture* d) {
-      if (s->Tag == FriendTab) DrawOwnPicture(s, d);
+      if (s->Tag == FriendTab) DrawOwnSocialPicture(s, d);
     };
     b->OnClick = [this](TDControl* s, int, int) { DFriendDlgFrdClick(s); };
   }
@@ -64,7 +64,7 @@ TFriendWindow::TFriendWindow(TFrmDlg& Form) : form_(Form) {
   DDelFriend = &add("DDelFriend", "删除", LibraryId::Prguse3_16, 484, 105, 231);
   DDelFriend->OnDirectPaint = [](TDControl* s, TDXTexture* d) {
     auto* b = dynamic_cast<TDButton*>(s);
-    DrawOwnPicture(s, d, b && b->Pressed ? 3 : 0);
+    DrawOwnSocialPicture(s, d, b && b->Pressed ? 3 : 0);
   };
   DDelFriend->OnClick = [this](TDControl*, int, int) { DDelFriendClick(); };
   DPrevFriendDlg = &add("DPrevFriendDlg", "∧", LibraryId::Prguse_16, 398, 175, 90);
@@ -121,7 +121,7 @@ void TFriendWindow::DFriendListDblClick() {
   if (FriendTab != 1 && FriendTab != 3) return;
   const std::vector<std::string>& list = TabList();
   if (FriendSel >= list.size() || list[FriendSel].empty()) return;
-  OpenChatLine(form_, "/" + list[FriendSel] + " ");
+  OpenSocialChatLine(form_, "/" + list[FriendSel] + " ");
 }
 
 void TFriendWindow::DAddFriendClick() {
@@ -146,8 +146,8 @@ void TFriendWindow::DDelFriendClick() {
     list.erase(list.begin() + FriendSel);
 }
 
-std::vector<TTextAt> TFriendWindow::PageTexts(int32_t Left, int32_t Top) const {
-  std::vector<TTextAt> out;
+std::vector<TSocialText> TFriendWindow::PageTexts(int32_t Left, int32_t Top) const {
+  std::vector<TSocialText> out;
   if (FriendTab != 1 && FriendTab != 3) return out;
   const std::vector<std::string>& list = TabList();
   const int32_t first = FriendPage * 10;
@@ -159,12 +159,12 @@ std::vector<TTextAt> TFriendWindow::PageTexts(int32_t Left, int32_t Top) const {
 
 void TFriendWindow::DFriendDlgDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   FitButtonsToPictures(buttons_);
-  DrawOwnPicture(Sender, Surface);
+  DrawOwnSocialPicture(Sender, Surface);
   if (FriendTab == 2)
     DrawSocialPicture(Surface, SocialLib(LibraryId::Prguse3_16), 478, Sender->ParentToScreenX(Sender->GLeft) + 23,
                       Sender->ParentToScreenY(Sender->GTop) + 38);
 }
 
 void TFriendWindow::DFriendListDirectPaint(TDControl* Sender, TDXTexture* Surface) {
-  DrawTexts(Surface, PageTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
+  DrawSocialTexts(Surface, PageTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
 }

@@ -33,7 +33,7 @@ class TFriendWindow final : public TWindowFamily {
   void DFriendDlgDirectPaint(TDControl* Sender, TDXTexture* Surface);
   void DFriendListDirectPaint(TDControl* Sender, TDXTexture* Surface);
   // The names of the page as the paint draws them, for the list at (Left, Top).
-  std::vector<TTextAt> PageTexts(int32_t Left, int32_t Top) const;
+  std::vector<TSocialText> PageTexts(int32_t Left, int32_t Top) const;
 
   uint8_t FriendTab = 1;  // 1 friends, 2 master and apprentice, 3 black list
   uint8_t FriendPage = 0;

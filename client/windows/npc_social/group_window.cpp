@@ -58,7 +58,7 @@ TGroupWindow::TGroupWindow(TFrmDlg& Form, ISocialRequests& Requests) : form_(For
     TDButton& b = AddSocialButton(buttons_, w, r.Name, r.Caption, LibraryId::Prguse_16, r.Index, r.X, 203);
     Form.BindButton(b, P::Select1);
     b.ClickCount = csStone;
-    b.OnDirectPaint = PaintWhilePressed;
+    b.OnDirectPaint = PaintSocialWhilePressed;
     b.OnClick = [this, click = r.Click](TDControl*, int, int) { (this->*click)(); };
     *r.Button = &b;
   }
@@ -113,8 +113,8 @@ void TGroupWindow::DGrpDelMemClick() {
   requests_.SendDelGroupMember(name);
 }
 
-std::vector<TTextAt> TGroupWindow::MemberTexts(int32_t Left, int32_t Top) {
-  std::vector<TTextAt> out;
+std::vector<TSocialText> TGroupWindow::MemberTexts(int32_t Left, int32_t Top) {
+  std::vector<TSocialText> out;
   const std::size_t count = std::min(GroupMembers.size(), kMaxGroupMembers);
   if (count > 0) out.push_back({Left + 28, Top + 80, GroupMembers[0], kSilver});
   for (std::size_t i = 1; i < count; ++i) {
@@ -126,15 +126,15 @@ std::vector<TTextAt> TGroupWindow::MemberTexts(int32_t Left, int32_t Top) {
 
 void TGroupWindow::DGroupDlgDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   FitButtonsToPictures(buttons_);
-  DrawOwnPicture(Sender, Surface);
-  DrawTexts(Surface, MemberTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
+  DrawOwnSocialPicture(Sender, Surface);
+  DrawSocialTexts(Surface, MemberTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
 }
 
 void TGroupWindow::DGrpAllowGroupDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   auto* b = dynamic_cast<TDButton*>(Sender);
   if (b && b->Pressed) {
-    DrawOwnPicture(Sender, Surface, -1);
+    DrawOwnSocialPicture(Sender, Surface, -1);
   } else if (AllowGroup) {
-    DrawOwnPicture(Sender, Surface);
+    DrawOwnSocialPicture(Sender, Surface);
   }
 }

@@ -32,7 +32,7 @@ class TGroupWindow final : public TWindowFamily {
   void DGroupDlgDirectPaint(TDControl* Sender, TDXTexture* Surface);
   void DGrpAllowGroupDirectPaint(TDControl* Sender, TDXTexture* Surface);
   // The member names as the paint draws them, for the window at (Left, Top).
-  static std::vector<TTextAt> MemberTexts(int32_t Left, int32_t Top);
+  static std::vector<TSocialText> MemberTexts(int32_t Left, int32_t Top);
 
   std::unique_ptr<TDWindow> DGroupDlg;
   TDButton* DGrpDlgClose = nullptr;

@@ -90,7 +90,7 @@ TGuildWindow::TGuildWindow(TFrmDlg& Form, ISocialRequests& Requests) : form_(For
   for (TDButton* b : {DGDUp, DGDDown}) {
     Form.BindButton(*b, P::Select1);
     b->ClickCount = csNorm;
-    b->OnDirectPaint = PaintWhilePressed;
+    b->OnDirectPaint = PaintSocialWhilePressed;
   }
   DGDUp->OnClick = [this](TDControl*, int, int) { DGDUpClick(); };
   DGDDown->OnClick = [this](TDControl*, int, int) { DGDDownClick(); };
@@ -283,8 +283,8 @@ void TGuildWindow::DGECloseClick() {
   DGuildEditNotice->ModalResult = mrCancel;
 }
 
-std::vector<TTextAt> TGuildWindow::PageTexts(int32_t Left, int32_t Top) {
-  std::vector<TTextAt> out;
+std::vector<TSocialText> TGuildWindow::PageTexts(int32_t Left, int32_t Top) {
+  std::vector<TSocialText> out;
   const uint32_t header = static_cast<uint32_t>(DGuildDlg->Font.Color);
   out.push_back({Left + 150, Top + 13,
                  "行会人数:" + std::to_string(GuildState.GuildMembersNow) + "/" + std::to_string(GuildState.GuildMembersMax),
@@ -306,12 +306,12 @@ std::vector<TTextAt> TGuildWindow::PageTexts(int32_t Left, int32_t Top) {
 
 void TGuildWindow::DGuildDlgDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   FitButtonsToPictures(buttons_);
-  DrawOwnPicture(Sender, Surface);
-  DrawTexts(Surface, PageTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
+  DrawOwnSocialPicture(Sender, Surface);
+  DrawSocialTexts(Surface, PageTexts(Sender->ParentToScreenX(Sender->GLeft), Sender->ParentToScreenY(Sender->GTop)));
 }
 
 void TGuildWindow::DGuildEditNoticeDirectPaint(TDControl* Sender, TDXTexture* Surface) {
-  DrawOwnPicture(Sender, Surface);
-  DrawTexts(Surface, {{Sender->ParentToScreenX(Sender->GLeft) + 18, Sender->ParentToScreenY(Sender->GTop) + 291,
+  DrawOwnSocialPicture(Sender, Surface);
+  DrawSocialTexts(Surface, {{Sender->ParentToScreenX(Sender->GLeft) + 18, Sender->ParentToScreenY(Sender->GTop) + 291,
                        GuildState.GuildEditTitle, kSilver}});
 }

@@ -51,7 +51,7 @@ class TGuildWindow final : public TWindowFamily {
   void DGuildDlgDirectPaint(TDControl* Sender, TDXTexture* Surface);
   void DGuildEditNoticeDirectPaint(TDControl* Sender, TDXTexture* Surface);
   // The header and the lines as the paint draws them, for the window at (Left, Top).
-  std::vector<TTextAt> PageTexts(int32_t Left, int32_t Top);
+  std::vector<TSocialText> PageTexts(int32_t Left, int32_t Top);
 
   std::unique_ptr<TDWindow> DGuildDlg;
   std::unique_ptr<TDWindow> DGuildEditNotice;

@@ -207,8 +207,8 @@ void TRankingWindow::DMyLevelOrderClick() {
   Request(-1);
 }
 
-std::vector<TTextAt> TRankingWindow::RowTexts(int32_t Left, int32_t Top) {
-  std::vector<TTextAt> out;
+std::vector<TSocialText> TRankingWindow::RowTexts(int32_t Left, int32_t Top) {
+  std::vector<TSocialText> out;
   const std::size_t count = RankListCount(RankKind, RankSubKind);
   const int32_t x = Left + 20;
   for (std::size_t i = 0; i < count; ++i) {
@@ -239,10 +239,10 @@ void TRankingWindow::DLevelOrderDirectPaint(TDControl* Sender, TDXTexture* Surfa
   FitButtonsToPictures(buttons_);
   const int32_t left = Sender->ParentToScreenX(Sender->GLeft);
   const int32_t top = Sender->ParentToScreenY(Sender->GTop);
-  DrawOwnPicture(Sender, Surface);
+  DrawOwnSocialPicture(Sender, Surface);
   if (RankMode >= 2 && RankMode <= 4)
     DrawSocialPicture(Surface, SocialLib(LibraryId::Prguse3_16), 421 + RankMode, left + 25, top + 91);
-  DrawTexts(Surface, RowTexts(left, top));
+  DrawSocialTexts(Surface, RowTexts(left, top));
 }
 
 void TRankingWindow::DLevelOrderMouseDown(TMouseButton Button, int X, int Y) {
@@ -254,7 +254,7 @@ void TRankingWindow::DLevelOrderMouseDown(TMouseButton Button, int X, int Y) {
   PlaySoundByIndex(105);
   RankSelected = row;
   if (Button == plat::app::mbLeft) {
-    OpenChatLine(form_, CutGbk("/" + RankRowName(static_cast<std::size_t>(row)), 21) + " ");
+    OpenSocialChatLine(form_, CutGbk("/" + RankRowName(static_cast<std::size_t>(row)), 21) + " ");
   } else if (Button == plat::app::mbRight && (RankKind == 0 || RankKind == 1)) {
     requests_.SendViewRankedPlayer(RankKind, RankRowViewName(static_cast<std::size_t>(row)));
   }

@@ -38,7 +38,7 @@ class TRankingWindow final : public TWindowFamily {
   // X, Y in the parent's space.
   void DLevelOrderMouseDown(TMouseButton Button, int X, int Y);
   // The rows as the paint draws them, for the window at (Left, Top).
-  static std::vector<TTextAt> RowTexts(int32_t Left, int32_t Top);
+  static std::vector<TSocialText> RowTexts(int32_t Left, int32_t Top);
 
   // 0 player lists offered, 1 hero lists offered, 2 a player list, 3 a hero
   // list, 4 the master list shown.

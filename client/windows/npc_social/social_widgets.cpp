@@ -51,25 +51,25 @@ void DrawSocialPicture(TDXTexture* Surface, THGImages* Library, int32_t Index, i
   WidgetHost->DrawPicture(Surface, X, Y, Library, Index);
 }
 
-void DrawOwnPicture(TDControl* Sender, TDXTexture* Surface, int32_t Offset) {
+void DrawOwnSocialPicture(TDControl* Sender, TDXTexture* Surface, int32_t Offset) {
   if (!Sender) return;
   DrawSocialPicture(Surface, Sender->ImageLibrary, Sender->ImageIndex + Offset, Sender->ParentToScreenX(Sender->GLeft),
                     Sender->ParentToScreenY(Sender->GTop));
 }
 
-void DrawTexts(TDXTexture* Surface, const std::vector<TTextAt>& Texts) {
+void DrawSocialTexts(TDXTexture* Surface, const std::vector<TSocialText>& Texts) {
   if (!Surface) return;
-  for (const TTextAt& t : Texts) Surface->TextOut(t.X, t.Y, t.Text, t.Color, false);
+  for (const TSocialText& t : Texts) Surface->TextOut(t.X, t.Y, t.Text, t.Color, false);
 }
 
 int32_t SocialTextWidth(const std::string& Text) { return WidgetHost ? WidgetHost->TextWidth(Text) : 0; }
 
-void PaintWhilePressed(TDControl* Sender, TDXTexture* Surface) {
+void PaintSocialWhilePressed(TDControl* Sender, TDXTexture* Surface) {
   auto* b = dynamic_cast<TDButton*>(Sender);
-  if (b && b->Pressed) DrawOwnPicture(Sender, Surface);
+  if (b && b->Pressed) DrawOwnSocialPicture(Sender, Surface);
 }
 
-void OpenChatLine(TFrmDlg& Form, const std::string& Text) {
+void OpenSocialChatLine(TFrmDlg& Form, const std::string& Text) {
   auto* say = dynamic_cast<TDEdit*>(Form.FindControl("DEditsay"));
   if (!say) return;
   say->SetVisible(true);

@@ -15,12 +15,12 @@ class THGImages;
 class TFrmDlg;
 
 // One text a painter draws: screen place, GBK text, colour $00BBGGRR.
-struct TTextAt {
+struct TSocialText {
   int32_t X = 0;
   int32_t Y = 0;
   std::string Text;
   uint32_t Color = 0;
-  bool operator==(const TTextAt&) const = default;
+  bool operator==(const TSocialText&) const = default;
 };
 
 // The image library of a LibraryId; nullptr before the libraries exist.
@@ -37,14 +37,14 @@ void FitButtonsToPictures(const std::vector<std::unique_ptr<TDButton>>& Buttons)
 // Picture Index of Library at (X, Y) on the screen; nothing when missing.
 void DrawSocialPicture(TDXTexture* Surface, THGImages* Library, int32_t Index, int32_t X, int32_t Y);
 // The control's own picture plus Offset at its screen place.
-void DrawOwnPicture(TDControl* Sender, TDXTexture* Surface, int32_t Offset = 0);
+void DrawOwnSocialPicture(TDControl* Sender, TDXTexture* Surface, int32_t Offset = 0);
 // The texts through the glyph atlas.
-void DrawTexts(TDXTexture* Surface, const std::vector<TTextAt>& Texts);
+void DrawSocialTexts(TDXTexture* Surface, const std::vector<TSocialText>& Texts);
 // Width of a text in the main font.
 int32_t SocialTextWidth(const std::string& Text);
 
 // The painter that draws a button's picture only while it is pressed.
-void PaintWhilePressed(TDControl* Sender, TDXTexture* Surface);
+void PaintSocialWhilePressed(TDControl* Sender, TDXTexture* Surface);
 
 // The chat line shown with Text in it and the focus.
-void OpenChatLine(TFrmDlg& Form, const std::string& Text);
+void OpenSocialChatLine(TFrmDlg& Form, const std::string& Text);

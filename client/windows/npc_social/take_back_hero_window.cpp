@@ -44,7 +44,7 @@ TTakeBackHeroWindow::TTakeBackHeroWindow(TFrmDlg& Form, ISocialRequests& Request
     b.Tag = i;
     b.OnDirectPaint = [](TDControl* s, TDXTexture* d) {
       auto* bt = dynamic_cast<TDButton*>(s);
-      DrawOwnPicture(s, d, bt && bt->Pressed ? 2 : 0);
+      DrawOwnSocialPicture(s, d, bt && bt->Pressed ? 2 : 0);
     };
     b.OnClick = [this](TDControl* s, int, int) { DSelHero1Click(s); };
     *slots[i] = &b;
@@ -67,8 +67,8 @@ void TTakeBackHeroWindow::DSelHero1Click(TDControl* Sender) {
   DWiGetHero->SetVisible(false);
 }
 
-std::vector<TTextAt> TTakeBackHeroWindow::ChoiceTexts(int32_t Left, int32_t Top) {
-  std::vector<TTextAt> out;
+std::vector<TSocialText> TTakeBackHeroWindow::ChoiceTexts(int32_t Left, int32_t Top) {
+  std::vector<TSocialText> out;
   const int32_t centres[] = {74, 192};
   const int32_t values[] = {67, 184};
   for (int32_t i = 0; i < 2; ++i) {
@@ -88,7 +88,7 @@ void TTakeBackHeroWindow::DWiGetHeroDirectPaint(TDControl* Sender, TDXTexture* S
   FitButtonsToPictures(buttons_);
   const int32_t left = Sender->ParentToScreenX(Sender->GLeft);
   const int32_t top = Sender->ParentToScreenY(Sender->GTop);
-  DrawOwnPicture(Sender, Surface);
+  DrawOwnSocialPicture(Sender, Surface);
   const int32_t px[] = {32, 150};
   const int32_t py[] = {76, 77};
   for (int32_t i = 0; i < 2; ++i) {
@@ -97,5 +97,5 @@ void TTakeBackHeroWindow::DWiGetHeroDirectPaint(TDControl* Sender, TDXTexture* S
     DrawSocialPicture(Surface, SocialLib(LibraryId::Prguse2_16), HeroPortraitIndex(c.Job, c.Sex), left + px[i],
                       top + py[i]);
   }
-  DrawTexts(Surface, ChoiceTexts(left, top));
+  DrawSocialTexts(Surface, ChoiceTexts(left, top));
 }

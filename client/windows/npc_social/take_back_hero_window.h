@@ -26,7 +26,7 @@ class TTakeBackHeroWindow final : public TWindowFamily {
   void DSelHero1Click(TDControl* Sender);  // both choice buttons
   void DWiGetHeroDirectPaint(TDControl* Sender, TDXTexture* Surface);
   // Names, levels and classes as the paint draws them, for the window at (Left, Top).
-  static std::vector<TTextAt> ChoiceTexts(int32_t Left, int32_t Top);
+  static std::vector<TSocialText> ChoiceTexts(int32_t Left, int32_t Top);
 
   std::unique_ptr<TDWindow> DWiGetHero;
   TDButton* DGetHeroClose = nullptr;

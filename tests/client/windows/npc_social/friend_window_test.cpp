@@ -31,7 +31,7 @@ TEST_F(FriendWindowTest, PagesOfTenAndAddingJumpsToTheLastPage) {
   EXPECT_EQ(win().FriendPage, 1);
   const auto texts = win().PageTexts(0, 0);
   ASSERT_EQ(texts.size(), 1u);  // the second page shows one name
-  EXPECT_EQ(texts[0], (TTextAt{0, 0, "新朋友", 0xFFFFFF}));
+  EXPECT_EQ(texts[0], (TSocialText{0, 0, "新朋友", 0xFFFFFF}));
   Click(*win().DPrevFriendDlg);
   EXPECT_EQ(win().FriendPage, 0);
   Click(*win().DNextFriendDlg);

@@ -65,7 +65,7 @@ TEST_F(GroupWindowTest, TwoAllowClicksWithinFiveSecondsFlipOnce) {
 TEST_F(GroupWindowTest, MembersTheLeaderAloneThenTwoColumns) {
   GroupMembers = {"甲", "乙", "丙", "丁"};
   const auto texts = TGroupWindow::MemberTexts(100, 50);
-  const std::vector<TTextAt> want = {{128, 130, "甲", 0xC0C0C0},
+  const std::vector<TSocialText> want = {{128, 130, "甲", 0xC0C0C0},
                                      {128, 146, "乙", 0xC0C0C0},
                                      {228, 146, "丙", 0xC0C0C0},
                                      {128, 162, "丁", 0xC0C0C0}};

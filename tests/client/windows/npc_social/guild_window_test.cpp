@@ -67,9 +67,9 @@ TEST_F(GuildWindowTest, ScrollingAndTheRowsShown) {
   GuildState.GuildLines[1].Color = 0xFFFFFF;
   const auto texts = win().PageTexts(0, 0);
   ASSERT_EQ(texts.size(), 2u + 26u);  // the header, then rows 0 to 25
-  EXPECT_EQ(texts[2], (TTextAt{24, 41, "行0", 0xC0C0C0}));
+  EXPECT_EQ(texts[2], (TSocialText{24, 41, "行0", 0xC0C0C0}));
   EXPECT_EQ(texts[3].Color, 0xFFFFFFu);
-  EXPECT_EQ(texts.back(), (TTextAt{24, 41 + 14 * 25, "行25", 0xC0C0C0}));
+  EXPECT_EQ(texts.back(), (TSocialText{24, 41 + 14 * 25, "行25", 0xC0C0C0}));
   EXPECT_EQ(texts[0].Text, "行会人数:0/0");
   EXPECT_EQ(texts[1].Text, "龙门");
 }

@@ -139,10 +139,10 @@ TEST_F(RankingWindowTest, RowsAndTheListPictureAreDrawn) {
   RankSelected = 1;
   const auto texts = TRankingWindow::RowTexts(0, 0);
   ASSERT_EQ(texts.size(), 8u);
-  EXPECT_EQ(texts[0], (TTextAt{38, 120, "7", 0xFFFFFF}));
-  EXPECT_EQ(texts[1], (TTextAt{70, 120, "英雄", 0xFFFFFF}));
-  EXPECT_EQ(texts[2], (TTextAt{165, 120, "主人", 0xFFFFFF}));
-  EXPECT_EQ(texts[7], (TTextAt{275, 142, "1星5", 0x00FFFF}));
+  EXPECT_EQ(texts[0], (TSocialText{38, 120, "7", 0xFFFFFF}));
+  EXPECT_EQ(texts[1], (TSocialText{70, 120, "英雄", 0xFFFFFF}));
+  EXPECT_EQ(texts[2], (TSocialText{165, 120, "主人", 0xFFFFFF}));
+  EXPECT_EQ(texts[7], (TSocialText{275, 142, "1星5", 0x00FFFF}));
 
   form->BarWindows->ToggleRankingWindow();
   win().RankMode = 2;

@@ -45,8 +45,8 @@ TEST_F(TakeBackHeroTest, OneCandidateDrawsOneColumn) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].Y, 58);
   EXPECT_EQ(texts[0].Color, 0xF0CAA6u);
-  EXPECT_EQ(texts[1], (TTextAt{67, 192, "45", 0x40BBF1}));
-  EXPECT_EQ(texts[2], (TTextAt{67, 206, "刺客", 0x40BBF1}));
+  EXPECT_EQ(texts[1], (TSocialText{67, 192, "45", 0x40BBF1}));
+  EXPECT_EQ(texts[2], (TSocialText{67, 206, "刺客", 0x40BBF1}));
 
   win().DWiGetHero->SetVisible(true);
   Paint();
