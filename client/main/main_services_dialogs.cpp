@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
 #include "client/main/main_window.h"
 #include "client/main/walk_to.h"
@@ -51,6 +52,7 @@ void CreateDialogForms() {
     if (frmMain) frmMain->ClientAutoGotoXY(X, Y, 0, MapTitle);
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
+  AddMainSocialWindows();
 }
 
 TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
@@ -130,6 +132,8 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   for (const char* name : {"DWMiniMap", "DWBotMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"})
+    Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
 }
 
@@ -193,3 +197,4 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }

@@ -8,6 +8,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
 #include "client/widgets/d_control.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/bar_drawing.h"
@@ -163,8 +164,7 @@ void TMainInput::OpenChatEdit(const std::string& Text) {
 bool TMainInput::ChatEditSkipsEnter() { return ChatSentFlag; }
 void TMainInput::ClearChatEditSkipEnter() { ChatSentFlag = false; }
 
-// The guild window is not built: its chat mode is off.
-bool TMainInput::GuildChatMode() { return false; }
+bool TMainInput::GuildChatMode() { return GuildState.GuildChatMode; }
 
 void TMainInput::ResetHoverState() {
   EmptyItem(MouseItem);

@@ -4,6 +4,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/library_table.h"
+#include "client/state/social_state.h"
 
 TActor* PlayerActor = nullptr;
 TActor* HeroActor = nullptr;
@@ -160,6 +161,7 @@ void SharedUnitShutdown() {
 }
 
 void ResetClientState() {
+  ResetSocialState();
   CheckCodeTexture.reset();
   GuaJiInstance.reset();
   PlayerActor = nullptr;

@@ -39,7 +39,13 @@ void TFrmDlgBarWindows::HideGuildWindow() {
 
 void TFrmDlgBarWindows::ToggleGroupWindow() { Toggle("DGroupDlg"); }
 void TFrmDlgBarWindows::ToggleFriendWindow() { Toggle("DFriendDlg"); }
-void TFrmDlgBarWindows::ToggleRankingWindow() { Toggle("DLevelOrder"); }
+void TFrmDlgBarWindows::ToggleRankingWindow() {
+  if (RankingToggle) {
+    RankingToggle();
+  } else {
+    Toggle("DLevelOrder");
+  }
+}
 
 void TFrmDlgBarWindows::OpenBoothWindow(bool, bool) {
   if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);

@@ -9,6 +9,7 @@
 
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
+#include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -216,6 +217,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
         break;
     }
   }
+  AddSocialPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];

@@ -13,6 +13,7 @@ const char* const kMapName = "demo1";
 const char* const kSecondMapName = "demo2";
 const char* const kServerName = "演示服务器";
 const char* const kCharacterName = "勇士";
+const char* const kGuildName = "演示行会";
 }  // namespace demo
 
 namespace {
@@ -358,6 +359,7 @@ GateScript DefaultGateScript() {
   AddLoginGate(s);
   AddSelectionGate(s);
   AddGameGate(s);
+  AddSocialRules(s);
   return s;
 }
 
