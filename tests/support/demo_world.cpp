@@ -104,9 +104,10 @@ struct UiPiece {
   const char* library;
   int index;
   int width, height;
-  enum Kind { kPanel, kButton, kBall, kBar } kind;
+  enum Kind { kPanel, kButton, kBall, kBar, kEdge } kind;
   const char* label;
-  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed)
+  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed);
+                        // the framed sides of an edge (1 top, 2 right, 4 bottom, 8 left)
 };
 constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
@@ -189,6 +190,72 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
     {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
     {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
+    // The chat panel's frame: heading, corners and edges around its lines.
+    {"ui", 652, 300, 36, UiPiece::kPanel, "聊天"},
+    {"ui", 653, 48, 48, UiPiece::kEdge, "", 0x9},   // top left
+    {"ui", 654, 48, 48, UiPiece::kEdge, "", 0x1},   // top
+    {"ui", 655, 24, 48, UiPiece::kEdge, "", 0x3},   // top right
+    {"ui", 656, 48, 48, UiPiece::kEdge, "", 0x8},   // left
+    {"ui", 657, 24, 48, UiPiece::kEdge, "", 0x2},   // right
+    {"ui", 658, 48, 48, UiPiece::kEdge, "", 0xC},   // bottom left
+    {"ui", 659, 48, 48, UiPiece::kEdge, "", 0x4},   // bottom
+    {"ui", 660, 24, 48, UiPiece::kEdge, "", 0x6},   // bottom right
+    // The rest of the bar: buttons, the pet and idle labels' plate, the
+    // hero's rage gauge and the small icons.
+    {"Prguse3_16", 34, 28, 28, UiPiece::kButton, "友"},
+    {"Prguse3_16", 460, 28, 28, UiPiece::kButton, "排"},
+    {"Prguse2_16", 68, 28, 28, UiPiece::kButton, "摊"},
+    {"ui", 1574, 28, 28, UiPiece::kButton, "服"},
+    {"ui", 680, 28, 20, UiPiece::kButton, "令"},
+    {"Prguse3_16", 372, 32, 24, UiPiece::kButton, "召唤"},
+    {"Prguse3_16", 501, 32, 24, UiPiece::kButton, "秘族"},
+    {"Prguse3_16", 373, 32, 12, UiPiece::kButton, "英"},
+    {"Prguse3_16", 374, 32, 24, UiPiece::kButton, "包裹"},
+    {"Prguse3_16", 297, 36, 28, UiPiece::kButton, "商铺"},
+    {"Prguse_16", 275, 36, 28, UiPiece::kButton, "任务"},
+    {"Prguse2_16", 495, 28, 28, UiPiece::kButton, "?"},
+    {"ui", 2530, 60, 20, UiPiece::kBar, "", 0xFF405070},
+    {"ui", 1330, 40, 20, UiPiece::kButton, "攻击"},
+    {"ui", 671, 20, 148, UiPiece::kBar, "", 0xFFC03020},
+    {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
+    {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},
+    {"MagIcon-16", 558, 30, 30, UiPiece::kBall, "", 0xFF40A0E0},
+    // The windows other parts of the game open, each with its name.
+    {"ui", 2440, 298, 376, UiPiece::kPanel, "角色状态"},
+    {"ui", 2444, 298, 376, UiPiece::kPanel, "英雄状态"},
+    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
+    {"ui", 142, 360, 251, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 2521, 262, 282, UiPiece::kPanel, "宠物"},
+    {"ui", 2496, 211, 184, UiPiece::kPanel, "首饰"},
+    {"ui", 101, 44, 26, UiPiece::kButton, "页"},
+    {"ui", 2796, 19, 92, UiPiece::kBar, "", 0xFF605040},
+    {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
+    {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
+    {"Prguse3_16", 126, 372, 179, UiPiece::kPanel, "快捷键"},
+    {"Prguse_16", 392, 228, 176, UiPiece::kPanel, "出售"},
+    {"Prguse_16", 385, 308, 199, UiPiece::kPanel, "商品"},
+    {"Prguse_16", 120, 264, 241, UiPiece::kPanel, "组队"},
+    {"Prguse2_16", 160, 344, 419, UiPiece::kPanel, "排行榜"},
+    {"Prguse3_16", 475, 208, 284, UiPiece::kPanel, "好友"},
+    {"Prguse_16", 389, 228, 176, UiPiece::kPanel, "交易"},
+    {"Prguse_16", 390, 228, 176, UiPiece::kPanel, "对方交易"},
+    {"Prguse_16", 180, 628, 453, UiPiece::kPanel, "行会"},
+    {"Prguse_16", 204, 608, 327, UiPiece::kPanel, "行会公告"},
+    {"Prguse_16", 270, 332, 390, UiPiece::kPanel, "任务"},
+    {"ui", 1260, 376, 305, UiPiece::kPanel, "任务"},
+    {"ui", 2710, 376, 305, UiPiece::kPanel, "新任务"},
+    {"Prguse3_16", 298, 628, 404, UiPiece::kPanel, "商铺"},
+    {"Prguse3_16", 520, 304, 260, UiPiece::kPanel, "宝箱"},
+    {"L_Prguse", 5, 280, 313, UiPiece::kPanel, "摆摊"},
+    {"Prguse3_16", 209, 208, 200, UiPiece::kPanel, "寄售"},
+    {"Prguse3_16", 277, 304, 215, UiPiece::kPanel, "寄售列表"},
+    {"Prguse_16", 730, 256, 253, UiPiece::kPanel, "强化"},
+    {"Prguse3_16", 492, 262, 282, UiPiece::kPanel, "坐骑"},
+    {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
+    {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
+    {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
+    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金"},
+    {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -206,6 +273,9 @@ void AddInterface(std::map<std::string, Library>& libs) {
         break;
       case UiPiece::kBar:
         lib[p.index] = Bar(p.width, p.height, p.colour);
+        break;
+      case UiPiece::kEdge:
+        lib[p.index] = Edge(p.width, p.height, static_cast<int>(p.colour));
         break;
     }
   }

@@ -77,5 +77,8 @@ LibraryImage Glow(int size, int frame, uint32_t colour);
 // A round gauge ball of `colour` with a highlight and a caption.
 LibraryImage Ball(int size, std::string_view label, uint32_t colour);
 LibraryImage Bar(int width, int height, uint32_t colour);
+// A piece of a framed panel: a dark surface with a gold line along the
+// sides named by `sides` (1 top, 2 right, 4 bottom, 8 left).
+LibraryImage Edge(int width, int height, int sides);
 
 }  // namespace test_support::demo_art
