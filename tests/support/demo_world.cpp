@@ -144,11 +144,11 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 71, 136, 37, UiPiece::kButton, "退出"},
     {"ui", 117, 24, 24, UiPiece::kButton, "<"},
     {"ui", 119, 24, 24, UiPiece::kButton, ">"},
-    {"ui", 2018, 200, 60, UiPiece::kPanel, "演示世界"},
-    {"ui", 1945, 180, 40, UiPiece::kPanel, "选择角色"},
+    {"ui", 2018, 200, 44, UiPiece::kPanel, "演示世界"},
+    {"ui", 1945, 180, 40, UiPiece::kPanel, ""},
     {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
     {"ui", 2013, 240, 330, UiPiece::kPanel, ""},
-    {"ui", 650, 1024, 251, UiPiece::kPanel, ""},
+
     {"ui", 651, 200, 251, UiPiece::kPanel, ""},
     {"ui", 662, 16, 16, UiPiece::kButton, "上"},
     {"ui", 664, 16, 16, UiPiece::kButton, "下"},
@@ -176,12 +176,12 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 1023, 80, 20, UiPiece::kButton, "攻击模式"},
     {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式", 1},
     {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式", 2},
-    {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
-    {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
-    {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
-    {"Prguse_16", 134, 28, 28, UiPiece::kButton, "会"},
-    {"Prguse_16", 136, 28, 28, UiPiece::kButton, "登出"},
-    {"Prguse_16", 138, 28, 28, UiPiece::kButton, "退出"},
+    {"Prguse_16", 128, 28, 16, UiPiece::kButton, "组"},
+    {"Prguse_16", 130, 28, 16, UiPiece::kButton, "图"},
+    {"Prguse_16", 132, 28, 16, UiPiece::kButton, "易"},
+    {"Prguse_16", 134, 28, 16, UiPiece::kButton, "会"},
+    {"Prguse_16", 136, 28, 16, UiPiece::kButton, "登出"},
+    {"Prguse_16", 138, 28, 16, UiPiece::kButton, "退出"},
     {"Prguse2_16", 279, 16, 16, UiPiece::kButton, "X"},
     {"Prguse2_16", 146, 80, 25, UiPiece::kButton, "确定"},
     {"Prguse3_16", 43, 220, 142, UiPiece::kPanel, "验证码"},
@@ -190,8 +190,8 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
     {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
     {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
-    // The chat panel's frame: heading, corners and edges around its lines.
-    {"ui", 652, 300, 36, UiPiece::kPanel, "聊天"},
+    // The chat panel's frame: corners and edges around its lines (the row
+    // of small buttons above the first line is 16 pixels high).
     {"ui", 653, 48, 48, UiPiece::kEdge, "", 0x9},   // top left
     {"ui", 654, 48, 48, UiPiece::kEdge, "", 0x1},   // top
     {"ui", 655, 24, 48, UiPiece::kEdge, "", 0x3},   // top right
@@ -202,10 +202,10 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 660, 24, 48, UiPiece::kEdge, "", 0x6},   // bottom right
     // The rest of the bar: buttons, the pet and idle labels' plate, the
     // hero's rage gauge and the small icons.
-    {"Prguse3_16", 34, 28, 28, UiPiece::kButton, "友"},
-    {"Prguse3_16", 460, 28, 28, UiPiece::kButton, "排"},
-    {"Prguse2_16", 68, 28, 28, UiPiece::kButton, "摊"},
-    {"ui", 1574, 28, 28, UiPiece::kButton, "服"},
+    {"Prguse3_16", 34, 28, 16, UiPiece::kButton, "友"},
+    {"Prguse3_16", 460, 28, 16, UiPiece::kButton, "排"},
+    {"Prguse2_16", 68, 28, 16, UiPiece::kButton, "摊"},
+    {"ui", 1574, 28, 16, UiPiece::kButton, "服"},
     {"ui", 680, 28, 20, UiPiece::kButton, "令"},
     {"Prguse3_16", 372, 32, 24, UiPiece::kButton, "召唤"},
     {"Prguse3_16", 501, 32, 24, UiPiece::kButton, "秘族"},
@@ -284,6 +284,18 @@ void AddInterface(std::map<std::string, Library>& libs) {
     Library& lib = libs[p.library];
     if (p.kind == UiPiece::kButton && !lib.count(p.index + 1)) lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
   }
+  // The bar: open above its chat panel, so that the map stays in view,
+  // but at the right, where its labels and buttons sit.
+  libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The account forms name their fields beside the edits the login scene
+  // places over them (relative to the screen centre, so to the window).
+  libs["ChrSel_16"][383] = FormPanel(624, 446, "创建用户",
+                                     {{70, 111, "帐    号"}, {70, 230, "密    码"}, {70, 270, "确认密码"},
+                                      {310, 116, "真实姓名"}, {310, 174, "电子邮件"}, {310, 214, "手机号码"},
+                                      {310, 274, "密码问题"}, {310, 294, "问题答案"}, {70, 251, "密码强度"}});
+  libs["ChrSel_16"][387] = FormPanel(440, 287, "修改密码",
+                                     {{150, 93, "帐    号"}, {150, 125, "原 密 码"}, {150, 157, "新 密 码"},
+                                      {150, 189, "确认密码"}});
   // Selection figures: turn (A), standing loop (I) and its light (J) of each job and sex.
   Library& figures = libs["ChrSel_16"];
   static constexpr uint32_t job_colours[] = {0xFFFF6020, 0xFF4080FF, 0xFF40E060, 0xFFC040FF};
@@ -300,7 +312,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   Library& scenes = libs["ChrSel2_16"];
   scenes[0] = Background(1024, 768, "演示世界  登录", 0xFF203050, 0xFF102010);
-  scenes[1] = Background(1024, 768, "选择角色", 0xFF302040, 0xFF101020);
+  scenes[1] = Background(1024, 768, "", 0xFF302040, 0xFF101020);  // the server's name box is its title
   for (int f = 0; f < 18; ++f) {  // the door that opens after the login
     demo_art::Canvas c(460, 400, 0xFF000000);
     const int gap = f * 12;

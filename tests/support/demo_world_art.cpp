@@ -630,6 +630,27 @@ LibraryImage Bar(int width, int height, uint32_t colour) {
   return c.Take();
 }
 
+LibraryImage FormPanel(int width, int height, std::string_view title, std::initializer_list<PanelLabel> labels) {
+  LibraryImage base = Panel(width, height, title);
+  Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) c.Pixel(x, y, base.picture.At(x, y));
+  for (const PanelLabel& l : labels) c.Text(l.x, l.y, l.text, 0xF0E0B0, 12);
+  return c.Take();
+}
+
+LibraryImage BarPanel(int width, int height, int top, int right) {
+  LibraryImage base = Panel(width, height - top, "");
+  LibraryImage side = Panel(width - right, height, "");
+  Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (x >= right) c.Pixel(x, y, side.picture.At(x - right, y));
+      if (y >= top) c.Pixel(x, y, base.picture.At(x, y - top));
+    }
+  return c.Take();
+}
+
 LibraryImage Edge(int width, int height, int sides) {
   Canvas c(width, height, 0xFF1C2434);
   const uint32_t gold = 0xFFB09050;
