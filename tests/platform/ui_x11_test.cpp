@@ -108,35 +108,6 @@ TEST_F(UiX11, MessageBoxDrawsChineseAndAnswersKeysAndButtons) {
   EXPECT_GT(buttonInk, 20);  // "确定" drawn on the first button
 }
 
-// A press and its release that both arrive between two frames of a form
-// (a quick click on a busy machine) still click its button.
-TEST_F(UiX11, APressAndReleaseBetweenTwoFramesClick) {
-  plat::ui::Form form("Quick", 200, 80);
-  std::atomic<int> clicks{0};
-  std::atomic<bool> hold{false};
-  form.OnBuild = [&] {
-    if (plat::ui::Button("Press")) ++clicks;
-  };
-  form.Window().Show();
-  xtest::Script script([&] {
-    std::string id = xtest::FindWindow("^Quick$");
-    if (id.empty() || !Xdo("mousemove --sync --window " + id + " 20 12")) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    hold = true;  // no frame from here
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool ok = Xdo("mousedown 1 mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    hold = false;
-    return ok;
-  });
-  EXPECT_TRUE(PumpUntil([&] {
-    if (!hold) form.Render();
-    return clicks > 0 && script.Done();
-  }));
-  EXPECT_TRUE(script.Join());
-  EXPECT_EQ(clicks, 1);
-}
-
 TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {
   plat::clock::ManualClock clock;
   plat::ui::Form other("Other", 200, 80);

@@ -88,10 +88,13 @@ class XServer {
       _exit(127);
     }
     ::close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    // The number comes with a line end, perhaps in pieces: the pipe stays
+    // open until the whole line is read (a closed pipe ends the server).
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, static_cast<std::size_t>(n) - (buf[n - 1] == '\n' ? 1 : 0));
+    if (!number.empty()) display_ = ":" + number;
   }
   ~XServer() { Stop(); }
   void Stop() {
