@@ -240,8 +240,6 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
     {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
     {"Prguse3_16", 126, 372, 179, UiPiece::kPanel, "快捷键"},
-    {"Prguse_16", 392, 228, 176, UiPiece::kPanel, "出售"},
-    {"Prguse_16", 385, 308, 199, UiPiece::kPanel, "商品"},
     {"Prguse_16", 120, 264, 241, UiPiece::kPanel, "组队"},
     {"Prguse2_16", 160, 344, 419, UiPiece::kPanel, "排行榜"},
     {"Prguse3_16", 475, 208, 284, UiPiece::kPanel, "好友"},
