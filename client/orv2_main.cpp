@@ -22,12 +22,25 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/process.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
 std::filesystem::path ProgramFolder() {
   const std::filesystem::path exe = plat::process::ExecutablePath();
   return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// Started from a folder without the game's data (its Data folder): the
+// player is told where the program looked, and it ends.
+bool GameDataPresent(const std::filesystem::path& Folder) {
+  if (plat::fs::DirectoryExists("Data")) return true;
+  const std::string text = "在文件夹 " + plat::text::Utf8ToGbk(Folder.string()) +
+                           " 中找不到游戏数据（Data 文件夹）。\r\n请把游戏程序放在游戏目录中运行。";
+  DebugOut(text);
+  plat::ui::MessageBox("提示信息", text);
+  return false;
 }
 
 }  // namespace
@@ -37,6 +50,7 @@ int main() {
   const std::filesystem::path folder = ProgramFolder();
   std::filesystem::current_path(folder);
   plat::fs::SetRoot(folder);
+  if (!GameDataPresent(folder)) return 1;
 
   // The units' start-up: shared state, then the game folders and tables.
   SharedUnitStartup({nullptr, &MakeGuaJi});

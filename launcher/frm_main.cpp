@@ -98,6 +98,7 @@ void TFrmMain::FormCreate() {
     code = 0;
     ClientSocket.Close();
     lbInfo.Caption = "状态:[错误]";
+    if (afterConnect_) LoginConnectionFailed();
   };
   ClientSocket.on_read = [this] { RecvBuffer += ClientSocket.ReceiveText(); };
 

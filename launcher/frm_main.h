@@ -152,6 +152,11 @@ class TFrmMain {
   // Account dialogs and the login server.
   void SendPacket(std::string_view payload);
   void SendNewAccount(const struct TAccountRecord& record);
+  // Runs `send` on the login server's connection: at once when connected,
+  // else once the connection to the last server (dropped while the client
+  // ran) is made again; says so when there is none to make.
+  void WithLoginConnection(std::function<void()> send);
+  void LoginConnectionFailed();
   void SendChangePassword(std::string_view account, std::string_view oldPassword, std::string_view newPassword);
   void HandlePacket(const std::string& packet);
   void ShowMessage(std::string_view text);
@@ -188,6 +193,7 @@ class TFrmMain {
   std::unique_ptr<TFrmChangePassword> frmChangePassword_;
   plat::app::Application::Token pollToken_ = 0;
   std::vector<std::function<void()>> posted_;
+  std::function<void()> afterConnect_;  // a request waiting for the connection
   bool terminated_ = false;
   bool writingOut_ = false;
   bool serverClicked_ = false;

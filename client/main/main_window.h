@@ -132,7 +132,7 @@ class TfrmMain {
   bool WMSysCommandClose();
   // After a user resize: adopts a new client size as the game size.
   void WMExitSizeMove();
-  void WMReplayTab();
+  void WMReplayTab(plat::app::ShiftState Shift = {});
   void SetFullScreen(bool On);
 
   // Engine callbacks.

@@ -106,9 +106,10 @@ struct UiPiece {
   const char* library;
   int index;
   int width, height;
-  enum Kind { kPanel, kButton, kBall, kBar } kind;
+  enum Kind { kPanel, kButton, kBall, kBar, kEdge } kind;
   const char* label;
-  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed)
+  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed);
+                        // the framed sides of an edge (1 top, 2 right, 4 bottom, 8 left)
 };
 constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
@@ -145,11 +146,11 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 71, 136, 37, UiPiece::kButton, "退出"},
     {"ui", 117, 24, 24, UiPiece::kButton, "<"},
     {"ui", 119, 24, 24, UiPiece::kButton, ">"},
-    {"ui", 2018, 200, 60, UiPiece::kPanel, "演示世界"},
-    {"ui", 1945, 180, 40, UiPiece::kPanel, "选择角色"},
+    {"ui", 2018, 200, 44, UiPiece::kPanel, "演示世界"},
+    {"ui", 1945, 180, 40, UiPiece::kPanel, ""},
     {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
     {"ui", 2013, 240, 330, UiPiece::kPanel, ""},
-    {"ui", 650, 1024, 251, UiPiece::kPanel, ""},
+
     {"ui", 651, 200, 251, UiPiece::kPanel, ""},
     {"ui", 662, 16, 16, UiPiece::kButton, "上"},
     {"ui", 664, 16, 16, UiPiece::kButton, "下"},
@@ -184,12 +185,12 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 1023, 80, 20, UiPiece::kButton, "攻击模式"},
     {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式", 1},
     {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式", 2},
-    {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
-    {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
-    {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
-    {"Prguse_16", 134, 28, 28, UiPiece::kButton, "会"},
-    {"Prguse_16", 136, 28, 28, UiPiece::kButton, "登出"},
-    {"Prguse_16", 138, 28, 28, UiPiece::kButton, "退出"},
+    {"Prguse_16", 128, 28, 16, UiPiece::kButton, "组"},
+    {"Prguse_16", 130, 28, 16, UiPiece::kButton, "图"},
+    {"Prguse_16", 132, 28, 16, UiPiece::kButton, "易"},
+    {"Prguse_16", 134, 28, 16, UiPiece::kButton, "会"},
+    {"Prguse_16", 136, 28, 16, UiPiece::kButton, "登出"},
+    {"Prguse_16", 138, 28, 16, UiPiece::kButton, "退出"},
     {"Prguse2_16", 279, 16, 16, UiPiece::kButton, "X"},
     {"Prguse2_16", 146, 80, 25, UiPiece::kButton, "确定"},
     {"Prguse3_16", 43, 220, 142, UiPiece::kPanel, "验证码"},
@@ -198,6 +199,70 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
     {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
     {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
+    // The chat panel's frame: corners and edges around its lines (the row
+    // of small buttons above the first line is 16 pixels high).
+    {"ui", 653, 48, 48, UiPiece::kEdge, "", 0x9},   // top left
+    {"ui", 654, 48, 48, UiPiece::kEdge, "", 0x1},   // top
+    {"ui", 655, 24, 48, UiPiece::kEdge, "", 0x3},   // top right
+    {"ui", 656, 48, 48, UiPiece::kEdge, "", 0x8},   // left
+    {"ui", 657, 24, 48, UiPiece::kEdge, "", 0x2},   // right
+    {"ui", 658, 48, 48, UiPiece::kEdge, "", 0xC},   // bottom left
+    {"ui", 659, 48, 48, UiPiece::kEdge, "", 0x4},   // bottom
+    {"ui", 660, 24, 48, UiPiece::kEdge, "", 0x6},   // bottom right
+    // The rest of the bar: buttons, the pet and idle labels' plate, the
+    // hero's rage gauge and the small icons.
+    {"Prguse3_16", 34, 28, 16, UiPiece::kButton, "友"},
+    {"Prguse3_16", 460, 28, 16, UiPiece::kButton, "排"},
+    {"Prguse2_16", 68, 28, 16, UiPiece::kButton, "摊"},
+    {"ui", 1574, 28, 16, UiPiece::kButton, "服"},
+    {"ui", 680, 28, 20, UiPiece::kButton, "令"},
+    {"Prguse3_16", 372, 32, 24, UiPiece::kButton, "召唤"},
+    {"Prguse3_16", 501, 32, 24, UiPiece::kButton, "秘族"},
+    {"Prguse3_16", 373, 32, 12, UiPiece::kButton, "英"},
+    {"Prguse3_16", 374, 32, 24, UiPiece::kButton, "包裹"},
+    {"Prguse3_16", 297, 36, 28, UiPiece::kButton, "商铺"},
+    {"Prguse_16", 275, 36, 28, UiPiece::kButton, "任务"},
+    {"Prguse2_16", 495, 28, 28, UiPiece::kButton, "?"},
+    {"ui", 2530, 60, 20, UiPiece::kBar, "", 0xFF405070},
+    {"ui", 1330, 40, 20, UiPiece::kButton, "攻击"},
+    {"ui", 671, 20, 148, UiPiece::kBar, "", 0xFFC03020},
+    {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
+    {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},
+    {"MagIcon-16", 558, 30, 30, UiPiece::kBall, "", 0xFF40A0E0},
+    // The windows other parts of the game open, each with its name.
+    {"ui", 2440, 298, 376, UiPiece::kPanel, "角色状态"},
+    {"ui", 2444, 298, 376, UiPiece::kPanel, "英雄状态"},
+    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
+    {"ui", 142, 360, 251, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 2521, 262, 282, UiPiece::kPanel, "宠物"},
+    {"ui", 2496, 211, 184, UiPiece::kPanel, "首饰"},
+    {"ui", 101, 44, 26, UiPiece::kButton, "页"},
+    {"ui", 2796, 19, 92, UiPiece::kBar, "", 0xFF605040},
+    {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
+    {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
+    {"Prguse3_16", 126, 372, 179, UiPiece::kPanel, "快捷键"},
+    {"Prguse_16", 120, 264, 241, UiPiece::kPanel, "组队"},
+    {"Prguse2_16", 160, 344, 419, UiPiece::kPanel, "排行榜"},
+    {"Prguse3_16", 475, 208, 284, UiPiece::kPanel, "好友"},
+    {"Prguse_16", 389, 228, 176, UiPiece::kPanel, "交易"},
+    {"Prguse_16", 390, 228, 176, UiPiece::kPanel, "对方交易"},
+    {"Prguse_16", 180, 628, 453, UiPiece::kPanel, "行会"},
+    {"Prguse_16", 204, 608, 327, UiPiece::kPanel, "行会公告"},
+    {"Prguse_16", 270, 332, 390, UiPiece::kPanel, "任务"},
+    {"ui", 1260, 376, 305, UiPiece::kPanel, "任务"},
+    {"ui", 2710, 376, 305, UiPiece::kPanel, "新任务"},
+    {"Prguse3_16", 298, 628, 404, UiPiece::kPanel, "商铺"},
+    {"Prguse3_16", 520, 304, 260, UiPiece::kPanel, "宝箱"},
+    {"L_Prguse", 5, 280, 313, UiPiece::kPanel, "摆摊"},
+    {"Prguse3_16", 209, 208, 200, UiPiece::kPanel, "寄售"},
+    {"Prguse3_16", 277, 304, 215, UiPiece::kPanel, "寄售列表"},
+    {"Prguse_16", 730, 256, 253, UiPiece::kPanel, "强化"},
+    {"Prguse3_16", 492, 262, 282, UiPiece::kPanel, "坐骑"},
+    {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
+    {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
+    {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
+    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金"},
+    {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -216,6 +281,9 @@ void AddInterface(std::map<std::string, Library>& libs) {
       case UiPiece::kBar:
         lib[p.index] = Bar(p.width, p.height, p.colour);
         break;
+      case UiPiece::kEdge:
+        lib[p.index] = Edge(p.width, p.height, static_cast<int>(p.colour));
+        break;
     }
   }
   AddSocialPictures(libs);
@@ -224,6 +292,18 @@ void AddInterface(std::map<std::string, Library>& libs) {
     Library& lib = libs[p.library];
     if (p.kind == UiPiece::kButton && !lib.count(p.index + 1)) lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
   }
+  // The bar: open above its chat panel, so that the map stays in view,
+  // but at the right, where its labels and buttons sit.
+  libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The account forms name their fields beside the edits the login scene
+  // places over them (relative to the screen centre, so to the window).
+  libs["ChrSel_16"][383] = FormPanel(624, 446, "创建用户",
+                                     {{70, 111, "帐    号"}, {70, 230, "密    码"}, {70, 270, "确认密码"},
+                                      {310, 116, "真实姓名"}, {310, 174, "电子邮件"}, {310, 214, "手机号码"},
+                                      {310, 274, "密码问题"}, {310, 294, "问题答案"}, {70, 251, "密码强度"}});
+  libs["ChrSel_16"][387] = FormPanel(440, 287, "修改密码",
+                                     {{150, 93, "帐    号"}, {150, 125, "原 密 码"}, {150, 157, "新 密 码"},
+                                      {150, 189, "确认密码"}});
   // Selection figures: turn (A), standing loop (I) and its light (J) of each job and sex.
   Library& figures = libs["ChrSel_16"];
   static constexpr uint32_t job_colours[] = {0xFFFF6020, 0xFF4080FF, 0xFF40E060, 0xFFC040FF};
@@ -240,7 +320,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   Library& scenes = libs["ChrSel2_16"];
   scenes[0] = Background(1024, 768, "演示世界  登录", 0xFF203050, 0xFF102010);
-  scenes[1] = Background(1024, 768, "选择角色", 0xFF302040, 0xFF101020);
+  scenes[1] = Background(1024, 768, "", 0xFF302040, 0xFF101020);  // the server's name box is its title
   for (int f = 0; f < 18; ++f) {  // the door that opens after the login
     demo_art::Canvas c(460, 400, 0xFF000000);
     const int gap = f * 12;

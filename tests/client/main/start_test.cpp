@@ -13,6 +13,7 @@
 #include "client/scenes/select_chr_scene.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
+#include "platform/text/text.h"
 #include "tests/client/main/main_fixture.h"
 
 using namespace main_test;
@@ -115,17 +116,21 @@ TEST_F(MainWindowTest, FirstActivationStartsAudioAndTheEngineOnce) {
   EXPECT_FALSE(CheckCodeTexture);
 }
 
-TEST_F(MainWindowTest, AudioFailureIsToldAndTheGameRunsSilent) {
+TEST_F(MainWindowTest, AudioFailureGoesToTheDebugOutputAndTheGameRunsSilent) {
   TfrmMain& m = Make();
   PlaySoundThread.reset();  // the effect thread holds the mixer open
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = driver ? driver : "";
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ::setenv("ORV_DEBUG_OUT", "1", 1);
+  ::testing::internal::CaptureStderr();
   m.FormActivate();
+  const std::string debug = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("ORV_DEBUG_OUT");
   ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   EXPECT_FALSE(m.AudioStarted);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("提示信息|游戏音频初始化失败，将无法播放背景音乐", 0), 0u) << boxes[0];
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_NE(debug.find(plat::text::GbkToUtf8("游戏音频初始化失败")), std::string::npos) << debug;
   EXPECT_TRUE(m.TimerRun.Enabled());
   EXPECT_FALSE(app.Terminated());
 }
