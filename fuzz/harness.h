@@ -84,4 +84,17 @@ void RunZipArchive(Input data);
 std::vector<std::string> SeedsWaveFile();
 std::vector<std::string> SeedsZipArchive();
 
+void RunLauncherAppended(Input data);
+void RunHandOverSettings(Input data);
+void RunMapMusic(Input data);
+void RunServerList(Input data);
+void RunUpdateList(Input data);
+void RunRedirectTable(Input data);
+std::vector<std::string> SeedsServerList();
+std::vector<std::string> SeedsUpdateList();
+std::vector<std::string> SeedsRedirectTable();
+std::vector<std::string> SeedsLauncherAppended();
+std::vector<std::string> SeedsHandOverSettings();
+std::vector<std::string> SeedsMapMusic();
+
 }  // namespace fuzz

@@ -32,6 +32,12 @@ const std::vector<Target>& AllTargets() {
       {"map_file", RunMapFile, SeedsMapFile},
       {"wave_file", RunWaveFile, SeedsWaveFile},
       {"zip_archive", RunZipArchive, SeedsZipArchive},
+      {"launcher_appended", RunLauncherAppended, SeedsLauncherAppended},
+      {"handover_settings", RunHandOverSettings, SeedsHandOverSettings},
+      {"map_music", RunMapMusic, SeedsMapMusic},
+      {"server_list", RunServerList, SeedsServerList},
+      {"update_list", RunUpdateList, SeedsUpdateList},
+      {"redirect_table", RunRedirectTable, SeedsRedirectTable},
   };
   return targets;
 }

@@ -76,6 +76,11 @@ std::optional<std::string> TFrmMain::PatchTarget(const TPatchInfo& patch) const 
 }
 
 void TFrmMain::ParseUpdateList(const std::vector<std::string>& lines) {
+  ReadUpdateList(lines);
+  CheckUpdates();
+}
+
+void TFrmMain::ReadUpdateList(const std::vector<std::string>& lines) {
   PatchList.clear();
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == ';') continue;
@@ -93,7 +98,6 @@ void TFrmMain::ParseUpdateList(const std::vector<std::string>& lines) {
     }
     PatchList.push_back(std::move(patch));
   }
-  CheckUpdates();
 }
 
 void TFrmMain::CheckUpdates() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/cpu_growth.h"
 #include "tests/support/launcher_http_peer.h"
 
 namespace {
@@ -79,3 +80,20 @@ TEST_F(ListsTest, AnUnreachableListFallsBackToTheLocalCopy) {
 }
 
 }  // namespace
+
+// One group per server: building the tree takes time that grows with the
+// list, not with groups times servers.
+TEST_F(ListsTest, AListOfManyGroupsBuildsItsTreeInLinearTime) {
+  Start();
+  auto work = [this](std::size_t groups) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < groups; ++i) {
+      lines.push_back("Group" + std::to_string(i) + "|Server" + std::to_string(i) + "|127.0.0.1|7000");
+    }
+    main->ParseServerList(lines);
+    ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2 * groups);
+    ASSERT_EQ(main->RzTreeView1.Nodes.back().Parent, static_cast<int>(2 * groups - 2));
+  };
+  // Linear work gives about 8; groups times servers gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
+}
