@@ -79,7 +79,7 @@ gatehouse::TFrmMain* Launcher() {
 void RunServerList(Input data) {
   // Read only: selecting a server would connect to the host it names.
   if (gatehouse::TFrmMain* main = Launcher()) {
-    main->ReadServerList(gatehouse::TextLines(AsText(data)));
+    main->ReadServerListText(AsText(data));
     main->SkippedLines.clear();
   }
 }
@@ -92,7 +92,7 @@ std::vector<std::string> SeedsServerList() {
 void RunUpdateList(Input data) {
   // Read only: checking the list against a folder would fetch what it names.
   if (gatehouse::TFrmMain* main = Launcher()) {
-    main->ReadUpdateList(gatehouse::TextLines(AsText(data)));
+    main->ReadUpdateListText(AsText(data));
     main->SkippedLines.clear();
   }
 }

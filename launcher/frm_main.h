@@ -14,6 +14,7 @@
 #include "launcher/image_button.h"
 #include "launcher/launcher_env.h"
 #include "launcher/server_info.h"
+#include "launcher/text_helpers.h"
 #include "platform/app/application.h"
 #include "platform/app/timer.h"
 #include "platform/net/client_socket.h"
@@ -79,7 +80,6 @@ class TFrmMain {
   bool RestartPending = false;
   std::vector<std::unique_ptr<TServerInfo>> ServerList;
   std::vector<std::unique_ptr<TPatchInfo>> PatchList;
-  std::vector<std::string> ListText;
   std::vector<std::string> DriveList;
   bool ClientFolderFound = false;
   uint32_t LastServerClick = 0;
@@ -135,9 +135,13 @@ class TFrmMain {
   // Server list and redirect table.
   void Redirect();
   // Reads the list into ServerList and the tree (ReadServerList), selects
-  // the first server and connects to its login server.
+  // the first server and connects to its login server. The Text forms read
+  // the lines of a text where they are.
   void ParseServerList(const std::vector<std::string>& lines);
+  void ParseServerListText(std::string_view text);
   void ReadServerList(const std::vector<std::string>& lines);
+  void ReadServerListText(std::string_view text);
+  void ReadServerLines(const LineSource& lines);
   void BuildServerTree();
   void ServerClick();
   const TServerInfo* SelectedServer() const { return RzTreeView1.SelectedData(); }
@@ -145,7 +149,10 @@ class TFrmMain {
   // Update list and downloads. ParseUpdateList reads the list into
   // PatchList (ReadUpdateList), then checks it against the client folder.
   void ParseUpdateList(const std::vector<std::string>& lines);
+  void ParseUpdateListText(std::string_view text);
   void ReadUpdateList(const std::vector<std::string>& lines);
+  void ReadUpdateListText(std::string_view text);
+  void ReadUpdateLines(const LineSource& lines);
   void CheckUpdates();
   void DownloadUpdates();
   // Where an entry lands: SelfPath for the launcher, else inside ClientDir;

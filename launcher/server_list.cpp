@@ -16,18 +16,20 @@ namespace gatehouse {
 
 namespace {
 
-bool SkippedLine(const std::string& line) { return line.empty() || line[0] == ';'; }
+bool SkippedLine(std::string_view line) { return line.empty() || line[0] == ';'; }
 
 }  // namespace
 
 std::optional<std::string> RedirectedListUrl(std::string_view table, std::string_view listUrl) {
-  for (const std::string& line : TextLines(table)) {
-    if (SkippedLine(line)) continue;
-    std::size_t bar = line.find('|');
-    if (bar == std::string::npos) continue;
-    if (std::string_view(line).substr(0, bar) == listUrl) return line.substr(bar + 1);
-  }
-  return std::nullopt;
+  std::optional<std::string> url;
+  ForEachLine(table, [&](std::string_view line) {
+    if (SkippedLine(line)) return true;
+    const std::size_t bar = line.find('|');
+    if (bar == std::string_view::npos || line.substr(0, bar) != listUrl) return true;
+    url = std::string(line.substr(bar + 1));
+    return false;
+  });
+  return url;
 }
 
 void TFrmMain::Redirect() {
@@ -44,14 +46,31 @@ void TFrmMain::ParseServerList(const std::vector<std::string>& lines) {
   TreeView1Click();
 }
 
+void TFrmMain::ParseServerListText(std::string_view text) {
+  ReadServerListText(text);
+  if (RzTreeView1.Nodes.size() > 1) RzTreeView1.Selected = 1;
+  TreeView1Click();
+}
+
 void TFrmMain::ReadServerList(const std::vector<std::string>& lines) {
+  ReadServerLines([&](const LineVisitor& visit) {
+    for (const std::string& line : lines)
+      if (!visit(line)) return;
+  });
+}
+
+void TFrmMain::ReadServerListText(std::string_view text) {
+  ReadServerLines([&](const LineVisitor& visit) { ForEachLine(text, visit); });
+}
+
+void TFrmMain::ReadServerLines(const LineSource& lines) {
   RzTreeView1.Nodes.clear();
   RzTreeView1.Selected = -1;
   ServerList.clear();
-  for (const std::string& line : lines) {
-    if (SkippedLine(line)) continue;
+  lines([&](std::string_view line) {
+    if (SkippedLine(line)) return true;
     std::vector<std::string> f = SplitFields(line, '|', 7);
-    if (f[0].empty() || f[2].empty() || f[3].empty()) continue;
+    if (f[0].empty() || f[2].empty() || f[3].empty()) return true;
     auto info = std::make_unique<TServerInfo>();
     info->Group = f[0];
     info->Name = f[1];
@@ -60,12 +79,13 @@ void TFrmMain::ReadServerList(const std::vector<std::string>& lines) {
     info->HttpHost = f[5];
     bool httpPortOk = f[6].empty() || ParseDecimal(f[6], info->HttpPort);
     if (!ParseDecimal(f[3], info->Port) || !httpPortOk) {
-      SkippedLines.push_back(line);
-      DebugOut("server list line skipped: " + line);
-      continue;
+      SkippedLines.emplace_back(line);
+      DebugOut("server list line skipped: " + std::string(line));
+      return true;
     }
     ServerList.push_back(std::move(info));
-  }
+    return true;
+  });
   BuildServerTree();
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/cpu_growth.h"
 #include "tests/support/launcher_http_peer.h"
+#include "tests/support/peak_allocation.h"
 
 namespace {
 
@@ -96,4 +97,28 @@ TEST_F(ListsTest, AListOfManyGroupsBuildsItsTreeInLinearTime) {
   };
   // Linear work gives about 8; groups times servers gave about 64.
   EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
+}
+
+// Lists of many tiny lines are read where they are: the server and update
+// lists and the redirect table cost a small multiple of their size.
+TEST_F(ListsTest, TinyLinesCostAFewTimesTheListSize) {
+  Start();
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string texts[] = {repeat("\n", 100000), repeat("a\n", 50000), repeat(";|||\r\n", 20000),
+                               repeat("a|b||\n", 20000)};
+  for (const std::string& text : texts) {
+    test_support::PeakAllocation peak;
+    main->ReadServerListText(text);
+    main->ReadUpdateListText(text);
+    EXPECT_FALSE(gatehouse::RedirectedListUrl(text, "x").has_value());
+    EXPECT_TRUE(main->ServerList.empty());
+    EXPECT_TRUE(main->PatchList.empty());
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, 2 * text.size()) << text.substr(0, 6);
+    }
+  }
 }
