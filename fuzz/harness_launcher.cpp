@@ -29,6 +29,7 @@ std::string ReadWhole(const std::filesystem::path& path) {
 class LauncherForms {
  public:
   LauncherForms() {
+    NeedApplication();
     std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-launcher-XXXXXX").string();
     if (const char* made = ::mkdtemp(pattern.data())) home_ = made;
     ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
@@ -62,7 +63,6 @@ class LauncherForms {
   gatehouse::TFrmMain* Main() { return main_.get(); }
 
  private:
-  plat::app::Application app_;
   std::filesystem::path home_;
   std::unique_ptr<gatehouse::TFrmGatehouseEx> background_;
   std::unique_ptr<gatehouse::TFrmMain> main_;
