@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -46,6 +47,13 @@ std::string HostAddress(const std::string& host) {
 }
 
 }  // namespace
+
+std::uint64_t DataArchiveCap(std::size_t packedBytes) {
+  constexpr std::uint64_t kSmallest = std::uint64_t{16} << 20;
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 30;
+  constexpr std::uint64_t kMostPerPackedByte = 20;
+  return std::min(kLargest, std::max(kSmallest, std::uint64_t{packedBytes} * kMostPerPackedByte));
+}
 
 bool TFrmMain::WriteOutClient() {
   const TServerInfo* server = SelectedServer();
@@ -99,7 +107,20 @@ bool TFrmMain::WriteOutClient() {
         marked[i] = true;
       }
     }
+    // Refused whole, before anything is written, when the marked entries
+    // declare more than the archive can sensibly hold.
+    const std::uint64_t cap = DataArchiveCap(bytes.size());
+    std::uint64_t declared = 0;
+    for (std::size_t i = 0; i < archive->Count(); ++i) {
+      if (marked[i]) declared += archive->Size(i);
+    }
+    if (declared > cap) {
+      DebugOut("data archive not unpacked: it would unpack to " + std::to_string(declared) + " bytes, more than " +
+               std::to_string(cap));
+      return;
+    }
     plat::zip::UnpackOptions options;
+    options.maxTotalBytes = cap;
     options.replaceExisting = true;
     options.select = [&marked](std::size_t index) { return marked[index]; };
     auto report = archive->Unpack(folder, options, &error);
