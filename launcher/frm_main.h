@@ -190,7 +190,6 @@ class TFrmMain {
   std::vector<std::function<void()>> posted_;
   bool terminated_ = false;
   bool writingOut_ = false;
-  bool serverClicked_ = false;
   bool inClientTimer_ = false;
   int searchedFolders_ = 0;
   bool searchStop_ = false;

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "client/widgets/d_edit.h"
+#include "client/widgets/widget_host.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
@@ -28,6 +30,20 @@ bool Shown(const std::string& Name) {
 }
 
 TDEdit* Edit(const std::string& Name) { return dynamic_cast<TDEdit*>(Find(Name)); }
+
+// The in-game windows closed on leaving the game, by their designed Names
+// (also those a window family owns).
+constexpr const char* kInGameWindows[] = {
+    "DWMiniMap",     "DMerchantDlg",   "DSighIcon",     "DStateWin",       "DItemBag",       "DAnimalWin",
+    "DJewelryWin",   "DStateWindragon", "DUserState1",  "DAnimalWinck",    "DJewelryWinck",  "DStateHero",
+    "DHeroItemBag",  "DAnimalWinyx",   "DJewelryWinyx", "DHeroWindrago",   "DKeySelDlg",     "DSellDlg",
+    "DMenuDlg",      "DGroupDlg",      "DLevelOrder",   "DFriendDlg",      "DDealDlg",       "DDealRemoteDlg",
+    "DGuildDlg",     "DGuildEditNotice", "DBrwuwj",     "DTaskWJ",         "DShop",          "DBoxs",
+    "DWBooth",       "DWBoothS",       "DWSellOff",     "DWSellOffList",   "DStrengthen",    "DHorse",
+    "DWiGetHero",    "DPlayDrink",     "DWPleaseDrink", "DHiddenDragon",   "DHiddenDragonNpc",
+    // The hero's windows.
+    "DHeroIcon",     "DHeroSpleen",    "DHeroSoul",
+};
 
 }  // namespace
 
@@ -109,8 +125,19 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
-  for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
+  // The state windows' default pictures, where their library has them.
+  for (const auto& [name, probe, image] : {std::tuple{"DStateWin", 100, 2440}, std::tuple{"DStateHero", 130, 2444}}) {
+    TDControl* w = Find(name);
+    int width = 0, height = 0;
+    if (w && w->ImageLibrary && WidgetHost && WidgetHost->PictureSize(w->ImageLibrary, probe, width, height))
+      w->SetImage(w->ImageLibrary, image);
+  }
+  if (TDControl* icon = Find("DHeroIcon")) {
+    icon->GLeft = 0;
+    icon->GTop = 0;
+  }
 }
 
 void TMainDialogs::HideHostEdits() {
@@ -131,6 +158,9 @@ bool TMainDialogs::ChatPasswordMask() {
 }
 
 void TMainDialogs::HideChatEdit() { Show("DEditsay", false); }
+void TMainDialogs::FocusChatEdit() {
+  if (TDEdit* e = Edit("DEditsay"); e && e->Visible) e->SetFocus();
+}
 void TMainDialogs::OpenDrinkDialog(const std::string&) { Show("DPlayDrink", true); }
 void TMainDialogs::TakeChosenDrinkCup() {}
 void TMainDialogs::SetWidgetVisible(TServerWidget W, bool Visible) { Show(ServerWidgetName(W), Visible); }
