@@ -19,6 +19,7 @@
 #include "client/state/friend_lists.h"
 #include "client/state/icon_buttons.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
 #include "client/state/world_values.h"
 #include "client/world/actor_host.h"
 #include "client/world/path_finder.h"
@@ -228,6 +229,7 @@ void TfrmMain::CloseGameWindows() {
   for (TGameItem& i : HeroJewelryItems) ZeroItem(i);
   std::fill(std::begin(HeroExtraStats60), std::end(HeroExtraStats60), uint8_t{0});
   for (TGameItem& i : HeroBagItems) ZeroItem(i);
+  for (THeroChoice& c : HeroChoices) c = THeroChoice{};
   HeroMagicList.clear();
   HeroInnerForceMagics.clear();
   if (CurMerchantId != -1) {

@@ -4,19 +4,29 @@
 #include <string>
 #include <tuple>
 
+#include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
 #include "client/widgets/widget_host.h"
+#include "client/main/main_window.h"
+#include "client/main/walk_to.h"
+#include "client/state/world_values.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/sell_dialog.h"
+#include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
+#include "platform/process/process.h"
 
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TMiniMapWindow* g_miniMap = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -34,7 +44,7 @@ TDEdit* Edit(const std::string& Name) { return dynamic_cast<TDEdit*>(Find(Name))
 // The in-game windows closed on leaving the game, by their designed Names
 // (also those a window family owns).
 constexpr const char* kInGameWindows[] = {
-    "DWMiniMap",     "DMerchantDlg",   "DSighIcon",     "DStateWin",       "DItemBag",       "DAnimalWin",
+    "DWMiniMap",     "DWBotMiniMap",   "DMerchantDlg",   "DSighIcon",     "DStateWin",       "DItemBag",       "DAnimalWin",
     "DJewelryWin",   "DStateWindragon", "DUserState1",  "DAnimalWinck",    "DJewelryWinck",  "DStateHero",
     "DHeroItemBag",  "DAnimalWinyx",   "DJewelryWinyx", "DHeroWindrago",   "DKeySelDlg",     "DSellDlg",
     "DMenuDlg",      "DGroupDlg",      "DLevelOrder",   "DFriendDlg",      "DDealDlg",       "DDealRemoteDlg",
@@ -51,9 +61,20 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  AddNpcFamilies();
+  g_miniMap = &FrmDlg->AddFamily(std::make_unique<TMiniMapWindow>(*FrmDlg));
+  g_miniMap->WalkTo = [](int32_t X, int32_t Y) {
+    PickupItemIndex = -1;
+    if (frmMain) frmMain->ClientAutoGotoXY(X, Y, 0, MapTitle);
+  };
+  FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
+  AddMainSocialWindows();
 }
 
+TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
+
 void FreeDialogForms() {
+  g_miniMap = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -97,6 +118,7 @@ void TMainDialogs::PlaceLoginWindows() {
 
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -192,7 +214,10 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
   if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
 }
 
-int TMainDialogs::SellDlgMode() { return 0; }
+int TMainDialogs::SellDlgMode() {
+  const TSellDialog* sell = FormSellDialog();
+  return sell ? static_cast<int>(sell->SellMode) : 0;
+}
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
 
@@ -200,3 +225,4 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }

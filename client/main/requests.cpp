@@ -433,6 +433,12 @@ void TfrmMain::SendDaysItem(int32_t N, const std::string& Text) { SendMsg(CS_DAY
 void TfrmMain::SendFeedHorse() { SendDefMsg(CS_FEED_HORSE, 0, 0, 0, 0); }
 void TfrmMain::SendHorseSkill(uint16_t N) { SendDefMsg(CS_RIDE_HORSE, 0, N, 0, 0); }
 void TfrmMain::SendSelHero(int32_t N, const std::string& Name) { SendMsg(CS_SELECT_HERO, N, 0, 0, 0, Name); }
+void TfrmMain::SendQueryRanking(int32_t Page, uint16_t Group, uint16_t Sub) {
+  SendDefMsg(CS_QUERY_RANKING, Page, Group, Sub, 0);
+}
+void TfrmMain::SendViewRankedPlayer(int32_t Kind, const std::string& Name) {
+  SendMsg(CS_VIEW_RANKED_PLAYER, Kind, 0, 0, 0, Name);
+}
 void TfrmMain::SendHeroAttackMode() {
   // Not for a dead hero, nor while the fusion cools down.
   if ((HeroActor && HeroActor->Dead) || HeroAttackMode > 0) return;

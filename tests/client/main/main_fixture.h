@@ -176,7 +176,7 @@ class FakeDialogs : public IMainDialogs {
   void FocusChatEdit() override { log_.push_back("FocusChatEdit"); }
   void OpenDrinkDialog(const std::string&) override {}
   void TakeChosenDrinkCup() override {}
-  int SellDlgMode() override { return 0; }
+  int SellDlgMode() override { return sellMode; }
   void HideSignIcon() override {}
   void CloseMerchantDialog() override { log_.push_back("CloseMerchantDialog"); }
   void ClearQuestLog() override { log_.push_back("ClearQuestLog"); }
@@ -185,6 +185,7 @@ class FakeDialogs : public IMainDialogs {
   std::vector<std::string> boxes;
   std::vector<int> answers;
   std::string input;
+  int sellMode = 0;
   bool checkCodeShown = false;
   bool mask = false;
 

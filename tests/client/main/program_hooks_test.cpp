@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/main/client_program.h"
+#include "client/main/main_services_dialogs.h"
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
 #include "client/scenes/draw_screen.h"
@@ -19,7 +20,10 @@
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
 #include "client/windows/chat_board_view.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "client/world/actor_host.h"
 #include "client/world/auto_play_host.h"
@@ -36,6 +40,15 @@
 using namespace main_test;
 
 namespace {
+
+// The dialog form's family of that type; nullptr when there is none.
+template <class T>
+T* Family() {
+  if (!FrmDlg) return nullptr;
+  for (const auto& f : FrmDlg->Families)
+    if (auto* t = dynamic_cast<T*>(f.get())) return t;
+  return nullptr;
+}
 
 struct HookCheck {
   const char* name;
@@ -81,6 +94,10 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TBottomBar.ChatEditText", [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->Bar.ChatEditText; }},
       {"TServerIconButtons.ParentByCode",
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
+      {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
+      {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
+      {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
+      {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},
       // The layout editor (made when the settings ask for it).
       {"TfrmDlgConfig.PasswordBox", [&] { return m.LayoutEditor && m.LayoutEditor->PasswordBox; }},
       {"TfrmDlgConfig.InformationBox", [&] { return m.LayoutEditor && m.LayoutEditor->InformationBox; }},
