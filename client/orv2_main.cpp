@@ -6,13 +6,8 @@
 #include <string>
 
 #include "client/engine/debug_out.h"
-#include "client/main/main_services_dialogs.h"
-#include "client/main/main_services_input.h"
-#include "client/main/main_services_overlay.h"
-#include "client/main/main_services_scenes.h"
-#include "client/main/main_services_world.h"
+#include "client/main/client_program.h"
 #include "client/main/main_window.h"
-#include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
@@ -63,38 +58,15 @@ int main() {
     DownloadEnabled = ini.ReadInteger("update", "Moreopen", 1) != 0;
   }
 
-  std::unique_ptr<TfrmMain> mainWindow;
-  TSceneOverlay overlay;
-  std::unique_ptr<TMainWorld> world;
-  TMainDialogs dialogs;
-  TMainScenes scenes;
-  TMainInput input;
-  std::unique_ptr<TMainOverlayHosts> overlayHosts;
-  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
-  auto pregame = std::make_unique<TPregameRequests>();
   {
     TSplashForm splash;
+    TClientProgram program(folder);
     splash.OnFinished = [&] {
-      CreateSceneObjects();
-      world = std::make_unique<TMainWorld>();
-      overlayHosts = std::make_unique<TMainOverlayHosts>();
-      ConnectPregameScenes(pregame.get());
-      mainWindow =
-          std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), &scenes, &dialogs, &input});
-      autoPlayHost = std::make_unique<TMainAutoPlayHost>(*mainWindow);
-      CreateDialogForms();
-      mainWindow->Window().Show();
+      program.CreateMainWindow();
+      program.MainWindow()->Window().Show();
     };
     splash.Show();
     app.Run();
-    ConnectPregameScenes(nullptr);
-    pregame.reset();
-    autoPlayHost.reset();
-    mainWindow.reset();
-    FreeDialogForms();
-    overlayHosts.reset();
-    world.reset();
-    FreeSceneObjects();
   }
   DataUnitShutdown();
   SharedUnitShutdown();

@@ -217,7 +217,6 @@ class TFrmMain {
   std::function<void()> afterConnect_;  // a request waiting for the connection
   bool terminated_ = false;
   bool writingOut_ = false;
-  bool serverClicked_ = false;
   bool inClientTimer_ = false;
   int searchedFolders_ = 0;
   bool searchStop_ = false;

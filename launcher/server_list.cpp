@@ -117,9 +117,7 @@ void TFrmMain::ServerClick() {
   const TServerInfo* server = SelectedServer();
   if (!server || server->Host.empty()) return;
   uint32_t now = plat::clock::GetTickCount();
-  // The first selection always counts: the tick starts near 0 with the program.
-  if (serverClicked_ && !MoreThanElapsed(now, LastServerClick, 500)) return;
-  serverClicked_ = true;
+  if (!MoreThanElapsed(now, LastServerClick, 500)) return;
   LastServerClick = now;
   ClientSocket.SetActive(false);
   ClientSocket.SetHost("");
@@ -136,6 +134,7 @@ void TFrmMain::ServerClick() {
   } catch (const plat::net::SocketError& e) {
     DebugOut(std::string("login server: ") + e.what());
     lbInfo.Caption = "状态:[错误]";
+    return;  // the browser keeps its page
   }
   RzPanel1.Url = server->WebPage;
 }

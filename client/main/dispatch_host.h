@@ -55,10 +55,13 @@ class IServerForms {
   virtual void MoveWidget(TServerWidget, int /*Left*/, int /*Top*/) {}
   virtual void SetWidgetHint(TServerWidget, const std::string&) {}
   virtual void RelayoutActivityBar() {}
+  // The quest log's text (emptied on leaving the game).
+  virtual void ClearQuestLog() {}
 
   // The assistant's per-character settings.
   virtual bool AssistantSettingsLoaded() { return true; }
   virtual void LoadAssistantSettings() {}
+  virtual void MarkAssistantSettingsUnloaded() {}  // entering the game loads them again
   virtual void LoadItemFilter() {}  // the player's own item filter flags
   virtual void ApplyAssistantSettings() {}
   virtual bool AssistantAllowsGroup() { return false; }

@@ -218,4 +218,5 @@ void TfrmMain::RunModalLoop(const std::function<bool()>& StillShown) {
   if (Services.Dialogs) Services.Dialogs->RestoreHostEdits();
   // Only a running engine has its frame timer back.
   if (DrawCanvas) TimerRun.SetEnabled(true);
+  if (Services.Dialogs) Services.Dialogs->FocusChatEdit();
 }

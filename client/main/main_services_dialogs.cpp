@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/character/character_family.h"
+#include "client/widgets/widget_host.h"
 #include "client/main/main_window.h"
 #include "client/main/walk_to.h"
 #include "client/state/world_values.h"
@@ -40,6 +42,20 @@ bool Shown(const std::string& Name) {
 }
 
 TDEdit* Edit(const std::string& Name) { return dynamic_cast<TDEdit*>(Find(Name)); }
+
+// The in-game windows closed on leaving the game, by their designed Names
+// (also those a window family owns).
+constexpr const char* kInGameWindows[] = {
+    "DWMiniMap",     "DWBotMiniMap",   "DMerchantDlg",   "DSighIcon",     "DStateWin",       "DItemBag",       "DAnimalWin",
+    "DJewelryWin",   "DStateWindragon", "DUserState1",  "DAnimalWinck",    "DJewelryWinck",  "DStateHero",
+    "DHeroItemBag",  "DAnimalWinyx",   "DJewelryWinyx", "DHeroWindrago",   "DKeySelDlg",     "DSellDlg",
+    "DMenuDlg",      "DGroupDlg",      "DLevelOrder",   "DFriendDlg",      "DDealDlg",       "DDealRemoteDlg",
+    "DGuildDlg",     "DGuildEditNotice", "DBrwuwj",     "DTaskWJ",         "DShop",          "DBoxs",
+    "DWBooth",       "DWBoothS",       "DWSellOff",     "DWSellOffList",   "DStrengthen",    "DHorse",
+    "DWiGetHero",    "DPlayDrink",     "DWPleaseDrink", "DHiddenDragon",   "DHiddenDragonNpc",
+    // The hero's windows.
+    "DHeroIcon",     "DHeroSpleen",    "DHeroSoul",
+};
 
 }  // namespace
 
@@ -138,10 +154,19 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
-  for (const char* name : {"DWMiniMap", "DWBotMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
-  for (const char* name : {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"})
-    Show(name, false);
+  for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
+  // The state windows' default pictures, where their library has them.
+  for (const auto& [name, probe, image] : {std::tuple{"DStateWin", 100, 2440}, std::tuple{"DStateHero", 130, 2444}}) {
+    TDControl* w = Find(name);
+    int width = 0, height = 0;
+    if (w && w->ImageLibrary && WidgetHost && WidgetHost->PictureSize(w->ImageLibrary, probe, width, height))
+      w->SetImage(w->ImageLibrary, image);
+  }
+  if (TDControl* icon = Find("DHeroIcon")) {
+    icon->GLeft = 0;
+    icon->GTop = 0;
+  }
 }
 
 void TMainDialogs::HideHostEdits() {
@@ -162,6 +187,9 @@ bool TMainDialogs::ChatPasswordMask() {
 }
 
 void TMainDialogs::HideChatEdit() { Show("DEditsay", false); }
+void TMainDialogs::FocusChatEdit() {
+  if (TDEdit* e = Edit("DEditsay"); e && e->Visible) e->SetFocus();
+}
 void TMainDialogs::OpenDrinkDialog(const std::string&) { Show("DPlayDrink", true); }
 void TMainDialogs::TakeChosenDrinkCup() {}
 void TMainDialogs::SetWidgetVisible(TServerWidget W, bool Visible) { Show(ServerWidgetName(W), Visible); }

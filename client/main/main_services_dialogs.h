@@ -52,6 +52,7 @@ class TMainDialogs final : public IMainDialogs {
   void SetChatPasswordMask(bool On) override;
   bool ChatPasswordMask() override;
   void HideChatEdit() override;
+  void FocusChatEdit() override;
   void OpenDrinkDialog(const std::string& Text) override;
   void TakeChosenDrinkCup() override;
   void SetWidgetVisible(TServerWidget W, bool Visible) override;

@@ -100,11 +100,11 @@ void Clear(TShortString<N>& S) {
 
 bool CarriesFieldSeparator(std::string_view Text) {
   for (unsigned char c : Text)
-    if (c == '/' || c == '#' || c == '!' || c < 32 || c == 127) return true;
+    if (c == '/' || c < 32 || c == 127) return true;
   return false;
 }
 
-const char* const kFieldSeparatorRefusal = "帐号、密码和角色名不能包含 / # ! 或制表符，请重新输入。";
+const char* const kFieldSeparatorRefusal = "帐号、密码和角色名不能包含 / 或制表符，请重新输入。";
 
 int CheckEmailText(const std::string& Text) {
   // 1-based positions, 0 when absent.

@@ -84,7 +84,7 @@ uint32_t PaletteOf(const std::string& Number) {
 TChatPanel::TChatPanel(IBarRequests& Requests, IBarOverlay& Overlay, IBarWindows& Windows)
     : requests_(Requests), overlay_(Overlay), windows_(Windows) {}
 
-IChatBoardView* TChatPanel::board() const { return Board ? Board : ChatBoardHost; }
+IChatBoardView* TChatPanel::board() const { return ChatBoardHost; }
 
 void TChatPanel::ClearLinkAreas() {
   ChatLinkAreas.clear();

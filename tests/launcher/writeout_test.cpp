@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -112,6 +113,24 @@ TEST_F(WriteOutTest, WritesTheClientFolderAndAHandOverFileTheClientReads) {
   EXPECT_EQ(Unscrambled(ini, "HttpServer", "ServerPort"), "8000");
   EXPECT_FALSE(ini.ValueExists("HttpServer", "ServerPass"));  // the pass is never handed over
   EXPECT_FALSE(std::filesystem::exists(clientDir / (HandOverFileName() + ".tmp")));
+}
+
+// A missing map folder is made as "map"; a resolution entry without "X"
+// still gives both size keys: nothing before it, the text from its second
+// character after it.
+TEST_F(WriteOutTest, TheMapFolderAndAResolutionWithoutX) {
+  std::filesystem::remove(clientDir / "Map");
+  main->RzComboBoxClitntVer.Items = {"1280*1024"};
+  main->RzComboBoxClitntVer.ItemIndex = 0;
+  ASSERT_TRUE(main->WriteOutClient());
+  std::vector<std::string> folders;
+  for (const auto& e : std::filesystem::directory_iterator(clientDir))
+    if (e.is_directory()) folders.push_back(e.path().filename().string());
+  EXPECT_NE(std::find(folders.begin(), folders.end(), "map"), folders.end());
+  plat::ini::IniFile ini(plat::text::Utf8ToGbk((clientDir / HandOverFileName()).string()));
+  EXPECT_TRUE(ini.ValueExists("Setup", "FullScreenX"));
+  EXPECT_EQ(ini.ReadString("Setup", "FullScreenX", "?"), "");
+  EXPECT_EQ(ini.ReadString("Setup", "FullScreenY", ""), "280*1024");
 }
 
 TEST_F(WriteOutTest, AGroupNodeWritesNothing) {

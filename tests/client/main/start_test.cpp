@@ -14,6 +14,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
 #include "platform/text/text.h"
+#include "platform/image/image.h"
 #include "tests/client/main/main_fixture.h"
 
 using namespace main_test;
@@ -192,6 +193,29 @@ TEST_F(MainWindowTest, SplashShowsATipAndHandsOverAfterAHundredTicks) {
 }  // namespace
 
 namespace {
+
+// The progress picture fills the window and is let go once the main window
+// takes over.
+TEST_F(MainWindowTest, SplashDrawsItsProgressPictureUntilItHandsOver) {
+  plat::clock::ManualClock clock(1000);
+  TempFolder folder;
+  plat::fs::SetRoot(folder.path());
+  std::filesystem::create_directories(folder.path() / "Data");
+  plat::image::Picture picture{500, 90, std::vector<uint32_t>(500 * 90, 0xFF336699), {}};
+  ASSERT_TRUE(plat::image::WriteBmpFile(folder.path() / "Data" / "progress.bmp", picture, plat::image::BmpDepth::Rgb24));
+  TSplashForm splash;
+  EXPECT_EQ(splash.ClientWidth(), 500);
+  EXPECT_EQ(splash.ClientHeight(), 90);
+  EXPECT_EQ(splash.ProgressPicture().Width(), 500);
+  EXPECT_EQ(splash.ProgressPicture().Pixels().At(7, 7) & 0xFFFFFF, 0x336699u);
+  splash.Show();
+  for (int i = 0; i < 100; ++i) {
+    clock.Advance(TSplashForm::kTimerMs);
+    app.ProcessMessages();
+  }
+  EXPECT_FALSE(splash.TimerEnabled());
+  EXPECT_TRUE(splash.ProgressPicture().Empty());
+}
 
 TEST(SceneOverlay, SwitchesBetweenTheScenesThatExist) {
   CreateSceneObjects();
