@@ -3,7 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "client/main/main_services_bag.h"
+#include "client/state/item_hint.h"
+#include "client/state/world_values.h"
+#include "client/world/actor.h"
 #include "client/widgets/d_edit.h"
+#include "client/windows/character/bag_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
@@ -15,6 +20,7 @@
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TMainBagServices g_bag_services;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -35,9 +41,23 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  BagFamily = &FrmDlg->AddFamily(std::make_unique<TBagFamily>(*FrmDlg, g_bag_services));
+  // What the item hints read of the actors, the goods menu and the set table.
+  ItemHintSources sources;
+  sources.ReadActor = [](const TActor* actor, HintCharacter& out) {
+    if (!actor) return false;
+    out.Job = actor->Job;
+    out.Stats = actor->Stats;
+    return true;
+  };
+  sources.GoodsMenuShown = [] { return Shown("DMenuDlg"); };
+  sources.EqualSuitDescs = &EqualSuitDescs;
+  SetItemHintSources(sources);
 }
 
 void FreeDialogForms() {
+  SetItemHintSources({});
+  BagFamily = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }

@@ -189,6 +189,16 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
     {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
     {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
+    // The bag and hero-bag windows.
+    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
+    {"ui", 141, 232, 108, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 142, 232, 180, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 143, 232, 248, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 144, 232, 282, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 145, 232, 317, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 0, 14, 20, UiPiece::kButton, "X"},
+    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金币"},
+    {"Prguse_16", 271, 56, 24, UiPiece::kButton, ""},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -298,7 +308,8 @@ bool WriteTables(const fs::path& folder) {
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
   ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n");
   ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
-  ok &= WriteText(notes / "EqualSuitDescList.dat", "");
+  ok &= WriteText(notes / "EqualSuitDescList.dat",
+                  ";编号,件数,名称,衣服,...\r\n0,3,新手套装,布衣,,,,,,,,木剑,,,2件:防御+1,3件:攻击+2,,,,,\r\n");
   ok &= WriteText(notes / "EffectResList.txt", "");
   std::error_code ec;
   for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);
