@@ -308,8 +308,7 @@ bool WriteTables(const fs::path& folder) {
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
   ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n");
   ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
-  ok &= WriteText(notes / "EqualSuitDescList.dat",
-                  ";编号,件数,名称,衣服,...\r\n0,3,新手套装,布衣,,,,,,,,木剑,,,2件:防御+1,3件:攻击+2,,,,,\r\n");
+  ok &= WriteText(notes / "EqualSuitDescList.dat", ";编号,件数,名称,衣服,...\r\n0,2,新手套装,布衣,,,,,,,,,,,1件:防御+1,2件:攻击+2,,,,,\r\n");
   ok &= WriteText(notes / "EffectResList.txt", "");
   std::error_code ec;
   for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);

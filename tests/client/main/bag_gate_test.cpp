@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "client/main/item_use.h"
 #include "client/main/main_services_bag.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/server_dispatch.h"
 #include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
@@ -15,6 +17,7 @@
 #include "client/windows/character/bag_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
+#include "tests/client/main/dispatch_fake_host.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -306,6 +309,38 @@ TEST_F(BagGateTest, HeroStacksMergeAndHeroItemsAreUsed) {
   heroBag().DHeroItemGrid.SelRow = 0;
   heroBag().DHeroItemGridDblClick(&heroBag().DHeroItemGrid);
   ExpectHeader(Sent(CS_HERO_USE_ITEM), CS_HERO_USE_ITEM, kAccepted, 0, 0, 0, "金创药");
+}
+
+TEST_F(BagGateTest, HostileSizesAndAnswersNeverReachPastTheBags) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  heroBag().DHeroItemBag.SetVisible(true);
+  for (int32_t size : {100000, -3, 52}) {
+    ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(SC_HERO_BAG_SIZE, size)}));
+    ASSERT_TRUE(Pump([&] { return HeroBagSize == std::clamp(size, 0, kBagSlots); })) << size;
+    for (int row = 0; row < heroBag().DHeroItemGrid.RowCount; ++row)
+      for (int col = 0; col < 5; ++col) {
+        EXPECT_LT(heroBag().LiveSlot(col, row), kBagSlots);
+        HeroClick(col + row * 5);
+        HeroMove(col + row * 5, ssRight);
+      }
+  }
+  // Answers nobody asked for move nothing into the bags.
+  const int before = CountBagItems();
+  ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(SC_PENDING_SETTLE, 5), HeaderMsg(SC_BAG_TO_HERO_OK),
+                                     HeaderMsg(SC_HERO_TO_BAG_OK), HeaderMsg(SC_BAG_TO_HERO_FAIL)}));
+  Settle();
+  EXPECT_EQ(CountBagItems(), before);
+  EXPECT_TRUE(ItemOpReady);
+}
+
+TEST(BagDispatchTest, EveryAnswerTheBagsWaitForHasAHandler) {
+  FakeDispatchHost host;
+  TServerDispatcher dispatcher(host);
+  for (uint16_t ident : {SC_BAG_CONTENTS, SC_HERO_BAG_CONTENTS, SC_HERO_BAG_SIZE, SC_HERO_TO_BAG_OK, SC_BAG_TO_HERO_OK,
+                         SC_BAG_TO_HERO_OK2, SC_BAG_TO_HERO_FAIL, SC_PENDING_SETTLE, SC_UNEQUIP_TO_BAG, SC_UNEQUIP_FAIL,
+                         SC_ITEM_ADDED, SC_ITEM_UPDATED, SC_USE_ACCEPTED, SC_USE_REFUSED, SC_HERO_BAG_ARRANGED,
+                         SC_HERO_MOVING_TO_HERO_BAG})
+    EXPECT_NE(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
 }
 
 }  // namespace
