@@ -54,9 +54,7 @@ void TMainBagServices::EquipFromBag(int32_t, int32_t) {
   // buttons that wear the item belong to the state windows.
   ItemQueryTick = plat::clock::GetTickCount();
 }
-bool TMainBagServices::CtrlHeld() {
-  return plat::app::App().CurrentShiftState() & plat::app::ssCtrl;
-}
+bool TMainBagServices::CtrlHeld() { return plat::app::App().CurrentShiftState() & plat::app::ssCtrl; }
 void TMainBagServices::PlaySound(int32_t Index) { PlaySoundByIndex(Index); }
 int TMainBagServices::RunMessageBox(const std::string& Text, int Buttons, std::string& Input) {
   return frmMain ? frmMain->RunMessageBox(Text, Buttons, Input) : 2;

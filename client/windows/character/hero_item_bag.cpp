@@ -94,7 +94,8 @@ void THeroItemBag::DHeroItemBagDirectPaint(TDControl* Sender, TDXTexture* dsurfa
   }
   for (const TSizeRow& r : kSizeRows) {
     if (r.Size != HeroBagSize) continue;
-    THGImages* ui = DHeroItemBag.ImageLibrary ? DHeroItemBag.ImageLibrary : Libraries[static_cast<size_t>(LibraryId::ui)].get();
+    THGImages* ui =
+        DHeroItemBag.ImageLibrary ? DHeroItemBag.ImageLibrary : Libraries[static_cast<size_t>(LibraryId::ui)].get();
     if (ui) {
       DHeroItemBag.SetImage(ui, r.Image);
     } else {
@@ -207,8 +208,7 @@ void THeroItemBag::DHeroItemGridGridMouseMove(TDControl* Sender, int ACol, int A
   if (slot < 0) return;
   TGameItem& cell = HeroBagItems[slot];
   const bool right = Shift & plat::app::ssRight;
-  if (right && (Shift & plat::app::ssShift) && IsStackableKind(cell.Def.Kind) && cell.Dura >= 2 &&
-      !ItemIsEmpty(cell)) {
+  if (right && (Shift & plat::app::ssShift) && IsStackableKind(cell.Def.Kind) && cell.Dura >= 2 && !ItemIsEmpty(cell)) {
     SplitBagStack(services_, cell, 2);
     return;
   }

@@ -43,7 +43,9 @@ bool IsWearableKind(int k) {
 }
 
 // Sources whose drop on the bag is a take-off request.
-bool IsTakeOffSource(int32_t c) { return In(c, -15, -1) || In(c, -112, -101) || In(c, -126, -121) || In(c, -144, -131); }
+bool IsTakeOffSource(int32_t c) {
+  return In(c, -15, -1) || In(c, -112, -101) || In(c, -126, -121) || In(c, -144, -131);
+}
 
 uint32_t Now() { return plat::clock::GetTickCount(); }
 
@@ -310,8 +312,7 @@ void TItemBag::DItemGridGridMouseMove(TDControl* Sender, int ACol, int ARow, TSh
   if (!In(s, kBagGridFirst, kBagGridLast)) return;
   TGameItem& slot = BagItems[s];
   const bool right = Shift & plat::app::ssRight;
-  if (right && (Shift & plat::app::ssShift) && IsStackableKind(slot.Def.Kind) && slot.Dura >= 2 &&
-      !ItemIsEmpty(slot)) {
+  if (right && (Shift & plat::app::ssShift) && IsStackableKind(slot.Def.Kind) && slot.Dura >= 2 && !ItemIsEmpty(slot)) {
     SplitBagStack(services_, slot, 1);
     return;
   }
@@ -370,8 +371,8 @@ void TItemBag::DItemBagDirectPaint(TDControl* Sender, TDXTexture* dsurface) {
   if (!dsurface) return;
   std::string gold;
   FormatThousands(PlayerActor->Gold, gold);
-  dsurface->TextOutBordered(DItemBag.ParentToScreenX(DItemBag.GLeft) + 72, DItemBag.ParentToScreenY(DItemBag.GTop) + 208,
-                            gold, 0xFFFFFF, 0, false);
+  dsurface->TextOutBordered(DItemBag.ParentToScreenX(DItemBag.GLeft) + 72,
+                            DItemBag.ParentToScreenY(DItemBag.GTop) + 208, gold, 0xFFFFFF, 0, false);
 }
 
 void TItemBag::DItemBagMouseMove(TDControl*) { services_.ClearHintText(); }
@@ -405,8 +406,8 @@ void TItemBag::DArrangementClick(TDControl*) {
     const char* Line;
   };
   static constexpr TRefusal kRefusals[] = {
-      {"Dayswere", "请关闭精炼窗口在刷新背包..."},   {"DMosaic", "请关闭宝石镶嵌窗口在刷新背包..."},
-      {"DWBooth", "请关闭摊位窗口在刷新背包..."},    {"DFitinto", "请关闭融合窗口在刷新背包..."},
+      {"Dayswere", "请关闭精炼窗口在刷新背包..."},    {"DMosaic", "请关闭宝石镶嵌窗口在刷新背包..."},
+      {"DWBooth", "请关闭摊位窗口在刷新背包..."},     {"DFitinto", "请关闭融合窗口在刷新背包..."},
       {"DStrengthen", "请关闭强化窗口在刷新背包..."}, {"DWSellOff", "请关闭寄售窗口在刷新背包..."},
       {"DSellDlg", "请关闭出售在刷新背包..."},        {"DDealDlg", "请关闭交易在刷新背包..."},
   };

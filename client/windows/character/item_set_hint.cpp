@@ -1,6 +1,8 @@
 #include "client/windows/character/item_set_hint.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "client/state/client_globals.h"
 #include "client/state/world_values.h"
@@ -26,7 +28,7 @@ struct TBoostSkill {
   uint16_t Dress;
 };
 constexpr TBoostSkill kBoostSkills[] = {
-    {"超级烈火", 1, 7},   {"超级野蛮", 2, 8},   {"超级火墙", 3, 9},   {"超级冰咆哮", 4, 10},
+    {"超级烈火", 1, 7},    {"超级野蛮", 2, 8},  {"超级火墙", 3, 9},     {"超级冰咆哮", 4, 10},
     {"超级施毒术", 5, 11}, {"超级神兽", 6, 12}, {"超级旋风腿", 15, 13}, {"超级火镰", 16, 14},
 };
 
@@ -66,13 +68,8 @@ int LeadingNumber(const std::string& line, int Default) {
 }  // namespace
 
 bool IsSetHintKind(int Kind) {
-  switch (Kind) {
-    case 10: case 11: case 15: case 16: case 19: case 20: case 21: case 22: case 23: case 24: case 26: case 30:
-    case 52: case 54: case 62: case 64:
-      return true;
-    default:
-      return false;
-  }
+  static constexpr int kKinds[] = {10, 11, 15, 16, 19, 20, 21, 22, 23, 24, 26, 30, 52, 54, 62, 64};
+  return std::find(std::begin(kKinds), std::end(kKinds), Kind) != std::end(kKinds);
 }
 
 void SetViewedPlayerEquipment(const TGameItem* Equip, const uint8_t* Mode) {
