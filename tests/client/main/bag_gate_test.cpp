@@ -311,6 +311,43 @@ TEST_F(BagGateTest, HeroStacksMergeAndHeroItemsAreUsed) {
   ExpectHeader(Sent(CS_HERO_USE_ITEM), CS_HERO_USE_ITEM, kAccepted, 0, 0, 0, "金创药");
 }
 
+TEST_F(BagGateTest, EveryOtherRequestOfTheBagsGoesOutAsWritten) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  heroBag().DHeroItemBag.SetVisible(true);
+  // The refresh button with both bags shown, and the warehouse button.
+  bag().DArrangementClick(&bag().DArrangement);
+  ExpectHeader(Sent(CS_BAG_CONTENTS), CS_BAG_CONTENTS, 0, 0, 0, 0, "");
+  ExpectHeader(Sent(CS_HERO_BAG_CONTENTS), CS_HERO_BAG_CONTENTS, 0, 0, 0, 0, "");
+  bag().DArrangementExClick(&bag().DArrangementEx);
+  ExpectHeader(Sent(CS_MENU_COMMAND), CS_MENU_COMMAND, 0, 0, 0, 0, "@MaterialWarehouse");
+  // An item of the NPC dialog's box 2 put on the bag: taken back from that NPC, then placed.
+  CurMerchantId = 0x00030005;
+  HoldingItem = true;
+  HeldItemSource = -250;
+  HeldItem = Item("令牌", 40, 7050);
+  Click(30);
+  ExpectHeader(Sent(CS_SPOT_ITEM2), CS_SPOT_ITEM2, 7050, 2, 5, 3, "令牌");
+  EXPECT_EQ(BagItems[30].MakeIndex, 7050);
+  // The player's bag item dropped on the hero's grid, and the hero's on the player's.
+  HoldingItem = true;
+  HeldItemSource = 12;
+  HeldItem = Item("木剑", 5, 7051);
+  HeroClick(3);
+  ExpectHeader(Sent(CS_BAG_TO_HERO_BAG), CS_BAG_TO_HERO_BAG, 7051, 243, 0, 0, "木剑");
+  HeroHoldingItem = true;
+  HeroHeldItemSource = 4;
+  HeroHeldItem = Item("布衣", 10, 7052);
+  Click(31);
+  ExpectHeader(Sent(CS_HERO_BAG_TO_BAG), CS_HERO_BAG_TO_BAG, 7052, 251, 0, 0, "布衣");
+  // The hero's ring taken off onto its own grid.
+  ZeroItem(HeroWaitingItem.Item);
+  HeroHoldingItem = true;
+  HeroHeldItemSource = -9;
+  HeroHeldItem = Item("戒指", 22, 7053);
+  HeroClick(5);
+  ExpectHeader(Sent(CS_HERO_UNEQUIP), CS_HERO_UNEQUIP, 7053, 8, 0, 0, "戒指");
+}
+
 TEST_F(BagGateTest, HostileSizesAndAnswersNeverReachPastTheBags) {
   ASSERT_NO_FATAL_FAILURE(Start());
   heroBag().DHeroItemBag.SetVisible(true);
