@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/item_hint.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/character/bag_family.h"
@@ -159,6 +161,23 @@ class BagGateTest : public GateWindowTest {
   TActor player, hero;
   std::map<uint16_t, int> seen;
 };
+
+TEST_F(BagGateTest, TheRealProgramSetsEveryBagHook) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(FrmDlg->FindControl("DItemBag"), &bag().DItemBag);
+  EXPECT_EQ(FrmDlg->FindControl("DHeroItemBag"), &heroBag().DHeroItemBag);
+  for (TDControl* c : std::initializer_list<TDControl*>{&bag().DItemGrid, &heroBag().DHeroItemGrid})
+    EXPECT_TRUE(static_cast<bool>(static_cast<TDGrid*>(c)->OnGridSelect) && static_cast<TDGrid*>(c)->OnDblClick);
+  for (TDButton* b : {&bag().DGold, &bag().DCloseBag, &bag().DArrangement, &bag().DArrangementEx,
+                      &heroBag().DHeroItemGridClose})
+    EXPECT_TRUE(static_cast<bool>(b->OnClick)) << b->Name;
+  // The item hints read the player from the real program.
+  HintItem = Item("木剑", 5, 1);
+  std::string title, t2, t3, t4, t5;
+  bool usable = false;
+  BuildItemHint(title, t2, t3, t4, t5, usable, 1);
+  EXPECT_EQ(title, "~木剑\\");
+}
 
 TEST_F(BagGateTest, EquippedItemsDroppedOnTheBagAreTakenOffOnlyWhenTheServerAgrees) {
   ASSERT_NO_FATAL_FAILURE(Start());
