@@ -7,6 +7,7 @@
 #include "client/state/item_hint.h"
 #include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
+#include "client/windows/character/character_family.h"
 #include "client/main/main_window.h"
 #include "client/main/walk_to.h"
 #include "client/state/world_values.h"
@@ -29,6 +30,7 @@ namespace {
 
 std::unique_ptr<IDialogHost> g_host;
 TMainBagServices g_bag_services;
+TCharacterFamily* g_character = nullptr;
 TMiniMapWindow* g_miniMap = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
@@ -70,7 +72,10 @@ void CreateDialogForms() {
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
+  g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
 }
+
+TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
 
 TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
 
@@ -78,6 +83,7 @@ void FreeDialogForms() {
   SetItemHintSources({});
   BagFamily = nullptr;
   g_miniMap = nullptr;
+  g_character = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -150,6 +156,7 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
+  if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
   for (const char* name : {"DWMiniMap", "DWBotMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
   for (const char* name : {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"})
     Show(name, false);

@@ -26,6 +26,9 @@ TMiniMapWindow* MiniMapWindow();
 // The group, guild, friend, ranking and hero-choice windows added to FrmDlg
 // over the main window's senders.
 void AddMainSocialWindows();
+// The character family of FrmDlg; nullptr without the form.
+class TCharacterFamily;
+TCharacterFamily* CharacterFamily();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.

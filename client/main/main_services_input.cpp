@@ -114,7 +114,8 @@ void TMainInput::ToggleBagWindow() {
 }
 
 void TMainInput::ToggleStateWindow(int Page, int SubPage) {
-  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleStateWindow(Page, SubPage == 0);
+  // F10 shows the equipment page with the worn items, F11 the skill page in the view it had.
+  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleStateWindow(Page, Page == 0 && SubPage == 0);
 }
 
 bool TMainInput::TreasureBoxVisible() { return Shown("DBoxs"); }

@@ -21,6 +21,7 @@
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
+#include "client/main/window_requests_character.h"
 #include "client/main/map_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
@@ -111,12 +112,15 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
   frmMain = this;
   BarRequests = std::make_unique<TBarRequests>(*this);
   BarRequestsHost = BarRequests.get();
+  CharacterRequests = std::make_unique<TCharacterRequests>(*this);
+  CharacterRequestsHost = CharacterRequests.get();
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() {
   FormDestroy();
   if (BarRequestsHost == BarRequests.get()) BarRequestsHost = nullptr;
+  if (CharacterRequestsHost == CharacterRequests.get()) CharacterRequestsHost = nullptr;
   if (frmMain == this) frmMain = nullptr;
 }
 

@@ -92,6 +92,7 @@ extern uint8_t SendDigit;
 plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
 class TBarRequests;
+class TCharacterRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
@@ -114,6 +115,8 @@ class TfrmMain {
   std::unique_ptr<TMainIntake> ServerIntake;
   // The requests of the bottom bar's family (installed as BarRequestsHost).
   std::unique_ptr<TBarRequests> BarRequests;
+  // The character windows' requests (installed as CharacterRequestsHost).
+  std::unique_ptr<TCharacterRequests> CharacterRequests;
 
   plat::app::Window& Window() { return *window_; }
 

@@ -11,13 +11,23 @@ bool TFrmDlgBarWindows::Toggle(const char* Name) {
   return w->Visible;
 }
 
-void TFrmDlgBarWindows::ToggleStateWindow(int32_t, bool) { Toggle("DStateWin"); }
+void TFrmDlgBarWindows::ToggleStateWindow(int32_t FirstPage, bool ResetSecond) {
+  if (StateWindowToggle)
+    StateWindowToggle(FirstPage, ResetSecond);
+  else
+    Toggle("DStateWin");
+}
 
 void TFrmDlgBarWindows::ToggleBagWindow() {
   if (Toggle("DItemBag")) ArrangeBag();
 }
 
-void TFrmDlgBarWindows::ToggleHeroStateWindow() { Toggle("DStateHero"); }
+void TFrmDlgBarWindows::ToggleHeroStateWindow() {
+  if (HeroStateWindowToggle)
+    HeroStateWindowToggle();
+  else
+    Toggle("DStateHero");
+}
 
 void TFrmDlgBarWindows::ToggleHeroBagWindow() {
   if (Toggle("DHeroItemBag")) ArrangeHeroBag();

@@ -34,6 +34,10 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
 
+  // Set by the character family: its state windows' openers.
+  std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
+  std::function<void()> HeroStateWindowToggle;
+
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.
   bool Toggle(const char* Name);

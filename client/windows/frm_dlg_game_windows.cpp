@@ -11,7 +11,6 @@ struct TPlainWindow {
 
 // Name and designed caption.
 constexpr TPlainWindow kPlainWindows[] = {
-    {"DStateWin", "DStateWindow"},
     {"DItemBag", ""},
     {"DAnimalWin", "生肖界面"},
     {"DJewelryWin", "首饰盒"},
@@ -19,12 +18,10 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DUserState1", ""},
     {"DAnimalWinck", "生肖界面"},
     {"DJewelryWinck", "首饰盒"},
-    {"DStateHero", "英雄装备栏"},
     {"DHeroItemBag", "英雄包裹"},
     {"DAnimalWinyx", "生肖界面"},
     {"DJewelryWinyx", "首饰盒"},
     {"DHeroWindrago", "龙"},
-    {"DKeySelDlg", "魔法快捷键"},
     {"DDealDlg", "交易"},
     {"DDealRemoteDlg", ""},
     {"DBrwuwj", "任务文件"},
@@ -35,7 +32,6 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DWBoothS", "查看摊位"},
     {"DWSellOff", "寄售出售窗口"},
     {"DWSellOffList", "元宝寄售列表"},
-    {"DStrengthen", "强化"},
     {"DHorse", "Horse"},
     {"Clewattribute", ""},
     {"DSelfSoul", ""},

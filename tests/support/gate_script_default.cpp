@@ -136,7 +136,8 @@ std::vector<ServerMessage> EnterWorld() {
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
-  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1)}));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
+                                                                          Skill(kTrainableSkillId, "二重剑", 0, 0)}));
   const TGameItem sword = Item("木剑", 5, 1, 5001, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, 2, 5002, 5000, 5000);
   out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
@@ -295,14 +296,16 @@ void AddGameGate(GateScript& s) {
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
+  std::vector<TGameItem> bag{potion, candle};
+  for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
   // Two stacks to merge (once: then the whole of the second joins the first)
   // and a few things to carry around, use and look at.
   TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
   stack_a.Def.StackMax = stack_b.Def.StackMax = 10;
   const TGameItem sword = Item("木剑", 5, 2, 5103, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, 3, 5104, 5000, 5000);
-  rule(CS_BAG_CONTENTS,
-       {RecordListMsg(SC_BAG_CONTENTS, std::vector<TGameItem>{potion, candle, stack_a, stack_b, sword, robe})});
+  for (const TGameItem& item : {stack_a, stack_b, sword, robe}) bag.push_back(item);
+  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
   TGameItem merged = stack_a;
   merged.Dura = 9;
   GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
@@ -376,6 +379,7 @@ GateScript DefaultGateScript() {
   AddLoginGate(s);
   AddSelectionGate(s);
   AddGameGate(s);
+  AddCharacterAnswers(s);
   AddSocialRules(s);
   return s;
 }

@@ -207,8 +207,7 @@ TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
     const char* window;
   };
   const Case cases[] = {
-      {[&] { bar.ToggleStateWindow(3, true); }, "DStateWin"}, {[&] { bar.ToggleBagWindow(); }, "DItemBag"},
-      {[&] { bar.ToggleHeroStateWindow(); }, "DStateHero"},   {[&] { bar.ToggleHeroBagWindow(); }, "DHeroItemBag"},
+      {[&] { bar.ToggleBagWindow(); }, "DItemBag"}, {[&] { bar.ToggleHeroBagWindow(); }, "DHeroItemBag"},
       {[&] { bar.ToggleShopWindow(); }, "DShop"},
   };
   for (const Case& c : cases) {
