@@ -4,21 +4,50 @@
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
 #include "platform/app/application.h"
-#include "tests/client/windows/bar_fixture.h"
+#include <map>
+
+#include "client/widgets/engine_widget_host.h"
+#include "platform/clock/clock.h"
+#include "tests/client/state/library_canvas_fixture.h"
 #include "tests/client/windows/character/bag_fixture.h"
 
 // The bag windows on the recording canvas: which picture is drawn where.
 namespace {
 
-class BagDrawingTest : public BarTest {
+class BagDrawingTest : public LibraryCanvasTest {
  protected:
+  void WriteSparseLibrary(const std::string& name, int count, const std::map<int, std::pair<int, int>>& sizes) {
+    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      auto& image = images[static_cast<size_t>(i)];
+      const auto it = sizes.find(i);
+      image.picture.width = it == sizes.end() ? 1 : it->second.first;
+      image.picture.height = it == sizes.end() ? 1 : it->second.second;
+      image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
+    }
+    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
+    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzl"), files.wzl));
+    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzx"), files.wzx));
+  }
+  std::vector<DrawnQuad> QuadsOf(const std::vector<DrawnQuad>& all, int library, int index) {
+    const plat::gfx::Texture* t = Picture(library, index);
+    std::vector<DrawnQuad> out;
+    for (const DrawnQuad& q : all)
+      if (t && q.texture == t) out.push_back(q);
+    return out;
+  }
   void SetUp() override {
-    BarTest::SetUp();
+    LibraryCanvasTest::SetUp();
+    ResetClientState();
+    GameScreenWidth = 800;
+    GameScreenHeight = 600;
     WriteSparseLibrary("ui", 146, {{140, {360, 251}}, {142, {232, 180}}, {143, {232, 248}}, {0, {14, 20}}});
     WriteSparseLibrary("Prguse_16", 273, {{29, {36, 21}}, {271, {56, 24}}, {272, {56, 24}}});
     WriteSparseLibrary("Prguse2_16", 289, {{288, {10, 12}}});
     WriteSparseLibrary("Items", 3, {{1, {30, 20}}, {2, {24, 28}}});
-    OpenAll();
+    OpenLibraries();
+    host_ = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
+    WidgetHost = host_.get();
     form = std::make_unique<TFrmDlg>(nullptr);
     form->FormCreate();
     family = std::make_unique<TBagFamily>(*form, services);
@@ -30,9 +59,13 @@ class BagDrawingTest : public BarTest {
     PlayerActor = HeroActor = nullptr;
     family.reset();
     form.reset();
-    BarTest::TearDown();
+    WidgetHost = nullptr;
+    host_.reset();
+    LibraryCanvasTest::TearDown();
   }
 
+  plat::clock::ManualClock clock_{100000};
+  std::unique_ptr<TEngineWidgetHost> host_;
   plat::app::Application app;
   RecordingBagServices services;
   std::unique_ptr<TFrmDlg> form;
