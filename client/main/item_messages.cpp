@@ -12,6 +12,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/held_item.h"
 #include "client/state/world_values.h"
+#include "client/windows/bar_state.h"
 #include "client/world/actor.h"
 #include "platform/clock/clock.h"
 #include "shared/number_helpers.h"
@@ -302,6 +303,7 @@ void MoveAnswer(TWaitingItem& record, bool toHeroBag) {
   }
   ClearWaiting(record);
   BagMoveReady = 1;
+  ItemOpReady = true;
 }
 
 void PendingSettle(IDispatchHost&, const M& m) {
@@ -321,6 +323,7 @@ void PendingSettle(IDispatchHost&, const M& m) {
     ArrangeBag();
   }
   BagMoveReady = 1;
+  ItemOpReady = true;
 }
 
 // Answers to using an item: the kept copy goes back into the bag or is

@@ -4,6 +4,8 @@
 #include <string>
 #include <tuple>
 
+#include "client/main/main_services_bag.h"
+#include "client/state/item_hint.h"
 #include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/character/character_family.h"
@@ -11,8 +13,10 @@
 #include "client/main/main_window.h"
 #include "client/main/walk_to.h"
 #include "client/state/world_values.h"
+#include "client/windows/character/bag_family.h"
 #include "client/windows/features/browser_window.h"
 #include "client/windows/features/mini_map_window.h"
+#include "client/world/actor.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
@@ -27,6 +31,7 @@
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TMainBagServices g_bag_services;
 TCharacterFamily* g_character = nullptr;
 TMiniMapWindow* g_miniMap = nullptr;
 
@@ -63,6 +68,18 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  BagFamily = &FrmDlg->AddFamily(std::make_unique<TBagFamily>(*FrmDlg, g_bag_services));
+  // What the item hints read of the actors, the goods menu and the set table.
+  ItemHintSources sources;
+  sources.ReadActor = [](const TActor* actor, HintCharacter& out) {
+    if (!actor) return false;
+    out.Job = actor->Job;
+    out.Stats = actor->Stats;
+    return true;
+  };
+  sources.GoodsMenuShown = [] { return Shown("DMenuDlg"); };
+  sources.EqualSuitDescs = &EqualSuitDescs;
+  SetItemHintSources(sources);
   AddNpcFamilies();
   g_miniMap = &FrmDlg->AddFamily(std::make_unique<TMiniMapWindow>(*FrmDlg));
   g_miniMap->WalkTo = [](int32_t X, int32_t Y) {
@@ -79,6 +96,8 @@ TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
 TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
 
 void FreeDialogForms() {
+  SetItemHintSources({});
+  BagFamily = nullptr;
   g_miniMap = nullptr;
   g_character = nullptr;
   FrmDlg.reset();

@@ -18,6 +18,8 @@
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/login_windows.h"
+#include "client/main/main_services_bag.h"
+#include "client/windows/character/bag_family.h"
 #include "client/scenes/draw_screen.h"
 #include "client/state/bag_operations.h"
 #include "client/world/actor.h"
@@ -103,7 +105,9 @@ void TMainInput::ShopButtonClick() {
   if (TBarFamily* bar = Bar(); bar && bar->Bar.DBotMemo) bar->Bar.ButtonClick(bar->Bar.DBotMemo);
 }
 
-void TMainInput::ArrangeBag() { ::ArrangeBag(); }
+void TMainInput::ArrangeBag() {
+  if (BagFamily) BagFamily->ItemBag.DArrangementClick(&BagFamily->ItemBag.DArrangement);
+}
 
 void TMainInput::ToggleBagWindow() {
   if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleBagWindow();

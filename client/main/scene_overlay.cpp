@@ -7,6 +7,7 @@
 #include "client/scenes/login_scene.h"
 #include "client/scenes/select_chr_scene.h"
 #include "client/state/library_table.h"
+#include "client/windows/bar_state.h"
 #include "client/world/map.h"
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
@@ -28,6 +29,7 @@ bool TSceneOverlay::PlaySceneCurrent() {
 }
 
 void TSceneOverlay::SwitchScene(int SceneType) {
+  ItemOpReady = true;
   if (DrawScreen && SceneType >= 0 && SceneType <= 255) DrawScreen->SwitchScene(static_cast<uint8_t>(SceneType));
 }
 

@@ -232,8 +232,6 @@ constexpr UiPiece kUiPieces[] = {
     // The windows other parts of the game open, each with its name.
     {"ui", 2440, 298, 376, UiPiece::kPanel, "角色状态"},
     {"ui", 2444, 298, 376, UiPiece::kPanel, "英雄状态"},
-    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
-    {"ui", 142, 360, 251, UiPiece::kPanel, "英雄包裹"},
     {"ui", 2521, 262, 282, UiPiece::kPanel, "宠物"},
     {"ui", 2496, 211, 184, UiPiece::kPanel, "首饰"},
     {"ui", 101, 44, 26, UiPiece::kButton, "页"},
@@ -261,8 +259,17 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
     {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
     {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
-    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金"},
     {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
+    // The bag and hero-bag windows.
+    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
+    {"ui", 141, 232, 108, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 142, 232, 180, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 143, 232, 248, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 144, 232, 282, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 145, 232, 317, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 0, 14, 20, UiPiece::kButton, "X"},
+    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金币"},
+    {"Prguse_16", 271, 56, 24, UiPiece::kButton, ""},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -448,7 +455,7 @@ bool WriteTables(const fs::path& folder) {
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
   ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n");
   ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
-  ok &= WriteText(notes / "EqualSuitDescList.dat", "");
+  ok &= WriteText(notes / "EqualSuitDescList.dat", ";编号,件数,名称,衣服,...\r\n0,2,新手套装,布衣,,,,,,,,,,,1件:防御+1,2件:攻击+2,,,,,\r\n");
   ok &= WriteText(notes / "EffectResList.txt", "");
   std::error_code ec;
   for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);

@@ -24,7 +24,7 @@ using namespace demo;
 enum : uint16_t {
   SC_ENTER_GAME = 50, SC_MAP_ENTER = 51, SC_PLAYER_STATS = 52, SC_MAP_TITLE = 54, SC_ACTOR_TURN = 10,
   SC_ACTOR_SPEECH = 40, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
-  SC_BAG_CONTENTS = 201, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
+  SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203, SC_USE_ACCEPTED = 635, SC_PENDING_SETTLE = 20216, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
   SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
   SC_GAME_GATE = 525, SC_PAID_TIME = 529, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
@@ -40,7 +40,7 @@ enum : uint16_t {
 
 // Client idents.
 enum : uint16_t {
-  CS_BAG_CONTENTS = 81, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
+  CS_BAG_CONTENTS = 81, CS_USE_ITEM = 1006, CS_STACK_MERGE = 20213, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
   CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
@@ -298,7 +298,23 @@ void AddGameGate(GateScript& s) {
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
+  // Two stacks to merge (once: then the whole of the second joins the first)
+  // and a few things to carry around, use and look at.
+  TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
+  stack_a.Def.StackMax = stack_b.Def.StackMax = 10;
+  const TGameItem sword = Item("木剑", 5, 2, 5103, 4000, 4000);
+  const TGameItem robe = Item("布衣", 10, 3, 5104, 5000, 5000);
+  for (const TGameItem& item : {stack_a, stack_b, sword, robe}) bag.push_back(item);
   rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
+  TGameItem merged = stack_a;
+  merged.Dura = 9;
+  GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
+  merge.recog = 5101;
+  merge.param = 6;
+  merge.when = {{"merged", ""}};
+  merge.set_vars = {{"merged", "1"}};
+  rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});  // every other merge is refused: the stack comes back
+  rule(CS_USE_ITEM, {HeaderMsg(SC_USE_ACCEPTED)});
 
   // The house door opens on request; the step into it leads to the field.
   rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
@@ -357,6 +373,7 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
+      {"merged", ""},
       {"field", ""},
   };
   AddLoginGate(s);

@@ -182,6 +182,29 @@ TEST_F(GateServerTest, GameGateSessionFromLoginToMapChange) {
   EXPECT_EQ(server.Connections(Gate::Selection), 2);
 }
 
+TEST_F(GateServerTest, DemoBagHasStacksToMergeOnceAndPotionsToUse) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(81);
+  const Packet bag = Expect(client, 201);
+  EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
+  // The second stack merged into the first: settled whole, the first updated.
+  client.Send(20213, 5101, 6, 1, 0, "5102");
+  std::vector<Packet> merged = client.ReadUntil(203);
+  ASSERT_EQ(Idents(merged), (std::vector<uint16_t>{20216, 203}));
+  EXPECT_EQ(merged[0].header.Recog, 0);
+  TGameItem updated{};
+  DecodeBuffer(merged[1].body, &updated, sizeof updated);
+  EXPECT_EQ(updated.MakeIndex, 5101);
+  EXPECT_EQ(updated.Dura, 9);
+  // Later merges are refused: the held stack comes back unchanged.
+  client.Send(20213, 5101, 6, 1, 0, "5102");
+  EXPECT_EQ(Expect(client, 20216).header.Recog, -1);
+  client.Send(1006, 5003, 0, 0, 0, "金创药");
+  Expect(client, 635);
+}
+
 TEST_F(GateServerTest, TheVillageHasAMiniMapAndTheFieldNone) {
   ToGame();
   client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);

@@ -118,6 +118,23 @@ TEST_F(InputServicesTest, AKeyClosesTheLogoBeforeAnythingElse) {
   EXPECT_FALSE(input.LogoVisible());
 }
 
+TEST_F(InputServicesTest, AltRRefreshesTheShownBagOncePerFiveSeconds) {
+  TfrmMain& m = InGame();
+  Key(m, 120);  // F9
+  ASSERT_TRUE(Shown("DItemBag"));
+  Key(m, 'R', ssAlt);
+  EXPECT_TRUE(Pump([&] {
+    for (const auto& r : gate.Messages())
+      if (r.header.Ident == 81) return true;
+    return false;
+  }));
+  Key(m, 'R', ssAlt);
+  ASSERT_NE(DrawScreen, nullptr);
+  int refused = 0;
+  for (const auto& line : DrawScreen->ChatLines) refused += line.Text == "请稍后使用刷新功能...";
+  EXPECT_EQ(refused, 1);
+}
+
 TEST_F(InputServicesTest, GameKeysToggleTheWindowsAndEnterWorksTheChatEdit) {
   TfrmMain& m = InGame();
   ASSERT_NE(PlayerActor, nullptr);

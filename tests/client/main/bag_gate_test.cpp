@@ -1,0 +1,402 @@
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/main/client_idents.h"
+#include "client/main/item_use.h"
+#include "client/main/main_services_bag.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/main/server_dispatch.h"
+#include "client/main/server_idents.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/state/item_hint.h"
+#include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/character/bag_family.h"
+#include "client/windows/character/bag_state.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/actor.h"
+#include "tests/client/main/dispatch_fake_host.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using namespace test_support;
+
+namespace {
+
+using plat::app::ssCtrl;
+using plat::app::ssRight;
+using plat::app::ssShift;
+
+// Item ids whose requests the gate accepts, refuses or never answers.
+enum : int32_t {
+  kAccepted = 7001,
+  kRefused = 7002,
+  kLost = 7003,
+  kPartly = 7004,
+  kHeld = 7010,
+};
+
+TGameItem Item(const std::string& Name, uint8_t Kind, int32_t Id, uint16_t Dura = 1, uint16_t DuraMax = 1,
+               uint16_t StackMax = 0) {
+  TGameItem item{};
+  item.Def.Name.Assign(Name);
+  item.Def.Kind = Kind;
+  item.Def.Look = 1;
+  item.Def.StackMax = StackMax;
+  item.MakeIndex = Id;
+  item.Dura = Dura;
+  item.DuraMax = DuraMax;
+  return item;
+}
+
+GateScript BagScript() {
+  GateScript s = DefaultGateScript();
+  auto on = [&](uint16_t ident, int32_t recog, std::vector<ServerMessage> answers) -> GateRule& {
+    GateRule& r = s.Prepend(When(Gate::Game, ident, std::move(answers)));
+    r.recog = recog;
+    return r;
+  };
+  for (uint16_t ident : {CS_STACK_MERGE, CS_BAG_TO_HERO_BAG, CS_HERO_BAG_TO_BAG, CS_UNEQUIP, CS_USE_ITEM,
+                         CS_HERO_USE_ITEM})
+    on(ident, kLost, {});  // never answered
+  on(CS_STACK_MERGE, kAccepted, {HeaderMsg(SC_PENDING_SETTLE, 0)});
+  on(CS_STACK_MERGE, kRefused, {HeaderMsg(SC_PENDING_SETTLE, -1)});
+  on(CS_STACK_MERGE, kPartly, {HeaderMsg(SC_PENDING_SETTLE, 4, 0)});
+  on(CS_UNEQUIP, kAccepted, {HeaderMsg(SC_UNEQUIP_TO_BAG)});
+  on(CS_UNEQUIP, kRefused, {HeaderMsg(SC_UNEQUIP_FAIL)});
+  on(CS_BAG_TO_HERO_BAG, kAccepted, {HeaderMsg(SC_BAG_TO_HERO_OK)});
+  on(CS_BAG_TO_HERO_BAG, kRefused, {HeaderMsg(SC_BAG_TO_HERO_FAIL)});
+  on(CS_HERO_BAG_TO_BAG, kAccepted, {HeaderMsg(SC_HERO_TO_BAG_OK)});
+  on(CS_USE_ITEM, kAccepted, {HeaderMsg(SC_USE_ACCEPTED)});
+  on(CS_USE_ITEM, kRefused, {HeaderMsg(SC_USE_REFUSED)});
+  on(CS_HERO_USE_ITEM, kAccepted, {HeaderMsg(SC_HERO_BAG_ARRANGED)});
+  TGameItem rest = Item("金创药", 0, kAccepted, 15, 50, 50), part = Item("金创药", 0, 7020, 5, 50, 50);
+  on(CS_SPLIT_ITEM, kAccepted, {RecordMsg(SC_ITEM_UPDATED, rest), RecordMsg(SC_ITEM_ADDED, part)});
+  return s;
+}
+
+class BagGateTest : public GateWindowTest {
+ protected:
+  BagGateTest() : GateWindowTest(BagScript()) {}
+  ~BagGateTest() override {
+    FreeDialogForms();
+    PlayerActor = nullptr;
+    HeroActor = nullptr;
+  }
+
+  // The window connected to the game gate with the player (and the hero) in the game.
+  void Start() {
+    WriteServerSettings(gate.port(Gate::Game));
+    TfrmMain& m = MakeWithServices();
+    CreateDialogForms();
+    ASSERT_NE(BagFamily, nullptr);
+    m.FormShow();
+    ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
+    ResetBarState();
+    ResetBagState();
+    PlayerActor = &player;
+    HeroActor = &hero;
+    HeroBagSize = 20;
+    clock.Advance(10000);
+    bag().DItemBag.SetVisible(true);
+  }
+  TItemBag& bag() { return BagFamily->ItemBag; }
+  THeroItemBag& heroBag() { return BagFamily->HeroItemBag; }
+
+  // A left click on bag slot s through the form's background, as the mouse gives it.
+  void Click(int s, TShiftState Shift = 0) {
+    const int x = bag().DItemGrid.ParentToScreenX(bag().DItemGrid.GLeft) + (s - 6) % 8 * 38 + 19;
+    const int y = bag().DItemGrid.ParentToScreenY(bag().DItemGrid.GTop) + (s - 6) / 8 * 35 + 17;
+    FrmDlg->DBackground.MouseDown(plat::app::mbLeft, plat::app::ssLeft | Shift, x, y);
+    FrmDlg->DBackground.MouseUp(plat::app::mbLeft, Shift, x, y);
+  }
+  void Move(int s, TShiftState Shift) { bag().DItemGridGridMouseMove(&bag().DItemGrid, (s - 6) % 8, (s - 6) / 8, Shift); }
+  void DblClick(int s) {
+    bag().DItemGrid.SelCol = (s - 6) % 8;
+    bag().DItemGrid.SelRow = (s - 6) / 8;
+    bag().DItemGridDblClick(&bag().DItemGrid);
+  }
+  void HeroClick(int slot, TShiftState Shift = 0) {
+    heroBag().DHeroItemGridGridSelect(&heroBag().DHeroItemGrid, slot % 5, slot / 5, Shift);
+  }
+  void HeroMove(int slot, TShiftState Shift) {
+    heroBag().DHeroItemGridGridMouseMove(&heroBag().DHeroItemGrid, slot % 5, slot / 5, Shift);
+  }
+
+  // The next message of `ident` the gate received, after waiting for it.
+  GateServer::Received Sent(uint16_t ident) {
+    const int n = ++seen[ident];
+    EXPECT_TRUE(Pump([&] { return Count(ident) >= n; })) << ident;
+    GateServer::Received next;
+    int k = 0;
+    for (const auto& m : gate.Messages())
+      if (m.header.Ident == ident && ++k == n) next = m;
+    return next;
+  }
+  // Runs the messages a while, long enough for an answer to come.
+  void Settle() {
+    int passes = 0;
+    Pump([&] { return ++passes > 300; });
+  }
+  int Count(uint16_t ident) {
+    int n = 0;
+    for (const auto& m : gate.Messages()) n += m.header.Ident == ident;
+    return n;
+  }
+  static void ExpectHeader(const GateServer::Received& m, uint16_t ident, int32_t recog, uint16_t param, uint16_t tag,
+                           uint16_t series, const std::string& text) {
+    EXPECT_EQ(m.header.Ident, ident);
+    EXPECT_EQ(m.header.Recog, recog);
+    EXPECT_EQ(m.header.Param, param);
+    EXPECT_EQ(m.header.Tag, tag);
+    EXPECT_EQ(m.header.Series, series);
+    EXPECT_EQ(m.body, text.empty() ? std::string() : EncodeString(text));
+  }
+
+  TActor player, hero;
+  std::map<uint16_t, int> seen;
+};
+
+TEST_F(BagGateTest, TheRealProgramSetsEveryBagHook) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(FrmDlg->FindControl("DItemBag"), &bag().DItemBag);
+  EXPECT_EQ(FrmDlg->FindControl("DHeroItemBag"), &heroBag().DHeroItemBag);
+  for (TDControl* c : std::initializer_list<TDControl*>{&bag().DItemGrid, &heroBag().DHeroItemGrid})
+    EXPECT_TRUE(static_cast<bool>(static_cast<TDGrid*>(c)->OnGridSelect) && static_cast<TDGrid*>(c)->OnDblClick);
+  for (TDButton* b : {&bag().DGold, &bag().DCloseBag, &bag().DArrangement, &bag().DArrangementEx,
+                      &heroBag().DHeroItemGridClose})
+    EXPECT_TRUE(static_cast<bool>(b->OnClick)) << b->Name;
+  // The item hints read the player from the real program.
+  HintItem = Item("木剑", 5, 1);
+  std::string title, t2, t3, t4, t5;
+  bool usable = false;
+  BuildItemHint(title, t2, t3, t4, t5, usable, 1);
+  EXPECT_EQ(title, "~木剑\\");
+}
+
+TEST_F(BagGateTest, EquippedItemsDroppedOnTheBagAreTakenOffOnlyWhenTheServerAgrees) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Accepted: the ring reaches the bag with the answer, not before.
+  HoldingItem = true;
+  HeldItemSource = -8;
+  HeldItem = Item("戒指", 22, kAccepted);
+  Click(20);
+  ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kAccepted, 7, 0, 0, "戒指");
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(FindBagItem(Item("戒指", 22, kAccepted)), -1);
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("戒指", 22, kAccepted)) >= 0; }));
+  EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+  // Refused: the necklace goes back into its slot.
+  HoldingItem = true;
+  HeldItemSource = -4;
+  HeldItem = Item("项链", 19, kRefused);
+  Click(21);
+  ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kRefused, 3, 0, 0, "项链");
+  ASSERT_TRUE(Pump([] { return EquipItems[3].MakeIndex == kRefused; }));
+  EXPECT_EQ(FindBagItem(Item("项链", 19, kRefused)), -1);
+}
+
+TEST_F(BagGateTest, DragAndDropInsideTheBagIsLocal) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  BagItems[6] = Item("木剑", 5, 8001);
+  BagItems[7] = Item("布衣", 10, 8002);
+  Click(6);
+  Click(7);
+  Click(40);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(BagItems[7].MakeIndex, 8001);
+  EXPECT_EQ(BagItems[40].MakeIndex, 8002);
+  EXPECT_TRUE(ItemIsEmpty(BagItems[6]));
+  // A link of the sword into the chat line with Shift.
+  Click(7, ssShift);
+  EXPECT_EQ(FrmDlg->BarFamily->Chat.DEditsay->GetText(), "{木剑=8001}");
+  EXPECT_EQ(gate.Messages().size(), 0u);
+}
+
+TEST_F(BagGateTest, StackMergeAcceptedRefusedPartlyAndLost) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Case {
+    int32_t target;
+    int heldCount;  // the held stack's count in the bag afterwards; 0: none
+  };
+  const Case cases[] = {{kAccepted, 0}, {kRefused, 3}, {kPartly, 4}};
+  int sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    BagItems[10] = Item("金创药", 0, c.target, 6, 10, 10);
+    BagItems[11] = Item("金创药", 0, kHeld, 3, 10, 10);
+    Click(11);
+    Click(10);
+    ExpectHeader(Sent(CS_STACK_MERGE), CS_STACK_MERGE, c.target, 3, 1, 0, std::to_string(kHeld));
+    ++sent;
+    ASSERT_TRUE(Pump([&] { return Count(CS_STACK_MERGE) == sent && ItemOpReady; }));
+    const int slot = FindBagItem(Item("金创药", 0, kHeld));
+    if (c.heldCount == 0) {
+      EXPECT_EQ(slot, -1);
+    } else {
+      ASSERT_GE(slot, 0);
+      EXPECT_EQ(BagItems[slot].Dura, c.heldCount);
+      ZeroItem(BagItems[slot]);
+    }
+    EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+    clock.Advance(600);
+  }
+  // Lost: the held stack waits for an answer that never comes; further
+  // drops swap instead of merging.
+  BagItems[10] = Item("金创药", 0, kLost, 6, 10, 10);
+  BagItems[11] = Item("金创药", 0, kHeld, 3, 10, 10);
+  Click(11);
+  Click(10);
+  ExpectHeader(Sent(CS_STACK_MERGE), CS_STACK_MERGE, kLost, 3, 1, 0, std::to_string(kHeld));
+  Settle();
+  EXPECT_EQ(WaitingItem.Item.MakeIndex, kHeld);
+  EXPECT_FALSE(ItemOpReady);
+  BagItems[12] = Item("金创药", 0, 7030, 3, 10, 10);
+  clock.Advance(600);
+  Click(12);
+  Click(10);
+  EXPECT_EQ(HeldItem.MakeIndex, kLost);  // swapped
+}
+
+TEST_F(BagGateTest, SplitSendsTheTypedCountAndTheServerFillsTheBag) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  BagItems[15] = Item("金创药", 0, kAccepted, 20, 50, 50);
+  dialogs.input = "5";
+  Move(15, ssShift | ssRight);
+  ExpectHeader(Sent(CS_SPLIT_ITEM), CS_SPLIT_ITEM, kAccepted, 5, 1, 0, "金创药");
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("金创药", 0, 7020)) >= 0; }));
+  EXPECT_EQ(BagItems[15].Dura, 15);
+}
+
+TEST_F(BagGateTest, DoubleClickUsesAnItemAndTheAnswerSettlesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  BagItems[8] = Item("金创药", 0, kAccepted);
+  DblClick(8);
+  ExpectHeader(Sent(CS_USE_ITEM), CS_USE_ITEM, kAccepted, 0, 0, 0, "金创药");
+  ASSERT_TRUE(Pump([] { return ItemIsEmpty(EatingItem); }));
+  EXPECT_EQ(FindBagItem(Item("金创药", 0, kAccepted)), -1);
+  BagItems[9] = Item("回城卷", 3, kRefused);
+  clock.Advance(1000);
+  DblClick(9);
+  ExpectHeader(Sent(CS_USE_ITEM), CS_USE_ITEM, kRefused, 0, 0, 0, "回城卷");
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("回城卷", 3, kRefused)) >= 0; }));
+}
+
+TEST_F(BagGateTest, ItemsPassBetweenTheBagsOneTransferAtATime) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Right-button drag to the hero: accepted and refused.
+  BagItems[6] = Item("木剑", 5, kAccepted);
+  Move(6, ssRight);
+  ExpectHeader(Sent(CS_BAG_TO_HERO_BAG), CS_BAG_TO_HERO_BAG, kAccepted, 6, 0, 0, "木剑");
+  ASSERT_TRUE(Pump([] { return FindHeroBagItem(Item("木剑", 5, kAccepted)) >= 0; }));
+  BagItems[7] = Item("布衣", 10, kRefused);
+  Move(7, ssRight);
+  ExpectHeader(Sent(CS_BAG_TO_HERO_BAG), CS_BAG_TO_HERO_BAG, kRefused, 7, 0, 0, "布衣");
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("布衣", 10, kRefused)) >= 0; }));
+  // Ctrl + click in the hero bag sends the clicked slot back to the player.
+  const int slot = FindHeroBagItem(Item("木剑", 5, kAccepted));
+  HeroClick(slot, ssCtrl);
+  ExpectHeader(Sent(CS_HERO_BAG_TO_BAG), CS_HERO_BAG_TO_BAG, kAccepted, static_cast<uint16_t>(slot), 0, 0, "木剑");
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("木剑", 5, kAccepted)) >= 0; }));
+  // Lost: the item waits in HeroWaitingItem and no second transfer goes out.
+  BagItems[8] = Item("头盔", 15, kLost);
+  BagItems[9] = Item("靴子", 52, 7040);
+  Move(8, ssRight);
+  ExpectHeader(Sent(CS_BAG_TO_HERO_BAG), CS_BAG_TO_HERO_BAG, kLost, 8, 0, 0, "头盔");
+  Settle();
+  Move(9, ssRight);
+  EXPECT_EQ(Count(CS_BAG_TO_HERO_BAG), 3);
+  EXPECT_EQ(HeroWaitingItem.Item.MakeIndex, kLost);
+  EXPECT_EQ(BagItems[9].MakeIndex, 7040);
+}
+
+TEST_F(BagGateTest, HeroStacksMergeAndHeroItemsAreUsed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeroBagItems[1] = Item("金创药", 0, kAccepted, 6, 10, 10);
+  HeroBagItems[2] = Item("金创药", 0, kHeld, 3, 10, 10);
+  HeroClick(2);
+  HeroClick(1);
+  ExpectHeader(Sent(CS_STACK_MERGE), CS_STACK_MERGE, kAccepted, 3, 2, 0, std::to_string(kHeld));
+  ASSERT_TRUE(Pump([] { return ItemOpReady; }));
+  EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+  heroBag().DHeroItemGrid.SelCol = 1;
+  heroBag().DHeroItemGrid.SelRow = 0;
+  heroBag().DHeroItemGridDblClick(&heroBag().DHeroItemGrid);
+  ExpectHeader(Sent(CS_HERO_USE_ITEM), CS_HERO_USE_ITEM, kAccepted, 0, 0, 0, "金创药");
+}
+
+TEST_F(BagGateTest, EveryOtherRequestOfTheBagsGoesOutAsWritten) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  heroBag().DHeroItemBag.SetVisible(true);
+  // The refresh button with both bags shown, and the warehouse button.
+  bag().DArrangementClick(&bag().DArrangement);
+  ExpectHeader(Sent(CS_BAG_CONTENTS), CS_BAG_CONTENTS, 0, 0, 0, 0, "");
+  ExpectHeader(Sent(CS_HERO_BAG_CONTENTS), CS_HERO_BAG_CONTENTS, 0, 0, 0, 0, "");
+  bag().DArrangementExClick(&bag().DArrangementEx);
+  ExpectHeader(Sent(CS_MENU_COMMAND), CS_MENU_COMMAND, 0, 0, 0, 0, "@MaterialWarehouse");
+  // An item of the NPC dialog's box 2 put on the bag: taken back from that NPC, then placed.
+  CurMerchantId = 0x00030005;
+  HoldingItem = true;
+  HeldItemSource = -250;
+  HeldItem = Item("令牌", 40, 7050);
+  Click(30);
+  ExpectHeader(Sent(CS_SPOT_ITEM2), CS_SPOT_ITEM2, 7050, 2, 5, 3, "令牌");
+  EXPECT_EQ(BagItems[30].MakeIndex, 7050);
+  // The player's bag item dropped on the hero's grid, and the hero's on the player's.
+  HoldingItem = true;
+  HeldItemSource = 12;
+  HeldItem = Item("木剑", 5, 7051);
+  HeroClick(3);
+  ExpectHeader(Sent(CS_BAG_TO_HERO_BAG), CS_BAG_TO_HERO_BAG, 7051, 243, 0, 0, "木剑");
+  HeroHoldingItem = true;
+  HeroHeldItemSource = 4;
+  HeroHeldItem = Item("布衣", 10, 7052);
+  Click(31);
+  ExpectHeader(Sent(CS_HERO_BAG_TO_BAG), CS_HERO_BAG_TO_BAG, 7052, 251, 0, 0, "布衣");
+  // The hero's ring taken off onto its own grid.
+  ZeroItem(HeroWaitingItem.Item);
+  HeroHoldingItem = true;
+  HeroHeldItemSource = -9;
+  HeroHeldItem = Item("戒指", 22, 7053);
+  HeroClick(5);
+  ExpectHeader(Sent(CS_HERO_UNEQUIP), CS_HERO_UNEQUIP, 7053, 8, 0, 0, "戒指");
+}
+
+TEST_F(BagGateTest, HostileSizesAndAnswersNeverReachPastTheBags) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  heroBag().DHeroItemBag.SetVisible(true);
+  for (int32_t size : {100000, -3, 52}) {
+    ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(SC_HERO_BAG_SIZE, size)}));
+    ASSERT_TRUE(Pump([&] { return HeroBagSize == std::clamp(size, 0, kBagSlots); })) << size;
+    for (int row = 0; row < heroBag().DHeroItemGrid.RowCount; ++row)
+      for (int col = 0; col < 5; ++col) {
+        EXPECT_LT(heroBag().LiveSlot(col, row), kBagSlots);
+        HeroClick(col + row * 5);
+        HeroMove(col + row * 5, ssRight);
+      }
+  }
+  // Answers nobody asked for move nothing into the bags.
+  const int before = CountBagItems();
+  ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(SC_PENDING_SETTLE, 5), HeaderMsg(SC_BAG_TO_HERO_OK),
+                                     HeaderMsg(SC_HERO_TO_BAG_OK), HeaderMsg(SC_BAG_TO_HERO_FAIL)}));
+  Settle();
+  EXPECT_EQ(CountBagItems(), before);
+  EXPECT_TRUE(ItemOpReady);
+}
+
+TEST(BagDispatchTest, EveryAnswerTheBagsWaitForHasAHandler) {
+  FakeDispatchHost host;
+  TServerDispatcher dispatcher(host);
+  for (uint16_t ident : {SC_BAG_CONTENTS, SC_HERO_BAG_CONTENTS, SC_HERO_BAG_SIZE, SC_HERO_TO_BAG_OK, SC_BAG_TO_HERO_OK,
+                         SC_BAG_TO_HERO_OK2, SC_BAG_TO_HERO_FAIL, SC_PENDING_SETTLE, SC_UNEQUIP_TO_BAG, SC_UNEQUIP_FAIL,
+                         SC_ITEM_ADDED, SC_ITEM_UPDATED, SC_USE_ACCEPTED, SC_USE_REFUSED, SC_HERO_BAG_ARRANGED,
+                         SC_HERO_MOVING_TO_HERO_BAG})
+    EXPECT_NE(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
+}
+
+}  // namespace
