@@ -43,6 +43,7 @@ class QuietDialogs : public IMainDialogs {
   void SetChatPasswordMask(bool) override {}
   bool ChatPasswordMask() override { return false; }
   void HideChatEdit() override {}
+  void FocusChatEdit() override {}
   void OpenDrinkDialog(const std::string&) override {}
   void TakeChosenDrinkCup() override {}
   int SellDlgMode() override { return 0; }
