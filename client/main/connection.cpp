@@ -15,6 +15,7 @@
 #include "client/state/friend_lists.h"
 #include "client/state/icon_buttons.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -211,6 +212,7 @@ void TfrmMain::CloseGameWindows() {
   for (TGameItem& i : HeroZodiacItems) ZeroItem(i);
   for (TGameItem& i : HeroJewelryItems) ZeroItem(i);
   for (TGameItem& i : HeroBagItems) ZeroItem(i);
+  for (THeroChoice& c : HeroChoices) c = THeroChoice{};
   HeroMagicList.clear();
   HeroInnerForceMagics.clear();
   CurMerchantId = -1;

@@ -17,6 +17,7 @@ class IActorRouter;
 class TActor;
 class IChatMessageHost;
 class INpcMessageHost;
+class ISocialMessageHost;
 
 // Widgets that the server's settings and login answers show, hide, place or
 // give hints.
@@ -134,6 +135,9 @@ class IDispatchHost {
   virtual IChatMessageHost* ChatHost() { return nullptr; }
   // The NPC dialog handlers' host; without one they do nothing.
   virtual INpcMessageHost* NpcHost() { return nullptr; }
+  // The group, guild, ranking and hero-choice handlers' host; without one
+  // they store what they carry and show nothing.
+  virtual ISocialMessageHost* SocialHost() { return nullptr; }
 };
 
 // The world's actors as dispatch routes messages to them. The world finds

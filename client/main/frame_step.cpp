@@ -201,7 +201,8 @@ void TfrmMain::CountDownTimerTimer() {
 }
 
 void TfrmMain::TimerBrowserUpdateTimer() {
-  // The browser window is brought to the front here once it exists.
+  // Pages open in the user's own browser, a window of its own: nothing is
+  // brought to the front.
   TimerBrowserUpdate.SetEnabled(false);
 }
 

@@ -3,18 +3,28 @@
 #include <memory>
 #include <string>
 
+#include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
+#include "client/main/main_window.h"
+#include "client/main/walk_to.h"
+#include "client/state/world_values.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/sell_dialog.h"
+#include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
+#include "platform/process/process.h"
 
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TMiniMapWindow* g_miniMap = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -35,9 +45,20 @@ void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  AddNpcFamilies();
+  g_miniMap = &FrmDlg->AddFamily(std::make_unique<TMiniMapWindow>(*FrmDlg));
+  g_miniMap->WalkTo = [](int32_t X, int32_t Y) {
+    PickupItemIndex = -1;
+    if (frmMain) frmMain->ClientAutoGotoXY(X, Y, 0, MapTitle);
+  };
+  FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
+  AddMainSocialWindows();
 }
 
+TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
+
 void FreeDialogForms() {
+  g_miniMap = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -81,6 +102,7 @@ void TMainDialogs::PlaceLoginWindows() {
 
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -109,7 +131,9 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
-  for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : {"DWMiniMap", "DWBotMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  for (const char* name : {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"})
+    Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
 }
 
@@ -162,7 +186,10 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
   if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
 }
 
-int TMainDialogs::SellDlgMode() { return 0; }
+int TMainDialogs::SellDlgMode() {
+  const TSellDialog* sell = FormSellDialog();
+  return sell ? static_cast<int>(sell->SellMode) : 0;
+}
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
 
@@ -170,3 +197,4 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }

@@ -12,6 +12,7 @@
 
 class TDControl;
 class IDialogHost;
+class TMiniMapWindow;
 
 // The main window's frame timer, frame step and gold drop for the form.
 std::unique_ptr<IDialogHost> MakeMainDialogHost();
@@ -20,6 +21,11 @@ std::unique_ptr<IDialogHost> MakeMainDialogHost();
 void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
+// The mini map's family of FrmDlg; nullptr without the form.
+TMiniMapWindow* MiniMapWindow();
+// The group, guild, friend, ranking and hero-choice windows added to FrmDlg
+// over the main window's senders.
+void AddMainSocialWindows();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.
@@ -57,6 +63,7 @@ class TMainDialogs final : public IMainDialogs {
   void ShowSignIcon() override;
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
+  void AppendGuildChat(const std::string& Line) override;
 };
 
 // The designed name of a widget the server's settings change.

@@ -310,6 +310,10 @@ class TfrmMain {
   void SendFeedHorse();
   void SendHorseSkill(uint16_t N);
   void SendSelHero(int32_t N, const std::string& Name);
+  // CS_QUERY_RANKING 3500: Recog the page, Param the group, Tag the sub-list.
+  void SendQueryRanking(int32_t Page, uint16_t Group, uint16_t Sub);
+  // CS_VIEW_RANKED_PLAYER 83: Recog the record kind, the name as body.
+  void SendViewRankedPlayer(int32_t Kind, const std::string& Name);
   void SendHeroAttackMode();
   void SendPetDeath();
   void SendDrinkChoice(int32_t MerchantId, const std::string& Command);

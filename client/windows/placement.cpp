@@ -186,6 +186,13 @@ constexpr TPlacementRow kGameRows[] = {
     {"DHeroAttackMode", "DHeroIcon", ui, 1330, P::Abs(122), P::Abs(58), K, K},
     {"DHeroAttackModeOK", "DHeroIconOk", ui, 1330, P::Abs(12), P::Abs(78), K, K},
     // Fixed widgets inside the game windows.
+    {"DMenuPrev", "DMenuDlg", Prg, 388, P::Abs(51), P::Abs(171), K, K},
+    {"DMenuNext", "DMenuDlg", Prg, 387, P::Abs(93), P::Abs(171), K, K},
+    {"DMenuBuy", "DMenuDlg", Prg, 45, P::Abs(215), P::Abs(171), K, K},
+    {"DMenuClose", "DMenuDlg", Prg2, 279, P::Abs(291), P::Abs(0), K, K},
+    {"DSellDlgOk", "DSellDlg", Prg, 393, P::Abs(82), P::Abs(140), P::Abs(36), P::Abs(35)},
+    {"DSellDlgClose", "DSellDlg", Prg2, 279, P::Abs(115), P::Abs(0), K, K},
+    {"DSellDlgSpot", "DSellDlg", kNone, 0, P::Abs(27), P::Abs(67), P::Abs(61), P::Abs(52)},
     {"DStatePage1", "DStateWin", ui, 101, P::Abs(17), P::Abs(63), P::Abs(44), P::Abs(26)},
     {"DStatePage2", "DStateWin", ui, 101, P::Abs(60), P::Abs(63), P::Abs(44), P::Abs(26)},
     {"DStatePage3", "DStateWin", ui, 101, P::Abs(103), P::Abs(63), P::Abs(44), P::Abs(26)},

@@ -9,6 +9,7 @@
 
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
+#include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -158,6 +159,13 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 360, 452, 179, UiPiece::kPanel, ""},
     {"Prguse_16", 380, 256, 359, UiPiece::kPanel, ""},
     {"Prguse_16", 384, 416, 176, UiPiece::kPanel, ""},
+    {"Prguse_16", 385, 308, 199, UiPiece::kPanel, ""},
+    {"Prguse_16", 387, 30, 20, UiPiece::kButton, "->", 2},
+    {"Prguse_16", 388, 30, 20, UiPiece::kButton, "<-", 2},
+    {"Prguse_16", 45, 60, 24, UiPiece::kButton, "购买"},
+    {"Prguse_16", 46, 60, 24, UiPiece::kButton, "购买", 2},
+    {"Prguse_16", 392, 138, 180, UiPiece::kPanel, ""},
+    {"Prguse_16", 393, 36, 35, UiPiece::kButton, "OK", 2},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
     {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
     {"Prguse_16", 8, 40, 40, UiPiece::kButton, "状态"},
@@ -209,6 +217,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
         break;
     }
   }
+  AddSocialPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -244,6 +253,66 @@ void AddInterface(std::map<std::string, Library>& libs) {
   static constexpr uint32_t glow_colours[] = {0xFFFF8020, 0xFF20A0FF, 0xFFFFE040, 0xFF60FF60};
   for (int g = 0; g < 4; ++g)
     for (int f = 0; f < 40; ++f) scenes[glow_starts[g] + f] = Glow(64, f, glow_colours[g]);
+}
+
+// The mini map: the maps' pictures in mmap (1.5 pixels a cell across, 1
+// down; the village is picture 1, the field picture 2), the frame pieces,
+// its button and the flags of the interface library.
+void AddMiniMaps(std::map<std::string, Library>& libs) {
+  constexpr uint32_t grass = 0xFF3C7A34, road = 0xFFC8B070, wall = 0xFF202818, roof = 0xFF9A4A28;
+  demo_art::Canvas village(72, 48, grass);
+  village.FillRect(0, 20, 72, 1, road);
+  village.FillRect(30, 0, 2, 48, road);
+  village.FrameRect(0, 0, 72, 48, wall, 1);
+  village.FillRect(39, 12, 15, 5, roof);  // the house, cells 26..34 x 12..16
+  village.FillRect(45, 16, 2, 1, road);   // its door
+  village.FillRect(36, 18, 2, 1, 0xFFFFE040);  // the elder
+  libs["mmap"][1] = village.Take();
+  demo_art::Canvas field(48, 32, 0xFF4C8A3A);
+  field.FillRect(15, 0, 2, 32, road);
+  for (int n = 0; n < 30; ++n) {
+    const int x = (n * 13) % 30 + 1, y = (n * 7) % 30 + 1;
+    if (x != 10) field.FillRect(x * 3 / 2, y, 2, 1, 0xFF1E4A1A);
+  }
+  libs["mmap"][2] = field.Take();
+
+  Library& ui = libs["ui"];
+  constexpr uint32_t edge = 0xFFB09050, dark = 0xFF201810;
+  for (int n : {980, 981, 982}) {  // the top bar
+    demo_art::Canvas c(40, 22);
+    c.Gradient(0, 0, 40, 22, 0xFF483828, dark);
+    c.FillRect(0, 20, 40, 2, edge);
+    if (n == 980) c.FillRect(0, 0, 2, 22, edge);
+    if (n == 982) c.FillRect(38, 0, 2, 22, edge);
+    ui[n] = c.Take();
+  }
+  struct Side {
+    int n, height;
+    bool left, right, top, bottom;
+  };
+  constexpr Side sides[] = {{990, 18, true, false, true, false},  {991, 18, false, false, true, false},
+                            {992, 18, false, true, true, false},  {993, 40, true, false, false, false},
+                            {994, 40, false, true, false, false}, {995, 38, true, false, false, true},
+                            {996, 38, false, false, false, true}, {997, 38, false, true, false, true}};
+  for (const Side& s : sides) {
+    demo_art::Canvas c(40, s.height);
+    if (s.left) c.FillRect(0, 0, 5, s.height, edge), c.FillRect(4, 0, 1, s.height, dark);
+    if (s.right) c.FillRect(35, 0, 5, s.height, edge), c.FillRect(35, 0, 1, s.height, dark);
+    if (s.top) c.FillRect(0, 0, 40, 5, edge);
+    if (s.bottom) c.FillRect(0, 35, 40, 3, edge);
+    ui[s.n] = c.Take();
+  }
+  demo_art::Canvas plate(40, 22);  // under the area kind
+  plate.FillRect(1, 3, 38, 17, 0xFF302018);
+  plate.FrameRect(1, 3, 38, 17, 0xFF806030, 1);
+  ui[973] = plate.Take();
+  for (int state = 0; state < 3; ++state) ui[983 + state] = demo_art::Button(22, 22, "图", state);
+  for (int n = 0; n < 4; ++n) {  // flags: another guild's (red), the own guild's (blue), two blink frames
+    demo_art::Canvas c(10, 14);
+    c.FillRect(1, 0, 1, 14, 0xFFE0E0E0);
+    c.FillRect(2, 1, 8, 6, n < 2 ? (n ? 0xFFFF6060 : 0xFFC02020) : (n == 2 ? 0xFF2040C0 : 0xFF6080FF));
+    ui[790 + n] = c.Take();
+  }
 }
 
 bool WriteMaps(const fs::path& folder, DemoWorldContents& out) {
@@ -365,6 +434,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   AddCreatures(libs);
   AddGround(libs);
   AddInterface(libs);
+  AddMiniMaps(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);
   if (!WriteMaps(folder, out)) return fail("maps");

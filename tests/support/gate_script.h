@@ -126,11 +126,15 @@ inline constexpr const char* kDemoPassword = "demo123";
 // messages that put the player into the world, walking and running, chat, an
 // NPC dialog, an item on the ground, a map change and the log-out.
 GateScript DefaultGateScript();
+// The group, guild, ranking and hero-choice answers of the default script.
+void AddSocialRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
 inline constexpr int32_t kPlayerId = 100001;
 inline constexpr int32_t kNpcId = 200001;
+inline constexpr int32_t kMerchantId = 200002;  // the shopkeeper: goods, buying, repairs, storage
+inline constexpr uint16_t kMerchantX = 17, kMerchantY = 17;
 inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
@@ -144,6 +148,7 @@ extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"
 extern const char* const kServerName;
 extern const char* const kCharacterName;  // the last played character
+extern const char* const kGuildName;      // the guild the player leads
 }  // namespace demo
 
 }  // namespace test_support

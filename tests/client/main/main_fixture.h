@@ -175,13 +175,14 @@ class FakeDialogs : public IMainDialogs {
   void HideChatEdit() override {}
   void OpenDrinkDialog(const std::string&) override {}
   void TakeChosenDrinkCup() override {}
-  int SellDlgMode() override { return 0; }
+  int SellDlgMode() override { return sellMode; }
   void HideSignIcon() override {}
   void CloseMerchantDialog() override {}
 
   std::vector<std::string> boxes;
   std::vector<int> answers;
   std::string input;
+  int sellMode = 0;
   bool checkCodeShown = false;
   bool mask = false;
 

@@ -16,6 +16,7 @@ class WireDialogsTest : public ::testing::Test {
   WireDialogsTest() {
     FrmDlg = std::make_unique<TFrmDlg>(nullptr);
     FrmDlg->FormCreate();
+    AddMainSocialWindows();
   }
   ~WireDialogsTest() override { FrmDlg.reset(); }
 
@@ -65,9 +66,15 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(true);
   TDWindow& activity = Window("DActivities3");
   activity.Visible = true;
+  const char* social[] = {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"};
+  for (const char* name : social) {
+    ASSERT_NE(FrmDlg->FindControl(name), nullptr) << name;
+    FrmDlg->FindControl(name)->Visible = true;
+  }
   dialogs.CloseGameWindows();
   for (const auto& w : FrmDlg->GameWindows->Windows) EXPECT_FALSE(w->Visible) << w->Name;
   EXPECT_FALSE(activity.Visible);
+  for (const char* name : social) EXPECT_FALSE(FrmDlg->FindControl(name)->Visible) << name;
 
   // The sign button of the bottom bar, shown and hidden by the server.
   ASSERT_NE(FrmDlg->FindControl("DSighIcon"), nullptr);
