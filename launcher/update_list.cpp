@@ -206,10 +206,11 @@ void TFrmMain::DownloadUpdates() {
     std::error_code ec;
     if (p.PatchType != 0) stdfs::create_directories(stdfs::path(*target).parent_path(), ec);
     bool self = p.PatchType == 0;
-    // Only types 0 to 2 have their content checked.
+    // Only the launcher and game files of types 1 and 2 are checked against their digest.
     const bool checked = p.PatchType >= 0 && p.PatchType <= 2;
-    TFHttpUpdate::Outcome outcome = HttpUpdater.DownloadReplace(
-        p.Url, *target, checked ? std::string_view(p.Md5) : std::string_view(), self ? BakPath : std::string(), self);
+    TFHttpUpdate::Outcome outcome =
+        HttpUpdater.DownloadReplace(p.Url, *target, checked ? std::string_view(p.Md5) : std::string_view(),
+                                    self ? BakPath : std::string(), self);
     if (outcome == TFHttpUpdate::Outcome::Failed || outcome == TFHttpUpdate::Outcome::Cancelled) {
       lbInfo.Caption = "下载文件出错,请联系管理员...";
       return;

@@ -120,6 +120,70 @@ TEST_F(UpdatesTest, EntriesOfTypeFourAndAboveHaveNoContentCheck) {
   EXPECT_TRUE(main->PatchList.empty());
 }
 
+// A file already in place with the entry's content: whether the entry is
+// fetched, and what Update.lis holds afterwards, by type.
+TEST_F(UpdatesTest, EachTypeSkipsAnAppliedEntryByItsOwnRule) {
+  const std::string md5 = peer.AddFile("/f", "F");
+  peer.AddFile("/g", "G");  // served under the digest of "F"
+  const std::string self = test_support::LauncherHttpPeer::Md5Hex(Read(programPath));
+  struct Case {
+    int type;
+    bool present, listed;
+    std::string md5, path;
+    bool fetched;
+    std::string lis;  // recorded digests, one a line
+  };
+  const Case cases[] = {
+      {1, true, false, md5, "/f", true, md5},  // the content alone does not count
+      {2, true, false, md5, "/f", false, md5},
+      {3, true, false, md5, "/f", true, ""},
+      {4, true, false, md5, "/f", true, md5},
+      {0, true, true, md5, "/f", false, md5},
+      {1, true, true, md5, "/f", false, md5},
+      {2, true, true, md5, "/f", false, md5},
+      {3, true, true, md5, "/f", true, md5},
+      {4, true, true, md5, "/f", false, md5},
+      {2, false, true, md5, "/f", true, md5 + md5},
+      {0, false, false, self, "/f", false, self},  // the running launcher is that file
+      {4, false, false, md5, "/g", true, md5},     // no content check for other types
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << (c.present ? " present" : "") << (c.listed ? " listed" : ""));
+    std::filesystem::remove(clientDir / "Data" / "f.txt");
+    if (c.present) std::ofstream(clientDir / "Data" / "f.txt") << "F";
+    std::ofstream(clientDir / "Update.lis", std::ios::binary) << (c.listed ? c.md5 + "\r\n" : "");
+    const size_t before = peer.Server().Requests().size();
+    main->ParseUpdateList({Line(c.type, "Data", "f.txt", c.md5, c.path)});
+    EXPECT_EQ(peer.Server().Requests().size() - before, c.fetched ? 1u : 0u);
+    std::string lis;
+    for (size_t at = 0; at < c.lis.size(); at += 32) lis += c.lis.substr(at, 32) + "\r\n";
+    EXPECT_EQ(Lis(), lis);
+    EXPECT_EQ(main->lbInfo.Caption, "请选择服务器登陆...");
+    EXPECT_FALSE(main->RestartPending);
+  }
+}
+
+// The progress line numbers the files left after the check, counting down
+// from the last entry (each file's last line is seen when the next begins).
+TEST_F(UpdatesTest, TheProgressTextCountsTheFilesToFetch) {
+  const std::string x = peer.AddFile("/x", "X"), a = peer.AddFile("/a", "A"), b = peer.AddFile("/b", "B");
+  const std::string skipped = peer.AddFile("/s", "S");
+  std::ofstream(clientDir / "Data" / "s.txt") << "S";
+  std::vector<std::string> shown;
+  const auto token = app.AddPumpHandler([&] {
+    const std::string& t = main->lbInfo.Caption;
+    if (t.rfind("第", 0) == 0 && (shown.empty() || shown.back() != t)) shown.push_back(t);
+  });
+  main->ParseUpdateList({Line(1, "Data", "x.txt", x, "/x"), Line(1, "Data", "a.txt", a, "/a"),
+                         Line(2, "Data", "s.txt", skipped, "/s"), Line(1, "Data", "b.txt", b, "/b")});
+  app.RemovePumpHandler(token);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "第3/3个文件,b.txt(0.00MB/0.00MB)");
+  EXPECT_EQ(shown[1], "第2/3个文件,a.txt(0.00MB/0.00MB)");
+  EXPECT_LE(shown.size(), 3u);
+  EXPECT_TRUE(main->PatchList.empty());
+}
+
 TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
   const std::string oldLauncher = Read(programPath);
   const std::string fresh = "new launcher";

@@ -56,6 +56,7 @@ struct GateServer::GateState {
   int connections = 0;
   int keep_alives = 0;
   bool connected = false;
+  bool busy = false;  // reading or answering what arrived
 };
 
 GateServer::GateServer(GateScript script) : GateServer(std::move(script), Ports{}) {}
@@ -125,6 +126,22 @@ bool GateServer::WaitDisconnected(Gate gate, int timeout_ms) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                            [&] { return !gates_[static_cast<int>(gate)]->connected; });
+}
+
+bool GateServer::WaitIdle(int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    bool idle = true;
+    for (auto& gate : gates_) {
+      // Unread bytes first: the gate marks itself busy before it reads them.
+      if (gate->slot.Waiting()) idle = false;
+      std::lock_guard lock(mutex_);
+      if (gate->busy) idle = false;
+    }
+    if (idle) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
 }
 
 std::string GateServer::Var(const std::string& name) {
@@ -363,6 +380,11 @@ void GateServer::Serve(Gate gate, int fd, std::string& in, bool& first_frame) {
   }
 }
 
+void GateServer::SetBusy(GateState& state, bool busy) {
+  std::lock_guard lock(mutex_);
+  state.busy = busy;
+}
+
 void GateServer::Run(Gate gate) {
   GateState& state = *gates_[static_cast<int>(gate)];
   char buffer[65536];
@@ -377,9 +399,14 @@ void GateServer::Run(Gate gate) {
       std::lock_guard lock(mutex_);
       ++state.connections;
       state.connected = true;
+      state.busy = true;  // until its connect is answered
       changed_.notify_all();
     });
     if (fd < 0) {
+      if (fresh && !state.slot.WaitConnected(0)) {  // dropped before its connect was answered
+        fresh = false;
+        SetBusy(state, false);
+      }
       std::lock_guard lock(mutex_);
       if (state.connected && !fresh) {
         state.connected = false;
@@ -392,12 +419,13 @@ void GateServer::Run(Gate gate) {
       Received connect;
       connect.gate = gate;
       connect.header.Ident = kOnConnect;
-      if (!Handle(gate, fd, connect)) {
-        state.slot.Close();
-        continue;
-      }
+      const bool keep = Handle(gate, fd, connect);
+      if (!keep) state.slot.Close();
+      SetBusy(state, false);
+      if (!keep) continue;
     }
     if (!Readable(fd, kPollMs)) continue;
+    SetBusy(state, true);
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       in.append(buffer, static_cast<std::size_t>(n));
@@ -408,6 +436,7 @@ void GateServer::Run(Gate gate) {
       state.connected = false;
       changed_.notify_all();
     }
+    SetBusy(state, false);
   }
 }
 

@@ -76,6 +76,10 @@ class GateServer {
   bool WaitKeepAliveAnswers(Gate gate, int count, int timeout_ms = 5000);
   // True once the gate's current client has gone (or none ever came).
   bool WaitDisconnected(Gate gate, int timeout_ms = 5000);
+  // Waits until every gate has read and answered all that reached it and no
+  // client waits to be accepted. A client on a manual clock moves it only
+  // then, so answers arrive at the same client time however slow this side.
+  bool WaitIdle(int timeout_ms = 5000);
 
   // Sends messages to the gate's current client as the script would (waiting
   // up to 5 s for one to be accepted).
@@ -94,6 +98,7 @@ class GateServer {
   struct GateState;
 
   void Run(Gate gate);
+  void SetBusy(GateState& state, bool busy);
   void Serve(Gate gate, int fd, std::string& in, bool& first_frame);
   // Returns false when the connection is to be closed.
   bool Handle(Gate gate, int fd, const Received& message);

@@ -1,5 +1,6 @@
 #include "tests/support/loopback_client_slot.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,9 +36,10 @@ int LoopbackClientSlot::Poll(const std::function<void()>& on_accept) {
     if (client_fd_ >= 0) return client_fd_;
   }
   if (!Readable(listen_fd_, kPollMs)) return -1;
+  // Accepted under the lock, so Waiting never sees a client in neither place.
+  std::lock_guard lock(mutex_);
   const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
   if (accepted < 0) return -1;
-  std::lock_guard lock(mutex_);
   if (on_accept) on_accept();
   client_fd_ = accepted;
   changed_.notify_all();
@@ -55,6 +57,13 @@ void LoopbackClientSlot::Close() {
 bool LoopbackClientSlot::Dropping() {
   std::lock_guard lock(mutex_);
   return dropping_;
+}
+
+bool LoopbackClientSlot::Waiting() {
+  std::lock_guard lock(mutex_);
+  int unread = 0;
+  if (client_fd_ >= 0 && ::ioctl(client_fd_, FIONREAD, &unread) == 0 && unread > 0) return true;
+  return Readable(listen_fd_, 0);
 }
 
 bool LoopbackClientSlot::WaitConnected(int timeout_ms) {

@@ -30,6 +30,9 @@ class LoopbackClientSlot {
   void Close();
   // True while a drop waits for the peer thread.
   bool Dropping();
+  // True while a client waits to be accepted or the current one has sent
+  // bytes not read yet.
+  bool Waiting();
 
   // True once a client is connected (the first, or the next after Drop).
   bool WaitConnected(int timeout_ms = 5000);

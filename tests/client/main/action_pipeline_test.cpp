@@ -122,6 +122,24 @@ TEST_F(ActionPipelineTest, BlockedStepsSideStepTurnOrRide) {
   }
 }
 
+TEST_F(ActionPipelineTest, AnActionEightCellsFromTheNpcOnEitherAxisClosesItsDialog) {
+  TfrmMain& m = World(20, 20);
+  struct Row {
+    int dx, dy;
+    bool closes;
+  };
+  const Row rows[] = {{7, 0, false}, {8, 0, true}, {-8, 0, true}, {0, 7, false},
+                      {0, 8, true},  {0, -8, true}, {7, -7, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.dx << "," << r.dy);
+    NpcDialogOriginX = NpcDialogOriginY = 20;
+    PlayerActor->PlaceAt(20 + r.dx, 20 + r.dy);
+    PlayerActor->LastClientMsg.Ident = CS_TURN;
+    m.ProcessPlayerAction();
+    EXPECT_EQ(NpcDialogOriginX == -1, r.closes);
+  }
+}
+
 TEST(HitIntervalTest, SpeedAndServerPercent) {
   struct Row {
     int32_t base;

@@ -91,6 +91,7 @@ TEST_F(RequestsTest, EachRequestCarriesItsFieldsAndBody) {
       {"view player", [&] { m.SendViewPlayer(5, 0x10020, 7); }, CS_VIEW_PLAYER, 5, 0x20, 7, 0, ""},
       {"deal item", [&] { m.SendAddDealItem(item); }, CS_DEAL_ADD_ITEM, 74565, 0, 0, 0, "屠龙刀之王者归"},
       {"stall buy", [&] { m.SendBuyStallItem(item, 12); }, CS_STALL_BUY, 74565, 0, 0, 0, "屠龙刀之王者归/12"},
+      {"butcher", [&] { m.SendButch(11, 12, 5, 70001); }, CS_BUTCHER, 70001, 11, 12, 5, ""},
   };
   std::string expected;
   char digit = '1';

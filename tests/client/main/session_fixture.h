@@ -149,22 +149,26 @@ class ClientSession : public MainWindowTest {
 
   // Runs the message loop, the manual clock moving 4 ms a pass, until done,
   // a message box was shown or the program ended.
+  // One pass of the message loop, the manual clock moving 4 ms once the
+  // gates have answered all they got: how many client milliseconds an answer
+  // takes must not depend on how busy the machine is.
+  void Pass() {
+    if (gate) gate->WaitIdle(2000);
+    clock.Advance(4);
+    app.ProcessMessages();
+  }
   bool Pump(const std::function<bool()>& done, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     const size_t boxes = shownBoxes.size();
     while (!done()) {
       if (std::chrono::steady_clock::now() > end || app.Terminated() || shownBoxes.size() > boxes) return done();
-      clock.Advance(4);
-      app.ProcessMessages();
+      Pass();
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
   }
   void Settle(int passes) {
-    for (int i = 0; i < passes && !app.Terminated(); ++i) {
-      clock.Advance(4);
-      app.ProcessMessages();
-    }
+    for (int i = 0; i < passes && !app.Terminated(); ++i) Pass();
   }
 
   // Input as the window's events deliver it.

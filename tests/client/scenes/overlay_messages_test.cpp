@@ -171,6 +171,16 @@ TEST_F(OverlayMessages, CountdownFormatsItsTimeAndShortNoticeEndsAfterTwoSeconds
   EXPECT_FALSE(screen.ShortNoticeShown);
 }
 
+TEST_F(OverlayMessages, CountdownShowsMinutesFromSixtySeconds) {
+  screen.StartCountdown(249, 1, "%s");
+  const std::pair<int32_t, const char*> cases[] = {{59, "59秒"}, {60, "1分0秒"}, {61, "1分1秒"}, {3600, "60分0秒"}};
+  for (const auto& [seconds, text] : cases) {
+    screen.Countdown.Seconds = seconds;
+    Frame();
+    EXPECT_NE(painter.Find(text), nullptr) << seconds;
+  }
+}
+
 TEST_F(OverlayMessages, SystemMessageSeriesPickTheQueue) {
   const uint16_t param = 249 | 7 << 8;
   for (uint16_t series = 0; series <= 8; ++series) screen.ShowSystemMessage(param, 4, series, "s" + std::to_string(series));

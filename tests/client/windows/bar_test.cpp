@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
+#include "client/engine/dx_font.h"
+#include "client/state/world_values.h"
 #include "client/widgets/d_window.h"
 #include "client/windows/bar_windows.h"
 #include "client/windows/bottom_bar.h"
@@ -139,6 +144,43 @@ TEST_F(BottomBarTest, TheBarPictureIsDrawnAtTheBottomEdge) {
   EXPECT_EQ(bar[1].h, 120);
   EXPECT_EQ(bar[2].y, 349 + 120);
   EXPECT_EQ(bar[2].h, 251 - 120);
+}
+
+// The lowest line of white text, read back from the glyphs it samples.
+TEST_F(BottomBarTest, ThePositionLineShowsTheCellXThenY) {
+  TDXFont font;
+  ASSERT_TRUE(font.Build("宋体", 9));
+  TDXCanvas* canvas = Screen()->Canvas;
+  TDXFont* before = canvas->Font;
+  canvas->Font = &font;
+  std::map<int, char> byLeft;
+  for (char c : std::string("0123456789:")) {
+    TRect r;
+    font.GetCharRect(static_cast<char16_t>(c), r);
+    byLeft[r.Left] = c;
+  }
+  MapTitle.clear();
+  struct Case {
+    int x, y;
+    const char* text;
+  };
+  for (const Case& c : {Case{12, 345, "12:345"}, Case{345, 12, "345:12"}}) {
+    player_.PlaceAt(c.x, c.y);
+    std::vector<DrawnQuad> glyphs;
+    for (const DrawnQuad& q : PaintBar())
+      if (q.texture == font.Atlas->D3DTexture().get() && q.color == 0xFFFFFFFFu) glyphs.push_back(q);
+    ASSERT_FALSE(glyphs.empty());
+    float lowest = 0;
+    for (const DrawnQuad& q : glyphs) lowest = std::max(lowest, q.y);
+    std::vector<std::pair<float, char>> line;
+    for (const DrawnQuad& q : glyphs)
+      if (q.y == lowest && byLeft.count(static_cast<int>(q.srcLeft))) line.emplace_back(q.x, byLeft[static_cast<int>(q.srcLeft)]);
+    std::sort(line.begin(), line.end());
+    std::string text;
+    for (const auto& [x, ch] : line) text += ch;
+    EXPECT_EQ(text, c.text);
+  }
+  canvas->Font = before;
 }
 
 TEST_F(BottomBarTest, MapButtonQueriesOnceAndStepsThroughItsSizes) {

@@ -52,7 +52,7 @@ TEST_F(LoginWindowsTest, ServerButtonsByTheNumberOfServers) {
   struct Case {
     int servers, shown, top1, top2;
   };
-  const Case cases[] = {{1, 1, 204, -1}, {2, 2, 190, 235}, {4, 4, -1, -1}, {7, 0, -1, -1}, {0, 0, -1, -1}};
+  const Case cases[] = {{1, 1, 204, -1}, {2, 2, 190, 235}, {4, 4, -1, -1}, {6, 6, -1, -1}, {7, 0, -1, -1}, {0, 0, -1, -1}};
   for (const Case& c : cases) {
     ServerList.assign(static_cast<size_t>(c.servers), "s");
     for (auto& b : W().DSServer) b.GTop = -1;

@@ -136,6 +136,42 @@ TEST_F(AutoPlayTest, WarriorPicksTheNearestAllowedMonsterAndAsksItsName) {
   EXPECT_EQ(play.Target->RecogId, 10);
 }
 
+TEST_F(AutoPlayTest, TargetsAreSoughtWithinElevenCellsOnEachAxis) {
+  Player(1);  // a wizard takes any target off its own cell
+  struct Row {
+    int dx, dy;
+    bool found;
+  };
+  const Row rows[] = {{11, 0, true}, {-11, 0, true}, {0, 11, true}, {0, -11, true}, {11, 11, true},
+                      {12, 0, false}, {-12, 0, false}, {0, 12, false}, {0, -12, false}, {11, -12, false}};
+  int32_t id = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.dx << "," << r.dy);
+    TActor* monster = Spawn(++id, 50 + r.dx, 60 + r.dy);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(play.FindTarget(), r.found ? monster : nullptr);
+    monster->Removed = true;
+  }
+}
+
+TEST_F(AutoPlayTest, PickingUpStopsAtFortySixUsedBagSlots) {
+  Player(1);
+  GiveMagic(1);
+  DropItem(51, 60, "gem");  // i = 1
+  Spawn(10, 50, 56);        // t = 16: the item is nearer
+  play.MapMode = true;
+  struct Row {
+    int used;
+    int action;
+  };
+  for (const Row& r : {Row{45, 2}, Row{46, 1}, Row{47, 1}}) {
+    ClearBag();
+    for (int slot = 0; slot < r.used; ++slot) BagItems[slot].Def.Name.Assign("石");
+    EXPECT_EQ(CountBagItems(), r.used);
+    EXPECT_EQ(play.ChooseAction(), r.action) << r.used;
+  }
+}
+
 TEST_F(AutoPlayTest, WarriorGivesUpATargetItCannotReachInALine) {
   Player(0);
   Spawn(10, 54, 60);

@@ -35,6 +35,9 @@ TEST_F(MagicEffTest, TypeSetsFramesAndExplosion) {
       {12, 90, true, 6, 1, true, false, 1170},
       {15, 90, false, 6, 2, false, false, 1170},
       {2, 74, false, -1, 35, false, true, 0},  // no derived explosion base
+      {2, 70, false, -1, 5, false, true, 0},
+      {6, 80, false, -1, 5, false, true, 0},
+      {18, 73, false, -1, 20, false, true, 0},
       {2, 90, false, -1, 30, false, true, 1170},
       {17, 71, false, -1, 20, false, true, 0},
       {14, 90, false, -1, 0, false, true, 1170},
