@@ -95,11 +95,16 @@ BENCHMARK(CodecDecodeRaw)->Arg(172)->Arg(8192);
 BENCHMARK(Base64Encode)->Arg(172)->Arg(8192);
 BENCHMARK(Base64Decode)->Arg(172)->Arg(8192);
 
-// Prints the codec's throughput per input byte over base64's from the kept rates.
+// Prints the codec's throughput per input byte over base64's from the kept
+// rates: the median of the repetitions where there are several.
 void PrintRatios(const std::map<std::string, double>& rates) {
+  const auto find = [&](const std::string& name) {
+    const auto median = rates.find(name + "_median");
+    return median != rates.end() ? median : rates.find(name);
+  };
   const auto ratio = [&](const char* what, const std::string& ours, const std::string& ref) {
-    const auto a = rates.find(ours);
-    const auto b = rates.find(ref);
+    const auto a = find(ours);
+    const auto b = find(ref);
     if (a == rates.end() || b == rates.end() || b->second <= 0) return;
     std::printf("  %s %-28s %.2f\n", what, ours.c_str(), a->second / b->second);
   };
@@ -116,6 +121,20 @@ void PrintRatios(const std::map<std::string, double>& rates) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Unless told otherwise: repeated runs of both sides in a shuffled order,
+  // so that a slower spell of the machine falls on both alike.
+  std::vector<char*> args(argv, argv + argc);
+  const auto given = [&](const std::string& flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  std::string repetitions = "--benchmark_repetitions=7";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
   bench_support::RateReporter reporter("bytes_per_second", benchmark::ConsoleReporter::OO_Tabular);
-  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatios(reporter.Rates()); });
+  return bench_support::RunBenchmarks(count, args.data(), reporter, [&] { PrintRatios(reporter.Rates()); });
 }

@@ -6,13 +6,8 @@
 #include <string>
 
 #include "client/engine/debug_out.h"
-#include "client/main/main_services_dialogs.h"
-#include "client/main/main_services_input.h"
-#include "client/main/main_services_overlay.h"
-#include "client/main/main_services_scenes.h"
-#include "client/main/main_services_world.h"
+#include "client/main/client_program.h"
 #include "client/main/main_window.h"
-#include "client/main/scene_overlay.h"
 #include "client/main/splash_form.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
@@ -22,12 +17,25 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/process.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
 std::filesystem::path ProgramFolder() {
   const std::filesystem::path exe = plat::process::ExecutablePath();
   return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// Started from a folder without the game's data (its Data folder): the
+// player is told where the program looked, and it ends.
+bool GameDataPresent(const std::filesystem::path& Folder) {
+  if (plat::fs::DirectoryExists("Data")) return true;
+  const std::string text = "在文件夹 " + plat::text::Utf8ToGbk(Folder.string()) +
+                           " 中找不到游戏数据（Data 文件夹）。\r\n请把游戏程序放在游戏目录中运行。";
+  DebugOut(text);
+  plat::ui::MessageBox("提示信息", text);
+  return false;
 }
 
 }  // namespace
@@ -37,6 +45,7 @@ int main() {
   const std::filesystem::path folder = ProgramFolder();
   std::filesystem::current_path(folder);
   plat::fs::SetRoot(folder);
+  if (!GameDataPresent(folder)) return 1;
 
   // The units' start-up: shared state, then the game folders and tables.
   SharedUnitStartup({nullptr, &MakeGuaJi});
@@ -49,38 +58,15 @@ int main() {
     DownloadEnabled = ini.ReadInteger("update", "Moreopen", 1) != 0;
   }
 
-  std::unique_ptr<TfrmMain> mainWindow;
-  TSceneOverlay overlay;
-  std::unique_ptr<TMainWorld> world;
-  TMainDialogs dialogs;
-  TMainScenes scenes;
-  TMainInput input;
-  std::unique_ptr<TMainOverlayHosts> overlayHosts;
-  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
-  auto pregame = std::make_unique<TPregameRequests>();
   {
     TSplashForm splash;
+    TClientProgram program(folder);
     splash.OnFinished = [&] {
-      CreateSceneObjects();
-      world = std::make_unique<TMainWorld>();
-      overlayHosts = std::make_unique<TMainOverlayHosts>();
-      ConnectPregameScenes(pregame.get());
-      mainWindow =
-          std::make_unique<TfrmMain>(folder, TMainServices{&overlay, world.get(), &scenes, &dialogs, &input});
-      autoPlayHost = std::make_unique<TMainAutoPlayHost>(*mainWindow);
-      CreateDialogForms();
-      mainWindow->Window().Show();
+      program.CreateMainWindow();
+      program.MainWindow()->Window().Show();
     };
     splash.Show();
     app.Run();
-    ConnectPregameScenes(nullptr);
-    pregame.reset();
-    autoPlayHost.reset();
-    mainWindow.reset();
-    FreeDialogForms();
-    overlayHosts.reset();
-    world.reset();
-    FreeSceneObjects();
   }
   DataUnitShutdown();
   SharedUnitShutdown();

@@ -1,10 +1,16 @@
 // A coverage-guided fuzzer for the targets of harness.h, for builds with
 // GCC's -fsanitize-coverage=trace-pc (scripts/fuzz.sh makes one):
 //   fuzz_driver <target> <work-folder> <seconds> <crash-folder>
+//               [-timeout=<seconds>] [-malloc_limit_mb=<megabytes>]
 // Inputs that reach new code are kept in the work folder (seeded from the
-// target's seeds); an input that makes the sanitizers stop the program is
-// written to the crash folder first.
+// target's seeds); an input that makes the sanitizers stop the program, runs
+// longer than the time limit (default 5 s) or holds more heap at once than
+// the memory limit (default 128 MB) is written to the crash folder first.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +20,18 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz/coverage.h"
 #include "fuzz/harness.h"
 
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
+extern "C" {
+void __sanitizer_set_death_callback(void (*callback)(void));
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                               void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 
 namespace {
 
@@ -42,9 +54,73 @@ void SaveTo(const fs::path& folder, const std::string& input, const char* prefix
   std::ofstream(file, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
 }
 
+std::atomic<std::int64_t> g_runStart{0};  // steady-clock ms of the running input, 0 between inputs
+
 void OnDeath() {
+  if (g_runStart.load() == 0) return;  // not an input's fault (a leak report at exit, say)
   SaveTo(g_crashFolder, g_current, "crash-");
   std::fprintf(stderr, "fuzz: the input was kept in %s\n", g_crashFolder.c_str());
+}
+
+// The limits of one input. Their findings are written without allocating
+// (from inside the allocator's hook or the watchdog), to paths made before
+// the input runs.
+std::int64_t g_heapLimit = std::int64_t{128} << 20;
+std::chrono::milliseconds g_timeLimit{5000};
+std::atomic<bool> g_limiting{false};
+std::atomic<std::int64_t> g_heap{0};
+char g_oomPath[4096];
+char g_timeoutPath[4096];
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+[[noreturn]] void LimitFinding(const char* path, const char* what) {
+  g_limiting = false;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) {
+    const char* p = g_current.data();
+    std::size_t left = g_current.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  }
+  const char* parts[] = {"fuzz: the input ", what, "; it was kept as ", path, "\n"};
+  for (const char* part : parts) {
+    if (::write(2, part, std::strlen(part)) < 0) break;
+  }
+  ::_exit(70);
+}
+
+void OnMalloc(const volatile void*, std::size_t size) {
+  if (!g_limiting.load(std::memory_order_relaxed)) return;
+  if (g_heap.fetch_add(static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size) > g_heapLimit) {
+    LimitFinding(g_oomPath, "held more heap than the memory limit");
+  }
+}
+
+void OnFree(const volatile void* p) {
+  if (!g_limiting.load(std::memory_order_relaxed) || !p) return;
+  g_heap.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
+}
+
+void Watchdog() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::int64_t start = g_runStart.load();
+    if (start != 0 && NowMs() - start > g_timeLimit.count()) LimitFinding(g_timeoutPath, "ran past the time limit");
+  }
+}
+
+void SetFindingPath(char (&out)[4096], const char* prefix, const std::string& input) {
+  const std::string path = (g_crashFolder / (prefix + Hex(std::hash<std::string>{}(input)))).string();
+  std::snprintf(out, sizeof out, "%s", path.c_str());
 }
 
 // Counts in AFL's buckets: 1, 2, 3, 4-7, 8-15, 16-31, 32-127, 128+.
@@ -59,8 +135,15 @@ std::uint8_t Bucket(std::uint8_t n) {
 // Runs the input; true when it reached an edge or a count bucket not seen before.
 bool Run(const fuzz::Target& target, const std::string& input) {
   g_current = input;
+  SetFindingPath(g_oomPath, "oom-", input);
+  SetFindingPath(g_timeoutPath, "timeout-", input);
   std::memset(fuzz::g_coverage, 0, sizeof fuzz::g_coverage);
+  g_heap = 0;
+  g_limiting = true;
+  g_runStart = NowMs();
   target.run(fuzz::Input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+  g_runStart = 0;
+  g_limiting = false;
   bool fresh = false;
   for (std::size_t i = 0; i < fuzz::kCoverageSize; ++i) {
     if (!fuzz::g_coverage[i]) continue;
@@ -136,8 +219,21 @@ std::vector<std::string> Load(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <target> <work-folder> <seconds> <crash-folder>\ntargets:", argv[0]);
+  for (int i = 5; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option.rfind("-timeout=", 0) == 0) {
+      g_timeLimit = std::chrono::milliseconds(1000 * std::stol(option.substr(9)));
+    } else if (option.rfind("-malloc_limit_mb=", 0) == 0) {
+      g_heapLimit = std::stoll(option.substr(17)) << 20;
+    } else {
+      argc = 0;  // unknown: print the usage
+    }
+  }
+  if (argc < 5) {
+    std::fprintf(stderr,
+                 "usage: %s <target> <work-folder> <seconds> <crash-folder> [-timeout=<s>] "
+                 "[-malloc_limit_mb=<mb>]\ntargets:",
+                 argv[0]);
     for (const fuzz::Target& t : fuzz::AllTargets()) std::fprintf(stderr, " %s", t.name);
     std::fprintf(stderr, "\n");
     return 2;
@@ -151,6 +247,10 @@ int main(int argc, char** argv) {
   const auto seconds = std::chrono::seconds(std::stol(argv[3]));
   g_crashFolder = argv[4];
   __sanitizer_set_death_callback(OnDeath);
+  std::error_code ec;
+  fs::create_directories(g_crashFolder, ec);
+  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+  std::thread(Watchdog).detach();
 
   std::vector<std::string> corpus = Load(work);
   if (corpus.empty()) {
@@ -180,7 +280,9 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(runs), corpus.size());
     }
   }
-  std::fprintf(stderr, "fuzz: %s: done, %llu runs, %zu inputs kept in %s, no crash\n", target->name,
-               static_cast<unsigned long long>(runs), corpus.size(), work.c_str());
+  const auto edges = std::count_if(std::begin(g_seen), std::end(g_seen), [](std::uint8_t b) { return b != 0; });
+  std::fprintf(stderr, "fuzz: %s: done, %llu runs, %zu inputs kept in %s, %lld edges covered, no finding\n",
+               target->name, static_cast<unsigned long long>(runs), corpus.size(), work.c_str(),
+               static_cast<long long>(edges));
   return 0;
 }

@@ -28,6 +28,8 @@ const Target* FindTarget(std::string_view name);
 // A game folder of this process (plat::fs's root while a target runs),
 // emptied of what the last input left.
 std::filesystem::path GameFolder();
+// The process's one application (made on first use, kept to the end).
+void NeedApplication();
 // Writes `data` to `rel` below the game folder (folders made).
 void WriteGameFile(const std::filesystem::path& rel, std::string_view data);
 
@@ -71,6 +73,9 @@ std::vector<std::string> SeedsItemRecord();
 std::vector<std::string> SeedsMessageRecords();
 std::vector<std::string> SeedsPacketIntake();
 
+void RunGatePackets(Input data);
+std::vector<std::string> SeedsGatePackets();
+
 void RunResourceFrames(Input data);
 void RunDownloadReceive(Input data);
 std::vector<std::string> SeedsResourceFrames();
@@ -83,5 +88,18 @@ void RunWaveFile(Input data);
 void RunZipArchive(Input data);
 std::vector<std::string> SeedsWaveFile();
 std::vector<std::string> SeedsZipArchive();
+
+void RunLauncherAppended(Input data);
+void RunHandOverSettings(Input data);
+void RunMapMusic(Input data);
+void RunServerList(Input data);
+void RunUpdateList(Input data);
+void RunRedirectTable(Input data);
+std::vector<std::string> SeedsServerList();
+std::vector<std::string> SeedsUpdateList();
+std::vector<std::string> SeedsRedirectTable();
+std::vector<std::string> SeedsLauncherAppended();
+std::vector<std::string> SeedsHandOverSettings();
+std::vector<std::string> SeedsMapMusic();
 
 }  // namespace fuzz

@@ -8,6 +8,7 @@
 
 #include "fuzz/harness.h"
 #include "platform/fs/fs.h"
+#include "tests/support/peak_allocation.h"
 
 // Every target replays its seeds, a fixed set of damaged copies of them, and
 // the inputs kept under fuzz/corpus/<target> (what fuzzing found, and the
@@ -68,7 +69,13 @@ TEST_P(FuzzReplay, SeedsDamagedSeedsAndKeptInputsRunCleanly) {
     Feed(*target, seed);
     for (const std::string& damaged : Damaged(seed)) Feed(*target, damaged);
   }
-  for (const std::string& kept : KeptInputs(target->name)) Feed(*target, kept);
+  // What fuzzing keeps includes inputs that once took far more memory than
+  // their size justifies; each stays within the fuzz driver's default limit.
+  for (const std::string& kept : KeptInputs(target->name)) {
+    test_support::PeakAllocation peak;
+    Feed(*target, kept);
+    if (auto bytes = peak.Peak()) EXPECT_LT(*bytes, std::size_t{128} << 20) << kept.size() << "-byte input";
+  }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "fuzz/harness.h"
+#include "platform/app/application.h"
 #include "platform/fs/fs.h"
 
 namespace fuzz {
@@ -27,11 +28,18 @@ const std::vector<Target>& AllTargets() {
       {"item_record", RunItemRecord, SeedsItemRecord},
       {"message_records", RunMessageRecords, SeedsMessageRecords},
       {"packet_intake", RunPacketIntake, SeedsPacketIntake},
+      {"gate_packets", RunGatePackets, SeedsGatePackets},
       {"resource_frames", RunResourceFrames, SeedsResourceFrames},
       {"download_receive", RunDownloadReceive, SeedsDownloadReceive},
       {"map_file", RunMapFile, SeedsMapFile},
       {"wave_file", RunWaveFile, SeedsWaveFile},
       {"zip_archive", RunZipArchive, SeedsZipArchive},
+      {"launcher_appended", RunLauncherAppended, SeedsLauncherAppended},
+      {"handover_settings", RunHandOverSettings, SeedsHandOverSettings},
+      {"map_music", RunMapMusic, SeedsMapMusic},
+      {"server_list", RunServerList, SeedsServerList},
+      {"update_list", RunUpdateList, SeedsUpdateList},
+      {"redirect_table", RunRedirectTable, SeedsRedirectTable},
   };
   return targets;
 }
@@ -66,6 +74,8 @@ std::filesystem::path GameFolder() {
   plat::fs::SetRoot(folder.path);
   return folder.path;
 }
+
+void NeedApplication() { static plat::app::Application app; }
 
 void WriteGameFile(const std::filesystem::path& rel, std::string_view data) {
   const std::filesystem::path path = plat::fs::Root() / rel;

@@ -1,6 +1,8 @@
 #include "launcher/account_dialogs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "launcher/account_record.h"
 #include "launcher/frm_gatehouse_ex.h"
@@ -158,14 +160,12 @@ void TFrmNewAccount::ButtonOKClick() {
   record.EMail.Set(Trim(EditEMail));
   record.Quiz.Set(EditQuiz);
   record.Answer.Set(Trim(EditAnswer));
-  if (!main_.ClientSocket.Connected()) {
-    main_.ShowMessage("未连接到服务器，请稍候再试！");
-    return;
-  }
-  main_.SendNewAccount(record);
   ButtonOKEnabled = false;
-  main_.LastNewAccountTick = plat::clock::GetTickCount();
-  main_.NewAccountSent = true;
+  main_.WithLoginConnection([this, record] {
+    main_.SendNewAccount(record);
+    main_.LastNewAccountTick = plat::clock::GetTickCount();
+    main_.NewAccountSent = true;
+  });
 }
 
 // ---- change password ----
@@ -231,22 +231,35 @@ void TFrmChangePassword::ButtonOKClick() {
     FocusedField = kNewPassword;
     return;
   }
-  if (!main_.ClientSocket.Connected()) {
-    main_.ShowMessage("未连接到服务器，请稍候再试！");
-    return;
-  }
-  main_.SendChangePassword(account, oldPassword, newPassword);
-  main_.LastChangePasswordTick = plat::clock::GetTickCount();
-  main_.PasswordChangeSent = true;
   ButtonOKEnabled = false;
+  main_.WithLoginConnection([this, account, oldPassword, newPassword] {
+    main_.SendChangePassword(account, oldPassword, newPassword);
+    main_.LastChangePasswordTick = plat::clock::GetTickCount();
+    main_.PasswordChangeSent = true;
+  });
 }
 
 // ---- message dialog ----
 
+int LauncherMessageWidth(std::string_view text) {
+  constexpr int kWidth = 267, kMargins = 24, kFullWidth = 12, kHalfWidth = 7;
+  int widest = 0;
+  for (const std::string& line : TextLines(text)) {
+    int w = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool pair = static_cast<unsigned char>(line[i]) >= 0x81 && i + 1 < line.size();
+      w += pair ? kFullWidth : kHalfWidth;
+      i += pair ? 1 : 0;
+    }
+    widest = std::max(widest, w);
+  }
+  return std::max(kWidth, widest + kMargins);
+}
+
 void ShowLauncherMessage(std::string_view text) {
   bool showing = true;
   std::vector<std::string> lines = TextLines(text);
-  plat::ui::Form form("信息提示", 267, 246);
+  plat::ui::Form form("信息提示", LauncherMessageWidth(text), 246);
   form.Window().SetBordered(false);
   form.OnBuild = [&] {
     plat::ui::Label("信息提示");
@@ -266,6 +279,33 @@ void ShowLauncherMessage(std::string_view text) {
 void TFrmMain::SocketConnected() {
   lbInfo.FontColor = background_.LauncherSettings().ConnectedColor;
   lbInfo.Caption = "状态:[开启]";
+  if (auto send = std::exchange(afterConnect_, nullptr)) send();
+}
+
+void TFrmMain::WithLoginConnection(std::function<void()> send) {
+  if (ClientSocket.Connected()) {
+    send();
+    return;
+  }
+  if (ClientSocket.Address().empty() || ClientSocket.Port() <= 0) {
+    LoginConnectionFailed();
+    return;
+  }
+  afterConnect_ = std::move(send);
+  try {
+    ClientSocket.SetActive(false);
+    ClientSocket.SetActive(true);
+  } catch (const plat::net::SocketError& e) {
+    DebugOut(std::string("login server: ") + e.what());
+    LoginConnectionFailed();
+  }
+}
+
+void TFrmMain::LoginConnectionFailed() {
+  afterConnect_ = nullptr;
+  frmNewAccount_->ButtonOKEnabled = true;
+  frmChangePassword_->ButtonOKEnabled = true;
+  ShowMessage("未连接到服务器，请稍候再试！");
 }
 
 void TFrmMain::SocketDisconnected() {
@@ -335,6 +375,7 @@ void TFrmMain::HandlePacket(const std::string& packet) {
       break;
     case SC_PASSWORD_CHANGED:
       ShowMessage("密码修改成功。");
+      frmChangePassword_->Close();
       break;
     case SC_PASSWORD_CHANGE_REFUSED:
       switch (header.Recog) {

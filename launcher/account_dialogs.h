@@ -60,5 +60,9 @@ class TFrmChangePassword {
 
 // The launcher's message dialog: the text, OK and Cancel, modal.
 void ShowLauncherMessage(std::string_view text);
+// The width of the message dialog for `text`: its usual 267 pixels, wider
+// where a line of 12-pixel characters (a GBK pair is a full-width one) and
+// the margins need more.
+int LauncherMessageWidth(std::string_view text);
 
 }  // namespace gatehouse

@@ -30,6 +30,18 @@ void SkinAlpha(plat::image::Picture& picture, const TLauncherSettings& settings)
   }
 }
 
+bool SkinFitsScreen(std::span<const uint8_t> picture, plat::app::Point screen, plat::image::Error* error) {
+  // Without a screen size, the largest window the programs show.
+  const int maxWidth = screen.x > 0 ? screen.x : plat::image::kMaxShownSide;
+  const int maxHeight = screen.y > 0 ? screen.y : plat::image::kMaxShownSide;
+  const std::optional<plat::image::PictureDimensions> size = plat::image::PictureSize(picture);
+  if (!size) return true;  // the decoder says what is wrong with it
+  if (size->width <= static_cast<uint32_t>(maxWidth) && size->height <= static_cast<uint32_t>(maxHeight)) return true;
+  error->kind = plat::image::Failure::Unsupported;
+  error->message = "larger than the screen (" + std::to_string(size->width) + " x " + std::to_string(size->height) + ")";
+  return false;
+}
+
 TFrmGatehouseEx::TFrmGatehouseEx(const std::filesystem::path& program) : program_(program) {
   // FormCreate: the appended data, then the skin picture.
   formsLinked_ = false;
@@ -61,7 +73,10 @@ void TFrmGatehouseEx::UpdateSkin() {
     mainImage_.Clear();
   } else {
     plat::image::Error error;
-    std::optional<plat::image::Picture> picture = plat::image::Decode(data_.Background, &error);
+    std::optional<plat::image::Picture> picture;
+    if (SkinFitsScreen(data_.Background, plat::app::ScreenSize(), &error)) {
+      picture = plat::image::Decode(data_.Background, &error);
+    }
     if (!picture) {
       DebugOut("skin picture does not decode: " + error.message);
       mainImage_.Clear();

@@ -23,6 +23,11 @@ class TFrmMain;
 // the colour key on, the pixels of the key colour, which become clear.
 void SkinAlpha(plat::image::Picture& picture, const TLauncherSettings& settings);
 
+// True when the skin picture, by its header, fits a screen of that size
+// (without one, the largest window the programs show); otherwise fills
+// *error, so that an oversized picture is refused before it is decoded.
+bool SkinFitsScreen(std::span<const uint8_t> picture, plat::app::Point screen, plat::image::Error* error);
+
 // The background form: reads the data appended to the launcher's program
 // file and shows the skin picture. The main form's controls are drawn over
 // it in the same desktop window, which stands for the two forms laid exactly

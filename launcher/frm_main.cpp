@@ -98,6 +98,7 @@ void TFrmMain::FormCreate() {
     code = 0;
     ClientSocket.Close();
     lbInfo.Caption = "状态:[错误]";
+    if (afterConnect_) LoginConnectionFailed();
   };
   ClientSocket.on_read = [this] { RecvBuffer += ClientSocket.ReceiveText(); };
 
@@ -135,7 +136,6 @@ void TFrmMain::FormCreate() {
   UpdateListUrl = s.UpdateListUrl.Get();
   ServerList.clear();
   PatchList.clear();
-  ListText.clear();
   DriveList.clear();
   DisableButtons();
   ExeBaseName = FileBaseName(env_.ProgramPath);
@@ -239,7 +239,6 @@ void TFrmMain::RzComboBoxClitntVerChange(bool fromControl) {
 void TFrmMain::TimeGetListTimer() {
   TimeGetList.SetEnabled(false);
   Redirect();
-  ListText.clear();
   if (ListState == 1) {
     std::optional<std::string> localCopy;
     std::string localName = background_.LauncherSettings().LocalListName.Get();
@@ -252,8 +251,7 @@ void TFrmMain::TimeGetListTimer() {
       if (localCopy && std::filesystem::is_regular_file(*localCopy, ec)) {
         std::ifstream in(*localCopy, std::ios::binary);
         std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ListText = TextLines(saved);
-        ParseServerList(ListText);
+        ParseServerListText(saved);
         lbInfo.Caption = "请选择服务器登陆...";
         RzTreeView1.Enabled = true;
         EnableButtons();
@@ -262,14 +260,13 @@ void TFrmMain::TimeGetListTimer() {
       }
       return;
     }
-    ListText = TextLines(text);
     if (localCopy) {
       std::error_code ec;
       std::filesystem::permissions(*localCopy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
       std::ofstream out(*localCopy, std::ios::binary | std::ios::trunc);
       out << text;
     }
-    ParseServerList(ListText);
+    ParseServerListText(text);
     ListState = 2;
     TimeGetList.SetEnabled(true);
   } else if (ListState == 2) {
@@ -286,8 +283,8 @@ void TFrmMain::TimeGetListTimer() {
     std::filesystem::remove(BakPath, ec);
     plat::http::Client http;
     std::string text;
-    if (http.GetText(UpdateListUrl, text).ok) ListText = TextLines(text);
-    ParseUpdateList(ListText);
+    if (!http.GetText(UpdateListUrl, text).ok) text.clear();
+    ParseUpdateListText(text);
     ListState = 0;
   }
 }

@@ -14,6 +14,7 @@
 #include "launcher/image_button.h"
 #include "launcher/launcher_env.h"
 #include "launcher/server_info.h"
+#include "launcher/text_helpers.h"
 #include "platform/app/application.h"
 #include "platform/app/timer.h"
 #include "platform/net/client_socket.h"
@@ -27,6 +28,15 @@ class TFrmChangePassword;
 
 // The registry key of the launcher's values.
 inline constexpr const char* kRegistryKey = "SOFTWARE\\Qesta\\OrvWz";
+
+// The address that the redirect table's first line for `listUrl`
+// ("old|new") gives the server list, or nothing.
+std::optional<std::string> RedirectedListUrl(std::string_view table, std::string_view listUrl);
+
+// The most bytes a data archive of that packed size may unpack to: game data
+// packs to no less than a twentieth of its size; small archives get room for
+// text tables; never more than 1 GiB.
+std::uint64_t DataArchiveCap(std::size_t packedBytes);
 
 // The main form: every control of the launcher, its registry values, the
 // timers that find the client folder and fetch the lists, the buttons, the
@@ -70,7 +80,6 @@ class TFrmMain {
   bool RestartPending = false;
   std::vector<std::unique_ptr<TServerInfo>> ServerList;
   std::vector<std::unique_ptr<TPatchInfo>> PatchList;
-  std::vector<std::string> ListText;
   std::vector<std::string> DriveList;
   bool ClientFolderFound = false;
   uint32_t LastServerClick = 0;
@@ -125,13 +134,25 @@ class TFrmMain {
 
   // Server list and redirect table.
   void Redirect();
+  // Reads the list into ServerList and the tree (ReadServerList), selects
+  // the first server and connects to its login server. The Text forms read
+  // the lines of a text where they are.
   void ParseServerList(const std::vector<std::string>& lines);
+  void ParseServerListText(std::string_view text);
+  void ReadServerList(const std::vector<std::string>& lines);
+  void ReadServerListText(std::string_view text);
+  void ReadServerLines(const LineSource& lines);
   void BuildServerTree();
   void ServerClick();
   const TServerInfo* SelectedServer() const { return RzTreeView1.SelectedData(); }
 
-  // Update list and downloads.
+  // Update list and downloads. ParseUpdateList reads the list into
+  // PatchList (ReadUpdateList), then checks it against the client folder.
   void ParseUpdateList(const std::vector<std::string>& lines);
+  void ParseUpdateListText(std::string_view text);
+  void ReadUpdateList(const std::vector<std::string>& lines);
+  void ReadUpdateListText(std::string_view text);
+  void ReadUpdateLines(const LineSource& lines);
   void CheckUpdates();
   void DownloadUpdates();
   // Where an entry lands: SelfPath for the launcher, else inside ClientDir;
@@ -152,6 +173,11 @@ class TFrmMain {
   // Account dialogs and the login server.
   void SendPacket(std::string_view payload);
   void SendNewAccount(const struct TAccountRecord& record);
+  // Runs `send` on the login server's connection: at once when connected,
+  // else once the connection to the last server (dropped while the client
+  // ran) is made again; says so when there is none to make.
+  void WithLoginConnection(std::function<void()> send);
+  void LoginConnectionFailed();
   void SendChangePassword(std::string_view account, std::string_view oldPassword, std::string_view newPassword);
   void HandlePacket(const std::string& packet);
   void ShowMessage(std::string_view text);
@@ -188,9 +214,9 @@ class TFrmMain {
   std::unique_ptr<TFrmChangePassword> frmChangePassword_;
   plat::app::Application::Token pollToken_ = 0;
   std::vector<std::function<void()>> posted_;
+  std::function<void()> afterConnect_;  // a request waiting for the connection
   bool terminated_ = false;
   bool writingOut_ = false;
-  bool serverClicked_ = false;
   bool inClientTimer_ = false;
   int searchedFolders_ = 0;
   bool searchStop_ = false;

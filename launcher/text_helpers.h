@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ bool SameText(std::string_view a, std::string_view b);
 std::vector<std::string> SplitFields(std::string_view line, char divider, int count);
 // The lines of a text (CR LF, LF or CR ends a line); a final line end adds no line.
 std::vector<std::string> TextLines(std::string_view text);
+// Calls `line` with each line of TextLines in turn, without copying them,
+// until it returns false.
+using LineVisitor = std::function<bool(std::string_view)>;
+void ForEachLine(std::string_view text, const LineVisitor& line);
+// Lines handed to a visitor one at a time (a text's or a list's).
+using LineSource = std::function<void(const LineVisitor&)>;
 // True for a dotted IPv4 address ("a.b.c.d", each 0..255).
 bool IsDottedAddress(std::string_view text);
 // A whole decimal number of 32 bits, or false.

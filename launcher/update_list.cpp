@@ -76,24 +76,45 @@ std::optional<std::string> TFrmMain::PatchTarget(const TPatchInfo& patch) const 
 }
 
 void TFrmMain::ParseUpdateList(const std::vector<std::string>& lines) {
+  ReadUpdateList(lines);
+  CheckUpdates();
+}
+
+void TFrmMain::ParseUpdateListText(std::string_view text) {
+  ReadUpdateListText(text);
+  CheckUpdates();
+}
+
+void TFrmMain::ReadUpdateList(const std::vector<std::string>& lines) {
+  ReadUpdateLines([&](const LineVisitor& visit) {
+    for (const std::string& line : lines)
+      if (!visit(line)) return;
+  });
+}
+
+void TFrmMain::ReadUpdateListText(std::string_view text) {
+  ReadUpdateLines([&](const LineVisitor& visit) { ForEachLine(text, visit); });
+}
+
+void TFrmMain::ReadUpdateLines(const LineSource& lines) {
   PatchList.clear();
-  for (const std::string& line : lines) {
-    if (line.empty() || line[0] == ';') continue;
+  lines([&](std::string_view line) {
+    if (line.empty() || line[0] == ';') return true;
     std::vector<std::string> f = SplitFields(line, '|', 5);
-    if (f[0].empty() || f[1].empty() || f[3].empty()) continue;
+    if (f[0].empty() || f[1].empty() || f[3].empty()) return true;
     auto patch = std::make_unique<TPatchInfo>();
     patch->Folder = f[1];
     patch->FileName = f[2];
     patch->Md5 = f[3];
     patch->Url = f[4];
     if (!ParseDecimal(f[0], patch->PatchType) || (patch->PatchType != 0 && !PatchTarget(*patch))) {
-      SkippedLines.push_back(line);
-      DebugOut("update list line skipped: " + line);
-      continue;
+      SkippedLines.emplace_back(line);
+      DebugOut("update list line skipped: " + std::string(line));
+      return true;
     }
     PatchList.push_back(std::move(patch));
-  }
-  CheckUpdates();
+    return true;
+  });
 }
 
 void TFrmMain::CheckUpdates() {
@@ -185,9 +206,10 @@ void TFrmMain::DownloadUpdates() {
     std::error_code ec;
     if (p.PatchType != 0) stdfs::create_directories(stdfs::path(*target).parent_path(), ec);
     bool self = p.PatchType == 0;
-    TFHttpUpdate::Outcome outcome =
-        HttpUpdater.DownloadReplace(p.Url, *target, p.PatchType == 3 ? std::string_view() : std::string_view(p.Md5),
-                                    self ? BakPath : std::string(), self);
+    // Only types 0 to 2 have their content checked.
+    const bool checked = p.PatchType >= 0 && p.PatchType <= 2;
+    TFHttpUpdate::Outcome outcome = HttpUpdater.DownloadReplace(
+        p.Url, *target, checked ? std::string_view(p.Md5) : std::string_view(), self ? BakPath : std::string(), self);
     if (outcome == TFHttpUpdate::Outcome::Failed || outcome == TFHttpUpdate::Outcome::Cancelled) {
       lbInfo.Caption = "下载文件出错,请联系管理员...";
       return;

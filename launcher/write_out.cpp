@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -47,6 +48,13 @@ std::string HostAddress(const std::string& host) {
 
 }  // namespace
 
+std::uint64_t DataArchiveCap(std::size_t packedBytes) {
+  constexpr std::uint64_t kSmallest = std::uint64_t{16} << 20;
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 30;
+  constexpr std::uint64_t kMostPerPackedByte = 20;
+  return std::min(kLargest, std::max(kSmallest, std::uint64_t{packedBytes} * kMostPerPackedByte));
+}
+
 bool TFrmMain::WriteOutClient() {
   const TServerInfo* server = SelectedServer();
   if (!server || writingOut_) return false;
@@ -58,7 +66,7 @@ bool TFrmMain::WriteOutClient() {
   std::error_code ec;
   const stdfs::path folder(ClientDir);
   stdfs::permissions(folder / "Client.dat", stdfs::perms::owner_write, stdfs::perm_options::add, ec);
-  for (const char* name : {"Data", "Map", "Notes", "Wav"}) {
+  for (const char* name : {"Data", "map", "Notes", "Wav"}) {
     if (FindNoCase(folder, name, true).empty()) stdfs::create_directories(folder / name, ec);
   }
   const stdfs::path& program = background_.ProgramPath();
@@ -99,7 +107,20 @@ bool TFrmMain::WriteOutClient() {
         marked[i] = true;
       }
     }
+    // Refused whole, before anything is written, when the marked entries
+    // declare more than the archive can sensibly hold.
+    const std::uint64_t cap = DataArchiveCap(bytes.size());
+    std::uint64_t declared = 0;
+    for (std::size_t i = 0; i < archive->Count(); ++i) {
+      if (marked[i]) declared += archive->Size(i);
+    }
+    if (declared > cap) {
+      DebugOut("data archive not unpacked: it would unpack to " + std::to_string(declared) + " bytes, more than " +
+               std::to_string(cap));
+      return;
+    }
     plat::zip::UnpackOptions options;
+    options.maxTotalBytes = cap;
     options.replaceExisting = true;
     options.select = [&marked](std::size_t index) { return marked[index]; };
     auto report = archive->Unpack(folder, options, &error);
@@ -125,10 +146,14 @@ bool TFrmMain::WriteOutClient() {
     bool ok = ini.WriteString("Setup", "ServerAddr", ScrambleToHex(HostAddress(server->Host), key)) &&
               ini.WriteString("Setup", "ServerPort", ScrambleToHex(std::to_string(server->Port), key));
     std::string resolution = RzComboBoxClitntVer.Text();
-    std::size_t x = resolution.find('X');
-    if (!resolution.empty() && x != std::string::npos) {
-      ok = ok && ini.WriteString("Setup", "FullScreenX", x >= 1 ? resolution.substr(0, x - 1) : std::string()) &&
-           ini.WriteString("Setup", "FullScreenY", x + 2 <= resolution.size() ? resolution.substr(x + 2) : std::string());
+    if (!resolution.empty()) {
+      // p: the 1-based place of the first "X", 0 without one; the width is
+      // characters 1 to p - 2, the height characters p + 2 to the end.
+      const std::size_t found = resolution.find('X');
+      const std::size_t p = found == std::string::npos ? 0 : found + 1;
+      const std::string width = p >= 2 ? resolution.substr(0, p - 2) : std::string();
+      const std::string height = p + 1 < resolution.size() ? resolution.substr(p + 1) : std::string();
+      ok = ok && ini.WriteString("Setup", "FullScreenX", width) && ini.WriteString("Setup", "FullScreenY", height);
     }
     ok = ok && ini.WriteString("Setup", "FullScreen", RzCheckBox1.Checked ? "0" : "1") &&
          ini.WriteBool("update", "Moreopen", RzCheckBox2.Checked) &&

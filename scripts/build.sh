@@ -2,7 +2,7 @@
 # Configures and builds one tree.
 # Usage: scripts/build.sh [release|programs|test] (default release).
 #   release   the release tree with the programs, tools and benchmarks
-#   programs  the release tree with the programs and tools only (the run command)
+#   programs  in the release tree, only what the run command runs
 #   test      the sanitizer tree with the programs, tools and test suites
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,8 @@ case "$kind" in
   test)     dir=build-test; flags=(-DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF) ;;
   *) echo "usage: $0 [release|programs|test]" >&2; exit 2 ;;
 esac
+targets=()
+if [ "$kind" = programs ]; then targets=(--target orv2 Gatehouse demo_server pack_launcher); fi
 jobs=${ORV_JOBS:-$(nproc)}
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -3,7 +3,10 @@
 # (scripts/fuzz.sh with no target lists them). Builds build-fuzz with the
 # sanitizers and GCC's trace-pc edge instrumentation. Inputs that reach new
 # code stay in build-fuzz/work/<target> for the next run; an input that
-# crashes is written to fuzz/corpus/<target>/, where the test tree replays it.
+# crashes, runs longer than ORV_FUZZ_TIMEOUT seconds (default 5) or holds
+# more than ORV_FUZZ_MALLOC_MB megabytes of heap at once (default 128) is
+# written to fuzz/corpus/<target>/, where the test tree replays it. At the
+# end every kept input is run once more with leak detection.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-}
@@ -19,4 +22,8 @@ fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:handle_abort=1:allocator_may_return_null=1:malloc_limit_mb=2048
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-exec build-fuzz/fuzz/fuzz_driver "$target" "build-fuzz/work/$target" $((minutes * 60)) "fuzz/corpus/$target"
+limits=(-timeout="${ORV_FUZZ_TIMEOUT:-5}" -malloc_limit_mb="${ORV_FUZZ_MALLOC_MB:-128}")
+build-fuzz/fuzz/fuzz_driver "$target" "build-fuzz/work/$target" $((minutes * 60)) "fuzz/corpus/$target" "${limits[@]}"
+echo "fuzz: replaying the kept inputs with leak detection" >&2
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=0/detect_leaks=1} LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  build-fuzz/fuzz/fuzz_driver "$target" "build-fuzz/work/$target" 0 "fuzz/corpus/$target" "${limits[@]}"

@@ -118,3 +118,14 @@ bool SameTextPrefix(std::string_view s, std::string_view prefix, int len) {
   }
   return true;
 }
+
+std::string_view CutOnCharBoundary(std::string_view s, size_t max_bytes) {
+  size_t end = 0;
+  while (end < s.size()) {
+    const auto c = static_cast<unsigned char>(s[end]);
+    const size_t width = c >= 0x81 && c <= 0xFE && end + 1 < s.size() ? 2 : 1;
+    if (end + width > max_bytes) break;
+    end += width;
+  }
+  return s.substr(0, end);
+}

@@ -26,3 +26,6 @@ std::string SplitAtChar(std::string_view s, std::string& head, char ch);
 std::string CaptureBetween(std::string_view source, char open_delim, char close_delim, std::string& captured);
 // True when both texts have at least len bytes and the first len agree ignoring ASCII case.
 bool SameTextPrefix(std::string_view s, std::string_view prefix, int len);
+// The longest start of s of at most max_bytes bytes that does not split a
+// two-byte GBK character (lead byte 0x81 to 0xFE).
+std::string_view CutOnCharBoundary(std::string_view s, size_t max_bytes);

@@ -464,7 +464,9 @@ void TFHttpClient::ProcessRequests() {
 
 void TFHttpClient::DrawSpeed(IDownloadSpeedSurface& Surface) {
   const uint32_t now = Now();
-  if (ReceivedBytes == 0 && plat::clock::TicksSince(now, LastDataTick) >= 3000) return;
+  // Shown only while downloading: bytes came this second, or answers are
+  // awaited and the last data is less than 3 s old.
+  if (ReceivedBytes == 0 && (outstanding_.empty() || plat::clock::TicksSince(now, LastDataTick) >= 3000)) return;
   if (plat::clock::TicksSince(now, SpeedTextTick) > 200) {
     SpeedTextTick = now;
     char text[64];

@@ -3,18 +3,27 @@
 // clean-up before a reconnection.
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "client/engine/debug_out.h"
+#include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/server_idents.h"
+#include "client/main/walk_to.h"
 #include "client/state/bag_cache.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/state/friend_lists.h"
 #include "client/state/icon_buttons.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
+#include "client/state/world_values.h"
+#include "client/world/actor_host.h"
+#include "client/world/path_finder.h"
+#include "client/world/world_host.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -177,10 +186,13 @@ void TfrmMain::LogoutToSelectChr() {
   SendDefMsg(CS_LEAVE_GAME, 0, 0, 0, 0);
   if (Services.World) Services.World->ClearActors();
   CloseGameWindows();
+  if (Services.Dialogs) Services.Dialogs->ClearQuestLog();
+  StartAnimMode = ReturnToSelectionFlag ? 100 : 0;
   StartAnimCounter = 37;
   LogoutPending = true;
   ArmCmdTimer(kCmdClose);
   SaveBagCacheOnLeave(ServerName, CharName);
+  if (Services.Dialogs) Services.Dialogs->MarkAssistantSettingsUnloaded();
   SaveFriendList(ServerName, CharName);
   SaveHeiMingDanList(ServerName, CharName);
 }
@@ -202,18 +214,28 @@ void TfrmMain::CloseGameWindows() {
   ZeroItem(MouseItem);
   ZeroItem(HintItem);
   ZeroItem(HeroHintItem);
-  for (TGameItem& i : DealItems) ZeroItem(i);
-  for (TGameItem& i : DealRemoteItems) ZeroItem(i);
+  // The item spots of the windows just closed.
+  for (auto items : {std::span<TGameItem>(DealItems), std::span<TGameItem>(DealRemoteItems),
+                     std::span<TGameItem>(DrinkItems), std::span<TGameItem>(RefineItems),
+                     std::span<TGameItem>(MergeItems), std::span<TGameItem>(MosaicItems),
+                     std::span<TGameItem>(DialogSpotItems)})
+    for (TGameItem& i : items) ZeroItem(i);
+  ZeroItem(AuctionSellItem);
   InnerForceMagics.clear();
   HeroActor = nullptr;
   for (TGameItem& i : HeroEquipItems) ZeroItem(i);
   for (TGameItem& i : HeroFashionItems) ZeroItem(i);
   for (TGameItem& i : HeroZodiacItems) ZeroItem(i);
   for (TGameItem& i : HeroJewelryItems) ZeroItem(i);
+  std::fill(std::begin(HeroExtraStats60), std::end(HeroExtraStats60), uint8_t{0});
   for (TGameItem& i : HeroBagItems) ZeroItem(i);
+  for (THeroChoice& c : HeroChoices) c = THeroChoice{};
   HeroMagicList.clear();
   HeroInnerForceMagics.clear();
-  CurMerchantId = -1;
+  if (CurMerchantId != -1) {
+    if (Services.Dialogs) Services.Dialogs->CloseMerchantDialog();
+    CurMerchantId = -1;
+  }
   HoldingItem = false;
   HeroHoldingItem = false;
   if (Services.World) Services.World->StopAutoWalk();
@@ -225,10 +247,17 @@ void TfrmMain::ClearSessionLists(int SpecialHitFlags) {
   MagicList.clear();
   HoldingItem = false;
   ZeroItem(WaitingItem.Item);
+  MoveTargetX = -1;
+  AutoAttackTarget = nullptr;
+  FocusActor = nullptr;
+  MagicTarget = nullptr;
   ActionLocked = false;
   GroupMembers.clear();
   GroupMemberLabels.clear();
   ClearFriendLists();
+  ExplainTexts.clear();
+  ChgSkillDescs.clear();
+  EqualSuitDescs.clear();
   MapChangePending = 0;
   WaitMsgTimer.SetEnabled(false);
   DecodeHeld = 0;
@@ -247,6 +276,8 @@ void TfrmMain::ResetSessionState() {
     for (TGameItem& i : BagItems) ZeroItem(i);
     for (TGameItem& i : SellOffItems) ZeroItem(i);
     for (TGameItem& i : StallItems) ZeroItem(i);
+    for (TStallEntry& e : StallEntries) e = TStallEntry{};
+    for (TViewStallEntry& e : ViewStallEntries) e = TViewStallEntry{};
     if (Services.Scenes) Services.Scenes->ClearSlots();
     if (Services.World) {
       Services.World->ClearActors();
@@ -284,7 +315,13 @@ void TfrmMain::WaitMsgTimerTimer() {
     CurMerchantId = -1;
   }
   ClearGroundItems();
+  MapTitle.clear();
   if (Services.Dialogs) Services.Dialogs->HideSignIcon();
+  if (PickupItemIndex >= 0) {
+    if (PathFinder) PathFinder->ResetPath();
+    PickupItemIndex = -1;
+  }
   world->StopAutoWalk();
   world->EnterMapChange(held, ServerIntake->Dispatcher.HeldMsgBody);
+  MoveTargetX = -1;
 }

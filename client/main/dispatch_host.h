@@ -17,6 +17,7 @@ class IActorRouter;
 class TActor;
 class IChatMessageHost;
 class INpcMessageHost;
+class ISocialMessageHost;
 
 // Widgets that the server's settings and login answers show, hide, place or
 // give hints.
@@ -54,10 +55,13 @@ class IServerForms {
   virtual void MoveWidget(TServerWidget, int /*Left*/, int /*Top*/) {}
   virtual void SetWidgetHint(TServerWidget, const std::string&) {}
   virtual void RelayoutActivityBar() {}
+  // The quest log's text (emptied on leaving the game).
+  virtual void ClearQuestLog() {}
 
   // The assistant's per-character settings.
   virtual bool AssistantSettingsLoaded() { return true; }
   virtual void LoadAssistantSettings() {}
+  virtual void MarkAssistantSettingsUnloaded() {}  // entering the game loads them again
   virtual void LoadItemFilter() {}  // the player's own item filter flags
   virtual void ApplyAssistantSettings() {}
   virtual bool AssistantAllowsGroup() { return false; }
@@ -134,6 +138,9 @@ class IDispatchHost {
   virtual IChatMessageHost* ChatHost() { return nullptr; }
   // The NPC dialog handlers' host; without one they do nothing.
   virtual INpcMessageHost* NpcHost() { return nullptr; }
+  // The group, guild, ranking and hero-choice handlers' host; without one
+  // they store what they carry and show nothing.
+  virtual ISocialMessageHost* SocialHost() { return nullptr; }
 };
 
 // The world's actors as dispatch routes messages to them. The world finds

@@ -201,7 +201,8 @@ void TfrmMain::CountDownTimerTimer() {
 }
 
 void TfrmMain::TimerBrowserUpdateTimer() {
-  // The browser window is brought to the front here once it exists.
+  // Pages open in the user's own browser, a window of its own: nothing is
+  // brought to the front.
   TimerBrowserUpdate.SetEnabled(false);
 }
 
@@ -217,4 +218,5 @@ void TfrmMain::RunModalLoop(const std::function<bool()>& StillShown) {
   if (Services.Dialogs) Services.Dialogs->RestoreHostEdits();
   // Only a running engine has its frame timer back.
   if (DrawCanvas) TimerRun.SetEnabled(true);
+  if (Services.Dialogs) Services.Dialogs->FocusChatEdit();
 }

@@ -49,6 +49,14 @@ TActor* ActorUnderMouse() {
   return PlayScene->GetAttackFocusCharacter(MouseX, MouseY, false, count, 0);
 }
 
+// The chat line is shown and has the focus: the keys are its own.
+bool ChatLineTyping() {
+  if (!MainEdit || FocusedControl != MainEdit) return false;
+  for (const TDControl* c = MainEdit; c; c = c->DParent)
+    if (!c->Visible) return false;
+  return true;
+}
+
 bool HeroOutAndAlive() { return HeroActor && !HeroActor->Dead; }
 
 uint16_t ShortcutOf(uint16_t Key, ShiftState Shift) {
@@ -106,7 +114,9 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
     SetFullScreen(!FullScreenMode);
     return;
   }
+  const bool typing = ChatLineTyping();
   if (WinManager && WinManager->KeyDown(Key, Shift)) return;
+  if (typing) return;
   if (!PlayerActor || !Services.Overlay || !Services.Overlay->PlaySceneCurrent()) return;
 
   if (IsF1ToF8(Key) && !(Shift & (ssAlt | ssShift))) {

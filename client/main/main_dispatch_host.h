@@ -13,6 +13,7 @@
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/npc_messages.h"
+#include "client/main/social_messages.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
 #include "client/main/world_messages_main_host.h"
@@ -22,7 +23,8 @@ class TfrmMain;
 class TMainDispatchHost final : public IDispatchHost {
  public:
   explicit TMainDispatchHost(TfrmMain& Main)
-      : main_(Main), chat_(MakeMainChatHost(Main, *this)), npc_(MakeMainNpcHost(Main)), worldMsgs_(Main) {}
+      : main_(Main), chat_(MakeMainChatHost(Main, *this)), npc_(MakeMainNpcHost(Main)),
+        social_(MakeMainSocialHost(Main, *this)), worldMsgs_(Main) {}
 
   IActorRouter& Actors() override;
   void ClearActionLock() override;
@@ -57,6 +59,7 @@ class TMainDispatchHost final : public IDispatchHost {
   void SendGroupPermission(int Param) override;
   IChatMessageHost* ChatHost() override { return chat_.get(); }
   INpcMessageHost* NpcHost() override { return npc_.get(); }
+  ISocialMessageHost* SocialHost() override { return social_.get(); }
   IWorldMsgHost& WorldMsgs() override;
   IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
 
@@ -66,6 +69,7 @@ class TMainDispatchHost final : public IDispatchHost {
   TfrmMain& main_;
   std::unique_ptr<IChatMessageHost> chat_;
   std::unique_ptr<INpcMessageHost> npc_;
+  std::unique_ptr<ISocialMessageHost> social_;
   TMainWorldMsgHost worldMsgs_;
   TMainHealthMsgHost healthMsgs_;
 };

@@ -125,6 +125,7 @@ class IMainDialogs : public IServerForms {
   virtual void SetChatPasswordMask(bool On) = 0;
   virtual bool ChatPasswordMask() = 0;
   virtual void HideChatEdit() = 0;
+  virtual void FocusChatEdit() = 0;  // the chat edit, while it is shown, takes the focus
   // The drinking dialog with this text, and the cup chosen in it taken away.
   virtual void OpenDrinkDialog(const std::string& Text) = 0;
   virtual void TakeChosenDrinkCup() = 0;

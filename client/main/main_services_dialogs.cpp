@@ -2,19 +2,33 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
+#include "client/state/social_state.h"
 #include "client/widgets/d_edit.h"
+#include "client/windows/character/character_family.h"
+#include "client/widgets/widget_host.h"
+#include "client/main/main_window.h"
+#include "client/main/walk_to.h"
+#include "client/state/world_values.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/sell_dialog.h"
+#include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
+#include "platform/process/process.h"
 
 namespace {
 
 std::unique_ptr<IDialogHost> g_host;
+TCharacterFamily* g_character = nullptr;
+TMiniMapWindow* g_miniMap = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -29,15 +43,44 @@ bool Shown(const std::string& Name) {
 
 TDEdit* Edit(const std::string& Name) { return dynamic_cast<TDEdit*>(Find(Name)); }
 
+// The in-game windows closed on leaving the game, by their designed Names
+// (also those a window family owns).
+constexpr const char* kInGameWindows[] = {
+    "DWMiniMap",     "DWBotMiniMap",   "DMerchantDlg",   "DSighIcon",     "DStateWin",       "DItemBag",       "DAnimalWin",
+    "DJewelryWin",   "DStateWindragon", "DUserState1",  "DAnimalWinck",    "DJewelryWinck",  "DStateHero",
+    "DHeroItemBag",  "DAnimalWinyx",   "DJewelryWinyx", "DHeroWindrago",   "DKeySelDlg",     "DSellDlg",
+    "DMenuDlg",      "DGroupDlg",      "DLevelOrder",   "DFriendDlg",      "DDealDlg",       "DDealRemoteDlg",
+    "DGuildDlg",     "DGuildEditNotice", "DBrwuwj",     "DTaskWJ",         "DShop",          "DBoxs",
+    "DWBooth",       "DWBoothS",       "DWSellOff",     "DWSellOffList",   "DStrengthen",    "DHorse",
+    "DWiGetHero",    "DPlayDrink",     "DWPleaseDrink", "DHiddenDragon",   "DHiddenDragonNpc",
+    // The hero's windows.
+    "DHeroIcon",     "DHeroSpleen",    "DHeroSoul",
+};
+
 }  // namespace
 
 void CreateDialogForms() {
   g_host = MakeMainDialogHost();
   FrmDlg = std::make_unique<TFrmDlg>(g_host.get());
   FrmDlg->FormCreate();
+  AddNpcFamilies();
+  g_miniMap = &FrmDlg->AddFamily(std::make_unique<TMiniMapWindow>(*FrmDlg));
+  g_miniMap->WalkTo = [](int32_t X, int32_t Y) {
+    PickupItemIndex = -1;
+    if (frmMain) frmMain->ClientAutoGotoXY(X, Y, 0, MapTitle);
+  };
+  FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
+  AddMainSocialWindows();
+  g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
 }
 
+TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
+
+TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
+
 void FreeDialogForms() {
+  g_miniMap = nullptr;
+  g_character = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -81,6 +124,7 @@ void TMainDialogs::PlaceLoginWindows() {
 
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -109,8 +153,20 @@ void TMainDialogs::CloseGameWindows() {
   if (!FrmDlg) return;
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
-  for (const char* name : {"DWMiniMap", "DMerchantDlg", "DSighIcon"}) Show(name, false);
+  if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
+  // The state windows' default pictures, where their library has them.
+  for (const auto& [name, probe, image] : {std::tuple{"DStateWin", 100, 2440}, std::tuple{"DStateHero", 130, 2444}}) {
+    TDControl* w = Find(name);
+    int width = 0, height = 0;
+    if (w && w->ImageLibrary && WidgetHost && WidgetHost->PictureSize(w->ImageLibrary, probe, width, height))
+      w->SetImage(w->ImageLibrary, image);
+  }
+  if (TDControl* icon = Find("DHeroIcon")) {
+    icon->GLeft = 0;
+    icon->GTop = 0;
+  }
 }
 
 void TMainDialogs::HideHostEdits() {
@@ -131,6 +187,9 @@ bool TMainDialogs::ChatPasswordMask() {
 }
 
 void TMainDialogs::HideChatEdit() { Show("DEditsay", false); }
+void TMainDialogs::FocusChatEdit() {
+  if (TDEdit* e = Edit("DEditsay"); e && e->Visible) e->SetFocus();
+}
 void TMainDialogs::OpenDrinkDialog(const std::string&) { Show("DPlayDrink", true); }
 void TMainDialogs::TakeChosenDrinkCup() {}
 void TMainDialogs::SetWidgetVisible(TServerWidget W, bool Visible) { Show(ServerWidgetName(W), Visible); }
@@ -162,7 +221,10 @@ void TMainDialogs::SetWidgetHint(TServerWidget W, const std::string& Hint) {
   if (TDControl* c = Find(ServerWidgetName(W))) c->Hint = Hint;
 }
 
-int TMainDialogs::SellDlgMode() { return 0; }
+int TMainDialogs::SellDlgMode() {
+  const TSellDialog* sell = FormSellDialog();
+  return sell ? static_cast<int>(sell->SellMode) : 0;
+}
 void TMainDialogs::HideSignIcon() { Show("DSighIcon", false); }
 void TMainDialogs::ShowSignIcon() { Show("DSighIcon", true); }
 
@@ -170,3 +232,4 @@ void TMainDialogs::UnlockNpcRequests() {
   if (FrmDlg && FrmDlg->NpcDialog) FrmDlg->NpcDialog->NpcClickGuardUntil = plat::clock::GetTickCount();
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
+void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }

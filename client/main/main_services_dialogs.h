@@ -12,6 +12,7 @@
 
 class TDControl;
 class IDialogHost;
+class TMiniMapWindow;
 
 // The main window's frame timer, frame step and gold drop for the form.
 std::unique_ptr<IDialogHost> MakeMainDialogHost();
@@ -20,6 +21,14 @@ std::unique_ptr<IDialogHost> MakeMainDialogHost();
 void CreateDialogForms();
 // Frees FrmDlg.
 void FreeDialogForms();
+// The mini map's family of FrmDlg; nullptr without the form.
+TMiniMapWindow* MiniMapWindow();
+// The group, guild, friend, ranking and hero-choice windows added to FrmDlg
+// over the main window's senders.
+void AddMainSocialWindows();
+// The character family of FrmDlg; nullptr without the form.
+class TCharacterFamily;
+TCharacterFamily* CharacterFamily();
 
 // The activity bar's relayout and the assistant's settings keep the forms'
 // defaults: their windows are not built yet.
@@ -43,6 +52,7 @@ class TMainDialogs final : public IMainDialogs {
   void SetChatPasswordMask(bool On) override;
   bool ChatPasswordMask() override;
   void HideChatEdit() override;
+  void FocusChatEdit() override;
   void OpenDrinkDialog(const std::string& Text) override;
   void TakeChosenDrinkCup() override;
   void SetWidgetVisible(TServerWidget W, bool Visible) override;
@@ -57,6 +67,7 @@ class TMainDialogs final : public IMainDialogs {
   void ShowSignIcon() override;
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
+  void AppendGuildChat(const std::string& Line) override;
 };
 
 // The designed name of a widget the server's settings change.

@@ -1,16 +1,20 @@
 #include "client/main/main_services_input.h"
 
+#include "client/main/main_services_dialogs.h"
+
 #include <algorithm>
 
 #include "client/engine/dx_texture.h"
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
 #include "client/widgets/d_control.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/login_windows.h"
@@ -77,8 +81,6 @@ void TMainInput::ToggleMiniMap() {
   if (TBarFamily* bar = Bar()) bar->Bar.DBotMiniMapClick();
 }
 
-// The mini-map window is not built yet: while it is missing nothing lies
-// under the mouse and nothing is dragged.
 bool TMainInput::MiniMapAt(int X, int Y) {
   const TDControl* w = Find("DWMiniMap");
   if (!w || !w->Visible) return false;
@@ -86,7 +88,10 @@ bool TMainInput::MiniMapAt(int X, int Y) {
   return X >= left && X < left + w->GWidth && Y >= top && Y < top + w->GHeight;
 }
 
-bool TMainInput::MiniMapDragging() { return false; }
+bool TMainInput::MiniMapDragging() {
+  const TMiniMapWindow* m = MiniMapWindow();
+  return m && m->Dragging();
+}
 
 bool TMainInput::ShopVisible() { return Shown("DShop"); }
 
@@ -105,7 +110,8 @@ void TMainInput::ToggleBagWindow() {
 }
 
 void TMainInput::ToggleStateWindow(int Page, int SubPage) {
-  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleStateWindow(Page, SubPage == 0);
+  // F10 shows the equipment page with the worn items, F11 the skill page in the view it had.
+  if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->ToggleStateWindow(Page, Page == 0 && SubPage == 0);
 }
 
 bool TMainInput::TreasureBoxVisible() { return Shown("DBoxs"); }
@@ -159,8 +165,7 @@ void TMainInput::OpenChatEdit(const std::string& Text) {
 bool TMainInput::ChatEditSkipsEnter() { return ChatSentFlag; }
 void TMainInput::ClearChatEditSkipEnter() { ChatSentFlag = false; }
 
-// The guild window is not built: its chat mode is off.
-bool TMainInput::GuildChatMode() { return false; }
+bool TMainInput::GuildChatMode() { return GuildState.GuildChatMode; }
 
 void TMainInput::ResetHoverState() {
   EmptyItem(MouseItem);

@@ -21,6 +21,7 @@
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
+#include "client/main/window_requests_character.h"
 #include "client/main/map_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
@@ -32,6 +33,7 @@
 #include "client/widgets/engine_widget_host.h"
 #include "client/widgets/layout_editor.h"
 #include "client/world/map.h"
+#include "platform/app/sdl_keys.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/net/poll.h"
@@ -111,12 +113,15 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
   frmMain = this;
   BarRequests = std::make_unique<TBarRequests>(*this);
   BarRequestsHost = BarRequests.get();
+  CharacterRequests = std::make_unique<TCharacterRequests>(*this);
+  CharacterRequestsHost = CharacterRequests.get();
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() {
   FormDestroy();
   if (BarRequestsHost == BarRequests.get()) BarRequestsHost = nullptr;
+  if (CharacterRequestsHost == CharacterRequests.get()) CharacterRequestsHost = nullptr;
   if (frmMain == this) frmMain = nullptr;
 }
 
@@ -224,7 +229,7 @@ void TfrmMain::FormCreate() {
   tabHook_ = plat::app::App().AddEventHook([this](const SDL_Event& e) {
     if ((e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) || e.key.keysym.sym != SDLK_TAB) return false;
     if (e.key.windowID != window_->Id()) return false;
-    if (e.type == SDL_KEYDOWN) WMReplayTab();
+    if (e.type == SDL_KEYDOWN) WMReplayTab(plat::app::ShiftStateOf(e.key.keysym.mod));
     return true;
   });
   pollToken_ = plat::app::App().AddPumpHandler([] { plat::net::PollAll(); });
@@ -334,7 +339,8 @@ void TfrmMain::FormActivate() {
     AudioDevice.Initialize(44100);
     AudioStarted = true;
   } catch (const plat::audio::AudioError& e) {
-    SystemMessageBox("提示信息", std::string("游戏音频初始化失败，将无法播放背景音乐") + "\r\n" + e.what(), mbOK);
+    // Without a sound device the game goes on silently; no box.
+    DebugOut(std::string("游戏音频初始化失败，将无法播放背景音乐: ") + e.what());
   }
   // 2. The engine; its ready callback builds the drawing objects.
   if (!GameEngine->StartUp()) ShowEngineFailure();
@@ -487,13 +493,13 @@ void TfrmMain::WMExitSizeMove() {
   if (DrawCanvas) InitEffectTables(DrawCanvas.get(), w, h);
 }
 
-void TfrmMain::WMReplayTab() {
+void TfrmMain::WMReplayTab(plat::app::ShiftState Shift) {
   uint16_t key = plat::app::VK_TAB;
-  if (window_->OnKeyDown) window_->OnKeyDown(key, {});
+  if (window_->OnKeyDown) window_->OnKeyDown(key, Shift);
   char ch = '\t';
   if (window_->OnKeyPress) window_->OnKeyPress(ch);
   key = plat::app::VK_TAB;
-  if (window_->OnKeyUp) window_->OnKeyUp(key, {});
+  if (window_->OnKeyUp) window_->OnKeyUp(key, Shift);
 }
 
 void TfrmMain::FormClick(int X, int Y) {

@@ -92,6 +92,7 @@ extern uint8_t SendDigit;
 plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
 class TBarRequests;
+class TCharacterRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
@@ -114,6 +115,8 @@ class TfrmMain {
   std::unique_ptr<TMainIntake> ServerIntake;
   // The requests of the bottom bar's family (installed as BarRequestsHost).
   std::unique_ptr<TBarRequests> BarRequests;
+  // The character windows' requests (installed as CharacterRequestsHost).
+  std::unique_ptr<TCharacterRequests> CharacterRequests;
 
   plat::app::Window& Window() { return *window_; }
 
@@ -129,7 +132,7 @@ class TfrmMain {
   bool WMSysCommandClose();
   // After a user resize: adopts a new client size as the game size.
   void WMExitSizeMove();
-  void WMReplayTab();
+  void WMReplayTab(plat::app::ShiftState Shift = {});
   void SetFullScreen(bool On);
 
   // Engine callbacks.
@@ -310,6 +313,10 @@ class TfrmMain {
   void SendFeedHorse();
   void SendHorseSkill(uint16_t N);
   void SendSelHero(int32_t N, const std::string& Name);
+  // CS_QUERY_RANKING 3500: Recog the page, Param the group, Tag the sub-list.
+  void SendQueryRanking(int32_t Page, uint16_t Group, uint16_t Sub);
+  // CS_VIEW_RANKED_PLAYER 83: Recog the record kind, the name as body.
+  void SendViewRankedPlayer(int32_t Kind, const std::string& Name);
   void SendHeroAttackMode();
   void SendPetDeath();
   void SendDrinkChoice(int32_t MerchantId, const std::string& Command);

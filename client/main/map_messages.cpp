@@ -20,6 +20,7 @@
 #include "client/state/world_values.h"
 #include "client/world/magic_eff.h"
 #include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
@@ -120,10 +121,25 @@ constexpr THandlerBinding kBindings[] = {
      [](IDispatchHost& h, const M& m) { ClientGetMapTitle(h, m.Header, DecodeString(m.Body)); }},
     {SC_MINIMAP_OK, TDispatchPhase::Game,
      [](IDispatchHost& h, const M& m) {
+       QueryCmdTick = plat::clock::GetTickCount();
        if (m.Header.Param == 0) return;
        MiniMapAvailable = true;
        MiniMapIndex = m.Header.Param - 1;
        h.WorldMsgs().SetWindowVisible(TWorldWindow::DWMiniMap, true);
+     }},
+    {SC_MINIMAP_NONE, TDispatchPhase::Game,
+     [](IDispatchHost& h, const M&) {
+       QueryCmdTick = plat::clock::GetTickCount();
+       h.WorldMsgs().AddChatLine("没有可用的地图.", 0xFFFFFF, 0xFF);
+       MiniMapShown = false;
+       MiniMapSize = 0;
+       MiniMapView = 0;
+       h.WorldMsgs().SetWindowVisible(TWorldWindow::DWMiniMap, false);
+       h.Forms().RelayoutActivityBar();
+     }},
+    {SC_OPEN_URL, TDispatchPhase::Game,
+     [](IDispatchHost& h, const M& m) {
+       if (!m.Body.empty()) h.WorldMsgs().ShowUrl(std::string(m.Body));
      }},
     {SC_GUILD_TITLE, TDispatchPhase::Game,
      [](IDispatchHost&, const M& m) {

@@ -134,6 +134,41 @@ bool NameAskedRecently(const TActor* A) {
   return false;
 }
 
+// True when (X, Y), in the parent space of `C`, lies on a shown widget of
+// C's tree: a widget's box, or for one that says where it is drawn (the
+// bottom bar's picture leaves the map visible above it) its drawn area.
+// The background window itself covers nothing.
+bool OnShownWidget(TDControl* C, int X, int Y) {
+  if (!C->Visible) return false;
+  if (!C->Background && C->GWidth > 0 && C->GHeight > 0) {
+    const bool inBox = X >= C->GLeft && X < C->GLeft + C->GWidth && Y >= C->GTop && Y < C->GTop + C->GHeight;
+    if (inBox && (!C->OnInRealArea || C->HitTest(X, Y))) return true;
+  }
+  for (TDControl* child : C->DControls)
+    if (OnShownWidget(child, X - C->GLeft, Y - C->GTop)) return true;
+  return false;
+}
+
+bool Shown(const TDControl* C) {
+  for (; C; C = C->DParent)
+    if (!C->Visible) return false;
+  return true;
+}
+
+// A press a widget took may have given the focus to one that does nothing
+// with keys (a button, a window without key handlers), which would then
+// swallow every key: the focus goes back to the chat line when it is shown,
+// else nowhere, and the keys reach the game again.
+void KeepKeysWhereTheyAreUsed() {
+  TDControl* f = FocusedControl;
+  if (!f || f->ClassTag == "TDEdit" || f->OnKeyDown || f->OnKeyPress) return;
+  if (MainEdit && Shown(MainEdit)) {
+    MainEdit->TakeFocus();
+  } else {
+    f->ClearFocus();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -194,7 +229,13 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     return;
   }
   if (WinManager && WinManager->MouseDown(Button, Shift, X, Y)) {
+    KeepKeysWhereTheyAreUsed();
     if (!(Button == plat::app::mbRight && in && in->MiniMapAt(X, Y))) return;
+  } else if (WinManager) {
+    // A press inside a shown window that no widget took (a label, a gap
+    // between buttons) is not a press on the map.
+    for (TDControl* w : WinManager->Windows())
+      if (OnShownWidget(w, X, Y)) return;
   }
   if (LayoutEditMode) return;
   if (PathFinder) PathFinder->ResetPath();

@@ -9,6 +9,8 @@
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/goods_menu.h"
+#include "client/windows/npc_social/sell_dialog.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
 #include "shared/message_codec.h"
@@ -43,6 +45,7 @@ void ClientGetServerNotice(INpcMessageHost& Host, const std::string& Text) {
 
 void ClientGetSlotItem(const TMessageHeader& Msg, std::string_view Body) {
   if (Msg.Series >= 7) return;
+  NpcSpotAwaiting[Msg.Series] = false;
   TGameItem& box = NpcSpotItems[Msg.Series];
   switch (Msg.Param) {
     case 1: box.Dura = static_cast<uint16_t>(Msg.Recog & 0xFFFF); break;
@@ -197,6 +200,46 @@ class TMainNpcHost final : public INpcMessageHost, public INpcDialogHost {
     main_.SendPutSpotItem(Item, Box, MerchantId);
   }
   void SendReturnSpotItem(const TGameItem& Item, int32_t N) override { main_.SendReturnSpotItem(Item, N); }
+  void SendBuyItem(int32_t MerchantId, int32_t Value, const std::string& Name) override {
+    main_.SendBuyItem(MerchantId, Value, Name);
+  }
+  void SendTakeBackStoredItem(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) override {
+    main_.SendTakeBackStoredItem(MerchantId, MakeIndex, Name);
+  }
+  void SendQueryGoodsDetail(int32_t MerchantId, int32_t FirstIndex, const std::string& Name) override {
+    main_.SendQueryGoodsDetail(MerchantId, FirstIndex, Name);
+  }
+  void SendMakeItem(int32_t MerchantId, const std::string& Name) override { main_.SendMakeItem(MerchantId, Name); }
+  void SendSellWindowItem(int32_t Mode, int32_t MerchantId, int32_t MakeIndex, const std::string& Name) override {
+    switch (Mode) {
+      case 0: main_.SendSellItem(MerchantId, MakeIndex, Name); break;
+      case 1: main_.SendRepairItem(MerchantId, MakeIndex, Name); break;
+      case 2: main_.SendStoreItem(MerchantId, MakeIndex, Name); break;
+      case 3: main_.SendOfferDrinkItem(MerchantId, MakeIndex, Name); break;
+      case 4: main_.SendCustomSellItem(MerchantId, MakeIndex, Name); break;
+      default: break;
+    }
+  }
+
+  // The goods menu and the sell window.
+  void SetGoodsList(const std::string& Text, bool Make) override {
+    if (TGoodsMenu* g = FormGoodsMenu()) g->SetGoodsList(Text, Make);
+  }
+  void SetStoredItems(std::vector<TGameItem> Items) override {
+    if (TGoodsMenu* g = FormGoodsMenu()) g->SetStoredItems(std::move(Items));
+  }
+  void SetDetailItems(std::vector<TGameItem> Items, int32_t Start) override {
+    if (TGoodsMenu* g = FormGoodsMenu()) g->SetDetailItems(std::move(Items), Start);
+  }
+  void DropGoodsAtIndex(int32_t Value) override {
+    if (TGoodsMenu* g = FormGoodsMenu()) g->DropGoodsAtIndex(Value);
+  }
+  void DropGoodsById(int32_t Id) override {
+    if (TGoodsMenu* g = FormGoodsMenu()) g->DropGoodsById(Id);
+  }
+  void OpenSellWindow(int32_t Mode) override {
+    if (TSellDialog* s = FormSellDialog()) s->OpenSellWindow(static_cast<TSellMode>(Mode));
+  }
 
  private:
   TfrmMain& main_;
@@ -204,6 +247,15 @@ class TMainNpcHost final : public INpcMessageHost, public INpcDialogHost {
 
 }  // namespace
 
-std::span<const THandlerBinding> NpcMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> NpcMessageBindings() {
+  // The dialog's rows, then the goods and sell window's.
+  static const std::vector<THandlerBinding> all = [] {
+    std::vector<THandlerBinding> rows(std::begin(kBindings), std::end(kBindings));
+    const std::span<const THandlerBinding> goods = NpcGoodsMessageBindings();
+    rows.insert(rows.end(), goods.begin(), goods.end());
+    return rows;
+  }();
+  return all;
+}
 
 std::unique_ptr<INpcMessageHost> MakeMainNpcHost(TfrmMain& Main) { return std::make_unique<TMainNpcHost>(Main); }

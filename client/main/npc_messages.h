@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "client/main/server_dispatch.h"
 #include "client/state/item_record.h"
@@ -39,6 +40,18 @@ class INpcMessageHost {
   // The top-left corner of a dialog-form window; false when there is none.
   virtual bool WindowOrigin(const std::string& Name, int32_t& Left, int32_t& Top) = 0;
   virtual void AddTaskNameItem(const TTaskNameItem& Item) = 0;
+
+  // The goods menu: a goods or make list ("/"-separated fields), stored
+  // items, a detailed list starting at entry Start; rows removed after a
+  // purchase or a take-back.
+  virtual void SetGoodsList(const std::string& Text, bool Make) = 0;
+  virtual void SetStoredItems(std::vector<TGameItem> Items) = 0;
+  virtual void SetDetailItems(std::vector<TGameItem> Items, int32_t Start) = 0;
+  virtual void DropGoodsAtIndex(int32_t Value) = 0;
+  virtual void DropGoodsById(int32_t Id) = 0;
+  // The sell window in a mode (0 sell, 1 repair, 2 storage, 3 give wine,
+  // 4 give item), its spot emptied into the bag first.
+  virtual void OpenSellWindow(int32_t Mode) = 0;
 };
 
 // SC_NPC_DIALOG: Recog the NPC, Param its face, Text "name/markup".
@@ -48,7 +61,11 @@ void ClientGetServerNotice(INpcMessageHost& Host, const std::string& Text);
 // SC_SLOT_ITEM: box Series (0..6); Param 1 count, 2 or 3 item, else empty.
 void ClientGetSlotItem(const TMessageHeader& Msg, std::string_view Body);
 
+// The NPC rows: the dialog's and the goods and sell window's.
 std::span<const THandlerBinding> NpcMessageBindings();
+// The goods, make, stored-item and sell-window messages and the answers to
+// the NPC windows' requests.
+std::span<const THandlerBinding> NpcGoodsMessageBindings();
 
 class TfrmMain;
 // The handlers' host over the main window and the dialog form; it is also

@@ -8,9 +8,17 @@
 
 class TDControl;
 class TNpcDialog;
+class TGoodsMenu;
+class TSellDialog;
 
 // The form's NPC dialog; nullptr without a form.
 TNpcDialog* FormNpcDialog();
+// The goods menu and the sell window the main window added to the form;
+// nullptr without them.
+TGoodsMenu* FormGoodsMenu();
+TSellDialog* FormSellDialog();
+// Makes both and hands them to the form (after the form's creation).
+void AddNpcFamilies();
 // The form's widget of that name; nullptr when none.
 const TDControl* FormControl(const std::string& Name);
 // Hides the form's widget of that name.

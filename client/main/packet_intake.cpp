@@ -255,6 +255,8 @@ void HandleShortPacket(IDispatchHost& host, std::string_view packet) {
 void RunPriceQuery(IDispatchHost& host) {
   if (!PriceQueryPending || !MoreThanElapsed(PriceQueryTick, 500)) return;
   PriceQueryPending = false;
+  // An empty spot has no price to ask for.
+  if (ItemIsEmpty(SellDlgItem)) return;
   const int mode = host.SellDlgMode();
   if (mode == 0) {
     host.SendQuerySellPrice(CurMerchantId, SellDlgItem.MakeIndex, ItemName(SellDlgItem));

@@ -11,6 +11,8 @@
 #include "client/state/deleted_characters.h"
 #include "client/state/palette.h"
 #include "client/state/state_helpers.h"
+#include "client/state/world_values.h"
+#include "client/world/actor.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/format.h"
 
@@ -431,7 +433,17 @@ void TfrmMain::SendDaysItem(int32_t N, const std::string& Text) { SendMsg(CS_DAY
 void TfrmMain::SendFeedHorse() { SendDefMsg(CS_FEED_HORSE, 0, 0, 0, 0); }
 void TfrmMain::SendHorseSkill(uint16_t N) { SendDefMsg(CS_RIDE_HORSE, 0, N, 0, 0); }
 void TfrmMain::SendSelHero(int32_t N, const std::string& Name) { SendMsg(CS_SELECT_HERO, N, 0, 0, 0, Name); }
-void TfrmMain::SendHeroAttackMode() { SendDefMsg(CS_HERO_ATTACK_MODE, 0, 0, 0, 0); }
+void TfrmMain::SendQueryRanking(int32_t Page, uint16_t Group, uint16_t Sub) {
+  SendDefMsg(CS_QUERY_RANKING, Page, Group, Sub, 0);
+}
+void TfrmMain::SendViewRankedPlayer(int32_t Kind, const std::string& Name) {
+  SendMsg(CS_VIEW_RANKED_PLAYER, Kind, 0, 0, 0, Name);
+}
+void TfrmMain::SendHeroAttackMode() {
+  // Not for a dead hero, nor while the fusion cools down.
+  if ((HeroActor && HeroActor->Dead) || HeroAttackMode > 0) return;
+  SendDefMsg(CS_HERO_ATTACK_MODE, 0, 0, 0, 0);
+}
 void TfrmMain::SendPetDeath() { SendDefMsg(CS_PET_DEATH, 0, 0, 0, 0); }
 void TfrmMain::SendDrinkChoice(int32_t MerchantId, const std::string& Command) {
   if (Command.size() <= 1) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/main/character_messages.h"
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
@@ -15,6 +16,7 @@
 #include "client/main/message_records.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_settings_messages.h"
+#include "client/main/social_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/debug_out.h"
 #include "client/state/server_config.h"
@@ -136,7 +138,8 @@ constexpr THandlerBinding kClampedValueBindings[] = {
 std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
-          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings()};
+          HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
+          CharacterMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

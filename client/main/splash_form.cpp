@@ -5,6 +5,7 @@
 #include "platform/image/image.h"
 #include "platform/ui/controls.h"
 #include "shared/delphi/random.h"
+#include "shared/string_helpers.h"
 
 namespace {
 
@@ -24,12 +25,31 @@ std::vector<std::string> NonEmptyLines(const std::string& Text) {
   return lines;
 }
 
+// Places of the labels and the bar in the client area.
+constexpr float kStateLeft = 32, kStateTop = 34;
+constexpr float kBarLeft = 11, kBarTop = 52, kBarWidth = 530, kBarHeight = 14;
+constexpr float kTipLeft = 64, kTipTop = 74, kTipWidth = 409;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kWindowTextColor = 0x000000;
+
+// Text cut on a character boundary with "..." added until it fits Width.
+std::string FitWithEllipsis(const std::string& Text, float Width) {
+  if (plat::ui::TextSize(Text).first <= Width) return Text;
+  std::string cut = Text;
+  while (!cut.empty()) {
+    cut = std::string(CutOnCharBoundary(cut, cut.size() - 1));
+    if (plat::ui::TextSize(cut + "...").first <= Width) break;
+  }
+  return cut + "...";
+}
+
 }  // namespace
 
 TSplashForm::TSplashForm() : timer_(kTimerMs, true, [this] { Timer1Timer(); }) { FormCreate(); }
 
 TSplashForm::~TSplashForm() {
   timer_.SetEnabled(false);
+  picture_.Clear();
   form_.reset();
   plat::app::App().Terminate();
 }
@@ -40,6 +60,7 @@ void TSplashForm::FormCreate() {
     if (auto picture = plat::image::ReadFile(plat::fs::Resolve("Data\\progress.bmp"))) {
       width_ = picture->width;
       height_ = picture->height;
+      picture_.Set(std::move(*picture));
     }
   }
   if (plat::fs::FileExists("Data\\Tips.dat")) {
@@ -58,9 +79,14 @@ void TSplashForm::FormCreate() {
 }
 
 void TSplashForm::Build() {
-  plat::ui::Label(stateText_);
-  plat::ui::ProgressBar(static_cast<float>(position_) / 100.0f);
-  plat::ui::Label(tipText_);
+  namespace ui = plat::ui;
+  if (!picture_.Empty()) picture_.Draw(0, 0);
+  ui::TextAt(kStateLeft, kStateTop, stateText_, kWindowTextColor);
+  ui::ProgressBarAt(kBarLeft, kBarTop, kBarWidth, kBarHeight, static_cast<float>(position_) / 100.0f);
+  // The tip: white, centred in its box, cut with an ellipsis to fit.
+  std::string tip = FitWithEllipsis(tipText_, kTipWidth);
+  const float width = ui::TextSize(tip).first;
+  ui::TextAt(kTipLeft + (kTipWidth - width) / 2, kTipTop, tip, kWhite);
 }
 
 void TSplashForm::Show() {
@@ -79,4 +105,5 @@ void TSplashForm::Timer1Timer() {
   timer_.SetEnabled(false);
   if (OnFinished) OnFinished();
   Hide();
+  picture_.Clear();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app/timer.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/form.h"
 
 class TSplashForm {
@@ -36,12 +37,15 @@ class TSplashForm {
   int ClientWidth() const { return width_; }
   int ClientHeight() const { return height_; }
   bool TimerEnabled() const { return timer_.Enabled(); }
+  // The progress picture (Data\progress.bmp) while the window shows it.
+  const plat::ui::Picture& ProgressPicture() const { return picture_; }
 
  private:
   void FormCreate();
   void Build();
 
   std::unique_ptr<plat::ui::Form> form_;
+  plat::ui::Picture picture_;
   plat::app::Timer timer_;
   int position_ = 0;
   int width_ = kWidth;

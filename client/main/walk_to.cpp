@@ -67,7 +67,7 @@ void TfrmMain::ClientAutoGotoXY(int X, int Y, int Mode, const std::string& /*Tex
   TActor* p = PlayerActor;
   if (!p || p->Dead || !PathFinder) return;
   if (p->X != X || p->Y != Y) {
-    if (PathFinder->WalkTargetX == X && PathFinder->WalkTargetY == Y) return;
+    if (PathFinder->Searching && PathFinder->WalkTargetX == X && PathFinder->WalkTargetY == Y) return;
     PathFinder->ResetPath();
     PathFinder->WalkTargetX = X;
     PathFinder->WalkTargetY = Y;

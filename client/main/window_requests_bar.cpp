@@ -1,7 +1,10 @@
 #include "client/main/window_requests_bar.h"
 
+#include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_window.h"
+#include "client/main/map_messages.h"
+#include "platform/clock/clock.h"
 
 void TBarRequests::SendMenuCommand(uint16_t Param, const std::string& Text) {
   main_.SendMsg(CS_MENU_COMMAND, 0, Param, 0, 0, Text);
@@ -27,22 +30,24 @@ void TBarRequests::SendItemToHeroBag(uint8_t Slot, int32_t MakeIndex, const std:
 }
 void TBarRequests::SendHeroFusion() { main_.SendHeroAttackMode(); }
 void TBarRequests::SendHeroReadyMode() { main_.SendDefMsg(CS_HERO_READY_MODE, 0, 0, 0, 0); }
-void TBarRequests::EatItem(int32_t Slot) {
-  if (OnEatItem) OnEatItem(Slot);
-}
+void TBarRequests::EatItem(int32_t Slot) { main_.EatItem(Slot); }
 void TBarRequests::LogoutToSelectChr() { main_.LogoutToSelectChr(); }
 void TBarRequests::ExitGame() { main_.ExitGame(); }
 void TBarRequests::HoldOffCombatTicks() {
-  if (OnHoldOffCombatTicks) OnHoldOffCombatTicks();
+  // Past now + 10000 every "fought in the last 10000 ms" test reads false.
+  const uint32_t later = plat::clock::GetTickCount() + 10001;
+  LastStruckTick = later;
+  LastSpellAttackTick = later;
+  LastAttackTick = later;
 }
 void TBarRequests::OpenVyrAssistant() {
   if (OnOpenVyrAssistant) OnOpenVyrAssistant();
 }
 void TBarRequests::DrawReviveCountdown(TDXTexture* Surface, int32_t Left, int32_t Top) {
-  if (OnDrawReviveCountdown) OnDrawReviveCountdown(Surface, Left, Top);
+  ::DrawReviveCountdown(Surface, Left, Top);
 }
 void TBarRequests::DrawHeroReviveCountdown(TDXTexture* Surface, int32_t Left, int32_t Top) {
-  if (OnDrawHeroReviveCountdown) OnDrawHeroReviveCountdown(Surface, Left, Top);
+  ::DrawHeroReviveCountdown(Surface, Left, Top);
 }
 int TBarRequests::RunMessageBox(const std::string& Text, int Buttons, std::string& Input) {
   return main_.RunMessageBox(Text, Buttons, Input);

@@ -14,13 +14,8 @@ class TBarRequests final : public IBarRequests {
  public:
   explicit TBarRequests(TfrmMain& Main) : main_(Main) {}
 
-  // Operations of other topics of the main window, bound by them; an
-  // unbound one does nothing.
-  std::function<void(int32_t Slot)> OnEatItem;
-  std::function<void()> OnHoldOffCombatTicks;
+  // Opens the assistant window; bound by the window that owns it.
   std::function<void()> OnOpenVyrAssistant;
-  std::function<void(TDXTexture*, int32_t, int32_t)> OnDrawReviveCountdown;
-  std::function<void(TDXTexture*, int32_t, int32_t)> OnDrawHeroReviveCountdown;
 
   void SendMenuCommand(uint16_t Param, const std::string& Text) override;
   void SendSay(const std::string& Text) override;

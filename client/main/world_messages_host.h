@@ -65,6 +65,9 @@ class IWorldMsgHost {
   // True when image Index of the ui library exists.
   virtual bool UiImageExists(int /*Index*/) { return false; }
 
+  // The browser window asks to open an address (SC_OPEN_URL).
+  virtual void ShowUrl(const std::string& /*Url*/) {}
+
   // The viewed-player window shows the record of another player (8408 bytes).
   virtual void ShowViewedPlayer(const std::string& /*Record*/) {}
 

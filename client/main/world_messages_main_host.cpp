@@ -12,6 +12,7 @@
 #include "client/state/library_table.h"
 #include "client/state/world_values.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/features/browser_window.h"
 
 void TMainWorldMsgHost::AddChatLine(const std::string& Text, uint32_t FColor, uint32_t BColor) {
   if (main_.Services.Overlay) main_.Services.Overlay->AddChatLine(Text, FColor, BColor);
@@ -67,6 +68,10 @@ void TMainWorldMsgHost::SetCaption(const std::string& Caption, const std::string
 }
 
 void TMainWorldMsgHost::SetWindowVisible(TWorldWindow W, bool Visible) { ShowWorldWindow(W, Visible); }
+
+void TMainWorldMsgHost::ShowUrl(const std::string& Url) {
+  if (frmBrowser) frmBrowser->ShowUrl(Url);
+}
 
 void TMainWorldMsgHost::SetWindowImage(TWorldWindow W, int Index) { SetWorldWindowImage(W, Index); }
 

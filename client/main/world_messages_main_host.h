@@ -39,6 +39,7 @@ class TMainWorldMsgHost final : public IWorldMsgHost {
   void SetCaption(const std::string& Caption, const std::string& Title) override;
   // The dialog form's windows (above) and the ui library.
   void SetWindowVisible(TWorldWindow W, bool Visible) override;
+  void ShowUrl(const std::string& Url) override;
   void SetWindowImage(TWorldWindow W, int Index) override;
   bool UiImageExists(int Index) override;
   // The assistant's switches.

@@ -100,11 +100,11 @@ void Clear(TShortString<N>& S) {
 
 bool CarriesFieldSeparator(std::string_view Text) {
   for (unsigned char c : Text)
-    if (c == '/' || c == '#' || c == '!' || c < 32 || c == 127) return true;
+    if (c == '/' || c < 32 || c == 127) return true;
   return false;
 }
 
-const char* const kFieldSeparatorRefusal = "帐号、密码和角色名不能包含 / # ! 或制表符，请重新输入。";
+const char* const kFieldSeparatorRefusal = "帐号、密码和角色名不能包含 / 或制表符，请重新输入。";
 
 int CheckEmailText(const std::string& Text) {
   // 1-based positions, 0 when absent.
@@ -135,6 +135,7 @@ TLoginScene::TLoginScene() : TScene(kSceneLogin) {
     e->EnableFocus = true;
     e->Visible = false;
     e->OnKeyPress = [this](TDControl* Sender, char& Key) { EditKeyPress(Sender, Key); };
+    e->OnKeyDown = [this](TDControl* Sender, uint16_t& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
     e->OnEnter = [this](TDControl*) { UpdatePasswordStrength(); };
     edits_[static_cast<size_t>(i)] = std::move(e);
   }
@@ -479,6 +480,20 @@ void TLoginScene::EditKeyPress(TDControl* Sender, char& Key) {
       break;
   }
   Edit(next).SetFocus();
+}
+
+void TLoginScene::EditKeyDown(TDControl* Sender, uint16_t& Key, TShiftState Shift) {
+  const int i = IndexOf(Sender);
+  if (i < 0 || Key != plat::app::VK_TAB) return;
+  Key = 0;
+  const int step = (Shift & plat::app::ssShift) ? kLoginEditCount - 1 : 1;
+  for (int n = (i + step) % kLoginEditCount; n != i; n = (n + step) % kLoginEditCount) {
+    TDEdit& e = Edit(static_cast<TLoginEdit>(n));
+    if (e.Tag == Sender->Tag && e.Visible && e.Enabled) {
+      e.SetFocus();
+      return;
+    }
+  }
 }
 
 void TLoginScene::UpdatePasswordStrength() {

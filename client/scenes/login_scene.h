@@ -12,6 +12,7 @@
 
 #include "client/state/short_string.h"
 #include "client/world/scene.h"
+#include "platform/app/keys.h"
 
 class TDControl;
 class TDEdit;
@@ -107,6 +108,9 @@ class TLoginScene final : public TScene {
   bool ValidateNewAccount();
   // The key-press handler of the twelve edits.
   void EditKeyPress(TDControl* Sender, char& Key);
+  // Tab and Shift+Tab move the focus to the next or the previous shown
+  // edit of the same window.
+  void EditKeyDown(TDControl* Sender, uint16_t& Key, plat::app::ShiftState Shift);
   // The focus-enter handler of the twelve edits.
   void UpdatePasswordStrength();
 

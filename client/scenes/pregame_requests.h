@@ -47,9 +47,9 @@ class IPregameRequests {
 inline constexpr int kBoxYes = 1, kBoxNo = 2, kBoxOk = 4;
 inline constexpr int kAnswerOk = 1, kAnswerYes = 6;
 
-// True when Text holds a byte that would split or end a request's fields:
-// the field separator "/", a tab, the frame characters "#" and "!", or any
-// other control character.
+// True when Text holds a byte that would split a request's fields: the
+// field separator "/", a tab or any other control character. The frame
+// characters "#" and "!" cannot: bodies go out encoded.
 bool CarriesFieldSeparator(std::string_view Text);
 // The box shown when a typed name or password carries one.
 extern const char* const kFieldSeparatorRefusal;

@@ -9,6 +9,7 @@
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
 #include "client/widgets/d_edit.h"
+#include "shared/string_helpers.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/rounding.h"
 #include "shared/delphi/ticks.h"
@@ -90,7 +91,7 @@ void TSelectChrScene::ClearSlots() {
 void TSelectChrScene::SetCharSlot(const std::string& Name, int Job, int Hair, int Level, int Sex) {
   for (TCharSlot& s : Slots) {
     if (s.Valid) continue;
-    s.Name = Name.substr(0, kMaxName);
+    s.Name = std::string(CutOnCharBoundary(Name, kMaxName));
     s.Job = static_cast<uint8_t>(Job);
     s.Hair = static_cast<uint8_t>(Hair);
     s.Level = static_cast<uint16_t>(Level);

@@ -19,6 +19,8 @@ bool DCheckSupplement = false;
 bool DCheckVyrExpFiltrate = false;
 bool DCheckVyrHeroShield = false;
 bool DHalfamonth = false;
+bool OptShowGroupMembers = false;
+bool OptMapLogo = false;
 bool DCheckVyrAutoMagic = false;
 int32_t AutoMagicSkill = 0;
 double AutoMagicInterval = 2;
@@ -39,7 +41,7 @@ void ResetAssistantOptions() {
                   &DCheckVyrAuto85Hit, &DCheckVyrAuto87Hit, &DCheckVyrAutoFireHit, &DCheckVyrZhuri,
                   &DCheckVyrAutoShield, &DCheckVyrAutoHide, &DCheckVyrAvoidShift, &DCheckVyrAutoPickItems,
                   &DCheckVyrDuraWarning, &DBtnVyrRepairCost, &DBtnYXRepairCost, &DCheckSupplement, &DCheckVyrAutoMagic,
-                  &DCheckVyrExpFiltrate, &DCheckVyrHeroShield, &DHalfamonth})
+                  &DCheckVyrExpFiltrate, &DCheckVyrHeroShield, &DHalfamonth, &OptShowGroupMembers, &OptMapLogo})
     *b = false;
   AutoMagicSkill = 0;
   AutoMagicInterval = 2;

@@ -30,6 +30,9 @@ extern bool DCheckSupplement;
 extern bool DCheckVyrExpFiltrate;
 extern bool DCheckVyrHeroShield;
 extern bool DHalfamonth;
+// The mini map: group members in their own colour; labels always shown.
+extern bool OptShowGroupMembers;
+extern bool OptMapLogo;
 // Automatic practice: on, the skill (1-based index into MagicList, 0 none)
 // and its interval in seconds.
 extern bool DCheckVyrAutoMagic;

@@ -4,6 +4,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/library_table.h"
+#include "client/state/social_state.h"
 
 TActor* PlayerActor = nullptr;
 TActor* HeroActor = nullptr;
@@ -67,6 +68,10 @@ int32_t CurMerchantId = 0;
 TGameItem SellDlgItem{};
 bool PriceQueryPending = false;
 uint32_t PriceQueryTick = 0;
+TGameItem SellPendingItem{};
+bool NpcSpotAwaiting[7] = {};
+std::string SellPriceText;
+std::string SubmitCaption;
 std::string ServerName;
 std::string SignIconText;
 
@@ -156,6 +161,7 @@ void SharedUnitShutdown() {
 }
 
 void ResetClientState() {
+  ResetSocialState();
   CheckCodeTexture.reset();
   GuaJiInstance.reset();
   PlayerActor = nullptr;
@@ -203,6 +209,10 @@ void ResetClientState() {
   SellDlgItem = TGameItem{};
   PriceQueryPending = false;
   PriceQueryTick = 0;
+  SellPendingItem = TGameItem{};
+  for (bool& awaiting : NpcSpotAwaiting) awaiting = false;
+  SellPriceText.clear();
+  SubmitCaption.clear();
   ServerName.clear();
   SignIconText.clear();
   GoldName = kGoldName;

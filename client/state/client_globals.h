@@ -49,6 +49,10 @@ extern TGameItem MosaicItems[8];
 extern TGameItem DialogSpotItems[7];
 // The NPC dialog's name for the same seven item boxes.
 inline auto& NpcSpotItems = DialogSpotItems;
+// Item boxes whose put item the server has not answered yet (SC_SLOT_ITEM
+// for the box); such a box takes and gives no item until then, so the item
+// it shows is never overwritten by another hand-over.
+extern bool NpcSpotAwaiting[7];
 extern TGameItem AuctionSellItem;
 // The item in the skill window's special slot, and the hero's.
 extern TGameItem EnergyStone;
@@ -100,6 +104,12 @@ extern int32_t CurMerchantId;
 extern TGameItem SellDlgItem;
 extern bool PriceQueryPending;
 extern uint32_t PriceQueryTick;
+// The item the sell window handed over, kept until the server answers; the
+// price or cost text shown after the sell window's title; the title of the
+// give-item mode.
+extern TGameItem SellPendingItem;
+extern std::string SellPriceText;
+extern std::string SubmitCaption;
 extern std::string ServerName;  // the chosen server
 // The command the sign button sends; set by the server's sign-icon message.
 extern std::string SignIconText;

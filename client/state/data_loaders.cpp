@@ -58,9 +58,13 @@ void LoadNameTextTable(const char* path, std::vector<TextNotes>& table) {
   }
 }
 
+// The pulse panel has nine dragon pages, one record each; later lines are never shown.
+constexpr std::size_t kPulsePages = 9;
+
 void LoadPulseTable(const char* path, std::vector<TextPulsesName>& table) {
   table.clear();
   for (const std::string& line : TableLines(path, false)) {
+    if (table.size() == kPulsePages) break;
     std::string fields[91];
     std::string rest = line;
     for (std::string& field : fields) rest = SplitAtChar(rest, field, ',');

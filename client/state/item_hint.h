@@ -28,6 +28,10 @@ struct ItemHintSources {
 };
 void SetItemHintSources(const ItemHintSources& sources);
 
+// Set by the goods menu only while it builds the hint of a detailed entry:
+// durability shows as the current value alone.
+extern bool GoodsHintShort;
+
 // Builds the description of HintItem (Who 1: for the player; Who 3: another
 // character's item shown to the player) or HeroHintItem (Who 2: for the
 // hero). Texts are cleared first except Text5, which the caller passes

@@ -15,6 +15,7 @@ bool FadeInActive = false;
 bool DarknessOn = false;
 uint32_t SceneTint = 0xFF000000;
 uint8_t StartAnimCounter = 0;
+uint8_t StartAnimMode = 0;
 
 void UpdateScreenCenter() {
   ScreenCenterX = GameScreenWidth / 2 - 400;

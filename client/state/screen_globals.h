@@ -33,6 +33,8 @@ extern bool DarknessOn;
 // The colour the light layer is filled with before the lights (the daylight message sets it).
 extern uint32_t SceneTint;
 extern uint8_t StartAnimCounter;
+// The start screen's animation mode: 100 animating, 0 off.
+extern uint8_t StartAnimMode;
 
 // ScreenCenterX/Y from the current game size.
 void UpdateScreenCenter();

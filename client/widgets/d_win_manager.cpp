@@ -114,7 +114,7 @@ bool TDWinManager::KeyPress(char& Key) {
       FocusedControl->ClearFocus();
     }
   }
-  if (MainEdit && MainEdit->Visible) MainEdit->KeyPress(Key);
+  if (MainEdit && Shown(MainEdit)) MainEdit->KeyPress(Key);
   return result;
 }
 
@@ -128,7 +128,7 @@ bool TDWinManager::KeyDown(uint16_t& Key, TShiftState Shift) {
       FocusedControl->ClearFocus();
     }
   }
-  if (MainEdit && MainEdit->Visible) MainEdit->KeyDown(Key, Shift);
+  if (MainEdit && Shown(MainEdit)) MainEdit->KeyDown(Key, Shift);
   return result;
 }
 

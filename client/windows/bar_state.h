@@ -28,7 +28,8 @@ extern uint32_t AutoShoutStartTick;
 extern bool AllowGroupOption;
 extern uint32_t SendGuardTick;  // 10 ms guard of the hero-call, pet and automatic-play buttons
 extern uint32_t HelpGuardTick;  // 500 ms guard of the help button
-extern bool MiniMapShown;
+// The server confirmed a mini map: the same flag as MiniMapAvailable.
+extern bool& MiniMapShown;
 extern int32_t MiniMapSize;  // 0 hidden, 1 small, 2 large
 extern uint8_t MiniMapView;
 // Written by the dispatcher, shown by the bar.

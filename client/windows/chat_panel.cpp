@@ -84,7 +84,7 @@ uint32_t PaletteOf(const std::string& Number) {
 TChatPanel::TChatPanel(IBarRequests& Requests, IBarOverlay& Overlay, IBarWindows& Windows)
     : requests_(Requests), overlay_(Overlay), windows_(Windows) {}
 
-IChatBoardView* TChatPanel::board() const { return Board ? Board : ChatBoardHost; }
+IChatBoardView* TChatPanel::board() const { return ChatBoardHost; }
 
 void TChatPanel::ClearLinkAreas() {
   ChatLinkAreas.clear();
@@ -107,6 +107,7 @@ void TChatPanel::Create(TDControl* Bottom) {
   DEditsay->Name = "DEditsay";
   DEditsay->Caption = "聊天字体";
   DEditsay->SetDParent(Bottom);
+  DEditsay->Visible = false;  // shown by Enter in the game, hidden again when said
   DEditsay->OnKeyDown = [this](TDControl*, uint16_t& Key, TShiftState) { DEditsayKeyDown(Key); };
 
   auto scroll = [this](std::unique_ptr<TDButton>& b, const char* name, const char* caption) {

@@ -4,7 +4,7 @@
 // their coloured runs and links and the notice band above them, scrolls, is
 // made taller by dragging its top edge, turns clicks on lines into whispers
 // and item queries, and offers the quick-command list. The lines are the
-// overlay's chat board (read through Board); the link areas are the panel's
+// overlay's chat board (read through ChatBoardHost); the link areas are the panel's
 // and are made anew on every paint, so a click only finds a line that is
 // shown.
 
@@ -30,8 +30,6 @@ class TChatPanel {
   TChatPanel(const TChatPanel&) = delete;
   TChatPanel& operator=(const TChatPanel&) = delete;
 
-  // The chat board read; nullptr reads ChatBoardHost.
-  IChatBoardView* Board = nullptr;
 
   std::unique_ptr<TDButton> DBottomStrs;
   std::unique_ptr<TDEdit> DEditsay;

@@ -11,13 +11,23 @@ bool TFrmDlgBarWindows::Toggle(const char* Name) {
   return w->Visible;
 }
 
-void TFrmDlgBarWindows::ToggleStateWindow(int32_t, bool) { Toggle("DStateWin"); }
+void TFrmDlgBarWindows::ToggleStateWindow(int32_t FirstPage, bool ResetSecond) {
+  if (StateWindowToggle)
+    StateWindowToggle(FirstPage, ResetSecond);
+  else
+    Toggle("DStateWin");
+}
 
 void TFrmDlgBarWindows::ToggleBagWindow() {
   if (Toggle("DItemBag")) ArrangeBag();
 }
 
-void TFrmDlgBarWindows::ToggleHeroStateWindow() { Toggle("DStateHero"); }
+void TFrmDlgBarWindows::ToggleHeroStateWindow() {
+  if (HeroStateWindowToggle)
+    HeroStateWindowToggle();
+  else
+    Toggle("DStateHero");
+}
 
 void TFrmDlgBarWindows::ToggleHeroBagWindow() {
   if (Toggle("DHeroItemBag")) ArrangeHeroBag();
@@ -39,7 +49,13 @@ void TFrmDlgBarWindows::HideGuildWindow() {
 
 void TFrmDlgBarWindows::ToggleGroupWindow() { Toggle("DGroupDlg"); }
 void TFrmDlgBarWindows::ToggleFriendWindow() { Toggle("DFriendDlg"); }
-void TFrmDlgBarWindows::ToggleRankingWindow() { Toggle("DLevelOrder"); }
+void TFrmDlgBarWindows::ToggleRankingWindow() {
+  if (RankingToggle) {
+    RankingToggle();
+  } else {
+    Toggle("DLevelOrder");
+  }
+}
 
 void TFrmDlgBarWindows::OpenBoothWindow(bool, bool) {
   if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);
@@ -55,4 +71,20 @@ bool TFrmDlgBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& T
   Top = w->GTop;
   Width = w->GWidth;
   return true;
+}
+
+void TFrmDlgBarWindows::SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) {
+  if (TDControl* w = form_.FindControl("DWMiniMap")) {
+    w->GLeft = Left;
+    w->GWidth = Width;
+    w->GHeight = Height;
+  }
+}
+
+void TFrmDlgBarWindows::HideMiniMapWindow() {
+  if (TDControl* w = form_.FindControl("DWMiniMap")) w->SetVisible(false);
+}
+
+void TFrmDlgBarWindows::SetBottomMiniMapVisible(bool Visible) {
+  if (TDControl* w = form_.FindControl("DWBotMiniMap")) w->SetVisible(Visible);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "client/windows/bar_windows.h"
 
@@ -26,6 +27,16 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void ToggleRankingWindow() override;
   void OpenBoothWindow(bool YuanbaoShown, bool RmbShown) override;
   bool NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) override;
+  void SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) override;
+  void HideMiniMapWindow() override;
+  void SetBottomMiniMapVisible(bool Visible) override;
+
+  // The ranking window's own toggle, set while that window lives.
+  std::function<void()> RankingToggle;
+
+  // Set by the character family: its state windows' openers.
+  std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
+  std::function<void()> HeroStateWindowToggle;
 
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.

@@ -222,6 +222,7 @@ void TNpcDialog::HideNpcDialog() {
 
 void TNpcDialog::CloseSteps() {
   NpcDialogText.clear();
+  for (bool& awaiting : NpcSpotAwaiting) awaiting = false;
   NpcClickPoints.clear();
   NpcTaskNameItems.clear();
 
@@ -245,6 +246,7 @@ void TNpcDialog::CloseSteps() {
 
 void TNpcDialog::HideMerchantSubWindows() {
   HideSellWindow();
+  if (OnFreeGoods) OnFreeGoods();
   Hide("DSellDlg");
   Hide("DMenuDlg");
   Hide("DWSellOffList");
@@ -384,6 +386,7 @@ void TNpcDialog::DDlgSpotEx0Click(TDControl* Sender) {
   if (n < 0) return;
   TGameItem& box = NpcSpotItems[n];
   const int32_t source = kFirstSpotSource - n;
+  if (NpcSpotAwaiting[n]) return;
   if (!HoldingItem) {
     if (ItemIsEmpty(box)) return;
     ItemClickSound(box.Def);
@@ -407,6 +410,7 @@ void TNpcDialog::DDlgSpotEx0Click(TDControl* Sender) {
     ZeroItem(HeldItem);
     HoldingItem = false;
   }
+  NpcSpotAwaiting[n] = true;
   if (NpcDialogHost) NpcDialogHost->SendPutSpotItem(box, n, CurMerchantId);
 }
 

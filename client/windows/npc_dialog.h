@@ -51,6 +51,21 @@ class INpcDialogHost {
   virtual void SendPutSpotItem(const TGameItem& Item, int32_t Box, int32_t MerchantId) = 0;
   // CS_SPOT_COMMAND: the item of a box that the new text no longer shows.
   virtual void SendReturnSpotItem(const TGameItem& Item, int32_t N) = 0;
+
+  // The goods menu's requests (Recog the NPC).
+  // CS_BUY_ITEM: Param and Tag the low and high word of Value.
+  virtual void SendBuyItem(int32_t MerchantId, int32_t Value, const std::string& Name) = 0;
+  // CS_TAKE_BACK_STORED: Param and Tag the low and high word of the item's MakeIndex.
+  virtual void SendTakeBackStoredItem(int32_t MerchantId, int32_t MakeIndex, const std::string& Name) = 0;
+  // CS_GOODS_DETAIL: Param the first entry wanted.
+  virtual void SendQueryGoodsDetail(int32_t MerchantId, int32_t FirstIndex, const std::string& Name) = 0;
+  // CS_MAKE_ITEM.
+  virtual void SendMakeItem(int32_t MerchantId, const std::string& Name) = 0;
+
+  // The sell window's hand-over of the item in its spot by its mode (0 sell,
+  // 1 repair, 2 storage, 3 give wine, 4 give item) and its price query by
+  // mode (0 and 1 only): Param and Tag the low and high word of MakeIndex.
+  virtual void SendSellWindowItem(int32_t Mode, int32_t MerchantId, int32_t MakeIndex, const std::string& Name) = 0;
 };
 
 // The main window's senders; nullptr while there is none (nothing is sent).
@@ -96,6 +111,11 @@ class TNpcDialog final : private MerchantDialogHost {
   // Link clicks and presses are dropped while the tick count is below it;
   // every answer of the server to a merchant request sets it to now.
   uint32_t NpcClickGuardUntil = 0;
+  // True when the tick count is below NpcClickGuardUntil.
+  bool Guarded() const;
+  // The goods menu's lists and modes, freed with the other sub-windows (set
+  // by the goods menu while it lives).
+  std::function<void()> OnFreeGoods;
 
   // Opens or refreshes the dialog.
   void ShowNpcDialog(int32_t Face, const std::string& Name, const std::string& Text);
@@ -139,7 +159,6 @@ class TNpcDialog final : private MerchantDialogHost {
 
   // The link under (X, Y) of the parent space; nullptr when none.
   const TClickPoint* LinkAt(int32_t X, int32_t Y) const;
-  bool Guarded() const;
   void ApplySkin();
   // The closing steps after the window is hidden.
   void CloseSteps();

@@ -433,21 +433,12 @@ bool TGuaJi::CanReachInLine(int TX, int TY) {
   // largest map ends well within the bound.
   for (int pass = 0; pass < 2000; ++pass) {
     if (GetDirection(cx, cy, TX, TY) != dir) return true;
-    // The target's own cell is where the line ends: the monster standing
-    // there does not block it.
+    // Every cell stepped on must be free, the target's own included.
     int nx = 0, ny = 0;
     if (std::abs(cx - bx) >= 2 || std::abs(cy - by) >= 2) {
-      if (!NextStep(cx, cy, dir, 2, nx, ny)) return false;
-      if (nx == TX && ny == TY) {
-        int mx = cx, my = cy;
-        GetNextPos(dir, mx, my);
-        return CanWalkEx(mx, my);
-      }
-      if (!CanWalkTwo(cx, cy, nx, ny)) return false;
+      if (!NextStep(cx, cy, dir, 2, nx, ny) || !CanWalkTwo(cx, cy, nx, ny)) return false;
     } else {
-      if (!NextStep(cx, cy, dir, 1, nx, ny)) return false;
-      if (nx == TX && ny == TY) return true;
-      if (!CanWalkEx(nx, ny)) return false;
+      if (!NextStep(cx, cy, dir, 1, nx, ny) || !CanWalkEx(nx, ny)) return false;
     }
     cx = nx;
     cy = ny;

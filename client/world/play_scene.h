@@ -206,3 +206,9 @@ extern std::unique_ptr<TPlayScene> PlayScene;
 // Top + 12 x i, outlined, in Colour2 (a line holding "(可探索)" in green).
 void DrawMultiLineName(TDXTexture* Surface, int CenterX, const std::string& Text, uint32_t Colour1,
                        uint32_t Colour2, int Top);
+// The colour of one line of such a name.
+uint32_t NameLineColour(const std::string& Line, uint32_t Colour);
+// The HP numbers above an actor ("12W/25W" in the short form).
+std::string ActorHpText(const TActor& Actor);
+// The name text drawn below an actor: with SShowName its prefix line first.
+std::string ActorNameText(const TActor& Actor);

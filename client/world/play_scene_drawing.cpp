@@ -74,11 +74,24 @@ void DrawMultiLineName(TDXTexture* Surface, int CenterX, const std::string& Text
   for (int line = 0; line < 11 && start <= Text.size(); ++line) {
     size_t end = Text.find('\\', start);
     std::string part = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    uint32_t colour = part.find("(可探索)") != std::string::npos ? 0x5AC663 : Colour2;
-    DrawBorderedStringC(Surface, CenterX - TextWidth(part) / 2, Top + 12 * line, colour, Colour1, part, false);
+    DrawBorderedStringC(Surface, CenterX - TextWidth(part) / 2, Top + 12 * line, NameLineColour(part, Colour2), Colour1,
+                        part, false);
     if (end == std::string::npos) break;
     start = end + 1;
   }
+}
+
+uint32_t NameLineColour(const std::string& Line, uint32_t Colour) {
+  return Line.find("(可探索)") != std::string::npos ? 0x5AC663 : Colour;
+}
+
+std::string ActorHpText(const TActor& Actor) {
+  if (!BoCheckVyrLifeShowSimple) return std::to_string(Actor.Stats.HP) + "/" + std::to_string(Actor.Stats.MaxHP);
+  return HpText(Actor.Stats.HP) + "/" + HpText(Actor.Stats.MaxHP);
+}
+
+std::string ActorNameText(const TActor& Actor) {
+  return SShowName ? Actor.NamePrefix + "\\" + Actor.Name : Actor.Name;
 }
 
 bool TPlayScene::MapViewMoved() const {
@@ -355,9 +368,7 @@ void TPlayScene::DrawActorNames() {
       if (!a.StallName.empty()) {
         DrawMultiLineName(scene, a.NameX, a.StallName, 0x232323, 0xFDFDFD, a.NameY - 25);
       } else {
-        const std::string hp = BoCheckVyrLifeShowSimple
-                                   ? HpText(a.Stats.HP) + "/" + HpText(a.Stats.MaxHP)
-                                   : std::to_string(a.Stats.HP) + "/" + std::to_string(a.Stats.MaxHP);
+        const std::string hp = ActorHpText(a);
         scene->TextOut(a.NameX - TextWidth(hp) / 2, a.NameY - (a.Mount ? 42 : 22), hp, 0xFFFFFF, false);
       }
     }
@@ -388,8 +399,7 @@ void TPlayScene::DrawActorNames() {
       const bool person = a.Race == 0 || a.Race == 1 || a.Race == 50 || a.Race == 150;
       if (!person && !ShowMonName) continue;
       if (a.Race == 122 || NpcWithoutName(a) || (&a == player && overPlayer)) continue;
-      std::string text = a.Name;
-      if (SShowName && !a.NamePrefix.empty()) text = a.NamePrefix + "\\" + text;
+      const std::string text = ActorNameText(a);
       DrawMultiLineName(scene, a.NameX, text, 0x232323, a.NameColour, a.NameY + 30);
       if (a.NameIconNumber != 0) {
         TDXTexture* icon = a.NameIconKind < 11

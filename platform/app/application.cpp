@@ -18,6 +18,10 @@
 #include "platform/text/text.h"
 
 namespace plat::app {
+
+// True once the X server of the windows went away (window.cpp).
+bool XDisplayLost();
+
 namespace {
 
 Application* g_app = nullptr;
@@ -96,7 +100,8 @@ Application::~Application() {
   }
   for (SDL_Cursor* c : state_->cursors)
     if (c) SDL_FreeCursor(c);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Closing a display whose server went away would end the process in Xlib.
+  if (!XDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_app = nullptr;
 }
 

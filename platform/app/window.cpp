@@ -1,6 +1,8 @@
 #include "platform/app/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -19,7 +21,46 @@ int Scale(int v, int to, int from) {
   return static_cast<int>(std::nearbyint(static_cast<double>(v) * to / from));
 }
 
+// The X server went away (stopped, or the session ended): instead of Xlib
+// ending the process from inside whatever call noticed it, with the
+// program's threads still running, the application stops its loop and the
+// program ends through its own shutdown. Xlib refuses further requests on
+// the lost display.
+void DisplayLost(Display*, void* app) { static_cast<Application*>(app)->Terminate(); }
+
+bool g_displayLost = false;
+XErrorHandler g_previousErrorHandler = nullptr;
+
+// Xlib's own handler of a lost connection ends the process itself; this one
+// only lets the display's exit handler (DisplayLost) run.
+int IgnoreIOError(Display*) {
+  g_displayLost = true;
+  return 0;
+}
+
+// Requests that still fail on the way out after the connection was lost
+// (the last frame's buffer swap) are not errors of the program.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (g_displayLost) return 0;
+  return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+}
+
+void WatchDisplay(SDL_Window* w, Application& app) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  if (!display) return;
+  if (XSetIOErrorHandler(IgnoreIOError) != IgnoreIOError) {
+    XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError) g_previousErrorHandler = previous;
+  }
+  XSetIOErrorExitHandler(display, DisplayLost, &app);
+}
+
 }  // namespace
+
+bool XDisplayLost() { return g_displayLost; }
 
 Window::Window(std::string_view caption, int clientWidth, int clientHeight) : caption_(caption) {
   Application& app = App();
@@ -28,6 +69,7 @@ Window::Window(std::string_view caption, int clientWidth, int clientHeight) : ca
   if (!w) throw std::runtime_error(std::string("window creation failed: ") + SDL_GetError());
   window_ = w;
   id_ = SDL_GetWindowID(w);
+  WatchDisplay(w, app);
   app.RegisterWindow(this);
 }
 

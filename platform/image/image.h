@@ -62,6 +62,14 @@ struct Error {
 // FF 4F FF 51 (JPEG 2000 code-stream); 00 00 00 0C 6A 50 20 20 (JP2 box).
 Format DetectFormat(std::span<const std::uint8_t> data);
 
+// Width and height as the picture's header gives them, read without
+// decoding (nothing when the header is missing or cut short).
+struct PictureDimensions {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+std::optional<PictureDimensions> PictureSize(std::span<const std::uint8_t> data);
+
 // Decodes by DetectFormat. On failure returns nothing and fills *error.
 std::optional<Picture> Decode(std::span<const std::uint8_t> data, Error* error = nullptr);
 std::optional<Picture> ReadFile(const std::filesystem::path& path, Error* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/image/image.h"
@@ -15,6 +16,10 @@ std::nullopt_t Fail(Error* error, Failure kind, std::string message);
 // True when a width x height picture is within kMaxSide and kMaxPixels;
 // otherwise fills *error.
 bool CheckSize(long long width, long long height, Error* error);
+
+// The code-stream of a JP2 file: the contents of its first 'jp2c' box
+// (empty when there is none).
+std::span<const std::uint8_t> Jp2CodeStream(std::span<const std::uint8_t> data);
 
 // A picture of that size with every pixel 0 and the given source format.
 Picture MakePicture(int width, int height, Format format);

@@ -81,12 +81,80 @@ bool Acceptable(const opj_image_t& image, Format format) {
   return true;
 }
 
+std::uint32_t Be(std::span<const std::uint8_t> d, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> detail::Jp2CodeStream(std::span<const std::uint8_t> d) {
+  std::size_t at = 0;
+  while (d.size() - at >= 8) {
+    std::uint64_t length = Be(d, at, 4);
+    std::size_t header = 8;
+    if (length == 1) {  // a 64-bit length follows the type
+      if (d.size() - at < 16) return {};
+      length = (std::uint64_t{Be(d, at + 8, 4)} << 32) | Be(d, at + 12, 4);
+      header = 16;
+    } else if (length == 0) {  // to the end of the file
+      length = d.size() - at;
+    }
+    if (length < header || length > d.size() - at) return {};
+    if (Be(d, at + 4, 4) == 0x6A703263) {  // 'jp2c'
+      return d.subspan(at + header, static_cast<std::size_t>(length) - header);
+    }
+    at += static_cast<std::size_t>(length);
+  }
+  return {};
+}
+
+namespace {
+
+// Most tiles a picture may be cut into: the decoder keeps a structure per
+// tile, so a header declaring a fine grid over a large picture makes it
+// allocate far beyond what the file holds.
+constexpr std::uint64_t kMaxTiles = 1024;
+
+// Checks the image and tile grid of the SIZ marker (which must follow SOC)
+// before the decoder sees the header; empty when they are acceptable.
+struct Refusal {
+  Failure kind;
+  const char* message;
+};
+std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs) {
+  // SOC, SIZ marker and length, Rsiz, 8 x 32-bit sizes and offsets, Csiz.
+  if (cs.size() < 4 + 2 + 2 + 32 + 2 || Be(cs, 0, 2) != 0xFF4F || Be(cs, 2, 2) != 0xFF51) {
+    return Refusal{Failure::Malformed, "JPEG 2000: no image header"};
+  }
+  const std::uint64_t xsiz = Be(cs, 8, 4), ysiz = Be(cs, 12, 4);
+  const std::uint64_t xo = Be(cs, 16, 4), yo = Be(cs, 20, 4);
+  const std::uint64_t xt = Be(cs, 24, 4), yt = Be(cs, 28, 4);
+  const std::uint64_t xto = Be(cs, 32, 4), yto = Be(cs, 36, 4);
+  const std::uint32_t components = Be(cs, 40, 2);
+  if (xsiz > static_cast<std::uint64_t>(kMaxShownSide) || ysiz > static_cast<std::uint64_t>(kMaxShownSide)) {
+    return Refusal{Failure::Unsupported, "JPEG 2000 picture is too large"};
+  }
+  if (xo >= xsiz || yo >= ysiz || xt == 0 || yt == 0 || xto > xo || yto > yo) {
+    return Refusal{Failure::Malformed, "JPEG 2000: bad image header"};
+  }
+  const std::uint64_t tiles = ((xsiz - xto + xt - 1) / xt) * ((ysiz - yto + yt - 1) / yt);
+  if (tiles > kMaxTiles) return Refusal{Failure::Unsupported, "JPEG 2000: too many tiles"};
+  if (components == 0) return Refusal{Failure::Malformed, "JPEG 2000: bad image header"};
+  if (components > 3) return Refusal{Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components"};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error* error) {
   const Format format = DetectFormat(data);
   if (format != Format::J2k && format != Format::Jp2) {
     return Fail(error, Failure::Malformed, "not a JPEG 2000 picture");
+  }
+  if (const auto refused = CheckSizMarker(format == Format::J2k ? data : detail::Jp2CodeStream(data))) {
+    return Fail(error, refused->kind, refused->message);
   }
   std::string message;
   MemoryStream source{data.data(), data.size(), 0};

@@ -43,7 +43,12 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void OnOutput(j_common_ptr) {}
 
-enum RawStatus { kRawOk, kRawFailed, kRawTooLarge, kRawNoMemory };
+enum RawStatus { kRawOk, kRawFailed, kRawTooLarge, kRawNoMemory, kRawTooShort };
+
+// Even a picture of one flat colour takes a few bits per 8 x 8 block; a file
+// with less than a byte per this many pixels cannot hold what its header
+// claims, and decoding it would only fill a large picture from nothing.
+constexpr unsigned long long kMaxPixelsPerByte = 2048;
 
 // Enough for a progressive picture of kMaxShownSide squared in full colour.
 constexpr long kMaxWorkingMemory = 112L << 20;
@@ -80,6 +85,10 @@ RawStatus DecodeJpegRaw(const unsigned char* data, unsigned long size, ErrorMana
       cinfo.image_height > static_cast<unsigned>(kMaxShownSide) || pixels > kMaxPixels) {
     jpeg_destroy_decompress(&cinfo);
     return kRawTooLarge;
+  }
+  if (pixels / kMaxPixelsPerByte > size) {
+    jpeg_destroy_decompress(&cinfo);
+    return kRawTooShort;
   }
   // The library's own working memory (whole-picture coefficient buffers of
   // progressive pictures) is bounded too; past it decoding fails.
@@ -129,6 +138,7 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data, Error* err
     case kRawFailed: return Fail(error, Failure::Malformed, std::string("JPEG: ") + err.message);
     case kRawTooLarge: return Fail(error, Failure::Unsupported, "JPEG picture is too large");
     case kRawNoMemory: return Fail(error, Failure::Unsupported, "JPEG picture does not fit in memory");
+    case kRawTooShort: return Fail(error, Failure::Malformed, "JPEG: too little data for the picture's size");
   }
   if (!detail::CheckSize(raw.width, raw.height, error)) return std::nullopt;
 

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/fs/fs.h"
 #include "platform/text/text.h"
@@ -32,6 +34,21 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+// The name as SameName compares it: trimmed, ASCII letters in lower case
+// (not the second byte of a GBK pair).
+std::string Folded(std::string_view s) {
+  s = Trim(s);
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (text::IsGbkLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      ++i;
+    } else {
+      out[i] = LowerAscii(out[i]);
+    }
+  }
+  return out;
 }
 
 // The first `c` that is a character of its own (not the second byte of a
@@ -138,6 +155,19 @@ void IniFile::Refresh() {
   }
   loaded_ = now;
   valid_ = true;
+  BuildIndex();
+}
+
+void IniFile::BuildIndex() {
+  sections_.clear();
+  sectionByName_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const auto name = HeaderName(lines_[i]);
+    if (!name) continue;
+    if (!sections_.empty()) sections_.back().end = i;
+    sections_.push_back({i + 1, lines_.size(), {}, false});
+    sectionByName_.emplace(Folded(*name), sections_.size() - 1);
+  }
 }
 
 bool IniFile::Save() {
@@ -147,24 +177,32 @@ bool IniFile::Save() {
   return fs::WriteFileAt(DiskPath(), data);
 }
 
+const IniFile::Section* IniFile::FindSection(std::string_view section) const {
+  const auto it = sectionByName_.find(Folded(section));
+  return it == sectionByName_.end() ? nullptr : &sections_[it->second];
+}
+
 bool IniFile::FindSection(std::string_view section, std::size_t& first, std::size_t& end) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = HeaderName(lines_[i]);
-    if (!name || !SameName(*name, section)) continue;
-    first = i + 1;
-    end = first;
-    while (end < lines_.size() && !HeaderName(lines_[end])) ++end;
-    return true;
-  }
-  return false;
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  first = s->first;
+  end = s->end;
+  return true;
 }
 
 std::size_t IniFile::FindKey(std::size_t first, std::size_t end, std::string_view key) const {
-  for (std::size_t i = first; i < end; ++i) {
-    const auto name = KeyOf(lines_[i]);
-    if (name && SameName(*name, key)) return i;
+  // The section whose body starts at `first`: its keys are indexed on first use.
+  const auto it = std::lower_bound(sections_.begin(), sections_.end(), first,
+                                   [](const Section& s, std::size_t f) { return s.first < f; });
+  if (it == sections_.end() || it->first != first || it->end != end) return npos;
+  if (!it->keysIndexed) {
+    for (std::size_t i = first; i < end; ++i) {
+      if (const auto name = KeyOf(lines_[i])) it->keys.emplace(Folded(*name), i);
+    }
+    it->keysIndexed = true;
   }
-  return npos;
+  const auto k = it->keys.find(Folded(key));
+  return k == it->keys.end() ? npos : k->second;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) {
@@ -231,12 +269,10 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) {
 std::vector<std::string> IniFile::ReadSections() {
   Refresh();
   std::vector<std::string> names;
-  for (const std::string& line : lines_) {
-    const auto name = HeaderName(line);
-    if (!name) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || SameName(n, *name);
-    if (!seen) names.emplace_back(*name);
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const auto name = HeaderName(lines_[sections_[i].first - 1]);
+    // Each name once: where its first section stands.
+    if (sectionByName_.at(Folded(*name)) == i) names.emplace_back(*name);
   }
   return names;
 }
@@ -256,6 +292,7 @@ bool IniFile::EraseSection(std::string_view section) {
   while (FindSection(section, first, end)) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1),
                  lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    BuildIndex();
     found = true;
   }
   return !found || Save();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::ini {
@@ -65,8 +66,18 @@ class IniFile {
     bool operator==(const Signature&) const = default;
   };
 
+  // A section's body and, once looked up, its keys (folded name -> first line).
+  struct Section {
+    std::size_t first = 0, end = 0;
+    mutable std::unordered_map<std::string, std::size_t> keys;
+    mutable bool keysIndexed = false;
+  };
+
   void Refresh();
+  // Indexes the sections of lines_ (called whenever lines_ is read anew or cut).
+  void BuildIndex();
   bool Save();
+  const Section* FindSection(std::string_view section) const;
   // Lines [first, end) of a section's body, first = header + 1; false when missing.
   bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const;
   // Index of the key's line in the section body, or npos.
@@ -77,6 +88,8 @@ class IniFile {
   std::string path_;
   std::filesystem::path disk_;  // set for a file outside the game folder
   std::vector<std::string> lines_;
+  std::vector<Section> sections_;  // in file order
+  std::unordered_map<std::string, std::size_t> sectionByName_;  // folded name -> first of sections_
   std::string eol_ = "\r\n";
   Signature loaded_;
   bool valid_ = false;

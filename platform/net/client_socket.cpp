@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -33,6 +34,8 @@ const char* EventName(ErrorEvent event) {
   }
   return "socket";
 }
+
+std::atomic<bool> connectionsBlocked{false};
 
 bool WouldBlock(const std::error_code& ec) {
   return ec == asio::error::would_block || ec == asio::error::try_again;
@@ -106,6 +109,10 @@ struct ClientSocket::Impl : std::enable_shared_from_this<Impl> {
     send_failed = false;
     if (port < 0 || port > 65535) {
       PostFailure(ErrorEvent::Connect, std::make_error_code(std::errc::invalid_argument));
+      return;
+    }
+    if (connectionsBlocked) {
+      PostFailure(ErrorEvent::Connect, std::make_error_code(std::errc::network_unreachable));
       return;
     }
     const bool by_name = !host.empty();
@@ -232,6 +239,8 @@ void ClientSocket::SetAddress(std::string address) { impl_->address = std::move(
 const std::string& ClientSocket::Address() const { return impl_->address; }
 void ClientSocket::SetPort(int port) { impl_->port = port; }
 int ClientSocket::Port() const { return impl_->port; }
+
+void SetConnectionsBlocked(bool blocked) { connectionsBlocked = blocked; }
 
 void ClientSocket::Open() {
   if (impl_->state != Impl::State::Closed) return;

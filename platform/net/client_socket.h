@@ -26,6 +26,11 @@ class SocketError : public std::runtime_error {
   int code_;
 };
 
+// While set (for the whole process), Open neither looks a host up nor
+// connects: every attempt fails as an unreachable network (event Connect) on
+// the next poll. For programs that run a client on hostile input.
+void SetConnectionsBlocked(bool blocked);
+
 // A non-blocking, event-driven TCP client. Open starts the lookup and the
 // connection in the background; every event runs inside PollAll (poll.h) on
 // the thread that polls, except the disconnect event of Close, which runs

@@ -21,13 +21,58 @@ std::size_t SkipUtf8Char(const char* at, std::size_t left) {
 
 std::size_t SkipUtf32Char(const char*, std::size_t left) { return left < 4 ? left : 4; }
 
-// An iconv converter kept open for one direction on one thread: opening one
-// costs more than converting most texts.
+enum Direction { kGbkToUtf8, kUtf8ToGbk, kGbkToUtf32, kUtf32ToGbk, kDirections };
+
+constexpr const char* kCodes[kDirections][2] = {
+    {"UTF-8", "GBK"}, {"GBK", "UTF-8"}, {"UTF-32LE", "GBK"}, {"GBK", "UTF-32LE"}};
+
+const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+// Each thread keeps one iconv converter per direction open (opening one
+// costs more than converting most texts) until the thread ends. The cache is
+// reached through plain thread-locals, which stay readable after the
+// thread's destructors ran: a conversion made later on that thread (the main
+// thread while the statics are destroyed at exit) opens a converter of its
+// own for the one call instead of using a closed one.
+struct ThreadConverters {
+  iconv_t cd[kDirections] = {kNone, kNone, kNone, kNone};
+};
+thread_local ThreadConverters* t_converters = nullptr;
+thread_local bool t_closed = false;
+
+struct ConverterCloser {
+  ~ConverterCloser() {
+    if (ThreadConverters* c = t_converters) {
+      t_converters = nullptr;
+      for (iconv_t cd : c->cd)
+        if (cd != kNone) iconv_close(cd);
+      delete c;
+    }
+    t_closed = true;
+  }
+};
+thread_local ConverterCloser t_closer;
+
+// The converter for one conversion; closes it afterwards when it is not
+// the thread's kept one.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  explicit Converter(Direction d) {
+    if (!t_closed && !t_converters) {
+      (void)&t_closer;  // its destructor closes the cache when the thread ends
+      t_converters = new ThreadConverters;
+    }
+    if (t_converters) {
+      iconv_t& kept = t_converters->cd[d];
+      if (kept == kNone) kept = iconv_open(kCodes[d][0], kCodes[d][1]);
+      cd_ = kept;
+    } else {
+      cd_ = iconv_open(kCodes[d][0], kCodes[d][1]);
+      own_ = true;
+    }
+  }
   ~Converter() {
-    if (cd_ != kNone) iconv_close(cd_);
+    if (own_ && cd_ != kNone) iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -37,8 +82,8 @@ class Converter {
   }
 
  private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  iconv_t cd_;
+  iconv_t cd_ = kNone;
+  bool own_ = false;
 };
 
 // One conversion through `cd`; an input unit it cannot convert is skipped
@@ -71,17 +116,17 @@ std::string Convert(const Converter& converter, std::string_view in, std::string
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-  thread_local const Converter converter("UTF-8", "GBK");
+  const Converter converter(kGbkToUtf8);
   return Convert(converter, gbk, "\xEF\xBF\xBD", SkipOneByte);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-  thread_local const Converter converter("GBK", "UTF-8");
+  const Converter converter(kUtf8ToGbk);
   return Convert(converter, utf8, "?", SkipUtf8Char);
 }
 
 std::u32string GbkToUtf32(std::string_view gbk) {
-  thread_local const Converter converter("UTF-32LE", "GBK");
+  const Converter converter(kGbkToUtf32);
   std::string raw = Convert(converter, gbk, std::string("\xFD\xFF\x00\x00", 4), SkipOneByte);
   std::u32string out(raw.size() / 4, U'\0');
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -97,7 +142,7 @@ std::string Utf32ToGbk(std::u32string_view text) {
     std::uint32_t c = text[i];
     for (int k = 0; k < 4; ++k) raw[i * 4 + k] = static_cast<char>((c >> (8 * k)) & 0xFF);
   }
-  thread_local const Converter converter("GBK", "UTF-32LE");
+  const Converter converter(kUtf32ToGbk);
   return Convert(converter, raw, "?", SkipUtf32Char);
 }
 

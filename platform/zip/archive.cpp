@@ -358,6 +358,12 @@ bool Archive::IsFolder(std::size_t index) const {
   return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
+std::uint64_t Archive::Size(std::size_t index) const {
+  zip_stat_t zs;
+  zip_stat_init(&zs);
+  return zip_stat_index(impl_->za, index, 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE) ? zs.size : 0;
+}
+
 std::optional<UnpackReport> Archive::Unpack(const fs::path& folder, const UnpackOptions& options,
                                             std::string* error) {
   std::error_code ec;
@@ -396,10 +402,7 @@ std::optional<UnpackReport> Archive::Unpack(const fs::path& folder, const Unpack
       report.skipped.push_back(name);
       continue;
     }
-    zip_stat_t zs;
-    zip_stat_init(&zs);
-    const std::uint64_t declared =
-        zip_stat_index(impl_->za, i, 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE) ? zs.size : 0;
+    const std::uint64_t declared = Size(i);
     if (declared > options.maxTotalBytes - total) {
       report.failed.push_back({name, "archive unpacks to more than allowed"});
       continue;

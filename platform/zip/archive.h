@@ -72,6 +72,8 @@ class Archive {
   std::string NameUtf8(std::size_t index) const;
   // The name ends with a separator.
   bool IsFolder(std::size_t index) const;
+  // The unpacked size the entry's header declares (0 when it gives none).
+  std::uint64_t Size(std::size_t index) const;
 
   // Unpacks the selected entries into `folder` (created when missing), in
   // archive order. Each part of an entry's path finds an existing file or

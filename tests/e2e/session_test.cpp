@@ -329,7 +329,7 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
 enum : uint16_t {
   kCharacterPage = 100, kCreateCharacter = 101, kPlayCharacter = 103, kChooseServer = 104, kBagContents = 81,
   kPickup = 1001, kDoorOpen = 1002, kLeaveGame = 1009, kNpcClick = 1010, kLogoClick = 1999, kLogin = 2001,
-  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = 3030,
+  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = 3030, kCreateAccount = 2002,
 };
 
 constexpr int32_t Cell(int x, int y) { return (y << 16) | x; }
@@ -343,6 +343,11 @@ constexpr int kAccountX = 529, kAccountY = 318;
 constexpr int kCreateX = 300, kCreateY = 641, kMageX = 607, kMageY = 282, kCreateOkX = 593, kCreateOkY = 460;
 constexpr int kStartX = 511, kStartY = 581, kQuitX = 720, kQuitY = 641;
 constexpr int kBoxOkX = 541, kBoxOkY = 436;
+// The login window's new-account button and the new-account window's OK.
+constexpr int kNewAccountX = 203, kNewAccountY = 553, kNewAccountOkX = 422, kNewAccountOkY = 576;
+// Bottom-bar controls: the mini-map button of the chat panel's row, the
+// pet state and pet labels at the right.
+constexpr int kBarMapX = 233, kBarMapY = 634, kBarStateX = 864, kBarStateY = 537, kBarPetX = 864, kBarPetY = 567;
 // The cell under the player's feet: the player stays at the centre of the
 // play view, cells are 48 x 32.
 constexpr int kFeetX = 513, kFeetY = 304;
@@ -381,10 +386,35 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60)) << "the login scene replaces the logo";
   Screenshot(client, "servers");
 
+  // Keys typed before the game go nowhere: no chat line reaches a gate.
+  Type("hello");
+  Key("space");
+  Key("Return");
+
   // The demo server, then account and password into the login window.
   PressAt(client, kServerButtonX, kServerButtonY);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "login");
+
+  // A new account from the login window: its fields in order with Tab (the
+  // e-mail comes filled in), OK, the server's answer in a box, answered.
+  PressAt(client, kNewAccountX, kNewAccountY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Type("newbie1");
+  for (const char* field : {"pass1", "pass1", "Li Lei", "", "13800000000", "q", "a"}) {
+    Key("Tab");
+    if (*field) Type(field);
+  }
+  Screenshot(client, "new_account");
+  PressAt(client, kNewAccountOkX, kNewAccountOkY);
+  const auto account = Next(Gate::Login, kCreateAccount, 0);
+  ASSERT_TRUE(account) << "the new account is sent";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "new_account_answer");
+  EXPECT_TRUE(Eventually([&] { return Lit(shot(), {300, 310, 420, 150}) > 420 * 150 / 2; }, 10))
+      << "the answer is shown in a box";
+  Key("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   PressAt(client, kAccountX, kAccountY);
   Type(test_support::kDemoAccount);
   Key("Tab");
@@ -399,6 +429,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
 
   // The selection scene lists the account's characters.
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the selection gate is asked for the characters";
+  EXPECT_TRUE(Got(Gate::Login, kChat).empty()) << "keys typed at the login scene send nothing";
   std::this_thread::sleep_for(std::chrono::seconds(4));
   const xtest::Shot selection = Screenshot(client, "selection");
   EXPECT_EQ(Count(selection, kScreen, Grass), 0);
@@ -495,6 +526,23 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_NE(said->text.find("hello"), std::string::npos) << said->text;
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "chat");
+
+  // The bottom bar's mini-map button and its labels: the player does not
+  // move, and the keyboard still works afterwards.
+  const std::size_t steps = Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size();
+  for (auto [x, y] : {std::pair{kBarMapX, kBarMapY}, {kBarStateX, kBarStateY}, {kBarPetX, kBarPetY}}) {
+    PressAt(client, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+  Screenshot(client, "bar_clicked");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(), steps) << "a bar click moves nobody";
+  Key("Return");
+  Type("still here");
+  Key("Return");
+  const auto again = Next(Gate::Game, kChat, 1);
+  ASSERT_TRUE(again) << "the keyboard works after the bar clicks";
+  EXPECT_EQ(again->text, "still here");
 
   // On to the house door at (30, 16): runs, steps, then a step into the
   // closed door asks for it to open.

@@ -93,6 +93,7 @@ TEST_F(AccountTest, PasswordChangeAcceptedAndRefused) {
   };
   for (const Case& c : cases) {
     d.Reset();
+    d.Showing = true;
     d.EditAccount = c.account;
     d.EditPassword = c.old;
     d.EditNewPassword = d.EditConfirm = "newpass";
@@ -101,6 +102,7 @@ TEST_F(AccountTest, PasswordChangeAcceptedAndRefused) {
     ASSERT_TRUE(PumpUntil([&] { return messages.size() > before; })) << c.account;
     EXPECT_EQ(messages.back(), c.answer);
     EXPECT_EQ(d.ButtonOKEnabled, c.okAfter) << c.account;
+    EXPECT_EQ(d.Showing, c.okAfter) << "the dialog closes after the success only: " << c.account;
     clock.Advance(5000);
   }
   EXPECT_EQ(peer.Password("hero"), "newpass");
@@ -133,6 +135,52 @@ TEST_F(AccountTest, FieldChecksAndADisconnectedRequest) {
   d.ButtonOKClick();
   EXPECT_EQ(messages.back(), "未连接到服务器，请稍候再试！");
   EXPECT_TRUE(d.ButtonOKEnabled);
+}
+
+// The launcher lets its login connection go when it starts the client; the
+// account dialogs connect again on their own and send once connected.
+TEST_F(AccountTest, AfterTheClientRanTheDialogsConnectAgain) {
+  Connect();
+  main->ClientSocket.SetActive(false);  // as when the client was started
+  ASSERT_TRUE(PumpUntil([&] { return !main->ClientSocket.Connected(); }));
+  TFrmNewAccount& d = main->FrmNewAccount();
+  d.Showing = true;
+  FillNewAccount("Comeback");
+  d.ButtonOKClick();
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].substr(0, 18), "您的帐号创建成功。");
+  EXPECT_TRUE(peer.HasAccount("comeback"));
+  EXPECT_EQ(peer.Connections(), 2);
+
+  main->ClientSocket.SetActive(false);
+  ASSERT_TRUE(PumpUntil([&] { return !main->ClientSocket.Connected(); }));
+  TFrmChangePassword& c = main->FrmChangePassword();
+  c.Reset();
+  c.Showing = true;
+  c.EditAccount = "hero";
+  c.EditPassword = "oldpass";
+  c.EditNewPassword = c.EditConfirm = "newpass";
+  c.ButtonOKClick();
+  ASSERT_TRUE(PumpUntil([&] { return messages.size() == 2; }));
+  EXPECT_EQ(messages.back(), "密码修改成功。");
+  EXPECT_EQ(peer.Password("hero"), "newpass");
+}
+
+TEST(LauncherMessage, IsWideEnoughForItsLongestLine) {
+  struct Case {
+    const char* text;
+    int atLeast, atMost;
+  };
+  const Case cases[] = {
+      {"密码修改成功。", 267, 267},
+      {"您的帐号创建成功。\r请妥善保管您的帐号和密码，\r并且不要因任何原因把帐号和密码告诉任何其他人。\r"
+       "如果忘记了密码,你可以通过我们的主页重新找回。",
+       23 * 12 + 24, 23 * 12 + 40},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GE(gatehouse::LauncherMessageWidth(c.text), c.atLeast) << c.text;
+    EXPECT_LE(gatehouse::LauncherMessageWidth(c.text), c.atMost) << c.text;
+  }
 }
 
 TEST_F(AccountTest, PacketsAreCutFromTheReceivedText) {

@@ -131,8 +131,8 @@ TEST(GatehouseUnderX, DISABLED_Inner) {
                               test_support::kSkinHeight, AllPlanes, ZPixmap);
     if (!image) continue;
     skinned = Near(XGetPixel(image, 10, 10), 0x602010) &&
-              Near(XGetPixel(image, 460, 235), test_support::kSkinNormal & 0xFFFFFF) &&
-              Near(XGetPixel(image, 460, 75), test_support::kSkinDisabled & 0xFFFFFF);
+              Near(XGetPixel(image, 403, 223), test_support::kSkinNormal & 0xFFFFFF) &&
+              Near(XGetPixel(image, 403, 63), test_support::kSkinDisabled & 0xFFFFFF);
     XDestroyImage(image);
   }
   if (skinned) {

@@ -2,7 +2,8 @@
 
 namespace {
 
-uint32_t Centre(const plat::ui::Picture& p) { return p.Empty() ? 0 : p.Pixels().At(p.Width() / 2, p.Height() / 2); }
+// The picture's own colour, inside its frame and clear of its caption.
+uint32_t Face(const plat::ui::Picture& p) { return p.Empty() ? 0 : p.Pixels().At(3, 3); }
 
 // The four pictures of each visible button come from the appended data;
 // the hidden buttons 4 and 5 have none and shift nothing.
@@ -24,11 +25,11 @@ TEST_F(LauncherTest, ButtonStatesShowTheAppendedPictures) {
   };
   for (const Step& s : steps) {
     s.act();
-    EXPECT_EQ(Centre(b.CurrentPicture()) & 0xFFFFFF, s.colour & 0xFFFFFF) << s.what;
+    EXPECT_EQ(Face(b.CurrentPicture()) & 0xFFFFFF, s.colour & 0xFFFFFF) << s.what;
   }
   EXPECT_EQ(b.Width, 120);
   EXPECT_TRUE(main->ImageButton6.PicNormal.Empty());
-  EXPECT_EQ(Centre(main->CloseBtn.PicDisabled) & 0xFFFFFF, test_support::kSkinDisabled & 0xFFFFFF);
+  EXPECT_EQ(Face(main->CloseBtn.PicDisabled) & 0xFFFFFF, test_support::kSkinDisabled & 0xFFFFFF);
 }
 
 TEST(ImageButton, MouseAndKeyboardClicks) {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/cpu_growth.h"
 #include "tests/support/launcher_http_peer.h"
+#include "tests/support/peak_allocation.h"
 
 namespace {
 
@@ -76,6 +78,71 @@ TEST_F(ListsTest, AnUnreachableListFallsBackToTheLocalCopy) {
   Run(40);
   EXPECT_EQ(main->lbInfo.Caption, "未找到本地列表...");
   EXPECT_FALSE(main->StartButton.Enabled);
+}
+
+}  // namespace
+
+// One group per server: building the tree takes time that grows with the
+// list, not with groups times servers.
+TEST_F(ListsTest, AListOfManyGroupsBuildsItsTreeInLinearTime) {
+  Start();
+  auto work = [this](std::size_t groups) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < groups; ++i) {
+      lines.push_back("Group" + std::to_string(i) + "|Server" + std::to_string(i) + "|127.0.0.1|7000");
+    }
+    main->ParseServerList(lines);
+    ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2 * groups);
+    ASSERT_EQ(main->RzTreeView1.Nodes.back().Parent, static_cast<int>(2 * groups - 2));
+  };
+  // Linear work gives about 8; groups times servers gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
+}
+
+// Lists of many tiny lines are read where they are: the server and update
+// lists and the redirect table cost a small multiple of their size.
+TEST_F(ListsTest, TinyLinesCostAFewTimesTheListSize) {
+  Start();
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string texts[] = {repeat("\n", 100000), repeat("a\n", 50000), repeat(";|||\r\n", 20000),
+                               repeat("a|b||\n", 20000)};
+  for (const std::string& text : texts) {
+    test_support::PeakAllocation peak;
+    main->ReadServerListText(text);
+    main->ReadUpdateListText(text);
+    EXPECT_FALSE(gatehouse::RedirectedListUrl(text, "x").has_value());
+    EXPECT_TRUE(main->ServerList.empty());
+    EXPECT_TRUE(main->PatchList.empty());
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, 2 * text.size()) << text.substr(0, 6);
+    }
+  }
+}
+
+namespace {
+
+// The first click counts only 500 ms after tick 0 like every later one; a
+// server whose socket cannot start leaves the browser's page as it was.
+TEST_F(ListsTest, AServerClickKeepsItsGuardAndASocketErrorKeepsThePage) {
+  clock.Set(300);
+  Start();
+  main->SecrchTimer.SetEnabled(false);
+  main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/", "Area|Bad|" + std::string(300, 'h') + "|7001|http://bad/"});
+  main->RzPanel1.Url.clear();
+  main->RzTreeView1.Selected = 1;
+  main->ServerClick();
+  EXPECT_EQ(main->RzPanel1.Url, "");
+  clock.Set(501);
+  main->ServerClick();
+  EXPECT_EQ(main->RzPanel1.Url, "http://one/");
+  clock.Advance(501);
+  main->RzTreeView1.Selected = 2;  // a host name too long to look up: no address
+  main->ServerClick();
+  EXPECT_EQ(main->RzPanel1.Url, "http://one/");
 }
 
 }  // namespace

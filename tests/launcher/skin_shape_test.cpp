@@ -5,6 +5,7 @@
 #include "tests/launcher/launcher_fixture.h"
 
 #include <SDL2/SDL.h>
+#include <png.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "platform/app/window_shape.h"
 #include "platform/image/image.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/x_session.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with ordinary names
@@ -63,6 +65,31 @@ TEST(OpaqueParts, RunsOfPixelsWithAlphaMergedDownRows) {
   std::vector<uint32_t> short_(5, 0xFF000000u);
   EXPECT_TRUE(OpaqueParts(short_, 3, 2).empty());
   EXPECT_TRUE(OpaqueParts(short_, -1, 2).empty());
+}
+
+// A skin picture larger than the screen is refused by its header, before
+// anything of its size is decoded.
+TEST(SkinFitsScreen, TheHeadersSizeAgainstTheScreen) {
+  auto pngClaiming = [](std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> png = test_support::EncodePng({0xFF000000}, 1, 1, PNG_FORMAT_RGBA);
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+      png[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    return png;
+  };
+  struct Case {
+    std::uint32_t w, h;
+    plat::app::Point screen;
+    bool fits;
+  } cases[] = {{800, 600, {1024, 768}, true},   {1024, 768, {1024, 768}, true}, {1025, 600, {1024, 768}, false},
+               {800, 769, {1024, 768}, false},  {8192, 8192, {1920, 1080}, false},
+               {4096, 4096, {0, 0}, true},      {4097, 16, {0, 0}, false}};
+  for (const Case& c : cases) {
+    plat::image::Error error;
+    EXPECT_EQ(SkinFitsScreen(pngClaiming(c.w, c.h), c.screen, &error), c.fits) << c.w << " x " << c.h;
+    if (!c.fits) EXPECT_EQ(error.kind, plat::image::Failure::Unsupported);
+  }
 }
 
 TEST(SkinAlpha, PngAlphaOrTheColourKeyDecidesWhichPixelsStay) {

@@ -108,6 +108,18 @@ TEST_F(UpdatesTest, EntriesAreTakenLastFirstAndAppliedOnesSkipped) {
   EXPECT_TRUE(main->StartButton.Enabled);
 }
 
+// Types above 3 are applied and recorded without a content check, so their
+// digest field may be any marker.
+TEST_F(UpdatesTest, EntriesOfTypeFourAndAboveHaveNoContentCheck) {
+  peer.AddFile("/e", "E");
+  peer.AddFile("/f", "F");
+  main->ParseUpdateList({Line(4, "Data", "e.txt", "-", "/e"), Line(7, "Data", "f.txt", std::string(32, '0'), "/f")});
+  EXPECT_EQ(Read(clientDir / "Data" / "e.txt"), "E");
+  EXPECT_EQ(Read(clientDir / "Data" / "f.txt"), "F");
+  EXPECT_EQ(Lis(), std::string(32, '0') + "\r\n-\r\n");
+  EXPECT_TRUE(main->PatchList.empty());
+}
+
 TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
   const std::string oldLauncher = Read(programPath);
   const std::string fresh = "new launcher";

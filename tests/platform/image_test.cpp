@@ -422,10 +422,35 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
     (*b)[at + 5] = static_cast<std::uint8_t>(h >> 8), (*b)[at + 6] = static_cast<std::uint8_t>(h);
     (*b)[at + 7] = static_cast<std::uint8_t>(w >> 8), (*b)[at + 8] = static_cast<std::uint8_t>(w);
   }
+  // The same JPEG claiming 4096 x 4096: within the largest side, but far
+  // more than its few hundred bytes can describe.
+  Bytes squareJpeg = jpeg;
+  squareJpeg[at + 5] = squareJpeg[at + 7] = 0x10;
+  squareJpeg[at + 6] = squareJpeg[at + 8] = 0x00;
+  // JPEG 2000 pictures whose image header claims 4096 x 4096 in 16 x 16
+  // tiles (65536 of them), or 16384 components.
+  auto sizPatched = [](bool jp2, bool tiles) {
+    Bytes b = EncodeJpeg2000(kJ2kPixels, 5, 2, jp2);
+    const std::uint8_t soc[] = {0xFF, 0x4F, 0xFF, 0x51};
+    const std::size_t cs = static_cast<std::size_t>(std::search(b.begin(), b.end(), std::begin(soc), std::end(soc)) - b.begin());
+    if (tiles) {
+      for (std::size_t field : {8, 12}) PutBigEndian32(b, cs + field, 4096);
+      for (std::size_t field : {24, 28}) PutBigEndian32(b, cs + field, 16);
+    } else {
+      b[cs + 40] = 0x40, b[cs + 41] = 0x00;
+    }
+    return b;
+  };
   struct Case {
     const char* name;
     Bytes data;
-  } cases[] = {{"png", png}, {"jpeg 16384 x 4096", wideJpeg}, {"jpeg 4097 wide", tallJpeg}};
+  } cases[] = {{"png", png},
+               {"jpeg 16384 x 4096", wideJpeg},
+               {"jpeg 4097 wide", tallJpeg},
+               {"jpeg 4096 x 4096 from 8 x 8 data", squareJpeg},
+               {"j2k of 65536 tiles", sizPatched(false, true)},
+               {"jp2 of 65536 tiles", sizPatched(true, true)},
+               {"j2k of 16384 components", sizPatched(false, false)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::PeakAllocation peak;
@@ -435,4 +460,26 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
     }
   }
   EXPECT_TRUE(Decode(jpeg));
+}
+
+TEST(ImageLimits, PictureSizeReadsEveryFormatsHeaderAlone) {
+  Picture five{5, 2, kJ2kPixels, {}};
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {{"bmp", EncodeBmp(five, BmpDepth::Rgb24)},
+               {"bmp 32", EncodeBmp(five, BmpDepth::Argb32)},
+               {"png", EncodePng(kJ2kPixels, 5, 2, PNG_FORMAT_RGBA)},
+               {"jpeg", EncodeJpeg(kJ2kPixels, 5, 2, 3)},
+               {"j2k", EncodeJpeg2000(kJ2kPixels, 5, 2, false)},
+               {"jp2", EncodeJpeg2000(kJ2kPixels, 5, 2, true)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto size = PictureSize(c.data);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 5u);
+    EXPECT_EQ(size->height, 2u);
+    EXPECT_FALSE(PictureSize(Bytes(c.data.begin(), c.data.begin() + 10)));
+  }
+  EXPECT_FALSE(PictureSize(Bytes{'G', 'I', 'F', '8', '9', 'a', 5, 0, 2, 0}));
 }

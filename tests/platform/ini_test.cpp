@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/fs/fs.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/temp_folder.h"
 
 using plat::ini::IniFile;
@@ -173,3 +174,40 @@ TEST_F(IniTest, ErasesSectionsAndKeys) {
 }
 
 }  // namespace
+
+// A file of many sections, each enumerated and read: the time grows with the
+// file, not with its square (the registry store enumerates its sections).
+TEST_F(IniTest, ManySectionsAreEnumeratedAndReadInLinearTime) {
+  auto work = [](std::size_t sections) {
+    std::string text;
+    for (std::size_t i = 0; i < sections; ++i) {
+      text += "[Section" + std::to_string(i) + "]\r\nKey=" + std::to_string(i) + "\r\nOther=x\r\n";
+    }
+    ASSERT_TRUE(fs::WriteFile("many.ini", text));
+    IniFile ini("many.ini");
+    const std::vector<std::string> names = ini.ReadSections();
+    ASSERT_EQ(names.size(), sections);
+    for (std::size_t i = 0; i < sections; i += 1) {
+      ASSERT_EQ(ini.ReadInteger(names[i], "KEY", -1), static_cast<int32_t>(i));
+    }
+    ASSERT_TRUE(ini.ValueExists(names.back(), "other"));
+  };
+  // Linear work gives about 8; the old rescans of every line gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 1000, 8000), 24.0);
+}
+
+TEST_F(IniTest, TheIndexFollowsEveryChange) {
+  IniFile ini("idx.ini");
+  ASSERT_TRUE(ini.WriteString("A", "k", "1"));
+  ASSERT_TRUE(ini.WriteString("B", "k", "2"));
+  ASSERT_TRUE(ini.WriteString("a", "j", "3"));
+  ASSERT_TRUE(ini.EraseSection("b"));
+  ASSERT_TRUE(ini.WriteString("C", "k", "4"));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"k", "j"}));
+  EXPECT_EQ(ini.ReadString("C", "K", ""), "4");
+  EXPECT_EQ(ini.ReadString("B", "k", "none"), "none");
+  ASSERT_TRUE(ini.DeleteKey("A", "k"));
+  EXPECT_EQ(ini.ReadString("A", "j", ""), "3");
+  EXPECT_FALSE(ini.ValueExists("A", "k"));
+}

@@ -109,13 +109,21 @@ TEST(ClientSocket, FailedConnectionGivesTheErrorEventThenCloses) {
   };
   const uint16_t unused = test_support::UnusedLoopbackPort();
   for (const Case& c : {Case{"refused", "127.0.0.1", ErrorEvent::Connect},
-                        Case{"bad address", "999.0.0.1", ErrorEvent::Lookup}}) {
+                        Case{"bad address", "999.0.0.1", ErrorEvent::Lookup},
+                        Case{"blocked", "", ErrorEvent::Connect}}) {
     SCOPED_TRACE(c.name);
     Recorder r;
+    // Blocked: a listening server and a host name, neither reached.
+    LoopbackServer server;
+    plat::net::SetConnectionsBlocked(c.address.empty());
+    if (c.address.empty()) r.socket.SetHost("localhost");
+    const int port = c.address.empty() ? server.port() : unused;
     r.socket.SetAddress(c.address);
-    r.socket.SetPort(unused);
+    r.socket.SetPort(port);
     r.socket.Open();
-    ASSERT_TRUE(PollUntil([&] { return !r.socket.Active(); }));
+    const bool closed = PollUntil([&] { return !r.socket.Active(); });
+    plat::net::SetConnectionsBlocked(false);
+    ASSERT_TRUE(closed);
     EXPECT_EQ(r.events, (std::vector<std::string>{"error", "disconnect"}));
     EXPECT_EQ(r.error_event, c.event);
     EXPECT_NE(r.error_code, 0);

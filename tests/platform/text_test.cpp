@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -59,4 +61,20 @@ TEST(Text, CutsOnCharacterBoundaries) {
   EXPECT_TRUE(IsGbkLeadByte(0x81));
   EXPECT_FALSE(IsGbkLeadByte(0x80));
   EXPECT_FALSE(IsGbkLeadByte(0xFF));
+}
+
+// A conversion made while the program's statics are destroyed at exit, after
+// the main thread's own objects went, still converts.
+TEST(TextDeathTest, ConvertsWhileTheStaticsAreDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static struct Late {
+          ~Late() { std::fprintf(stderr, "[%s]", GbkToUtf8(kGbk).c_str()); }
+        } late;
+        (void)late;
+        (void)GbkToUtf8("a");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\\[\xE6\x8F\x90\xE7\xA4\xBA\\]");
 }

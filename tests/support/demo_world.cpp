@@ -9,6 +9,8 @@
 
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
+#include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -104,9 +106,10 @@ struct UiPiece {
   const char* library;
   int index;
   int width, height;
-  enum Kind { kPanel, kButton, kBall, kBar } kind;
+  enum Kind { kPanel, kButton, kBall, kBar, kEdge } kind;
   const char* label;
-  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed)
+  uint32_t colour = 0;  // balls and bars; the look of a button (0 normal, 1 under the mouse, 2 pressed);
+                        // the framed sides of an edge (1 top, 2 right, 4 bottom, 8 left)
 };
 constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 403, 180, 43, UiPiece::kButton, "进入游戏"},
@@ -143,11 +146,11 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 71, 136, 37, UiPiece::kButton, "退出"},
     {"ui", 117, 24, 24, UiPiece::kButton, "<"},
     {"ui", 119, 24, 24, UiPiece::kButton, ">"},
-    {"ui", 2018, 200, 60, UiPiece::kPanel, "演示世界"},
-    {"ui", 1945, 180, 40, UiPiece::kPanel, "选择角色"},
+    {"ui", 2018, 200, 44, UiPiece::kPanel, "演示世界"},
+    {"ui", 1945, 180, 40, UiPiece::kPanel, ""},
     {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
     {"ui", 2013, 240, 330, UiPiece::kPanel, ""},
-    {"ui", 650, 1024, 251, UiPiece::kPanel, ""},
+
     {"ui", 651, 200, 251, UiPiece::kPanel, ""},
     {"ui", 662, 16, 16, UiPiece::kButton, "上"},
     {"ui", 664, 16, 16, UiPiece::kButton, "下"},
@@ -158,6 +161,13 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 360, 452, 179, UiPiece::kPanel, ""},
     {"Prguse_16", 380, 256, 359, UiPiece::kPanel, ""},
     {"Prguse_16", 384, 416, 176, UiPiece::kPanel, ""},
+    {"Prguse_16", 385, 308, 199, UiPiece::kPanel, ""},
+    {"Prguse_16", 387, 30, 20, UiPiece::kButton, "->", 2},
+    {"Prguse_16", 388, 30, 20, UiPiece::kButton, "<-", 2},
+    {"Prguse_16", 45, 60, 24, UiPiece::kButton, "购买"},
+    {"Prguse_16", 46, 60, 24, UiPiece::kButton, "购买", 2},
+    {"Prguse_16", 392, 138, 180, UiPiece::kPanel, ""},
+    {"Prguse_16", 393, 36, 35, UiPiece::kButton, "OK", 2},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
     {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
     {"Prguse_16", 8, 40, 40, UiPiece::kButton, "状态"},
@@ -175,12 +185,12 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 1023, 80, 20, UiPiece::kButton, "攻击模式"},
     {"ui", 1024, 80, 20, UiPiece::kButton, "攻击模式", 1},
     {"ui", 1025, 80, 20, UiPiece::kButton, "攻击模式", 2},
-    {"Prguse_16", 128, 28, 28, UiPiece::kButton, "组"},
-    {"Prguse_16", 130, 28, 28, UiPiece::kButton, "图"},
-    {"Prguse_16", 132, 28, 28, UiPiece::kButton, "易"},
-    {"Prguse_16", 134, 28, 28, UiPiece::kButton, "会"},
-    {"Prguse_16", 136, 28, 28, UiPiece::kButton, "登出"},
-    {"Prguse_16", 138, 28, 28, UiPiece::kButton, "退出"},
+    {"Prguse_16", 128, 28, 16, UiPiece::kButton, "组"},
+    {"Prguse_16", 130, 28, 16, UiPiece::kButton, "图"},
+    {"Prguse_16", 132, 28, 16, UiPiece::kButton, "易"},
+    {"Prguse_16", 134, 28, 16, UiPiece::kButton, "会"},
+    {"Prguse_16", 136, 28, 16, UiPiece::kButton, "登出"},
+    {"Prguse_16", 138, 28, 16, UiPiece::kButton, "退出"},
     {"Prguse2_16", 279, 16, 16, UiPiece::kButton, "X"},
     {"Prguse2_16", 146, 80, 25, UiPiece::kButton, "确定"},
     {"Prguse3_16", 43, 220, 142, UiPiece::kPanel, "验证码"},
@@ -189,6 +199,70 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse3_16", 284, 20, 20, UiPiece::kButton, "私"},
     {"Prguse3_16", 286, 20, 20, UiPiece::kButton, "会"},
     {"Prguse3_16", 288, 20, 20, UiPiece::kButton, "自"},
+    // The chat panel's frame: corners and edges around its lines (the row
+    // of small buttons above the first line is 16 pixels high).
+    {"ui", 653, 48, 48, UiPiece::kEdge, "", 0x9},   // top left
+    {"ui", 654, 48, 48, UiPiece::kEdge, "", 0x1},   // top
+    {"ui", 655, 24, 48, UiPiece::kEdge, "", 0x3},   // top right
+    {"ui", 656, 48, 48, UiPiece::kEdge, "", 0x8},   // left
+    {"ui", 657, 24, 48, UiPiece::kEdge, "", 0x2},   // right
+    {"ui", 658, 48, 48, UiPiece::kEdge, "", 0xC},   // bottom left
+    {"ui", 659, 48, 48, UiPiece::kEdge, "", 0x4},   // bottom
+    {"ui", 660, 24, 48, UiPiece::kEdge, "", 0x6},   // bottom right
+    // The rest of the bar: buttons, the pet and idle labels' plate, the
+    // hero's rage gauge and the small icons.
+    {"Prguse3_16", 34, 28, 16, UiPiece::kButton, "友"},
+    {"Prguse3_16", 460, 28, 16, UiPiece::kButton, "排"},
+    {"Prguse2_16", 68, 28, 16, UiPiece::kButton, "摊"},
+    {"ui", 1574, 28, 16, UiPiece::kButton, "服"},
+    {"ui", 680, 28, 20, UiPiece::kButton, "令"},
+    {"Prguse3_16", 372, 32, 24, UiPiece::kButton, "召唤"},
+    {"Prguse3_16", 501, 32, 24, UiPiece::kButton, "秘族"},
+    {"Prguse3_16", 373, 32, 12, UiPiece::kButton, "英"},
+    {"Prguse3_16", 374, 32, 24, UiPiece::kButton, "包裹"},
+    {"Prguse3_16", 297, 36, 28, UiPiece::kButton, "商铺"},
+    {"Prguse_16", 275, 36, 28, UiPiece::kButton, "任务"},
+    {"Prguse2_16", 495, 28, 28, UiPiece::kButton, "?"},
+    {"ui", 2530, 60, 20, UiPiece::kBar, "", 0xFF405070},
+    {"ui", 1330, 40, 20, UiPiece::kButton, "攻击"},
+    {"ui", 671, 20, 148, UiPiece::kBar, "", 0xFFC03020},
+    {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
+    {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},
+    {"MagIcon-16", 558, 30, 30, UiPiece::kBall, "", 0xFF40A0E0},
+    // The windows other parts of the game open, each with its name.
+    {"ui", 2440, 298, 376, UiPiece::kPanel, "角色状态"},
+    {"ui", 2444, 298, 376, UiPiece::kPanel, "英雄状态"},
+    {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
+    {"ui", 142, 360, 251, UiPiece::kPanel, "英雄包裹"},
+    {"ui", 2521, 262, 282, UiPiece::kPanel, "宠物"},
+    {"ui", 2496, 211, 184, UiPiece::kPanel, "首饰"},
+    {"ui", 101, 44, 26, UiPiece::kButton, "页"},
+    {"ui", 2796, 19, 92, UiPiece::kBar, "", 0xFF605040},
+    {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
+    {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
+    {"Prguse3_16", 126, 372, 179, UiPiece::kPanel, "快捷键"},
+    {"Prguse_16", 120, 264, 241, UiPiece::kPanel, "组队"},
+    {"Prguse2_16", 160, 344, 419, UiPiece::kPanel, "排行榜"},
+    {"Prguse3_16", 475, 208, 284, UiPiece::kPanel, "好友"},
+    {"Prguse_16", 389, 228, 176, UiPiece::kPanel, "交易"},
+    {"Prguse_16", 390, 228, 176, UiPiece::kPanel, "对方交易"},
+    {"Prguse_16", 180, 628, 453, UiPiece::kPanel, "行会"},
+    {"Prguse_16", 204, 608, 327, UiPiece::kPanel, "行会公告"},
+    {"Prguse_16", 270, 332, 390, UiPiece::kPanel, "任务"},
+    {"ui", 1260, 376, 305, UiPiece::kPanel, "任务"},
+    {"ui", 2710, 376, 305, UiPiece::kPanel, "新任务"},
+    {"Prguse3_16", 298, 628, 404, UiPiece::kPanel, "商铺"},
+    {"Prguse3_16", 520, 304, 260, UiPiece::kPanel, "宝箱"},
+    {"L_Prguse", 5, 280, 313, UiPiece::kPanel, "摆摊"},
+    {"Prguse3_16", 209, 208, 200, UiPiece::kPanel, "寄售"},
+    {"Prguse3_16", 277, 304, 215, UiPiece::kPanel, "寄售列表"},
+    {"Prguse_16", 730, 256, 253, UiPiece::kPanel, "强化"},
+    {"Prguse3_16", 492, 262, 282, UiPiece::kPanel, "坐骑"},
+    {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
+    {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
+    {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
+    {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金"},
+    {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -207,13 +281,29 @@ void AddInterface(std::map<std::string, Library>& libs) {
       case UiPiece::kBar:
         lib[p.index] = Bar(p.width, p.height, p.colour);
         break;
+      case UiPiece::kEdge:
+        lib[p.index] = Edge(p.width, p.height, static_cast<int>(p.colour));
+        break;
     }
   }
+  AddSocialPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
     if (p.kind == UiPiece::kButton && !lib.count(p.index + 1)) lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
   }
+  // The bar: open above its chat panel, so that the map stays in view,
+  // but at the right, where its labels and buttons sit.
+  libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The account forms name their fields beside the edits the login scene
+  // places over them (relative to the screen centre, so to the window).
+  libs["ChrSel_16"][383] = FormPanel(624, 446, "创建用户",
+                                     {{70, 111, "帐    号"}, {70, 230, "密    码"}, {70, 270, "确认密码"},
+                                      {310, 116, "真实姓名"}, {310, 174, "电子邮件"}, {310, 214, "手机号码"},
+                                      {310, 274, "密码问题"}, {310, 294, "问题答案"}, {70, 251, "密码强度"}});
+  libs["ChrSel_16"][387] = FormPanel(440, 287, "修改密码",
+                                     {{150, 93, "帐    号"}, {150, 125, "原 密 码"}, {150, 157, "新 密 码"},
+                                      {150, 189, "确认密码"}});
   // Selection figures: turn (A), standing loop (I) and its light (J) of each job and sex.
   Library& figures = libs["ChrSel_16"];
   static constexpr uint32_t job_colours[] = {0xFFFF6020, 0xFF4080FF, 0xFF40E060, 0xFFC040FF};
@@ -230,7 +320,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   Library& scenes = libs["ChrSel2_16"];
   scenes[0] = Background(1024, 768, "演示世界  登录", 0xFF203050, 0xFF102010);
-  scenes[1] = Background(1024, 768, "选择角色", 0xFF302040, 0xFF101020);
+  scenes[1] = Background(1024, 768, "", 0xFF302040, 0xFF101020);  // the server's name box is its title
   for (int f = 0; f < 18; ++f) {  // the door that opens after the login
     demo_art::Canvas c(460, 400, 0xFF000000);
     const int gap = f * 12;
@@ -244,6 +334,66 @@ void AddInterface(std::map<std::string, Library>& libs) {
   static constexpr uint32_t glow_colours[] = {0xFFFF8020, 0xFF20A0FF, 0xFFFFE040, 0xFF60FF60};
   for (int g = 0; g < 4; ++g)
     for (int f = 0; f < 40; ++f) scenes[glow_starts[g] + f] = Glow(64, f, glow_colours[g]);
+}
+
+// The mini map: the maps' pictures in mmap (1.5 pixels a cell across, 1
+// down; the village is picture 1, the field picture 2), the frame pieces,
+// its button and the flags of the interface library.
+void AddMiniMaps(std::map<std::string, Library>& libs) {
+  constexpr uint32_t grass = 0xFF3C7A34, road = 0xFFC8B070, wall = 0xFF202818, roof = 0xFF9A4A28;
+  demo_art::Canvas village(72, 48, grass);
+  village.FillRect(0, 20, 72, 1, road);
+  village.FillRect(30, 0, 2, 48, road);
+  village.FrameRect(0, 0, 72, 48, wall, 1);
+  village.FillRect(39, 12, 15, 5, roof);  // the house, cells 26..34 x 12..16
+  village.FillRect(45, 16, 2, 1, road);   // its door
+  village.FillRect(36, 18, 2, 1, 0xFFFFE040);  // the elder
+  libs["mmap"][1] = village.Take();
+  demo_art::Canvas field(48, 32, 0xFF4C8A3A);
+  field.FillRect(15, 0, 2, 32, road);
+  for (int n = 0; n < 30; ++n) {
+    const int x = (n * 13) % 30 + 1, y = (n * 7) % 30 + 1;
+    if (x != 10) field.FillRect(x * 3 / 2, y, 2, 1, 0xFF1E4A1A);
+  }
+  libs["mmap"][2] = field.Take();
+
+  Library& ui = libs["ui"];
+  constexpr uint32_t edge = 0xFFB09050, dark = 0xFF201810;
+  for (int n : {980, 981, 982}) {  // the top bar
+    demo_art::Canvas c(40, 22);
+    c.Gradient(0, 0, 40, 22, 0xFF483828, dark);
+    c.FillRect(0, 20, 40, 2, edge);
+    if (n == 980) c.FillRect(0, 0, 2, 22, edge);
+    if (n == 982) c.FillRect(38, 0, 2, 22, edge);
+    ui[n] = c.Take();
+  }
+  struct Side {
+    int n, height;
+    bool left, right, top, bottom;
+  };
+  constexpr Side sides[] = {{990, 18, true, false, true, false},  {991, 18, false, false, true, false},
+                            {992, 18, false, true, true, false},  {993, 40, true, false, false, false},
+                            {994, 40, false, true, false, false}, {995, 38, true, false, false, true},
+                            {996, 38, false, false, false, true}, {997, 38, false, true, false, true}};
+  for (const Side& s : sides) {
+    demo_art::Canvas c(40, s.height);
+    if (s.left) c.FillRect(0, 0, 5, s.height, edge), c.FillRect(4, 0, 1, s.height, dark);
+    if (s.right) c.FillRect(35, 0, 5, s.height, edge), c.FillRect(35, 0, 1, s.height, dark);
+    if (s.top) c.FillRect(0, 0, 40, 5, edge);
+    if (s.bottom) c.FillRect(0, 35, 40, 3, edge);
+    ui[s.n] = c.Take();
+  }
+  demo_art::Canvas plate(40, 22);  // under the area kind
+  plate.FillRect(1, 3, 38, 17, 0xFF302018);
+  plate.FrameRect(1, 3, 38, 17, 0xFF806030, 1);
+  ui[973] = plate.Take();
+  for (int state = 0; state < 3; ++state) ui[983 + state] = demo_art::Button(22, 22, "图", state);
+  for (int n = 0; n < 4; ++n) {  // flags: another guild's (red), the own guild's (blue), two blink frames
+    demo_art::Canvas c(10, 14);
+    c.FillRect(1, 0, 1, 14, 0xFFE0E0E0);
+    c.FillRect(2, 1, 8, 6, n < 2 ? (n ? 0xFFFF6060 : 0xFFC02020) : (n == 2 ? 0xFF2040C0 : 0xFF6080FF));
+    ui[790 + n] = c.Take();
+  }
 }
 
 bool WriteMaps(const fs::path& folder, DemoWorldContents& out) {
@@ -365,6 +515,8 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   AddCreatures(libs);
   AddGround(libs);
   AddInterface(libs);
+  AddCharacterPictures(libs);
+  AddMiniMaps(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);
   if (!WriteMaps(folder, out)) return fail("maps");

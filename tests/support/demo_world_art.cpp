@@ -380,17 +380,14 @@ LibraryImage SelectionFigure(int job, int sex, int frame, bool turning) {
   for (const LibraryImage& layer : {HumanHair(sex ? 2 : 1, f), HumanWeapon(job == 0 ? 1 : 0, f)})
     for (std::size_t i = 0; i < image.picture.pixels.size(); ++i)
       if ((layer.picture.pixels[i] >> 24) >= 128) image.picture.pixels[i] = layer.picture.pixels[i];
-  Canvas label(image.picture.width, image.picture.height);
-  static constexpr const char* jobs[] = {"战士", "法师", "道士", "刺客"};
-  label.Text(32, 0, jobs[std::clamp(job, 0, 3)], 0xFFFFFF, 10, true);
-  const LibraryImage text = label.Take();
-  for (std::size_t i = 0; i < image.picture.pixels.size(); ++i)
-    if ((text.picture.pixels[i] >> 24) >= 128) image.picture.pixels[i] = text.picture.pixels[i];
-  // Twice the size of a figure in the world, feet on the anchor point.
+  // Twice the size of a figure in the world, feet on the anchor point; the
+  // job's name over the head, drawn at its own size (not scaled).
   const plat::image::Picture& small = image.picture;
   Canvas big(small.width * 2, small.height * 2);
   for (int y = 0; y < big.height(); ++y)
     for (int x = 0; x < big.width(); ++x) big.Pixel(x, y, small.At(x / 2, y / 2));
+  static constexpr const char* jobs[] = {"战士", "法师", "道士", "刺客"};
+  big.Text(small.width, 2, jobs[std::clamp(job, 0, 3)], 0xFFFFFF, 14, true);
   return big.Take(static_cast<int16_t>(-small.width), static_cast<int16_t>(-86 * 2));
 }
 
@@ -596,7 +593,15 @@ LibraryImage Button(int width, int height, std::string_view label, int state) {
   const uint32_t bottom = state == 2 ? 0xFF805020 : state == 1 ? 0xFF704010 : 0xFF503010;
   c.Gradient(0, 0, width, height, top, bottom);
   c.FrameRect(0, 0, width, height, 0xFFE0C080, 2);
-  const int size = std::clamp(height - 12, 9, 16);
+  // The caption fits inside the frame: a GBK pair is one full-width glyph.
+  int glyphs2 = 0;  // in half widths
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const bool pair = static_cast<unsigned char>(label[i]) >= 0x81 && i + 1 < label.size();
+    glyphs2 += pair ? 2 : 1;
+    i += pair ? 1 : 0;
+  }
+  int size = std::clamp(height - 12, 9, 16);
+  if (glyphs2 > 0) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
   c.Text(width / 2 + (state == 2 ? 1 : 0), (height - size) / 2 + (state == 2 ? 1 : 0), label,
          state == 1 ? 0xFFFF80 : 0xFFFFFF, size, true);
   return c.Take();
@@ -622,6 +627,37 @@ LibraryImage Ball(int size, std::string_view label, uint32_t colour) {
 LibraryImage Bar(int width, int height, uint32_t colour) {
   Canvas c(width, height);
   c.Gradient(0, 0, width, height, colour, Shade(colour, 0.6));
+  return c.Take();
+}
+
+LibraryImage FormPanel(int width, int height, std::string_view title, std::initializer_list<PanelLabel> labels) {
+  LibraryImage base = Panel(width, height, title);
+  Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) c.Pixel(x, y, base.picture.At(x, y));
+  for (const PanelLabel& l : labels) c.Text(l.x, l.y, l.text, 0xF0E0B0, 12);
+  return c.Take();
+}
+
+LibraryImage BarPanel(int width, int height, int top, int right) {
+  LibraryImage base = Panel(width, height - top, "");
+  LibraryImage side = Panel(width - right, height, "");
+  Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (x >= right) c.Pixel(x, y, side.picture.At(x - right, y));
+      if (y >= top) c.Pixel(x, y, base.picture.At(x, y - top));
+    }
+  return c.Take();
+}
+
+LibraryImage Edge(int width, int height, int sides) {
+  Canvas c(width, height, 0xFF1C2434);
+  const uint32_t gold = 0xFFB09050;
+  if (sides & 1) c.FillRect(0, 0, width, 3, gold);
+  if (sides & 2) c.FillRect(width - 3, 0, 3, height, gold);
+  if (sides & 4) c.FillRect(0, height - 3, width, 3, gold);
+  if (sides & 8) c.FillRect(0, 0, 3, height, gold);
   return c.Take();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -77,5 +78,17 @@ LibraryImage Glow(int size, int frame, uint32_t colour);
 // A round gauge ball of `colour` with a highlight and a caption.
 LibraryImage Ball(int size, std::string_view label, uint32_t colour);
 LibraryImage Bar(int width, int height, uint32_t colour);
+// A piece of a framed panel: a dark surface with a gold line along the
+// sides named by `sides` (1 top, 2 right, 4 bottom, 8 left).
+// A panel with labels at places of its own (the names beside a form's fields).
+struct PanelLabel {
+  int x, y;
+  const char* text;
+};
+LibraryImage FormPanel(int width, int height, std::string_view title, std::initializer_list<PanelLabel> labels);
+// The bottom bar's picture: a panel from row `top` down, and from the top
+// only right of column `right`; transparent elsewhere.
+LibraryImage BarPanel(int width, int height, int top, int right);
+LibraryImage Edge(int width, int height, int sides);
 
 }  // namespace test_support::demo_art

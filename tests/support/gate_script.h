@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/state/item_record.h"
+
 #include "shared/message_codec.h"
 
 namespace test_support {
@@ -126,14 +128,25 @@ inline constexpr const char* kDemoPassword = "demo123";
 // messages that put the player into the world, walking and running, chat, an
 // NPC dialog, an item on the ground, a map change and the log-out.
 GateScript DefaultGateScript();
+// The character windows' part of the default script: the answers to wearing
+// and strengthening, and the bag items and skill they work with.
+void AddCharacterAnswers(GateScript& s);
+std::vector<TGameItem> DemoCharacterBagItems();
+// The group, guild, ranking and hero-choice answers of the default script.
+void AddSocialRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
 inline constexpr int32_t kPlayerId = 100001;
 inline constexpr int32_t kNpcId = 200001;
+inline constexpr int32_t kMerchantId = 200002;  // the shopkeeper: goods, buying, repairs, storage
+inline constexpr uint16_t kMerchantX = 17, kMerchantY = 17;
 inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
+// The character windows' bag items and trainable skill.
+inline constexpr int32_t kRingId = 5101, kHelmetId = 5102, kRefusedArmourId = 5103, kJadeId = 5104, kHatId = 5105;
+inline constexpr uint16_t kTrainableSkillId = 111;
 inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
@@ -144,6 +157,7 @@ extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"
 extern const char* const kServerName;
 extern const char* const kCharacterName;  // the last played character
+extern const char* const kGuildName;      // the guild the player leads
 }  // namespace demo
 
 }  // namespace test_support

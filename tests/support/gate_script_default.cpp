@@ -13,6 +13,7 @@ const char* const kMapName = "demo1";
 const char* const kSecondMapName = "demo2";
 const char* const kServerName = "演示服务器";
 const char* const kCharacterName = "勇士";
+const char* const kGuildName = "演示行会";
 }  // namespace demo
 
 namespace {
@@ -30,6 +31,11 @@ enum : uint16_t {
   SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
   SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_DOOR_OPENED = 612, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
   SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
+  SC_GOODS_MENU = 645, SC_SELL_WINDOW = 646, SC_SELL_PRICE = 647, SC_SELL_OK = 648, SC_SELL_FAIL = 649,
+  SC_BUY_OK = 650, SC_GOODS_DETAIL_MENU = 652, SC_REPAIR_WINDOW = 668, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671,
+  SC_STORAGE_WINDOW = 700, SC_STORE_OK = 701, SC_STORE_FULL = 702, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705,
+  SC_MAKE_MENU = 712, SC_MAKE_OK = 713,
+  SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711,
 };
 
 // Client idents.
@@ -38,6 +44,9 @@ enum : uint16_t {
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
   CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
+  CS_SELL_PRICE = 1012, CS_SELL_ITEM = 1013, CS_BUY_ITEM = 1014, CS_GOODS_DETAIL = 1015, CS_REPAIR_ITEM = 1023,
+  CS_REPAIR_COST = 1024, CS_STORE_ITEM = 1031, CS_TAKE_BACK_STORED = 1032, CS_MAKE_ITEM = 1034,
+  CS_MINIMAP = 1033,
 };
 
 #pragma pack(push, 1)
@@ -127,13 +136,15 @@ std::vector<ServerMessage> EnterWorld() {
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
-  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1)}));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
+                                                                          Skill(kTrainableSkillId, "二重剑", 0, 0)}));
   const TGameItem sword = Item("木剑", 5, 1, 5001, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, 2, 5002, 5000, 5000);
   out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
                                               EncodeBuffer(&sword, sizeof sword) + "/", 0, 0));
   out.push_back(HeaderMsg(SC_DAYLIGHT, 0, 1, 0));
   out.push_back(ActorAppears(kNpcId, 24, 18, 4, MakeFeature(50, 1, 0, 0, 0), "村长/250"));
+  out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
   out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
@@ -211,6 +222,68 @@ void AddSelectionGate(GateScript& s) {
   rule(CS_PLAY_CHARACTER, {}, {TextMsg(SC_GAME_GATE, "{host}/{game_port}")}).set_vars = {{"char", "{f1}"}};
 }
 
+// The shopkeeper: goods with a detailed list, making, buying items from the
+// player (candles refused), repairs, a storage that refuses potions, and two
+// stored items to take back. The gold each answer reports is the demo
+// player's 1000 changed by that one deal.
+std::string ItemListText(const std::vector<TGameItem>& items) {
+  std::string text;
+  for (const TGameItem& item : items) text += EncodeBuffer(&item, sizeof item) + "/";
+  return text;
+}
+
+void AddShopkeeper(GateScript& s) {
+  auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
+    s.rules.push_back(When(Gate::Game, ident, std::move(answers)));
+    s.rules.back().recog = kMerchantId;
+    return s.rules.back();
+  };
+  rule(CS_NPC_CLICK, {TextMsg(SC_NPC_DIALOG,
+                              "杂货商/{char}，看看我的货吧。\\"
+                              "<买东西/@buy>  <卖东西/@sell>  <修理/@repair>\\"
+                              "<存东西/@storage>  <取东西/@getback>  <制作/@make>\\"
+                              "<留言/@@InPutString 请写下你的留言>  <{FCOLOR=249}离开/@exit>",
+                              kMerchantId, 0)});
+  auto select = [&](const char* command, std::vector<ServerMessage> answers) {
+    rule(CS_NPC_DIALOG_SELECT, std::move(answers)).fields = {command};
+  };
+  select("@buy", {TextMsg(SC_GOODS_MENU, "金创药/0/10/1/蜡烛/0/5/2/木剑/2/100/3/", kMerchantId)});
+  select("@make", {TextMsg(SC_MAKE_MENU, "回城卷/0/50/1/", kMerchantId)});
+  select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
+  select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
+  select("@storage", {HeaderMsg(SC_STORAGE_WINDOW, kMerchantId)});
+  const TGameItem stored_ring = Item("铜戒指", 22, 4, 6001, 2000, 3000);
+  const TGameItem stored_candle = Item("蜡烛", 3, 3, 6002, 5, 5);
+  select("@getback", {RawMsg(SC_STORED_ITEMS, ItemListText({stored_ring, stored_candle}), kMerchantId)});
+  select("@exit", {HeaderMsg(SC_NPC_DIALOG_CLOSE, kMerchantId)});
+  // The message line: thanks, and the dialog stays.
+  rule(CS_NPC_DIALOG_SELECT, {TextMsg(SC_NPC_DIALOG, "杂货商/谢谢你的留言。\\<看看木剑/{木剑}>\\<离开/@exit>", kMerchantId, 0)});
+
+  const TGameItem sword1 = Item("木剑", 5, 1, 7001, 4000, 4000);
+  const TGameItem sword2 = Item("木剑", 5, 1, 7002, 3000, 4000);
+  rule(CS_GOODS_DETAIL, {TextMsg(SC_GOODS_DETAIL_MENU, ItemListText({sword1, sword2}), kMerchantId, 0, 0)});
+  GateRule& detail_buy = rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 900, 7001), RecordMsg(SC_ITEM_ADDED, sword1)});
+  detail_buy.param = 7001;
+  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 990, 1), RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 7101, 1, 1))})
+      .fields = {"金创药"};
+  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 7102, 5, 5))});
+  rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, 950), RecordMsg(SC_ITEM_ADDED, Item("回城卷", 0, 2, 7103, 1, 1))});
+
+  rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 0)}).fields = {"蜡烛"};
+  rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 25)});
+  rule(CS_SELL_ITEM, {HeaderMsg(SC_SELL_FAIL)}).fields = {"蜡烛"};
+  rule(CS_SELL_ITEM, {HeaderMsg(SC_SELL_OK, 1025)});
+  rule(CS_REPAIR_COST, {HeaderMsg(SC_REPAIR_COST, 8)});
+  rule(CS_REPAIR_ITEM, {HeaderMsg(SC_REPAIR_OK, 992, 4000, 4000)});
+  rule(CS_STORE_ITEM, {HeaderMsg(SC_STORE_FULL)}).fields = {"金创药"};
+  rule(CS_STORE_ITEM, {HeaderMsg(SC_STORE_OK)});
+  GateRule& ring_back = rule(CS_TAKE_BACK_STORED, {HeaderMsg(SC_TAKE_BACK_OK, 6001), RecordMsg(SC_ITEM_ADDED, stored_ring)});
+  ring_back.param = 6001;
+  GateRule& candle_back =
+      rule(CS_TAKE_BACK_STORED, {HeaderMsg(SC_TAKE_BACK_OK, 6002), RecordMsg(SC_ITEM_ADDED, stored_candle)});
+  candle_back.param = 6002;
+}
+
 void AddGameGate(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
     s.rules.push_back(When(Gate::Game, ident, std::move(answers)));
@@ -218,18 +291,22 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{account}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}};
+  login.set_vars = {{"char", "{f1}"}, {"field", ""}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
-  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, std::vector<TGameItem>{potion, candle})});
+  std::vector<TGameItem> bag{potion, candle};
+  for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
+  rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
 
   // The house door opens on request; the step into it leads to the field.
   rule(CS_DOOR_OPEN, {HeaderMsg(SC_DOOR_OPENED, 0, kDoorX, kDoorY)}).recog = 1;
   std::vector<ServerMessage> through_door = ToTheField();
   through_door.insert(through_door.begin(), ActionResult("GOOD"));
-  rule(CS_WALK, through_door).recog = Cell(kDoorX, kDoorY);
+  GateRule& door = rule(CS_WALK, through_door);
+  door.recog = Cell(kDoorX, kDoorY);
+  door.set_vars = {{"field", "1"}};
 
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
@@ -245,7 +322,13 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
+  go.set_vars = {{"field", "1"}};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
+
+  AddShopkeeper(s);
+  // The village has a mini map (mmap picture 1); the field has none.
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}).when = {{"field", ""}};
+  rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_NONE)});
 
   GateRule& pick = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kGroundItemId, kItemX, kItemY),
                                     RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 5005, 1, 1))});
@@ -274,10 +357,13 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
+      {"field", ""},
   };
   AddLoginGate(s);
   AddSelectionGate(s);
   AddGameGate(s);
+  AddCharacterAnswers(s);
+  AddSocialRules(s);
   return s;
 }
 

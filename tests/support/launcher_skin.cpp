@@ -1,9 +1,11 @@
 #include "tests/support/launcher_skin.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "platform/image/image.h"
+#include "tests/support/demo_world_art.h"
 
 namespace test_support {
 namespace {
@@ -15,33 +17,36 @@ std::string Bmp(const plat::image::Picture& p) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-plat::image::Picture Filled(int w, int h, uint32_t colour) {
-  plat::image::Picture p;
-  p.width = w;
-  p.height = h;
-  p.pixels.assign(static_cast<std::size_t>(w) * h, colour);
-  // A light frame so the buttons stand out from the background.
-  for (int x = 0; x < w; ++x) p.pixels[x] = p.pixels[static_cast<std::size_t>(h - 1) * w + x] = 0xFFE0E0E0;
-  for (int y = 0; y < h; ++y) p.pixels[static_cast<std::size_t>(y) * w] = p.pixels[static_cast<std::size_t>(y) * w + w - 1] = 0xFFE0E0E0;
-  return p;
+// A button picture of one state: its colour with a light frame, a darker
+// lower half and the caption in the middle (pressed: one pixel lower right).
+plat::image::Picture ButtonPicture(int w, int h, uint32_t colour, const char* caption, bool pressed, bool disabled) {
+  demo_art::Canvas c(w, h, colour);
+  c.FillRect(0, h / 2 + 1, w, h - h / 2 - 1, 0xFF000000 | ((colour >> 1) & 0x7F7F7F) | (colour & 0x808080));
+  c.FrameRect(0, 0, w, h, 0xFFE0E0E0);
+  const int size = std::min(16, h - 10);
+  if (caption && *caption)
+    c.Text(w / 2 + (pressed ? 1 : 0), (h - size) / 2 - 1 + (pressed ? 1 : 0), caption,
+           disabled ? 0x909090 : 0xFFFFFF, size, true);
+  return c.Take().picture;
 }
 
 struct Place {
   bool visible;
   int left, top, width, height;
+  const char* caption = "";
 };
 
 constexpr Place kPlaces[kPlacementCount] = {
-    {true, 400, 300, 120, 40},  // start
-    {true, 400, 60, 120, 30},   // new account
-    {true, 400, 100, 120, 30},  // change password
-    {false, 0, 0, 0, 0},        // no action
-    {false, 0, 0, 0, 0},        // second start
-    {true, 400, 140, 120, 30},  // home page
-    {true, 400, 180, 120, 30},  // password recovery
-    {true, 400, 220, 120, 30},  // exit
-    {true, 500, 8, 22, 22},     // minimise
-    {true, 530, 8, 22, 22},     // close
+    {true, 400, 300, 120, 40, "开始游戏"},  // start
+    {true, 400, 60, 120, 30, "注册帐号"},   // new account
+    {true, 400, 100, 120, 30, "修改密码"},  // change password
+    {false, 0, 0, 0, 0},                    // no action
+    {false, 0, 0, 0, 0},                    // second start
+    {true, 400, 140, 120, 30, "游戏主页"},  // home page
+    {true, 400, 180, 120, 30, "找回密码"},  // password recovery
+    {true, 400, 220, 120, 30, "退出"},      // exit
+    {true, 500, 8, 22, 22, "_"},            // minimise
+    {true, 530, 8, 22, 22, "X"},            // close
     {true, 200, 40, 180, 190},  // web panel
     {true, 20, 40, 170, 190},   // server tree
     {true, 20, 245, 170, 20},   // windowed mode
@@ -75,7 +80,8 @@ TLauncherParts MakeLauncherParts(const std::string& serverListUrl, const std::st
     s.Placements[tag - 1] = {p.visible ? 1 : 0, p.left, p.top, p.width, p.height};
     if (tag <= kImageButtonCount && p.visible) {
       const uint32_t colours[4] = {kSkinNormal, kSkinMouseOn, kSkinMouseDown, kSkinDisabled};
-      for (int i = 0; i < 4; ++i) parts.Pictures[(tag - 1) * 4 + i] = Bmp(Filled(p.width, p.height, colours[i]));
+      for (int i = 0; i < 4; ++i)
+        parts.Pictures[(tag - 1) * 4 + i] = Bmp(ButtonPicture(p.width, p.height, colours[i], p.caption, i == 2, i == 3));
     }
   }
   s.TreeColor = 0x202020;

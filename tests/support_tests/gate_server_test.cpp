@@ -182,6 +182,19 @@ TEST_F(GateServerTest, GameGateSessionFromLoginToMapChange) {
   EXPECT_EQ(server.Connections(Gate::Selection), 2);
 }
 
+TEST_F(GateServerTest, TheVillageHasAMiniMapAndTheFieldNone) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(1033);
+  const Packet village = Expect(client, 710);
+  EXPECT_EQ(village.header.Param, 2);  // mmap picture 1
+  client.Send(1011, demo::kNpcId, 0, 0, 0, "@goto");
+  client.ReadUntil(634);
+  client.Send(1033);
+  Expect(client, 711);
+}
+
 TEST_F(GateServerTest, KeepAliveGoesOutAndItsAnswerIsCounted) {
   Login();
   ASSERT_TRUE(server.Push(Gate::Login, {KeepAliveMsg(), HeaderMsg(504)}));

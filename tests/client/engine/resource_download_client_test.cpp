@@ -288,7 +288,20 @@ TEST_F(ResourceDownloadTest, SpeedLabel) {
   EXPECT_EQ(s.box, "739,6 80x33 " + std::to_string(0x232323) + "/150");
   EXPECT_EQ(s.textX, 744 - static_cast<int>(s.text.size()) * 3 + 35);
 
-  // Still shown for 3 s after the last data, then hidden.
+  // With nothing awaited the label goes with the second that had data.
+  s.text.clear();
+  clock_.Advance(201);
+  client_->DrawSpeed(s);
+  EXPECT_EQ(s.text, "");
+
+  // While an answer is awaited it stays for 3 s after the last data, then goes.
+  server_->SetAnswering(false);
+  client_->AddIncomingRequest("Map\\5.map", kDownloadMap);
+  ASSERT_TRUE(PumpUntilRequests(1));
+  client_->ReceivedBytes = 512;
+  clock_.Advance(1001);
+  client_->DrawSpeed(s);
+  EXPECT_EQ(s.text, "(0.50KB/秒)");
   s.text.clear();
   clock_.Advance(2999);
   client_->DrawSpeed(s);

@@ -142,6 +142,9 @@ TEST_F(FrameStepTest, AModalLoopRepeatsTheStepButNeverInsideAStep) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "UpdateScene"), 3);
   EXPECT_TRUE(timerStopped);
   EXPECT_TRUE(m.TimerRun.Enabled());
+  // The chat edit has the focus back once the loop ends.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "FocusChatEdit");
 }
 
 TEST_F(FrameStepTest, CountdownStepsNoCloserThanASecond) {

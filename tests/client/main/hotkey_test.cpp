@@ -3,6 +3,7 @@
 #include "client/main/mouse_input.h"
 #include "client/state/assistant_options.h"
 #include "client/state/friend_lists.h"
+#include "client/state/world_values.h"
 #include "tests/client/main/input_fixture.h"
 
 using namespace input_test;
@@ -90,6 +91,23 @@ TEST_F(HotKeyTest, EachGameKeySendsItsRequestOrTogglesItsWindow) {
   EXPECT_EQ(GameMessages(CS_HERO_GUARD).at(0).header.Tag, 31);
   EXPECT_EQ(GameMessages(CS_HERO_TARGET).at(0).header.Recog, 800);
   EXPECT_EQ(GameMessages(CS_PICKUP).at(0).header.Param, 20);
+}
+
+TEST_F(HotKeyTest, TheHeroFusionKeyWaitsForTheCoolDown) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  PlayScene->SendMsg(10, 801, 19, 20, 0, 0, 0, HumanFeature(), "hero");
+  HeroActor = PlayScene->FindActor(801);
+  ::HeroAttackMode = 3;  // seconds left
+  Press(m, 'D', ssCtrl);
+  ::HeroAttackMode = 0;
+  Press(m, 'D', ssCtrl);
+  Press(m, 'F', 0);  // a later request: all before it have arrived with it
+  ASSERT_TRUE(Pump([&] { return !GameMessages(CS_PET_DEATH).empty(); }));
+  std::vector<uint16_t> sent;
+  for (auto& r : gate.Messages())
+    if (r.gate == Gate::Game && !r.run_login) sent.push_back(r.header.Ident);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CS_HERO_ATTACK_MODE), 1);
 }
 
 TEST_F(HotKeyTest, MagicKeysBlackListAndLeavingInBattle) {

@@ -44,14 +44,19 @@ TEST_F(WalkToTest, APathIsWalkedStrideByStrideWithTheServerConfirmingEach) {
   EXPECT_EQ(cells.back(), Cell(14, 10));
 
   // A goal on the player's own cell is reached at once; a repeated goal
-  // changes nothing.
+  // changes nothing while its search runs, and starts over once it has ended.
   overlay.chat.clear();
   m.ClientAutoGotoXY(14, 10, 0, "");
   EXPECT_TRUE(Chat("自动移动坐标点(14:10)已到达"));
   m.ClientAutoGotoXY(30, 30, 2, "");
   PathFinder->NextStep = 5;
+  PathFinder->Searching = 1;
   m.ClientAutoGotoXY(30, 30, 2, "");
   EXPECT_EQ(PathFinder->NextStep, 5);
+  PathFinder->Searching = 0;
+  m.ClientAutoGotoXY(30, 30, 2, "");
+  EXPECT_EQ(PathFinder->NextStep, 0);
+  EXPECT_EQ(PathFinder->WalkTargetX, 30);
   EXPECT_EQ(overlay.chat.size(), 1u);  // mode 2 walks silently
 }
 

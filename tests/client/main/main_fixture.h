@@ -173,15 +173,19 @@ class FakeDialogs : public IMainDialogs {
   void SetChatPasswordMask(bool On) override { mask = On; }
   bool ChatPasswordMask() override { return mask; }
   void HideChatEdit() override {}
+  void FocusChatEdit() override { log_.push_back("FocusChatEdit"); }
   void OpenDrinkDialog(const std::string&) override {}
   void TakeChosenDrinkCup() override {}
-  int SellDlgMode() override { return 0; }
+  int SellDlgMode() override { return sellMode; }
   void HideSignIcon() override {}
-  void CloseMerchantDialog() override {}
+  void CloseMerchantDialog() override { log_.push_back("CloseMerchantDialog"); }
+  void ClearQuestLog() override { log_.push_back("ClearQuestLog"); }
+  void MarkAssistantSettingsUnloaded() override { log_.push_back("MarkAssistantSettingsUnloaded"); }
 
   std::vector<std::string> boxes;
   std::vector<int> answers;
   std::string input;
+  int sellMode = 0;
   bool checkCodeShown = false;
   bool mask = false;
 

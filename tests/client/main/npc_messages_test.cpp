@@ -6,6 +6,10 @@
 
 #include "client/main/action_pipeline.h"
 #include "client/main/npc_messages.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/state/world_values.h"
+#include "client/world/actor.h"
 #include "client/windows/npc_dialog.h"
 #include "tests/client/main/dispatch_fake_host.h"
 
@@ -49,6 +53,22 @@ class FakeNpcHost final : public INpcMessageHost {
     log.push_back("task " + Item.Name + " " + N(Item.X) + "," + N(Item.Y) + " " + ItemName(Item.Item));
   }
 
+  void SetGoodsList(const std::string& Text, bool Make) override {
+    log.push_back(std::string(Make ? "make " : "goods ") + Text);
+  }
+  void SetStoredItems(std::vector<TGameItem> Items) override { log.push_back("stored" + Names(Items)); }
+  void SetDetailItems(std::vector<TGameItem> Items, int32_t Start) override {
+    log.push_back("detail " + N(Start) + Names(Items));
+  }
+  void DropGoodsAtIndex(int32_t Value) override { log.push_back("drop " + N(Value)); }
+  void DropGoodsById(int32_t Id) override { log.push_back("drop id " + N(Id)); }
+  void OpenSellWindow(int32_t Mode) override { log.push_back("sell window " + N(Mode)); }
+  static std::string Names(const std::vector<TGameItem>& Items) {
+    std::string s;
+    for (const TGameItem& i : Items) s += " " + ItemName(i);
+    return s;
+  }
+
   std::vector<std::string> log;
   std::deque<int> answers;
 };
@@ -71,6 +91,7 @@ std::string Encoded(const TGameItem& item) { return EncodeBuffer(&item, sizeof(i
 class NpcMessages : public ::testing::Test {
  protected:
   NpcMessages() {
+    ResetClientState();
     ResetDispatchGlobals();
     PlayerActor = FakePlayerActor();
     CurMerchantId = -1;
@@ -79,6 +100,7 @@ class NpcMessages : public ::testing::Test {
     ResetNpcSkin();
   }
   ~NpcMessages() override {
+    ResetClientState();
     ResetDispatchGlobals();
     ResetNpcSkin();
   }
@@ -152,6 +174,146 @@ TEST_F(NpcMessages, ItemHintsBesideTheirWindowAndRecordedForTheText) {
                                              "hint 铁剑 350,70", "task 铁剑 40,20 铁剑", "clear", "task 药 5,6 药",
                                              "clear", "chat hint 灯 70 4"}));
   EXPECT_EQ(ItemName(HintItem), "灯");
+}
+
+TEST_F(NpcMessages, ListsCloseTheSubWindowsAndFillTheGoodsMenu) {
+  std::string items;
+  for (const char* name : {"木剑", "铁剑"}) items += Encoded(MakeItem(name, 1)) + "/";
+  Send(SC_GOODS_MENU, 5, 0, 0, 0, EncodeString("药/0/10/7/"));
+  Send(SC_MAKE_MENU, 6, 0, 0, 0, EncodeString("剑/1/20/8/"));
+  Send(SC_STORED_ITEMS, 7, 0, 0, 0, items + "short/");
+  Send(SC_GOODS_DETAIL_MENU, 8, 0, 20, 0, EncodeString(items));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"subwindows", "goods 药/0/10/7/", "subwindows", "make 剑/1/20/8/",
+                                             "subwindows", "stored 木剑 铁剑", "subwindows", "detail 20 木剑 铁剑"}));
+  EXPECT_EQ(CurMerchantId, 8);
+}
+
+TEST_F(NpcMessages, DamagedListsGiveOnlyTheirWholeRecords) {
+  const std::string whole = Encoded(MakeItem("木剑", 1));
+  struct Case {
+    uint16_t ident;
+    std::string body;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {SC_STORED_ITEMS, "////", "stored"},
+      {SC_STORED_ITEMS, whole.substr(0, 100) + "/" + whole + "/" + whole.substr(0, 3), "stored 木剑"},
+      {SC_STORED_ITEMS, std::string("\x01\x02/") + whole + "x/", "stored 木剑"},
+      {SC_GOODS_DETAIL_MENU, EncodeString(whole.substr(0, 50) + "/"), "detail 0"},
+      {SC_GOODS_DETAIL_MENU, "!!!!", "detail 0"},
+      {SC_GOODS_MENU, "\x01\x7f", "goods "},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    Send(c.ident, 9, 0, 0, 0, c.body);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"subwindows", c.shown})) << c.ident << " " << c.body.size();
+  }
+}
+
+TEST_F(NpcMessages, SellWindowOpenersTakeTheirModeAndTheNpc) {
+  const std::pair<uint16_t, int> openers[] = {{SC_SELL_WINDOW, 0}, {SC_REPAIR_WINDOW, 1}, {SC_STORAGE_WINDOW, 2},
+                                              {SC_GIVE_WINE_DIALOG, 3}, {SC_SUBMIT_DIALOG, 4}};
+  for (auto [ident, mode] : openers) {
+    Log().clear();
+    Send(ident, 40 + mode, 0, 0, 0, EncodeString("交任务物品"));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"sell window " + std::to_string(mode)})) << ident;
+    EXPECT_EQ(CurMerchantId, 40 + mode);
+  }
+  EXPECT_EQ(SubmitCaption, "交任务物品");
+}
+
+TEST_F(NpcMessages, PriceAnswersShowOnlyWhileTheSpotHoldsAnItem) {
+  struct Case {
+    uint16_t ident;
+    int32_t recog;
+    std::string shown;
+  };
+  const std::string gold = " " + GoldName;
+  const Case cases[] = {{SC_SELL_PRICE, 120, "120" + gold}, {SC_SELL_PRICE, 0, "????" + gold},
+                        {SC_REPAIR_COST, 0, "0" + gold},    {SC_REPAIR_COST, -1, "????" + gold}};
+  SellDlgItem = MakeItem("木剑", 1);
+  for (const Case& c : cases) {
+    Send(c.ident, c.recog, 0, 0, 0, "");
+    EXPECT_EQ(SellPriceText, c.shown) << c.ident << " " << c.recog;
+  }
+  ZeroItem(SellDlgItem);
+  SellPriceText.clear();
+  Send(SC_SELL_PRICE, 5, 0, 0, 0, "");
+  EXPECT_EQ(SellPriceText, "");
+}
+
+// Each answer: unlocks, settles the pending item (kept, emptied or back in
+// the bag), sets the gold and shows its box.
+TEST_F(NpcMessages, AnswersSettleThePendingItem) {
+  TActor player;
+  PlayerActor = &player;
+  enum Pending { Kept, Emptied, Returned };
+  struct Case {
+    uint16_t ident;
+    int32_t recog;
+    Pending pending;
+    int32_t gold;  // -1 unchanged
+    std::vector<std::string> npcLog;
+    std::string box;
+  };
+  const Case cases[] = {
+      {SC_SELL_OK, 900, Emptied, 900, {"unlock"}, ""},
+      {SC_SELL_FAIL, 0, Returned, -1, {"unlock"}, "您不能出售此物品."},
+      {SC_REPAIR_OK, 800, Returned, 800, {"unlock"}, ""},
+      {SC_REPAIR_FAIL, 0, Returned, -1, {"unlock"}, "您不能修理此物品."},
+      {SC_STORE_OK, 0, Emptied, -1, {"unlock"}, ""},
+      {SC_STORE_FULL, 0, Returned, -1, {"unlock"}, "您的仓库已经满了，不能再保管任何东西了."},
+      {SC_STORE_FAIL, 0, Returned, -1, {"unlock"}, "您不能寄存物品."},
+      {SC_GIVE_WINE_FAIL, 0, Returned, -1, {"unlock"}, "你给我的酒在哪呢？"},
+      {SC_SUBMIT_OK, 0, Kept, -1, {"unlock"}, ""},
+      {SC_SUBMIT_FAIL, 0, Returned, -1, {"unlock"}, ""},
+      {SC_BUY_OK, 700, Kept, 700, {"unlock", "drop 3"}, ""},
+      {SC_BUY_FAIL, 3, Kept, -1, {"unlock"}, "您没有足够的钱来购买此物品."},
+      {SC_BUY_FAIL, 4, Kept, -1, {"unlock"}, ""},
+      {SC_TAKE_BACK_OK, 5007, Kept, -1, {"unlock", "drop id 5007"}, ""},
+      {SC_TAKE_BACK_FAIL, 0, Kept, -1, {"unlock"}, "您无法取回物品."},
+      {SC_TAKE_BACK_FULL, 0, Kept, -1, {"unlock"}, "您无法携带更多物品了."},
+      {SC_MAKE_OK, 600, Kept, 600, {"unlock"}, "您要的物品已经搞好了"},
+      {SC_MAKE_FAIL, 3, Kept, -1, {"unlock"}, GoldName + "不足."},
+      {SC_MAKE_FAIL, 9, Kept, -1, {"unlock"}, ""},
+  };
+  for (const Case& c : cases) {
+    ClearBag();
+    Log().clear();
+    host.log.clear();
+    PlayerActor->Gold = 50;
+    SellPendingItem = MakeItem("木剑", 1);
+    SellPendingItem.Def.Kind = 5;
+    SellPendingItem.MakeIndex = 11;
+    Send(c.ident, c.recog, 3, 4, 0, "");
+    EXPECT_EQ(Log(), c.npcLog) << c.ident;
+    EXPECT_EQ(PlayerActor->Gold, c.gold < 0 ? 50 : c.gold) << c.ident;
+    EXPECT_EQ(ItemIsEmpty(SellPendingItem), c.pending != Kept) << c.ident;
+    EXPECT_EQ(CountBagItemByName("木剑"), c.pending == Returned ? 1 : 0) << c.ident;
+    EXPECT_EQ(host.log, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Box 4 " + c.box})
+        << c.ident;
+  }
+  // A repair answer carries the new durability; without a pending item it changes nothing.
+  ClearBag();
+  SellPendingItem = MakeItem("木剑", 1);
+  Send(SC_REPAIR_OK, 10, 3000, 4000, 0, "");
+  const int slot = FindBagItem(MakeItem("木剑", 1));
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(BagItems[slot].Dura, 3000);
+  EXPECT_EQ(BagItems[slot].DuraMax, 4000);
+  Log().clear();
+  Send(SC_REPAIR_OK, 99, 1, 1, 0, "");
+  EXPECT_EQ(PlayerActor->Gold, 10);
+  EXPECT_TRUE(Log().empty());
+  Send(SC_MAKE_FAIL_CODE, 0, 17, 0, 0, "");
+  EXPECT_EQ(ExtraStats[6], 17);
+}
+
+TEST_F(NpcMessages, ASlotItemAnswerReleasesItsBox) {
+  NpcSpotAwaiting[3] = NpcSpotAwaiting[4] = true;
+  Send(SC_SLOT_ITEM, 0, 2, 0, 3, Encoded(MakeItem("铁剑", 9)));
+  EXPECT_FALSE(NpcSpotAwaiting[3]);
+  EXPECT_TRUE(NpcSpotAwaiting[4]);
 }
 
 }  // namespace

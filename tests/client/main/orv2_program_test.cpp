@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "shared/text_scramble.h"
 #include "tests/support/gate_server.h"
@@ -57,6 +61,7 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   std::error_code ec;
   std::filesystem::create_hard_link(ORV2_PROGRAM, program, ec);
   if (ec) std::filesystem::copy_file(ORV2_PROGRAM, program);
+  std::filesystem::create_directories(game.path() / "Data");
   std::ofstream(game.path() / "Client.ini", std::ios::binary)
       << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
       << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
@@ -65,6 +70,153 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   ASSERT_TRUE(orv2.Started());
   // The main window connects to the login gate when it is shown.
   EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
+}
+
+// An X server of its own (display number chosen by the server), stopped
+// with the object or by Stop().
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    // The number comes with a line end, perhaps in pieces: the pipe stays
+    // open until the whole line is read (a closed pipe ends the server).
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The client's X server stopped under it: the client ends by itself, with
+// its own shutdown (exit code 0), not from inside the X library and without
+// a crash while its statics are destroyed.
+TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  test_support::GateServer gate(test_support::DefaultGateScript());
+  TempFolder game;
+  const std::filesystem::path program = game.path() / "orv2";
+  std::error_code ec;
+  std::filesystem::create_hard_link(ORV2_PROGRAM, program, ec);
+  if (ec) std::filesystem::copy_file(ORV2_PROGRAM, program);
+  std::filesystem::create_directories(game.path() / "Data");
+  std::ofstream(game.path() / "Client.ini", std::ios::binary)
+      << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
+      << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  const std::string asan = (game.path() / "asan").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", ("detect_leaks=0:log_path=" + asan).c_str(), 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
+  x.Stop();
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "the client did not end";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                              : "exit code " + std::to_string(WEXITSTATUS(status)));
+  for (const auto& e : std::filesystem::directory_iterator(game.path()))
+    EXPECT_NE(e.path().filename().string().rfind("asan", 0), 0u) << "a sanitizer report";
+}
+
+// Started from a folder without its Data folder, the client names the
+// folder in a message box (and its debug output) and ends once the box is
+// answered; it never connects.
+TEST(Orv2Program, WithoutItsGameDataSaysWhereItLookedAndEnds) {
+  if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  test_support::GateServer gate(test_support::DefaultGateScript());
+  TempFolder game;
+  const std::filesystem::path program = game.path() / "orv2";
+  std::error_code ec;
+  std::filesystem::create_hard_link(ORV2_PROGRAM, program, ec);
+  if (ec) std::filesystem::copy_file(ORV2_PROGRAM, program);
+  std::ofstream(game.path() / "Client.ini", std::ios::binary)
+      << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
+      << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  const std::filesystem::path err = game.path() / "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ORV_DEBUG_OUT", "1", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (std::FILE* f = std::freopen(err.c_str(), "w", stderr)) (void)f;
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  auto said = [&] {
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find(game.path().string()) != std::string::npos;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!said() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(said()) << "the folder is named";
+  // The box has the keyboard: Enter answers it.
+  int status = 0;
+  bool ended = false;
+  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string xdo = "DISPLAY=" + x.Display() +
+                            " xdotool search --name '.' windowfocus --sync key Return > /dev/null 2>&1";
+    (void)std::system(xdo.c_str());
+    for (int i = 0; i < 20 && !ended; ++i) {
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the client ends";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(gate.Connections(test_support::Gate::Login), 0);
 }
 
 }  // namespace

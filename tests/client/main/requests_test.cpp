@@ -1,11 +1,15 @@
 #include <chrono>
 #include <thread>
 
+#include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
+#include "client/main/item_use.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/window_requests_bar.h"
 #include "client/state/client_globals.h"
 #include "client/state/deleted_characters.h"
+#include "client/state/world_values.h"
+#include "client/world/actor.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -269,6 +273,40 @@ TEST_F(RequestsTest, TheBarFamilysRequestsOnTheWire) {
     digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
   }
   EXPECT_EQ(Received(expected.size()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's operations that are the main window's own: using a belt item,
+// clearing the fight ticks before leaving, the revive count-down.
+TEST_F(RequestsTest, TheBarFamilysOperationsActInTheProgram) {
+  plat::clock::ManualClock clock(50000);
+  TfrmMain& m = MakeWithServices();
+  IBarRequests& bar = *BarRequestsHost;
+
+  BagItems[2].Def.Name.Assign("金创药");
+  BagItems[2].MakeIndex = 12;
+  bar.EatItem(2);
+  EXPECT_TRUE(ItemIsEmpty(BagItems[2]));
+  EXPECT_EQ(EatingItem.MakeIndex, 12);
+
+  LastStruckTick = clock.Now() - 3000;
+  EXPECT_FALSE(m.LeaveGameAllowed());
+  bar.HoldOffCombatTicks();
+  EXPECT_TRUE(m.LeaveGameAllowed());
+
+  TActor player;
+  PlayerActor = &player;
+  ReviveSeconds = 5;
+  ReviveTick = clock.Now() - 1000;
+  bar.DrawReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(ReviveSeconds, 4);
+  PlayerActor = nullptr;
+  ReviveSeconds = 0;
+  LastStruckTick = LastSpellAttackTick = LastAttackTick = 0;
+  ResetItemUse();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "client/scenes/select_chr_scene.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
+#include "platform/text/text.h"
+#include "platform/image/image.h"
 #include "tests/client/main/main_fixture.h"
 
 using namespace main_test;
@@ -115,17 +117,21 @@ TEST_F(MainWindowTest, FirstActivationStartsAudioAndTheEngineOnce) {
   EXPECT_FALSE(CheckCodeTexture);
 }
 
-TEST_F(MainWindowTest, AudioFailureIsToldAndTheGameRunsSilent) {
+TEST_F(MainWindowTest, AudioFailureGoesToTheDebugOutputAndTheGameRunsSilent) {
   TfrmMain& m = Make();
   PlaySoundThread.reset();  // the effect thread holds the mixer open
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = driver ? driver : "";
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ::setenv("ORV_DEBUG_OUT", "1", 1);
+  ::testing::internal::CaptureStderr();
   m.FormActivate();
+  const std::string debug = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("ORV_DEBUG_OUT");
   ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   EXPECT_FALSE(m.AudioStarted);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("提示信息|游戏音频初始化失败，将无法播放背景音乐", 0), 0u) << boxes[0];
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_NE(debug.find(plat::text::GbkToUtf8("游戏音频初始化失败")), std::string::npos) << debug;
   EXPECT_TRUE(m.TimerRun.Enabled());
   EXPECT_FALSE(app.Terminated());
 }
@@ -187,6 +193,29 @@ TEST_F(MainWindowTest, SplashShowsATipAndHandsOverAfterAHundredTicks) {
 }  // namespace
 
 namespace {
+
+// The progress picture fills the window and is let go once the main window
+// takes over.
+TEST_F(MainWindowTest, SplashDrawsItsProgressPictureUntilItHandsOver) {
+  plat::clock::ManualClock clock(1000);
+  TempFolder folder;
+  plat::fs::SetRoot(folder.path());
+  std::filesystem::create_directories(folder.path() / "Data");
+  plat::image::Picture picture{500, 90, std::vector<uint32_t>(500 * 90, 0xFF336699), {}};
+  ASSERT_TRUE(plat::image::WriteBmpFile(folder.path() / "Data" / "progress.bmp", picture, plat::image::BmpDepth::Rgb24));
+  TSplashForm splash;
+  EXPECT_EQ(splash.ClientWidth(), 500);
+  EXPECT_EQ(splash.ClientHeight(), 90);
+  EXPECT_EQ(splash.ProgressPicture().Width(), 500);
+  EXPECT_EQ(splash.ProgressPicture().Pixels().At(7, 7) & 0xFFFFFF, 0x336699u);
+  splash.Show();
+  for (int i = 0; i < 100; ++i) {
+    clock.Advance(TSplashForm::kTimerMs);
+    app.ProcessMessages();
+  }
+  EXPECT_FALSE(splash.TimerEnabled());
+  EXPECT_TRUE(splash.ProgressPicture().Empty());
+}
 
 TEST(SceneOverlay, SwitchesBetweenTheScenesThatExist) {
   CreateSceneObjects();

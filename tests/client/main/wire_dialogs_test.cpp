@@ -8,6 +8,7 @@
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "platform/clock/clock.h"
+#include "tests/client/widgets/widget_fixture.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class WireDialogsTest : public ::testing::Test {
   WireDialogsTest() {
     FrmDlg = std::make_unique<TFrmDlg>(nullptr);
     FrmDlg->FormCreate();
+    AddMainSocialWindows();
   }
   ~WireDialogsTest() override { FrmDlg.reset(); }
 
@@ -65,9 +67,15 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(true);
   TDWindow& activity = Window("DActivities3");
   activity.Visible = true;
+  const char* social[] = {"DGroupDlg", "DGuildDlg", "DGuildEditNotice", "DFriendDlg", "DLevelOrder", "DWiGetHero"};
+  for (const char* name : social) {
+    ASSERT_NE(FrmDlg->FindControl(name), nullptr) << name;
+    FrmDlg->FindControl(name)->Visible = true;
+  }
   dialogs.CloseGameWindows();
   for (const auto& w : FrmDlg->GameWindows->Windows) EXPECT_FALSE(w->Visible) << w->Name;
   EXPECT_FALSE(activity.Visible);
+  for (const char* name : social) EXPECT_FALSE(FrmDlg->FindControl(name)->Visible) << name;
 
   // The sign button of the bottom bar, shown and hidden by the server.
   ASSERT_NE(FrmDlg->FindControl("DSighIcon"), nullptr);
@@ -82,6 +90,49 @@ TEST_F(WireDialogsTest, ClosingTheGameWindowsHidesEveryInGameWindow) {
   EXPECT_TRUE(dialogs.CheckCodeVisible());
   dialogs.HideCheckCode();
   EXPECT_FALSE(dialogs.CheckCodeVisible());
+}
+
+// The state windows get their default pictures back where their library has
+// the probe picture (100 for the player's, 130 for the hero's); the hero icon
+// goes back to the corner.
+TEST_F(WireDialogsTest, ClosingTheGameWindowsResetsTheStatePicturesAndTheHeroIcon) {
+  FakeHost host;
+  WidgetHost = &host;
+  THGImages* lib = host.AddLibrary("ui");
+  host.AddPicture(lib, 100, {1, 1});
+  TDControl* state = FrmDlg->FindControl("DStateWin");
+  TDControl* heroState = FrmDlg->FindControl("DStateHero");
+  TDControl* icon = FrmDlg->FindControl("DHeroIcon");
+  ASSERT_TRUE(state && heroState && icon);
+  state->ImageLibrary = heroState->ImageLibrary = lib;
+  state->ImageIndex = heroState->ImageIndex = 7;
+  icon->GLeft = 300;
+  icon->GTop = 40;
+  icon->Visible = true;
+  dialogs.CloseGameWindows();
+  EXPECT_EQ(state->ImageIndex, 2440);
+  EXPECT_EQ(heroState->ImageIndex, 7);  // no picture 130
+  EXPECT_FALSE(icon->Visible);
+  EXPECT_EQ(icon->GLeft, 0);
+  EXPECT_EQ(icon->GTop, 0);
+  host.AddPicture(lib, 130, {1, 1});
+  dialogs.CloseGameWindows();
+  EXPECT_EQ(heroState->ImageIndex, 2444);
+  WidgetHost = nullptr;
+}
+
+// After a modal loop the chat edit takes the focus back, only while shown.
+TEST_F(WireDialogsTest, TheChatEditTakesTheFocusOnlyWhileShown) {
+  TDControl* say = FrmDlg->FindControl("DEditsay");
+  ASSERT_NE(say, nullptr);
+  FocusedControl = nullptr;
+  say->Visible = false;
+  dialogs.FocusChatEdit();
+  EXPECT_EQ(FocusedControl, nullptr);
+  say->Visible = true;
+  dialogs.FocusChatEdit();
+  EXPECT_EQ(FocusedControl, say);
+  FocusedControl = nullptr;
 }
 
 // The server's question about NPC requests lifts the dialog's click guard.

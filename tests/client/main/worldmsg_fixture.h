@@ -32,6 +32,7 @@ struct RecordingWorldMsgHost final : IWorldMsgHost {
     log.push_back("window " + std::to_string(static_cast<int>(w)) + (v ? " on" : " off"));
   }
   bool ExpFilterOn() override { return expFilter; }
+  void ShowUrl(const std::string& u) override { log.push_back("url " + u); }
 };
 
 struct WorldMsgDispatchHost final : FakeDispatchHost {

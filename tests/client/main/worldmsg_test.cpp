@@ -6,6 +6,7 @@
 #include "client/main/world_messages_main_host.h"
 #include "client/state/screen_globals.h"
 #include "client/world/ground_events.h"
+#include "client/windows/character/character_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/hum_actor.h"
 #include "tests/client/windows/bar_fixture.h"
@@ -292,6 +293,7 @@ class FormWorldMsgTest : public WorldMsgTest {
     WorldMsgTest::SetUp();
     FrmDlg = std::make_unique<TFrmDlg>(nullptr);
     FrmDlg->FormCreate();
+    FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
     BarRequestsHost = &requests;
   }
   void TearDown() override {

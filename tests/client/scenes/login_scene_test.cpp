@@ -183,15 +183,18 @@ TEST_F(LoginSceneTest, SubmitLoginSendsLowerCaseIdAndEmptiesTheEdits) {
 }
 
 TEST_F(LoginSceneTest, TextsCarryingFieldSeparatorsAreRefused) {
-  const std::pair<const char*, const char*> logins[] = {{"de/mo", "pw12"}, {"demo", "a/b"}, {"demo", "pw#1"}};
+  const std::pair<const char*, const char*> logins[] = {
+      {"de/mo", "pw12"}, {"demo", "a/b"}, {"demo", "pw\x01"}, {"demo", "pw#1!"}};
   for (const auto& [id, password] : logins) {
     scene.ShowForm(0);
     edId.SetText(id);
     edPasswd.SetText(password);
     scene.SubmitLogin();
   }
-  EXPECT_TRUE(requests.calls.empty());
+  // "#" and "!" go out encoded, where they split nothing.
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendLogin demo/pw#1!"});
   EXPECT_EQ(requests.boxes, std::vector<std::string>(3, kFieldSeparatorRefusal));
+  requests.calls.clear();
 
   scene.ShowForm(3);
   scene.Edit(leChgAccount).SetText("demo");

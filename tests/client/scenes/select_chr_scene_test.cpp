@@ -55,6 +55,12 @@ TEST_F(SelectChrSceneTest, SlotsFillInOrderAndIgnoreAFourth) {
   EXPECT_EQ(scene.Slots[0].Name.size(), 20u);
   EXPECT_TRUE(scene.Slots[0].Selected && !scene.Slots[0].IdlePose);
   EXPECT_TRUE(!scene.Slots[1].Selected && scene.Slots[1].IdlePose);
+  // The cut never splits a two-byte character.
+  scene.ClearSlots();
+  scene.SetCharSlot(std::string(19, 'x') + "道长", 2, 1, 1, 1);
+  scene.SetCharSlot(std::string(18, 'x') + "道长", 2, 1, 1, 1);
+  EXPECT_EQ(scene.Slots[0].Name, std::string(19, 'x'));
+  EXPECT_EQ(scene.Slots[1].Name, std::string(18, 'x') + "道");
 }
 
 TEST_F(SelectChrSceneTest, ClicksOnEmptySelectedOrWhileCreatingChangeNothing) {

@@ -6,6 +6,7 @@
 #include "client/state/mosaic_texts.h"
 #include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/state/state_fixture.h"
+#include "tests/support/peak_allocation.h"
 
 namespace {
 
@@ -106,6 +107,18 @@ TEST_F(DataLoadersTest, PulseLinesKeepEmptyFieldsAndFillMissingOnes) {
   EXPECT_EQ(PulseDescs[1].Texts[8][8], "");
   EXPECT_TRUE(HeroPulseDescs.empty());
   EXPECT_FALSE(plat::fs::FileExists("Notes\\HeroPulsesDescList.Dat"));
+}
+
+// The panel has nine pages: a file of 100,000 one-letter lines keeps nine
+// records and little memory (each record holds 90 strings).
+TEST_F(DataLoadersTest, PulseTablesKeepOneRecordPerPage) {
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "a\n";
+  Put("Notes\\HeroPulsesDescList.Dat", lines);
+  test_support::PeakAllocation peak;
+  LoadHeroPulseDescs();
+  EXPECT_EQ(HeroPulseDescs.size(), 9u);
+  if (auto bytes = peak.Peak()) EXPECT_LT(*bytes, std::size_t{16} << 20);
 }
 
 TEST_F(DataLoadersTest, CommandItemsAreTrimmedNonCommentLines) {

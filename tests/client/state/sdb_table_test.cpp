@@ -1,6 +1,7 @@
 #include "client/state/sdb_table.h"
 
 #include "tests/client/state/game_folder_fixture.h"
+#include "tests/support/peak_allocation.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ TEST_F(SdbTableTest, ReadsHeaderAndRowsSkippingComments) {
   TUserString t;
   t.LoadFromFile("Notes\\T.sdb");
   EXPECT_EQ(t.FileName, "Notes\\T.sdb");
-  EXPECT_EQ(t.Lines.size(), 6u);
+  EXPECT_EQ(t.LineCount, 6);
   ASSERT_EQ(t.Columns, (std::vector<std::string>{"Idx", "Name"}));
   ASSERT_EQ(t.RowCount(), 2);
   std::string row;
@@ -76,6 +77,43 @@ TEST_F(SdbTableTest, CommentsOnlyAndMissingFile) {
   t.LoadFromFile("missing.sdb");  // keeps what it had
   EXPECT_EQ(t.FileName, "d.sdb");
   EXPECT_EQ(t.RowCount(), 1);
+}
+
+// Files of many tiny lines: a table costs a small multiple of its size, and
+// a header wider than every row keeps only the columns a row can fill.
+TEST_F(SdbTableTest, TinyLinesCostAFewTimesTheFileSize) {
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    int32_t rows;
+    std::size_t columns;
+  } cases[] = {
+      {repeat("\n", 200000), 0, 0},
+      {repeat(";\r\n", 70000), 0, 0},
+      {repeat("a\n", 100000), 99999, 1},
+      {repeat(",", 200000) + "\n1,2,3\n", 1, 3},
+      {"A,\n" + repeat(",,,,,\n", 35000), 35000, 1},
+  };
+  for (const Case& c : cases) {
+    Put("h.sdb", c.text);
+    TUserString t;
+    test_support::PeakAllocation peak;
+    t.LoadFromFile("h.sdb");
+    std::string row, value;
+    for (int32_t i = 0; i < t.RowCount(); ++i) {
+      t.GetRow(i, row);
+      for (const std::string& column : t.Columns) t.GetField(row, column, value);
+    }
+    EXPECT_EQ(t.RowCount(), c.rows);
+    EXPECT_EQ(t.Columns.size(), c.columns);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, 4 * c.text.size()) << c.text.substr(0, 8);
+    }
+  }
 }
 
 }  // namespace

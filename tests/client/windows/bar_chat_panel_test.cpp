@@ -39,7 +39,7 @@ class ChatPanelTest : public BarTest {
   void SetUp() override {
     BarTest::SetUp();
     OpenAll();
-    panel_.Board = &board_;
+    ChatBoardHost = &board_;
     bottom_.GTop = 349;
     bottom_.GHeight = 251;
     bottom_.GWidth = 800;
@@ -53,6 +53,7 @@ class ChatPanelTest : public BarTest {
     ChatThumbMaxTop = 102;
   }
   void TearDown() override {
+    ChatBoardHost = nullptr;
     CommandItems.clear();
     BarTest::TearDown();
   }

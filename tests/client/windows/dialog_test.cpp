@@ -207,10 +207,8 @@ TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
     const char* window;
   };
   const Case cases[] = {
-      {[&] { bar.ToggleStateWindow(3, true); }, "DStateWin"}, {[&] { bar.ToggleBagWindow(); }, "DItemBag"},
-      {[&] { bar.ToggleHeroStateWindow(); }, "DStateHero"},   {[&] { bar.ToggleHeroBagWindow(); }, "DHeroItemBag"},
-      {[&] { bar.ToggleShopWindow(); }, "DShop"},             {[&] { bar.ToggleGroupWindow(); }, "DGroupDlg"},
-      {[&] { bar.ToggleFriendWindow(); }, "DFriendDlg"},      {[&] { bar.ToggleRankingWindow(); }, "DLevelOrder"},
+      {[&] { bar.ToggleBagWindow(); }, "DItemBag"}, {[&] { bar.ToggleHeroBagWindow(); }, "DHeroItemBag"},
+      {[&] { bar.ToggleShopWindow(); }, "DShop"},
   };
   for (const Case& c : cases) {
     TDControl* w = form->FindControl(c.window);
@@ -231,11 +229,7 @@ TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
   merchant->SetVisible(true);
   EXPECT_TRUE(bar.NeighbourRect(TBarNeighbour::DMerchantDlg, left, top, width));
   EXPECT_EQ(std::vector<int32_t>({left, top, width}), std::vector<int32_t>({0, 0, 300}));
-  EXPECT_FALSE(bar.GuildWindowVisible());
-  form->FindControl("DGuildDlg")->SetVisible(true);
-  EXPECT_TRUE(bar.GuildWindowVisible());
-  bar.HideGuildWindow();
-  EXPECT_FALSE(bar.GuildWindowVisible());
+  // The group, guild, friend and ranking windows are toggled in their own suite.
 }
 
 }  // namespace

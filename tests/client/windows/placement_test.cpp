@@ -61,10 +61,6 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
         {"DLoginNew", 21, 450, 140, 39},
         {"DSelServerDlg", 236, 92, -1, -1},
         {"DLOGO", 0, 0, 800, 600},
-        {"DStateWin", 500, 0, 298, 376},
-        {"DAnimalWin", 240, 55, 262, 282},
-        {"DJewelryWin", 290, 160, 211, 184},
-        {"DGroupDlg", 262, 179, 264, 241},
         {"DSighIcon", 572, 375, 28, 27},
         {"DBottom", 0, 349, 800, 251},
         {"DBottomStrs", 193, 101, 396, 215},
@@ -75,11 +71,7 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
       {1024, 768,
        {{"DBackground", 0, 0, 1024, 768},
         {"DLoginNew", 133, 534, 140, 39},
-        {"DStateWin", 724, 0, 298, 376},
-        {"DStateHero", 691, 0, 298, 376},
         {"DBrwuwj", 689, 2, 332, 390},
-        {"DGroupDlg", 374, 263, 264, 241},
-        {"DLevelOrder", 348, 104, 344, 419},
         {"DTaskAdd", 864, 408, -1, -1},
         {"DBottom", 0, 517, 1024, 251},
         {"DEditsay", 208, 232, 610, 14},
@@ -126,7 +118,7 @@ TEST_F(Placement, RunningAgainChangesNoVisibilityAndRegistersTheBackgroundOnce) 
   form->PlaceLoginWindows();
   form->PlaceLoginWindows();
   EXPECT_TRUE(bag->Visible);
-  EXPECT_FALSE(form->FindControl("DStateWin")->Visible);
+  EXPECT_FALSE(form->FindControl("DShop")->Visible);
   EXPECT_EQ(manager.Windows(), std::vector<TDControl*>{&form->DBackground});
   EXPECT_TRUE(form->DBackground.Visible);
   EXPECT_TRUE(form->DBackground.Background);

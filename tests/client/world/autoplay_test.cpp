@@ -114,7 +114,7 @@ class AutoPlayTest : public WorldTest {
 
 TEST_F(AutoPlayTest, WarriorPicksTheNearestAllowedMonsterAndAsksItsName) {
   Player(0);
-  Spawn(10, 53, 60);                  // 3 cells east
+  Spawn(10, 53, 61);                  // 3 cells east, 1 south
   Spawn(11, 50, 62);                  // 2 cells south: nearest
   Spawn(12, 51, 59, 50);              // an NPC is never a target
   Spawn(13, 49, 61, 80, "guard(x)");  // nor a name with a bracket
@@ -147,9 +147,33 @@ TEST_F(AutoPlayTest, WarriorGivesUpATargetItCannotReachInALine) {
   EXPECT_EQ(play.Target, nullptr);
   EXPECT_EQ(play.SkipTarget, scene().FindActor(10));
   EXPECT_EQ(play.FindTarget(), nullptr);  // skipped from now on
-  GameMap->SetCellWalkable(52, 60, true);
-  GameMap->SetCellWalkable(53, 60, true);
-  EXPECT_TRUE(play.CanReachInLine(54, 60));
+}
+
+// The line from the player (50, 60) steps on every cell up to the target,
+// whose own cell, taken by the monster, ends a straight line; a line that
+// turns on the way, or a target next to the cell before it, is reached.
+TEST_F(AutoPlayTest, ALineToATargetIsBlockedByEveryTakenCellOnIt) {
+  Player(0);
+  struct Case {
+    int tx, ty;
+    std::vector<std::pair<int, int>> blocked;
+    bool reached;
+  };
+  const Case cases[] = {
+      {54, 60, {}, false},        // straight: the monster's cell
+      {54, 61, {}, true},         // the line turns after two cells
+      {54, 61, {{51, 60}}, false},
+      {52, 60, {}, true},         // the cell before it is next to the player
+      {52, 60, {{51, 60}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tx) + "," + std::to_string(c.ty));
+    Spawn(10, c.tx, c.ty);
+    for (auto [x, y] : c.blocked) GameMap->SetCellWalkable(x, y, false);
+    EXPECT_EQ(play.CanReachInLine(c.tx, c.ty), c.reached);
+    for (auto [x, y] : c.blocked) GameMap->SetCellWalkable(x, y, true);
+    scene().DeleteActor(10);
+  }
 }
 
 TEST_F(AutoPlayTest, WizardCastsItsBestSkillNoFasterThanTheCastPause) {

@@ -8,61 +8,12 @@
 #include "client/state/client_globals.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/npc_dialog.h"
-#include "platform/app/application.h"
-#include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/npc_social/npc_social_fixture.h"
 
 namespace {
 
-class RecordingNpcRequests : public INpcDialogHost {
- public:
-  std::vector<std::string> sent;
-  static std::string N(long long v) { return std::to_string(v); }
-  void SendMerchantDlgSelect(int32_t MerchantId, const std::string& Command) override {
-    sent.push_back("select " + N(MerchantId) + " " + Command);
-  }
-  void SendClickTextLink(const std::string& Command, int32_t X, int32_t Y, uint8_t Flag) override {
-    sent.push_back("link " + Command + " " + N(X) + "," + N(Y) + " " + N(Flag));
-  }
-  void SendPutSpotItem(const TGameItem& Item, int32_t Box, int32_t MerchantId) override {
-    sent.push_back("spot " + ItemName(Item) + " " + N(Box) + " " + N(MerchantId));
-  }
-  void SendReturnSpotItem(const TGameItem& Item, int32_t N_) override {
-    sent.push_back("return " + ItemName(Item) + " " + N(N_));
-  }
-};
-
-TGameItem MakeItem(const std::string& name, uint8_t kind, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.MakeIndex = id;
-  item.Dura = 1;
-  return item;
-}
-
-class NpcDialogTest : public BarTest {
+class NpcDialogTest : public NpcSocialTest {
  protected:
-  void SetUp() override {
-    BarTest::SetUp();
-    WriteSparseLibrary("Prguse_16", 390, {{384, {420, 200}}});
-    WriteSparseLibrary("Prguse2_16", 280, {{279, {16, 16}}});
-    WriteSparseLibrary("ui", 10, {{5, {300, 120}}});
-    OpenAll();
-    form = std::make_unique<TFrmDlg>(nullptr);
-    form->FormCreate();
-    form->PlaceGameWindows();
-    dlg = form->NpcDialog.get();
-    BarOverlayHost = &overlay_;
-    NpcDialogHost = &npc;
-    ResetNpcSkin();
-    CurMerchantId = 77;
-  }
-  void TearDown() override {
-    NpcDialogHost = nullptr;
-    BarOverlayHost = nullptr;
-    form.reset();
-    BarTest::TearDown();
-  }
   // Opens the demo text and lays it out with one paint.
   void OpenAndPaint(const std::string& text) {
     dlg->ShowNpcDialog(0, "村长", text);
@@ -71,16 +22,8 @@ class NpcDialogTest : public BarTest {
   // A press and release at the centre of a link, through the form's widgets.
   void ClickLink(size_t i) {
     const TClickPoint& p = dlg->NpcClickPoints.at(i);
-    const int x = (p.Left + p.Right) / 2, y = (p.Top + p.Bottom) / 2;
-    form->DBackground.MouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
-    form->DBackground.MouseUp(plat::app::mbLeft, 0, x, y);
+    ClickAt((p.Left + p.Right) / 2, (p.Top + p.Bottom) / 2);
   }
-  TDControl* Find(const char* name) { return form->FindControl(name); }
-
-  plat::app::Application app;
-  std::unique_ptr<TFrmDlg> form;
-  TNpcDialog* dlg = nullptr;
-  RecordingNpcRequests npc;
 };
 
 const char kDemoText[] = "欢迎你，勇士！\\<去另一张地图/@goto>\\<离开/@exit>";
@@ -210,9 +153,14 @@ TEST_F(NpcDialogTest, BoxesTakeSwapAndGiveItems) {
   HeldItemSource = -1;
   dlg->DDlgSpotEx0Click(&box);
   EXPECT_EQ(ItemName(NpcSpotItems[2]), "木剑");
+  // Until the server has answered the put, the box neither takes nor gives.
+  HeldItemSource = 3;
+  dlg->DDlgSpotEx0Click(&box);
+  EXPECT_EQ(ItemName(NpcSpotItems[2]), "木剑");
+  EXPECT_EQ(ItemName(HeldItem), "铁剑");
+  NpcSpotAwaiting[2] = false;  // the server's SC_SLOT_ITEM for box 2
   // A bag item dropped on the occupied box swaps: the former item stays on
   // the cursor as taken from this box.
-  HeldItemSource = 3;
   dlg->DDlgSpotEx0Click(&box);
   EXPECT_EQ(ItemName(NpcSpotItems[2]), "铁剑");
   EXPECT_TRUE(HoldingItem);
@@ -222,6 +170,7 @@ TEST_F(NpcDialogTest, BoxesTakeSwapAndGiveItems) {
   // With empty hands a click takes the box item up and sends nothing.
   HoldingItem = false;
   ZeroItem(HeldItem);
+  NpcSpotAwaiting[2] = false;
   dlg->DDlgSpotEx0Click(&box);
   EXPECT_TRUE(HoldingItem);
   EXPECT_EQ(HeldItemSource, -250);

@@ -1,0 +1,41 @@
+#pragma once
+
+// Small drawing helpers of the character windows: library pictures with or
+// without offsets, outlined and plain text, lines.
+
+#include <cstdint>
+#include <string>
+
+class IImageTexture;
+class TDXTexture;
+class THGImages;
+
+// Colours as the window system takes them (blue in the high byte).
+constexpr uint32_t Rgb(uint32_t R, uint32_t G, uint32_t B) { return R | (G << 8) | (B << 16); }
+inline constexpr uint32_t kSilver = Rgb(192, 192, 192);
+inline constexpr uint32_t kWhite = Rgb(255, 255, 255);
+inline constexpr uint32_t kRed = Rgb(255, 0, 0);
+
+THGImages* UiLib();
+THGImages* PrgLib();
+THGImages* Prg2Lib();
+THGImages* Prg3Lib();
+THGImages* MagIconLib();
+
+// Picture Index of Lib at (X, Y); false when it is missing.
+bool DrawPic(TDXTexture* Surface, THGImages* Lib, int32_t Index, int32_t X, int32_t Y, bool Transparent = true);
+// An image texture at (X, Y); nothing for nil.
+void DrawTex(TDXTexture* Surface, IImageTexture* Image, int32_t X, int32_t Y, bool Transparent = true);
+// The left Width columns of a picture; nothing for a width of 0 or less.
+void DrawPicPart(TDXTexture* Surface, THGImages* Lib, int32_t Index, int32_t X, int32_t Y, int32_t Width);
+// The width of a picture, 0 when it is missing.
+int32_t PicWidth(THGImages* Lib, int32_t Index);
+void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                  bool Gdi = false);
+void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+int32_t TextWidth(const std::string& Text);
+// A one-pixel horizontal or vertical line.
+void Line(TDXTexture* Surface, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint32_t Color);
+// Width x Value / Max rounded half to even, kept in 0..Width; 0 when Max or
+// Value is not above 0.
+int32_t BarWidth(int32_t Width, int64_t Value, int64_t Max);

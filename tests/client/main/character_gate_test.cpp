@@ -1,0 +1,159 @@
+#include "client/main/client_idents.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
+#include "client/main/server_dispatch.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/windows/character/character_family.h"
+#include "client/windows/character/character_requests.h"
+#include "client/windows/character/character_state.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
+#include "client/world/actor.h"
+#include "tests/client/main/dispatch_fake_host.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::Gate;
+namespace demo = test_support::demo;
+
+namespace {
+
+// The character windows of the real main window against the scripted gate:
+// every request byte for byte, every answer changing the window.
+class CharacterGateTest : public GateWindowTest {
+ protected:
+  ~CharacterGateTest() override {
+    FreeDialogForms();
+    PlayerActor = nullptr;
+    ResetClientState();
+    ResetCharacterState();
+  }
+  TCharacterFamily& Start() {
+    WriteServerSettings(gate.port(Gate::Game));
+    TfrmMain& m = MakeWithServices();
+    CreateDialogForms();
+    EXPECT_NE(CharacterFamily(), nullptr);
+    m.FormShow();
+    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    PlayerActor = &player;
+    return *CharacterFamily();
+  }
+  // The last message the game gate received, as ident, the four fields and the text.
+  std::string Last() {
+    const auto sent = gate.Messages().back();
+    const TMessageHeader& h = sent.header;
+    return std::to_string(h.Ident) + " " + std::to_string(h.Recog) + " " + std::to_string(h.Param) + " " +
+           std::to_string(h.Tag) + " " + std::to_string(h.Series) + " " + sent.text;
+  }
+  TActor player;
+  static TGameItem BagItem(int32_t Id) {
+    for (const TGameItem& item : test_support::DemoCharacterBagItems())
+      if (item.MakeIndex == Id) return item;
+    return TGameItem{};
+  }
+};
+
+TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
+  TCharacterFamily& f = Start();
+  EXPECT_NE(CharacterRequestsHost, nullptr);
+  EXPECT_TRUE(FrmDlg->BarWindows->StateWindowToggle != nullptr);
+  EXPECT_TRUE(FrmDlg->BarWindows->HeroStateWindowToggle != nullptr);
+  EXPECT_NE(FrmDlg->Host(), nullptr);
+  EXPECT_EQ(f.State.KeyDialog, &f.KeyDialog);
+  EXPECT_EQ(f.HeroState.Strengthen, &f.Strengthen);
+  EXPECT_TRUE(f.HeroState.ShowHeroSpleen != nullptr);
+  for (const char* name : {"DStateWin", "DStateHero", "DKeySelDlg", "DStrengthen", "DSWRingR", "DSHBujuk", "DKsOk"})
+    EXPECT_NE(FrmDlg->FindControl(name), nullptr) << name;
+  FakeDispatchHost host;
+  TServerDispatcher dispatcher(host);
+  EXPECT_NE(dispatcher.HandlerOf(SC_STRENGTHEN_RESULT, TDispatchPhase::Game), nullptr);
+}
+
+TEST_F(CharacterGateTest, F10ShowsTheWornEquipmentAndF11KeepsTheView) {
+  TCharacterFamily& f = Start();
+  TMainInput input;
+  StateFashionView = 1;
+  input.ToggleStateWindow(3, 0);  // F11
+  EXPECT_TRUE(f.State.Win->Visible);
+  EXPECT_EQ(StatePage, 3);
+  EXPECT_EQ(StateFashionView, 1);
+  input.ToggleStateWindow(0, 0);  // F10
+  EXPECT_FALSE(f.State.Win->Visible);
+  EXPECT_EQ(StatePage, 0);
+  EXPECT_EQ(StateFashionView, 0);
+}
+
+TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
+  TCharacterFamily& f = Start();
+  f.ToggleStateWindow(0, true);
+
+  // A ring from the bag onto the right ring slot.
+  HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
+  f.State.SlotClick(f.State.Slots[8]);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_EQUIP));
+  EXPECT_EQ(Last(), "1003 5101 8 0 0 铁戒指");
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[8]); }));
+  EXPECT_EQ(EquipItems[8].MakeIndex, demo::kRingId);
+  EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+
+  // The hat through the figure's head.
+  HoldingItem = true, HeldItemSource = 13, HeldItem = BagItem(demo::kHatId);
+  f.State.FigureClick(f.State.Win->GLeft + 150, f.State.Win->GTop + 155);
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[13]); }));
+  EXPECT_EQ(Last(), "1003 5105 13 0 0 斗笠");
+
+  // The refused armour comes back to the bag.
+  HoldingItem = true, HeldItemSource = 14, HeldItem = BagItem(demo::kRefusedArmourId);
+  f.State.SlotClick(f.State.Slots[0]);
+  ASSERT_TRUE(Pump([] { return FindBagItem(BagItem(demo::kRefusedArmourId)) >= 0; }));
+  EXPECT_EQ(Last(), "1003 5103 0 0 0 重铠");
+  EXPECT_TRUE(ItemIsEmpty(EquipItems[0]));
+
+  // Taking the ring off and putting it back sends nothing.
+  const size_t count = gate.Messages().size();
+  f.State.SlotClick(f.State.Slots[8]);
+  EXPECT_EQ(HeldItemSource, -9);
+  f.State.SlotClick(f.State.Slots[8]);
+  EXPECT_EQ(EquipItems[8].MakeIndex, demo::kRingId);
+
+  // The ring's double click, the amulet's and the weapon's special requests.
+  EquipItems[8].Def.SkillBonus1Kind = 1;
+  f.State.RingDblClick(f.State.Slots[8]);
+  ASSERT_TRUE(gate.WaitMessages(count + 1));
+  EXPECT_EQ(Last(), "20265 0 0 0 0 ");
+  EquipItems[9] = BagItem(demo::kRingId);
+  EquipItems[9].Def.Kind = 2, EquipItems[9].Def.Variant = 21;
+  f.State.BujukMouseDown(plat::app::mbRight);
+  ASSERT_TRUE(gate.WaitMessages(count + 2));
+  EXPECT_EQ(Last(), "5064 0 1 0 0 ");
+}
+
+TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
+  TCharacterFamily& f = Start();
+  auto skill = std::make_unique<TSkillEntry>();
+  *skill = TSkillEntry{};
+  skill->MagicId = demo::kTrainableSkillId;
+  skill->MagicName.Assign("二重剑");
+  skill->MaxTrain[0] = 100, skill->MaxTrain[2] = 300;
+  MagicList.push_back(std::move(skill));
+  BagItems[20] = BagItem(demo::kJadeId);
+  SkillFButtonsOn = true;
+  f.ToggleStateWindow(3, false);
+  f.State.ExpDirectPaint(f.State.ExpBars[0], nullptr);  // the rows drawn once
+  f.State.RowClick(f.State.RowButtons[0]);
+  ASSERT_TRUE(f.Strengthen.DStrengthen->Visible);
+  EXPECT_EQ(StrengthenItem.MakeIndex, demo::kJadeId);
+  clock.Advance(1000);
+  f.Strengthen.DStrengOKClick();
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_STRENGTHEN));
+  EXPECT_EQ(Last(), "20191 111 0 0 0 5104/人物/0");
+  ASSERT_TRUE(Pump([] { return StrengthenLevel == 2; }));
+  EXPECT_EQ(StrengthenExp, 150);
+  EXPECT_EQ(StrengthenExpMax, 300);
+  EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
+  EXPECT_FALSE(StrengthenPending);
+}
+
+}  // namespace

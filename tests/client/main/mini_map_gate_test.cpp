@@ -1,0 +1,205 @@
+// The real main window with the mini map and the browser window on the demo
+// map, connected to the scripted gate: the map key asks the server, its
+// answers open and close the map, a click on the map walks there, a press on
+// it lets the game follow the mouse while it is held.
+
+#include <string_view>
+
+#include "client/engine/play_sound_thread.h"
+#include "client/main/client_idents.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
+#include "client/main/main_services_overlay.h"
+#include "client/main/main_services_world.h"
+#include "client/main/mouse_input.h"
+#include "client/main/scene_overlay.h"
+#include "client/main/server_idents.h"
+#include "client/main/walk_to.h"
+#include "client/scenes/draw_screen.h"
+#include "client/scenes/login_scene.h"
+#include "client/state/client_globals.h"
+#include "client/state/screen_globals.h"
+#include "client/state/world_values.h"
+#include "client/widgets/d_control.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/features/browser_window.h"
+#include "client/windows/features/mini_map_window.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/auto_play.h"
+#include "client/world/path_finder.h"
+#include "client/world/play_scene.h"
+#include "platform/process/process.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/demo_world.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::Gate;
+using test_support::HeaderMsg;
+
+namespace {
+
+class MiniMapGateTest : public GateWindowTest {
+ protected:
+  MiniMapGateTest() : GateWindowTest(test_support::DefaultGateScript(), 5000) {}
+  ~MiniMapGateTest() override {
+    autoPlayHost.reset();
+    main.reset();
+    FreeDialogForms();
+    overlayHosts.reset();
+    mainWorld.reset();
+    FreeSceneObjects();
+    FocusedControl = nullptr;
+    ResetBarState();
+  }
+
+  // Connected to the gate, the player on the demo map in the play scene.
+  TfrmMain& InGame() {
+    std::string error;
+    EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
+    WriteServerSettings(gate.port(Gate::Login));
+    plat::fs::SetRoot(game.path());
+    CreateSceneObjects();
+    mainWorld = std::make_unique<TMainWorld>();
+    overlayHosts = std::make_unique<TMainOverlayHosts>();
+    TfrmMain& m = Make({&sceneOverlay, mainWorld.get(), nullptr, &realDialogs, &input});
+    autoPlayHost = std::make_unique<TMainAutoPlayHost>(m);
+    CreateDialogForms();
+    PlaySoundThread.reset();  // its thread would move the manual clock
+    m.FormActivate();
+    GuaJiInstance = MakeGuaJi();
+    realDialogs.HideLogo();
+    LoginScene->HideLoginForms();
+    m.FormShow();
+    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    using namespace test_support::demo;
+    PlayScene->SendMsg(51, 0, kStartX, kStartY, 0, 0, 0, TFeature{}, kMapName);
+    PlayScene->SendMsg(50, kPlayerId, kStartX, kStartY, 4, 0, 0, TFeature{}, "");
+    sceneOverlay.SwitchScene(stPlayGame);
+    MapTitle = kMapName;
+    return m;
+  }
+
+  // The messages of `ident` the gate received so far.
+  std::vector<test_support::GateServer::Received> Got(uint16_t ident) {
+    std::vector<test_support::GateServer::Received> out;
+    for (auto& r : gate.Messages())
+      if (r.header.Ident == ident) out.push_back(r);
+    return out;
+  }
+
+  TMiniMapWindow& Map() { return *MiniMapWindow(); }
+
+  TSceneOverlay sceneOverlay;
+  TMainDialogs realDialogs;
+  TMainInput input;
+  std::unique_ptr<TMainWorld> mainWorld;
+  std::unique_ptr<TMainOverlayHosts> overlayHosts;
+  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
+};
+
+TEST_F(MiniMapGateTest, TheRealWindowSetsTheMapsWalkAndTheBrowsersStarter) {
+  InGame();
+  ASSERT_NE(MiniMapWindow(), nullptr);
+  EXPECT_TRUE(static_cast<bool>(Map().WalkTo));
+  ASSERT_NE(frmBrowser, nullptr);
+  using Starter = bool (*)(std::string_view);
+  const Starter* starter = frmBrowser->StartBrowser.target<Starter>();
+  ASSERT_NE(starter, nullptr);
+  EXPECT_EQ(*starter, &plat::process::OpenUrl);
+  EXPECT_EQ(FrmDlg->FindControl("DWBotMiniMap"), Map().DWBotMiniMap.get());
+  EXPECT_TRUE(Map().DWBotMiniMap->Visible);  // shown with the bottom bar
+  // Leaving the game hides the map and its frame.
+  Map().DWMiniMap->SetVisible(true);
+  realDialogs.CloseGameWindows();
+  EXPECT_FALSE(Map().DWMiniMap->Visible);
+  EXPECT_FALSE(Map().DWBotMiniMap->Visible);
+}
+
+TEST_F(MiniMapGateTest, TheKeyAsksTheServerWhoseAnswersOpenAndCloseTheMap) {
+  TfrmMain& m = InGame();
+  const int W = GameScreenWidth;
+  uint16_t tab = 9;
+  m.FormKeyDown(tab, 0);
+  ASSERT_TRUE(Pump([&] { return !Got(CS_MINIMAP).empty(); }));
+  const auto asked = Got(CS_MINIMAP);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header.Recog, 0);
+  EXPECT_EQ(asked[0].header.Param, 0);
+  EXPECT_EQ(asked[0].header.Tag, 0);
+  EXPECT_EQ(asked[0].header.Series, 0);
+  EXPECT_EQ(asked[0].body, "");
+  EXPECT_FALSE(Map().DWMiniMap->Visible);
+
+  ASSERT_TRUE(gate.Push(Gate::Login, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}));
+  ASSERT_TRUE(Pump([&] { return Map().DWMiniMap->Visible; }));
+  EXPECT_EQ(MiniMapIndex, 1);
+  EXPECT_EQ(Map().DWMiniMap->GLeft, W - 125);
+  m.FormKeyDown(tab, 0);  // large
+  EXPECT_EQ(Map().DWMiniMap->GLeft, W - 205);
+  EXPECT_EQ(Map().DWMiniMap->GHeight, 227);
+  EXPECT_EQ(Got(CS_MINIMAP).size(), 1u);
+
+  // The server has no map: the map goes, the line tells why.
+  ASSERT_TRUE(gate.Push(Gate::Login, {HeaderMsg(SC_MINIMAP_NONE)}));
+  ASSERT_TRUE(Pump([&] { return !Map().DWMiniMap->Visible; }));
+  EXPECT_FALSE(MiniMapShown);
+  EXPECT_EQ(MiniMapSize, 0);
+  ASSERT_FALSE(DrawScreen->ChatLines.empty());
+  EXPECT_EQ(DrawScreen->ChatLines.back().Text, "没有可用的地图.");
+  // The answer ended the button's wait: the key asks again right after it.
+  clock.Advance(1);
+  m.FormKeyDown(tab, 0);
+  EXPECT_TRUE(Pump([&] { return Got(CS_MINIMAP).size() == 2; }));
+}
+
+TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsTheMouse) {
+  TfrmMain& m = InGame();
+  const int W = GameScreenWidth;
+  uint16_t tab = 9;
+  m.FormKeyDown(tab, 0);
+  ASSERT_TRUE(gate.Push(Gate::Login, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}));
+  ASSERT_TRUE(Pump([&] { return Map().DWMiniMap->Visible; }));
+
+  // The player at (20, 20) is pixel (30, 20) of the village's picture, so the
+  // small view starts at the picture's corner: pixel (45, 22) is cell (30, 22).
+  const int x = W - 125 + 45, y = 27 + 22;
+  m.FormMouseMove(0, x, y);
+  EXPECT_EQ(Map().MiniMapHoverX, 30);
+  EXPECT_EQ(Map().MiniMapHoverY, 22);
+  PickupItemIndex = 4;
+  const int cellX = MouseCellX, cellY = MouseCellY;
+  m.FormMouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+  EXPECT_EQ(PickupItemIndex, -1);
+  EXPECT_EQ(PathFinder->WalkTargetX, 30);
+  EXPECT_EQ(PathFinder->WalkTargetY, 22);
+  EXPECT_EQ(DrawScreen->ChatLines.back().Text, "自动移动至坐标(30:22)，点击鼠标任意键停止...");
+
+  // While the press is held the game follows the mouse over the map too.
+  EXPECT_TRUE(input.MiniMapDragging());
+  m.FormMouseMove(plat::app::ssLeft, x + 6, y + 3);
+  EXPECT_NE(std::make_pair(MouseCellX, MouseCellY), std::make_pair(cellX, cellY));
+  m.FormMouseUp(plat::app::mbLeft, 0, x + 6, y + 3);
+  EXPECT_FALSE(input.MiniMapDragging());
+  const int heldX = MouseCellX, heldY = MouseCellY;
+  m.FormMouseMove(0, x, y);  // taken by the map alone
+  EXPECT_EQ(std::make_pair(MouseCellX, MouseCellY), std::make_pair(heldX, heldY));
+
+  // The walk's first step reaches the gate: one step east, onto (21, 20).
+  ASSERT_TRUE(Pump([&] { return !Got(CS_WALK).empty(); }));
+  const auto step = Got(CS_WALK)[0];
+  EXPECT_EQ(step.header.Recog, (20 << 16) | 21);
+  EXPECT_EQ(step.header.Param, 0);
+  EXPECT_EQ(step.header.Tag, 2);
+  EXPECT_EQ(step.header.Series, 0);
+  EXPECT_EQ(step.body, "");
+  EXPECT_TRUE(Got(CS_RUN).empty());
+
+  // A right press makes the map half transparent and goes on to the game.
+  EXPECT_FALSE(Map().MiniMapTranslucent);
+  m.FormMouseDown(plat::app::mbRight, plat::app::ssRight, x, y);
+  EXPECT_TRUE(Map().MiniMapTranslucent);
+  m.FormMouseUp(plat::app::mbRight, 0, x, y);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// What the map-change wait, leaving the game and the clean-ups before a
+// reconnection leave behind.
+
+#include "client/main/action_pipeline.h"
+#include "client/main/main_dispatch_host.h"
+#include "client/main/server_idents.h"
+#include "client/main/walk_to.h"
+#include "client/state/client_globals.h"
+#include "client/state/screen_globals.h"
+#include "client/state/stall_entry.h"
+#include "client/state/world_values.h"
+#include "client/world/actor.h"
+#include "client/world/actor_host.h"
+#include "client/world/path_finder.h"
+#include "client/world/world_host.h"
+#include "tests/client/main/main_fixture.h"
+
+using namespace main_test;
+
+namespace {
+
+class SessionResetTest : public MainWindowTest {
+ protected:
+  ~SessionResetTest() override {
+    PathFinder.reset();
+    MapTitle.clear();
+    PickupItemIndex = -1;
+    MoveTargetX = -1;
+    FocusActor = MagicTarget = AutoAttackTarget = nullptr;
+    ReturnToSelectionFlag = false;
+    StartAnimMode = StartAnimCounter = 0;
+    CurMerchantId = -1;
+  }
+};
+
+TEST_F(SessionResetTest, TheMapChangeWaitEndsThePickUpWalkAndTheMoveTarget) {
+  TfrmMain& m = MakeWithServices();
+  m.ServerIntake->Dispatcher.HeldMsg = MakeMessageHeader(SC_MAP_CHANGE, 0, 30, 40, 2);
+  MapTitle = "比奇城";
+  PathFinder = std::make_unique<TTarselMap>();
+  PathFinder->WalkTargetX = 12;
+  PickupItemIndex = 3;
+  MoveTargetX = 7;
+  m.WaitMsgTimerTimer();
+  EXPECT_TRUE(Logged("EnterMapChange 30,40"));
+  EXPECT_EQ(MapTitle, "");
+  EXPECT_EQ(PickupItemIndex, -1);
+  EXPECT_EQ(PathFinder->WalkTargetX, -1);
+  EXPECT_EQ(MoveTargetX, -1);
+
+  // Without a pick-up walk the path finder keeps its route.
+  m.ServerIntake->Dispatcher.HeldMsg = MakeMessageHeader(SC_MAP_CHANGE, 0, 30, 40, 2);
+  PathFinder->WalkTargetX = 12;
+  m.WaitMsgTimerTimer();
+  EXPECT_EQ(PathFinder->WalkTargetX, 12);
+}
+
+TEST_F(SessionResetTest, LeavingForTheSelectionClearsTheQuestLogAndTheAssistantsSettings) {
+  TfrmMain& m = MakeWithServices();
+  for (const bool flag : {true, false}) {
+    log.clear();
+    ReturnToSelectionFlag = flag;
+    m.LogoutToSelectChr();
+    EXPECT_EQ(StartAnimMode, flag ? 100 : 0);
+    EXPECT_EQ(StartAnimCounter, 37);
+    EXPECT_TRUE(Logged("ClearQuestLog"));
+    EXPECT_TRUE(Logged("MarkAssistantSettingsUnloaded"));
+  }
+}
+
+TEST_F(SessionResetTest, ClosingTheGameWindowsEndsTheNpcDialogAndEmptiesTheirItems) {
+  TfrmMain& m = MakeWithServices();
+  CurMerchantId = 55;
+  MosaicItems[0].MakeIndex = 1;
+  DialogSpotItems[6].MakeIndex = 2;
+  AuctionSellItem.MakeIndex = 3;
+  HeroExtraStats60[59] = 9;
+  m.CloseGameWindows();
+  EXPECT_TRUE(Logged("CloseMerchantDialog"));
+  EXPECT_EQ(CurMerchantId, -1);
+  EXPECT_EQ(MosaicItems[0].MakeIndex, 0);
+  EXPECT_EQ(DialogSpotItems[6].MakeIndex, 0);
+  EXPECT_EQ(AuctionSellItem.MakeIndex, 0);
+  EXPECT_EQ(HeroExtraStats60[59], 0);
+  // No dialog open: nothing to close.
+  log.clear();
+  m.CloseGameWindows();
+  EXPECT_FALSE(Logged("CloseMerchantDialog"));
+}
+
+// The full reset and the gate switch's reset: targets and the game's
+// description tables go in both; the stall tables only in the full one.
+TEST_F(SessionResetTest, TheResetsClearTargetsTablesAndStalls) {
+  TfrmMain& m = MakeWithServices();
+  struct Case {
+    const char* name;
+    void (TfrmMain::*reset)();
+    bool stallsCleared;
+  };
+  for (const Case& c : {Case{"ResetSessionState", &TfrmMain::ResetSessionState, true},
+                        Case{"ResetForGateReconnect", &TfrmMain::ResetForGateReconnect, false}}) {
+    SCOPED_TRACE(c.name);
+    TActor other;
+    FocusActor = MagicTarget = AutoAttackTarget = &other;
+    MoveTargetX = 9;
+    ExplainTexts = {"a"};
+    ChgSkillDescs = {"b"};
+    EqualSuitDescs = {"c"};
+    StallEntries[4].Bytes[2] = 1;
+    ViewStallEntries[19].Bytes[0] = 19;
+    (m.*c.reset)();
+    EXPECT_EQ(FocusActor, nullptr);
+    EXPECT_EQ(MagicTarget, nullptr);
+    EXPECT_EQ(AutoAttackTarget, nullptr);
+    EXPECT_EQ(MoveTargetX, -1);
+    EXPECT_TRUE(ExplainTexts.empty() && ChgSkillDescs.empty() && EqualSuitDescs.empty());
+    EXPECT_EQ(StallEntries[4].InUse(), !c.stallsCleared);
+    EXPECT_EQ(ViewStallEntries[19].OwnIndex(), c.stallsCleared ? 0 : 19);
+    StallEntries[4] = TStallEntry{};
+    ViewStallEntries[19] = TViewStallEntry{};
+  }
+}
+
+}  // namespace

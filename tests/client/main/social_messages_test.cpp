@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/main/social_messages.h"
+#include "client/state/client_globals.h"
+#include "client/state/social_state.h"
+#include "client/state/world_values.h"
+#include "client/windows/bar_state.h"
+#include "platform/clock/clock.h"
+#include "tests/client/main/dispatch_fake_host.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class FakeSocialHost final : public ISocialMessageHost {
+ public:
+  int RunMessageBox(const std::string& Text, int Buttons) override {
+    log.push_back("box " + std::to_string(Buttons) + " " + Text);
+    return 1;
+  }
+  void ShowGuildWindow() override { log.push_back("guild shown"); }
+  void ShowHeroChoices() override { log.push_back("heroes shown"); }
+  void SendQueryGuildMembers() override { log.push_back("query members"); }
+  void SetAssistantAllowGroup(bool Allow) override { log.push_back("assistant " + std::to_string(Allow)); }
+  void UnlockNpcRequests() override { log.push_back("unlock"); }
+  Log log;
+};
+
+class SocialDispatch final : public FakeDispatchHost {
+ public:
+  ISocialMessageHost* SocialHost() override { return &social; }
+  FakeSocialHost social;
+};
+
+class SocialMessages : public ::testing::Test {
+ protected:
+  SocialMessages() {
+    ResetDispatchGlobals();
+    ResetClientState();
+    PlayerActor = FakePlayerActor();
+    JobNameFallback = "无";
+  }
+  ~SocialMessages() override {
+    ResetDispatchGlobals();
+    ResetClientState();
+  }
+  void Send(uint16_t ident, int32_t recog = 0, uint16_t param = 0, uint16_t tag = 0, uint16_t series = 0,
+            const std::string& body = "") {
+    dispatcher.DecodeMessagePacket(Packet(ident, recog, param, tag, series, body));
+  }
+  Log& log() { return host.social.log; }
+
+  plat::clock::ManualClock clock{50000};
+  SocialDispatch host;
+  TServerDispatcher dispatcher{host, {SocialMessageBindings()}};
+};
+
+TEST_F(SocialMessages, GroupRepliesLiftTheGuardAndShowTheirRefusals) {
+  struct Case {
+    uint16_t ident;
+    int32_t recog;
+    uint16_t param;
+    Log want;
+  } cases[] = {
+      {SC_GROUP_PERMISSION, 0, 2, {"assistant 1"}},
+      {SC_GROUP_PERMISSION, 0, 0, {"assistant 0"}},
+      {SC_GROUP_CREATED, 0, 0, {}},
+      {SC_GROUP_CREATE_REFUSED, -3, 0, {"box 4 您想邀请加入编组的人已经加入了其它组."}},
+      {SC_GROUP_CREATE_REFUSED, -9, 0, {}},
+      {SC_GROUP_MEMBER_ADDED, 0, 0, {}},
+      {SC_GROUP_MEMBER_REMOVED, 0, 0, {}},
+      {SC_GROUP_ADD_REFUSED, -5, 0, {"box 4 您想邀请加入编组的人已经加入了其它组！"}},
+      {SC_GROUP_REMOVE_REFUSED, -3, 0, {"box 4 此人不在本组中."}},
+  };
+  for (const Case& c : cases) {
+    log().clear();
+    GroupCmdTick = 0xFFFFFFF0;
+    clock.Advance(7);
+    Send(c.ident, c.recog, c.param);
+    EXPECT_EQ(log(), c.want) << c.ident;
+    EXPECT_EQ(GroupCmdTick, plat::clock::GetTickCount()) << c.ident;
+    if (c.ident == SC_GROUP_PERMISSION) {
+      EXPECT_EQ(AllowGroup, c.param != 0);
+      EXPECT_EQ(GroupButtonLit, c.param != 0);
+      EXPECT_EQ(AllowGroupOption, c.param != 0);
+    }
+  }
+  EXPECT_TRUE(AllowGroup);  // set by the creation
+  EXPECT_TRUE(GroupButtonLit);
+}
+
+TEST_F(SocialMessages, MemberListsWithJobLabels) {
+  Send(SC_GROUP_MEMBER_LIST, 0, 0, 0, 0, EncodeString("甲|0/乙|9/丙|x/丁//戊/"));
+  EXPECT_EQ(GroupMembers, (Log{"甲", "乙", "丙", "丁"}));
+  EXPECT_EQ(GroupMemberLabels, (Log{"[战]甲", "[无]乙", "[无]丙"}));
+  Send(SC_GROUP_MEMBER_LIST, 0, 0, 0, 0, "");
+  EXPECT_TRUE(GroupMembers.empty());
+  EXPECT_TRUE(GroupMemberLabels.empty());
+
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "n" + std::to_string(i) + "|1/";
+  Send(SC_GROUP_MEMBER_LIST, 0, 0, 0, 0, EncodeString(many));
+  EXPECT_EQ(GroupMembers.size(), kMaxGroupListMembers);
+  Send(SC_GROUP_DISSOLVED);
+  EXPECT_TRUE(GroupMembers.empty());
+  EXPECT_TRUE(GroupMemberLabels.empty());
+}
+
+TEST_F(SocialMessages, GuildPageLaysOutNoticeAndGuildRows) {
+  std::string page = "龙门\r第二\r1\r<Notice>\r第一条\r\r<要闻>\r<KillGuilds>\r";
+  for (int i = 0; i < 20; ++i) page += "联盟" + std::to_string(100000 + i) + "\r";  // ten characters each
+  page += "<AllyGuilds>\r青云\r";
+  QueryCmdTick = 0xFFFFFF00;
+  Send(SC_GUILD_PAGE, 0, 50, 3, 0, EncodeString(page));
+  EXPECT_EQ(log(), (Log{"guild shown"}));
+  EXPECT_EQ(QueryCmdTick, plat::clock::GetTickCount());
+  EXPECT_EQ(GuildState.GuildName, "龙门");
+  EXPECT_EQ(GuildState.GuildRank, "1");
+  EXPECT_EQ(GuildState.GuildMembersNow, 3);
+  EXPECT_EQ(GuildState.GuildMembersMax, 50);
+  EXPECT_EQ(GuildState.GuildNoticeLines, (Log{"第一条", "", "<要闻>"}));
+  std::vector<std::string> texts;
+  for (const TGuildLine& l : GuildState.GuildLines) texts.push_back(l.Text);
+  const std::string pad(8, ' ');  // ten characters padded to 18
+  std::string row4;
+  for (int i = 0; i < 5; ++i) row4 += "联盟" + std::to_string(100000 + i) + pad;
+  ASSERT_GE(texts.size(), 10u);
+  EXPECT_EQ(texts[0], "\x07公告");
+  EXPECT_EQ(GuildState.GuildLines[0].Color, 0xFFFFFFu);
+  EXPECT_EQ(texts[2], "第一条");
+  EXPECT_EQ(texts[5], "\x07要闻");
+  EXPECT_EQ(texts[8], "\x07敌对行会");
+  EXPECT_EQ(texts[10], row4);  // five names: the row passes 80 characters
+  std::size_t names = 0;
+  for (const std::string& t : texts)
+    for (std::size_t at = t.find("联盟1"); at != std::string::npos; at = t.find("联盟1", at + 1)) ++names;
+  EXPECT_EQ(names, 20u);
+  EXPECT_EQ(texts.back(), "青云" + std::string(14, ' '));
+}
+
+TEST_F(SocialMessages, LongGuildPagesAndNoticesAreCut) {
+  std::string page = "龙门\r\r3\r<Notice>\r";
+  for (int i = 0; i < 3000; ++i) page += "n\r";
+  Send(SC_GUILD_PAGE, 0, 0, 0, 0, EncodeString(page));
+  EXPECT_EQ(GuildState.GuildLines.size(), kMaxGuildLines);
+  EXPECT_EQ(GuildState.GuildNoticeLines.size(), kMaxGuildLines);
+  std::string members;
+  for (int i = 0; i < 5000; ++i) members += "*t/";
+  Send(SC_GUILD_MEMBER_LIST, 0, 0, 0, 0, EncodeString(members));
+  EXPECT_EQ(GuildState.GuildLines.size(), kMaxGuildLines);
+  EXPECT_EQ(GuildState.GuildRankLines.size(), kMaxGuildLines);
+}
+
+TEST_F(SocialMessages, GuildMemberListsByRank) {
+  for (const char* rank : {"1", "3"}) {
+    GuildState.GuildRank = rank;
+    Send(SC_GUILD_MEMBER_LIST, 0, 0, 0, 0, EncodeString("#1/*掌门/甲//#12/*成员/乙/丙/"));
+    std::vector<std::string> texts;
+    for (const TGuildLine& l : GuildState.GuildLines) texts.push_back(l.Text);
+    const bool leader = std::string(rank) == "1";
+    EXPECT_EQ(texts, (Log{"", leader ? "(1) <掌门>" : "<掌门>", "甲" + std::string(16, ' '), "",
+                          leader ? "(12) <成员>" : "<成员>", "乙" + std::string(16, ' ') + "丙" + std::string(16, ' ')}));
+    EXPECT_EQ(GuildState.GuildRankLines, (Log{"#1 <掌门>", "甲", "#12 <成员>", "乙", "丙"}));
+  }
+  Send(SC_GUILD_MEMBER_ADDED);
+  Send(SC_GUILD_MEMBER_EXPELLED);
+  Send(SC_GUILD_EXPEL_REFUSED, 3);
+  Send(SC_GUILD_RANKS_REFUSED, -10);
+  Send(SC_GUILD_FOUND_REFUSED, 5);
+  Send(SC_NO_GUILD);
+  Send(SC_ALLIANCE_END_RESULT2, -1);
+  EXPECT_EQ(log(), (Log{"query members", "query members", "box 4 行会会长不能开除自己！",
+                        "box 4 [提示信息] 不允许使用特殊符号编辑。", "unlock", "box 4 创建行会失败！！！",
+                        "box 4 您还没有加入行会.", "box 4 解除结盟！"}));
+}
+
+TEST_F(SocialMessages, RankingPagesFillTheirListOnly) {
+  std::string body;
+  for (int i = 0; i < 3; ++i) {
+    TRankEntry e{};
+    e.Rank = i + 1;
+    e.Level = 1000;
+    e.Name.Assign("名" + std::to_string(i));
+    if (i == 2) e.Name.Length = 200;  // a hostile length byte
+    body += EncodeBuffer(&e, sizeof(e)) + "/";
+  }
+  Send(SC_RANKING_LIST, 0, 65535, 3, 9, body);
+  EXPECT_EQ(RankKind, 0);
+  EXPECT_EQ(RankSubKind, 3);
+  EXPECT_EQ(RankPage, 0);
+  EXPECT_EQ(RankPageCount, 9);
+  ASSERT_EQ(IndividualRankLists[3].size(), 3u);
+  EXPECT_EQ(IndividualRankLists[3][1].Name.Str(), "名1");
+  EXPECT_EQ(IndividualRankLists[3][2].Name.Size(), 21u);
+
+  Send(SC_RANKING_LIST, 0, 4, 3, 9, "");  // no body: the lists stay
+  EXPECT_EQ(RankPage, 4);
+  EXPECT_EQ(IndividualRankLists[3].size(), 3u);
+  Send(SC_RANKING_LIST, 1, 0, 5, 1, body);  // hero sub-list 5 is no list
+  Send(SC_RANKING_LIST, 7, 0, 1, 1, body);
+  for (const auto& l : HeroRankLists) EXPECT_TRUE(l.empty());
+
+  std::string many;
+  TMasterRankEntry m{};
+  for (int i = 0; i < 150; ++i) many += EncodeBuffer(&m, sizeof(m)) + "/";
+  Send(SC_RANKING_LIST, 2, 0, 0, 1, many);
+  EXPECT_EQ(MasterRankList.size(), kMaxRankEntries);
+}
+
+TEST_F(SocialMessages, HeroChoicesFillTwoSlotsInTurn) {
+  auto piece = [](const char* name, uint8_t id) {
+    THeroChoice c{};
+    c.Name.Assign(name);
+    c.Level = 30;
+    c.ChoiceId = id;
+    return EncodeBuffer(&c, sizeof(c));
+  };
+  Send(SC_HERO_CHOICES, 0, 0, 0, 0, piece("一", 1) + "/" + piece("二", 2) + "/" + piece("三", 3) + "/");
+  EXPECT_EQ(HeroChoices[0].Name.Str(), "三");
+  EXPECT_EQ(HeroChoices[0].ChoiceId, 3);
+  EXPECT_TRUE(HeroChoices[1].Name.Empty());
+  THeroChoice bad{};
+  bad.Name.Length = 255;
+  Send(SC_HERO_CHOICES, 0, 0, 0, 0, EncodeBuffer(&bad, sizeof(bad)));
+  EXPECT_EQ(HeroChoices[0].Name.Size(), 20u);
+  Send(SC_HERO_CHOICES);
+  EXPECT_TRUE(HeroChoices[0].Name.Empty());
+  EXPECT_EQ(log(), (Log{"heroes shown", "heroes shown", "heroes shown"}));
+}
+
+}  // namespace

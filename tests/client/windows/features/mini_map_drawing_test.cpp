@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "client/engine/effect_drawing.h"
+#include "client/state/world_values.h"
+#include "client/widgets/d_win_manager.h"
+#include "client/windows/features/mini_map_window.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/actor.h"
+#include "tests/client/windows/bar_fixture.h"
+
+// What the mini map draws where, on the recording canvas (game screen 800
+// wide): the part of the map picture around the player, the whole picture
+// stretched, the marker surface over it and the frame's pieces.
+namespace {
+
+constexpr int kW = 800;
+
+class MiniMapDrawingTest : public BarTest {
+ protected:
+  void SetUp() override {
+    BarTest::SetUp();
+    WriteSparseLibrary("mmap", 3, {{1, {400, 400}}});
+    std::map<int, std::pair<int, int>> ui;
+    for (int n : {980, 981, 982, 973}) ui[n] = {40, 22};
+    for (int n : {990, 991, 992}) ui[n] = {40, 18};
+    for (int n : {993, 994}) ui[n] = {40, 40};
+    for (int n : {995, 996, 997}) ui[n] = {40, 38};
+    for (int n : {983, 984, 985}) ui[n] = {22, 22};
+    WriteSparseLibrary("ui", 1000, ui);
+    OpenAll();
+    InitEffectTables(gfx_->canvas.get(), kW, 600);
+    form = std::make_unique<TFrmDlg>(nullptr);
+    form->FormCreate();
+    map = &form->AddFamily(std::make_unique<TMiniMapWindow>(*form));
+    PlayerActor = &player;
+    MiniMapShown = true;
+    MiniMapIndex = 1;
+    map->MiniMapBlinkTick = plat::clock::GetTickCount();
+  }
+  void TearDown() override {
+    PlayerActor = nullptr;
+    form.reset();
+    FreeEffectTextures();
+    ResetWorldValues();
+    BarTest::TearDown();
+  }
+
+  std::vector<DrawnQuad> PaintMap() {
+    map->ApplyLayout();
+    Quads();
+    map->DWMiniMapDirectPaint(map->DWMiniMap.get(), Screen());
+    return Quads();
+  }
+  std::vector<DrawnQuad> PaintFrame() {
+    Quads();
+    map->DWBotMiniMapDirectPaint(map->DWBotMiniMap.get(), Screen());
+    return Quads();
+  }
+  std::vector<DrawnQuad> MarksOf(const std::vector<DrawnQuad>& all) {
+    std::vector<DrawnQuad> out;
+    for (const DrawnQuad& q : all)
+      if (q.texture == SquareWorkTexture->D3DTexture().get()) out.push_back(q);
+    return out;
+  }
+
+  TDWinManager manager{"none.uic"};
+  std::unique_ptr<TFrmDlg> form;
+  TMiniMapWindow* map = nullptr;
+  TActor player;
+};
+
+TEST_F(MiniMapDrawingTest, TheSmallViewShowsThePictureAroundThePlayerCutAtItsEdges) {
+  struct Case {
+    int x, y;                       // the player's cell
+    float left, right, top, height;  // the picture's part drawn
+  };
+  const Case cases[] = {
+      {30, 40, 0, 120, 0, 120},       // pixel (45, 40): the corner
+      {200, 300, 240, 360, 240, 120},  // pixel (300, 300)
+      {250, 380, 315, 400, 320, 80},   // pixel (375, 380): cut, not shifted back
+  };
+  MiniMapSize = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    player.X = c.x;
+    player.Y = c.y;
+    const auto all = PaintMap();
+    const auto picture = QuadsOf(all, LibraryId::mmap, 1);
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0].x, kW - 125);
+    EXPECT_EQ(picture[0].y, 27);
+    EXPECT_NEAR(picture[0].srcLeft, c.left, 0.01);
+    EXPECT_NEAR(picture[0].srcRight, c.right, 0.01);
+    EXPECT_EQ(picture[0].w, c.right - c.left);
+    EXPECT_EQ(picture[0].h, c.height);
+    const auto marks = MarksOf(all);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].x, kW - 125);
+    EXPECT_EQ(marks[0].y, 27);
+    EXPECT_EQ(MiniMapView, 1);
+  }
+  // The player's marker in the middle of the view: (300 - 240, 300 - 240).
+  uint32_t colour = 0;
+  player.X = 200;
+  player.Y = 300;
+  PaintMap();
+  EXPECT_TRUE(map->MiniMapMarks.At(61, 61, colour));
+  EXPECT_EQ(colour, 0xFFFFFFu);
+}
+
+TEST_F(MiniMapDrawingTest, TheLargeViewStretchesTheWholePictureHalfTransparentOnRequest) {
+  MiniMapSize = 2;
+  player.X = 10;
+  player.Y = 10;
+  for (bool translucent : {false, true}) {
+    SCOPED_TRACE(translucent);
+    map->MiniMapTranslucent = translucent;
+    const auto all = PaintMap();
+    const auto picture = QuadsOf(all, LibraryId::mmap, 1);
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0].x, kW - 205);
+    EXPECT_EQ(picture[0].y, 27);
+    EXPECT_EQ(picture[0].w, 200);
+    EXPECT_EQ(picture[0].h, 200);
+    EXPECT_NEAR(picture[0].srcRight - picture[0].srcLeft, 400, 0.01);
+    EXPECT_EQ(picture[0].color, translucent ? 0x80FFFFFFu : 0xFFFFFFFFu);
+    ASSERT_EQ(MarksOf(all).size(), 1u);
+    EXPECT_EQ(MarksOf(all)[0].x, kW - 205);
+  }
+  // No picture for the index: nothing is drawn and the frame falls back.
+  MiniMapIndex = 2;
+  EXPECT_TRUE(QuadsOf(PaintMap(), LibraryId::mmap, 1).empty());
+  EXPECT_EQ(MiniMapView, 0);
+}
+
+TEST_F(MiniMapDrawingTest, TheFrameFollowsThePaintedSize) {
+  const float x = kW - 22;
+  struct Case {
+    uint8_t view;
+    int picture;
+    std::vector<std::pair<float, float>> places;
+  };
+  const Case cases[] = {
+      {0, 981, {{x - 58, 0}, {x - 68, 0}}},
+      {0, 993, {}},
+      {1, 993, {{x - 108, 40}, {x - 108, 80}}},
+      {1, 997, {{x - 18, 112}}},
+      {2, 981, {{x - 48, 0}, {x - 88, 0}, {x - 128, 0}, {x - 168, 0}}},
+      {2, 994, {{x - 18, 40}, {x - 18, 80}, {x - 18, 120}, {x - 18, 160}}},
+      {2, 995, {{x - 188, 192}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    MiniMapView = c.view;
+    const auto pieces = QuadsOf(PaintFrame(), LibraryId::ui, c.picture);
+    ASSERT_EQ(pieces.size(), c.places.size()) << int(c.view);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i].x, c.places[i].first);
+      EXPECT_EQ(pieces[i].y, c.places[i].second);
+    }
+  }
+  // The button's own picture: + 2 pressed, + 1 under the mouse.
+  map->DWBotMiniMap->Pressed = true;
+  EXPECT_EQ(QuadsOf(PaintFrame(), LibraryId::ui, 985).size(), 1u);
+  map->DWBotMiniMap->Pressed = false;
+  MouseOverControl = map->DWBotMiniMap.get();
+  EXPECT_EQ(QuadsOf(PaintFrame(), LibraryId::ui, 984).size(), 1u);
+  MouseOverControl = nullptr;
+  EXPECT_EQ(QuadsOf(PaintFrame(), LibraryId::ui, 983).size(), 1u);
+}
+
+}  // namespace

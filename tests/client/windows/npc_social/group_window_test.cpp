@@ -1,0 +1,98 @@
+#include "client/state/client_globals.h"
+#include "client/state/library_table.h"
+#include "client/state/world_values.h"
+#include "tests/client/windows/npc_social/social_fixture.h"
+
+namespace {
+
+class GroupWindowTest : public SocialTest {
+ protected:
+  TGroupWindow& win() { return *SocialWindows.Group; }
+  void Open() {
+    win().ToggleGroupWindow();
+    Paint();
+  }
+};
+
+TEST_F(GroupWindowTest, CreateAsksForATrimmedNameAndBlocksTheNextRequestUntilAReply) {
+  Open();
+  Answer({"   ", "  张三 ", "李四"});
+  Click(*win().DGrpCreate);  // blanks: nothing sent, no block
+  Click(*win().DGrpCreate);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"输入想加入编组人物名称.", "输入想加入编组人物名称."}));
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"create 张三"}));
+  EXPECT_EQ(GroupCmdTick, plat::clock::GetTickCount() + 5000);
+
+  Click(*win().DGrpCreate);  // within 5 s: refused without a prompt
+  EXPECT_EQ(boxes.size(), 2u);
+  GroupCmdTick = plat::clock::GetTickCount();  // a group reply lifts the block
+  clock_.Advance(1);
+  Click(*win().DGrpCreate);
+  EXPECT_EQ(requests.sent.back(), "create 李四");
+}
+
+TEST_F(GroupWindowTest, AddAndRemoveNeedMembersAndCreateNeedsNone) {
+  Open();
+  Answer({"王五", "赵六", "x"});
+  Click(*win().DGrpAddMem);
+  Click(*win().DGrpDelMem);
+  EXPECT_TRUE(boxes.empty());
+  GroupMembers = {"我"};
+  Click(*win().DGrpCreate);
+  EXPECT_TRUE(boxes.empty());
+  Click(*win().DGrpAddMem);
+  clock_.Advance(5001);
+  Click(*win().DGrpDelMem);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"输入想加入编组人物名称.", "输入想退出编组人物名称."}));
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"add 王五", "remove 赵六"}));
+}
+
+TEST_F(GroupWindowTest, TwoAllowClicksWithinFiveSecondsFlipOnce) {
+  Open();
+  AllowGroup = false;
+  GroupButtonLit = true;  // toggled on its own, not copied
+  Click(*win().DGrpAllowGroup);
+  clock_.Advance(4000);
+  Click(*win().DGrpAllowGroup);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"allow 1"}));
+  EXPECT_TRUE(AllowGroup);
+  EXPECT_FALSE(GroupButtonLit);
+  clock_.Advance(1001);
+  Click(*win().DGrpAllowGroup);
+  EXPECT_EQ(requests.sent.back(), "allow 0");
+}
+
+TEST_F(GroupWindowTest, MembersTheLeaderAloneThenTwoColumns) {
+  GroupMembers = {"甲", "乙", "丙", "丁"};
+  const auto texts = TGroupWindow::MemberTexts(100, 50);
+  const std::vector<TSocialText> want = {{128, 130, "甲", 0xC0C0C0},
+                                     {128, 146, "乙", 0xC0C0C0},
+                                     {228, 146, "丙", 0xC0C0C0},
+                                     {128, 162, "丁", 0xC0C0C0}};
+  EXPECT_EQ(texts, want);
+  GroupMembers.assign(500, "x");
+  EXPECT_EQ(TGroupWindow::MemberTexts(0, 0).size(), kMaxGroupMembers);
+}
+
+TEST_F(GroupWindowTest, FaceAndAllowMarkAreDrawnAtTheWindow) {
+  AllowGroup = true;
+  Open();
+  const TDWindow& w = *win().DGroupDlg;
+  EXPECT_EQ(w.GLeft, 800 / 2 - 138);
+  Quads();
+  Paint();
+  const auto quads = Quads();
+  const auto face = QuadsOf(quads, LibraryId::Prguse_16, 120);
+  ASSERT_EQ(face.size(), 1u);
+  EXPECT_EQ(face[0].x, w.GLeft);
+  EXPECT_EQ(face[0].y, w.GTop);
+  const auto mark = QuadsOf(quads, LibraryId::Prguse_16, 122);
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0].x, w.GLeft + 20);
+  AllowGroup = false;
+  Quads();
+  Paint();
+  EXPECT_TRUE(QuadsOf(Quads(), LibraryId::Prguse_16, 122).empty());
+}
+
+}  // namespace

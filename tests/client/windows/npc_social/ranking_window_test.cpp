@@ -1,0 +1,159 @@
+#include "client/state/client_globals.h"
+#include "client/state/library_table.h"
+#include "client/widgets/d_edit.h"
+#include "client/windows/frm_dlg_bar_windows.h"
+#include "tests/client/windows/npc_social/social_fixture.h"
+
+namespace {
+
+TRankEntry Entry(int32_t rank, const std::string& name, uint16_t level) {
+  TRankEntry e{};
+  e.Rank = rank;
+  e.Level = level;
+  e.Name.Assign(name);
+  return e;
+}
+
+class RankingWindowTest : public SocialTest {
+ protected:
+  TRankingWindow& win() { return *SocialWindows.Ranking; }
+  std::vector<std::string> Shown(const std::vector<TDButton*>& buttons) {
+    std::vector<std::string> out;
+    for (TDButton* b : buttons)
+      if (b->Visible) out.push_back(b->Name);
+    return out;
+  }
+  // A press and release of a button at a point of the window.
+  void Press(TMouseButton button, int x, int y) {
+    const TDWindow& w = *win().DLevelOrder;
+    form->DBackground.MouseDown(button, button == plat::app::mbLeft ? plat::app::ssLeft : plat::app::ssRight,
+                                w.GLeft + x, w.GTop + y);
+    form->DBackground.MouseUp(button, 0, w.GLeft + x, w.GTop + y);
+  }
+  void FillPlayerPage(int rows) {
+    RankKind = 0;
+    RankSubKind = 1;
+    IndividualRankLists[1].clear();
+    for (int i = 0; i < rows; ++i) IndividualRankLists[1].push_back(Entry(i + 1, "玩家" + std::to_string(i), 40));
+  }
+};
+
+TEST_F(RankingWindowTest, TheBarButtonOpensThePlayerListsAndAsksForAPage) {
+  RankGroup = 1;
+  RankSub = 3;
+  FillPlayerPage(3);
+  form->BarWindows->ToggleRankingWindow();
+  EXPECT_TRUE(win().DLevelOrder->Visible);
+  EXPECT_EQ(win().RankMode, 0);
+  EXPECT_EQ(Shown(win().PlayerListButtons),
+            (std::vector<std::string>{"DColonyHeroOrder", "DWarriorOrder", "DWizerdOrder", "DTaoistOrder"}));
+  EXPECT_TRUE(IndividualRankLists[1].empty());
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 1 3"}));
+  form->BarWindows->ToggleRankingWindow();  // hides: mode 0 again, nothing sent
+  EXPECT_FALSE(win().DLevelOrder->Visible);
+  EXPECT_EQ(requests.sent.size(), 1u);
+
+  AssassinEnabled = true;
+  form->BarWindows->ToggleRankingWindow();
+  EXPECT_EQ(Shown(win().PlayerListButtons).size(), 5u);
+}
+
+TEST_F(RankingWindowTest, TabsListsAndPagesSendTheirRequests) {
+  AssassinEnabled = true;
+  form->BarWindows->ToggleRankingWindow();
+  Paint();
+  requests.sent.clear();
+  Click(*win().DHeroOrder);
+  EXPECT_EQ(win().RankMode, 1);
+  EXPECT_EQ(Shown(win().HeroListButtons).size(), 4u);
+  EXPECT_TRUE(Shown(win().PlayerListButtons).empty());
+  Click(*win().HeroListButtons[2]);
+  Click(*win().DIndividualOrder);
+  Click(*win().PlayerListButtons[4]);  // the assassins: sub-list 5 from now on
+  RankPage = 0;
+  RankPageCount = 3;
+  FillPlayerPage(2);
+  Paint();
+  Click(*win().DLevelOrderPrev);  // page 0: nothing, the rows stay
+  EXPECT_EQ(IndividualRankLists[1].size(), 2u);
+  Click(*win().DLevelOrderNext);
+  EXPECT_TRUE(IndividualRankLists[1].empty());
+  RankPage = 2;
+  Click(*win().DLevelOrderNext);  // the last page: nothing
+  Click(*win().DLevelOrderPrev);
+  Click(*win().PageButtons[0]);
+  RankPageCount = 0;
+  Click(*win().PageButtons[3]);  // no pages: the same as "my ranking"
+  RankSelected = 4;
+  Click(*win().PageButtons[4]);
+  EXPECT_EQ(RankSelected, 0);
+  Click(*win().DMasterOrder);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 1 3", "rank 0 0 5", "rank 1 0 5", "rank 1 0 5",
+                                                     "rank 0 0 5", "rank -1 0 5", "rank -1 0 5", "rank 0 2 0"}));
+  EXPECT_EQ(win().RankMode, 4);
+}
+
+TEST_F(RankingWindowTest, RowClicksSelectWhisperAndView) {
+  form->BarWindows->ToggleRankingWindow();
+  win().RankMode = 2;
+  win().ShowRankingMode();
+  FillPlayerPage(12);
+  IndividualRankLists[1][9].Name.Assign("a一二三四五六七八九十");  // 21 bytes: a whole character would not fit
+  IndividualRankLists[1][3].Name.Assign("一二三四五六七八九十a");
+  struct Case {
+    int x, y;
+    int selected;  // -1: nothing happens
+  } cases[] = {{24, 118, 0}, {304, 330, 9}, {100, 331, -1}, {23, 200, -1}, {305, 200, -1}, {100, 184, 3}};
+  for (const Case& c : cases) {
+    RankSelected = -1;
+    Press(plat::app::mbRight, c.x, c.y);
+    EXPECT_EQ(RankSelected, c.selected) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(requests.sent.back(), "view 0 一二三四五六七八九十a");
+  auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
+  ASSERT_NE(say, nullptr);
+  Press(plat::app::mbLeft, 100, 184);
+  EXPECT_TRUE(say->Visible);
+  EXPECT_EQ(say->GetText(), "/一二三四五六七八九十 ");
+  Press(plat::app::mbLeft, 100, 320);
+  EXPECT_EQ(say->GetText(), "/a一二三四五六七八九 ");
+
+  // The master list: a right click only selects.
+  RankKind = 2;
+  MasterRankList.assign(2, TMasterRankEntry{});
+  requests.sent.clear();
+  Press(plat::app::mbRight, 100, 140);
+  EXPECT_EQ(RankSelected, 1);
+  EXPECT_TRUE(requests.sent.empty());
+}
+
+TEST_F(RankingWindowTest, RowsAndTheListPictureAreDrawn) {
+  RankKind = 1;
+  RankSubKind = 2;
+  THeroRankEntry e{};
+  e.Rank = 7;
+  e.Level = 1005;
+  e.Name.Assign("主人");
+  e.HeroName.Assign("英雄");
+  HeroRankLists[2] = {e, e};
+  RankSelected = 1;
+  const auto texts = TRankingWindow::RowTexts(0, 0);
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[0], (TSocialText{38, 120, "7", 0xFFFFFF}));
+  EXPECT_EQ(texts[1], (TSocialText{70, 120, "英雄", 0xFFFFFF}));
+  EXPECT_EQ(texts[2], (TSocialText{165, 120, "主人", 0xFFFFFF}));
+  EXPECT_EQ(texts[7], (TSocialText{275, 142, "1星5", 0x00FFFF}));
+
+  form->BarWindows->ToggleRankingWindow();
+  win().RankMode = 2;
+  Paint();
+  Quads();
+  Paint();
+  const TDWindow& w = *win().DLevelOrder;
+  const auto pane = QuadsOf(Quads(), LibraryId::Prguse3_16, 423);
+  ASSERT_EQ(pane.size(), 1u);
+  EXPECT_EQ(pane[0].x, w.GLeft + 25);
+  EXPECT_EQ(pane[0].y, w.GTop + 91);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/world/play_scene.h"
+#include "client/world/scene_draw_host.h"
+#include "tests/client/world/world_fixture.h"
+
+// The names, HP numbers and speech drawn over the actors.
+namespace {
+
+class ActorNamesTest : public WorldTest {
+ protected:
+  void TearDown() override {
+    ShowName = ShowMonName = BoCheckVyrLifeShowSimple = true;
+    SShowName = false;
+    WorldTest::TearDown();
+  }
+};
+
+TEST_F(ActorNamesTest, HpNumbersAreShortenedAboveTenThousand) {
+  struct Case {
+    int32_t hp, maxHp;
+    bool simple;
+    const char* text;
+  };
+  const Case cases[] = {
+      {123456, 250000, true, "12W/25W"},
+      {123456, 250000, false, "123456/250000"},
+      {10000, 10001, true, "10000/1W"},
+      {7, 9, true, "7/9"},
+  };
+  TActor actor;
+  for (const Case& c : cases) {
+    actor.Stats.HP = c.hp;
+    actor.Stats.MaxHP = c.maxHp;
+    BoCheckVyrLifeShowSimple = c.simple;
+    EXPECT_EQ(ActorHpText(actor), c.text);
+  }
+}
+
+TEST_F(ActorNamesTest, ThePrefixLineAndTheExploreColour) {
+  TActor actor;
+  actor.Name = "村长";
+  actor.NamePrefix = "[行会]";
+  EXPECT_EQ(ActorNameText(actor), "村长");
+  SShowName = true;
+  EXPECT_EQ(ActorNameText(actor), "[行会]\\村长");
+  actor.NamePrefix.clear();
+  EXPECT_EQ(ActorNameText(actor), "\\村长");  // an empty prefix line all the same
+  EXPECT_EQ(NameLineColour("矿洞(可探索)", 0xFDFDFD), 0x5AC663u);
+  EXPECT_EQ(NameLineColour("矿洞", 0xFDFDFD), 0xFDFDFDu);
+}
+
+// A speech is drawn for 3999 ms and ends at 4000.
+TEST_F(ActorNamesTest, SpeechEndsAfter3999Ms) {
+  ShowName = false;
+  EnterPlayer(1, 50, 50);
+  TActor* early = Spawn(2, 51, 50, 122);
+  TActor* late = Spawn(3, 52, 50, 122);
+  for (TActor* a : {early, late}) a->SpeechLines[0] = "hi";  // no lines counted: nothing to draw
+  early->SpeechTick = clock.Now() - 3999;
+  late->SpeechTick = clock.Now() - 4000;
+  scene().DrawActorNames();
+  EXPECT_EQ(early->SpeechLines[0], "hi");
+  EXPECT_EQ(late->SpeechLines[0], "");
+}
+
+}  // namespace
