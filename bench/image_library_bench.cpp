@@ -1,12 +1,14 @@
-// Loading library images into textures against plain zlib inflate of the same
-// entries. The pictures are PNG icons of an icon theme, read at run time from
-// ORV_BENCH_ICONS (default /usr/share/icons/Adwaita) and packed into a .wzl of
-// zlib-packed entries, 32-bit (first argument 0) or 5-6-5 (1), loaded into the
-// engine's textures on the recording device (second argument 0: the pixels are
-// kept in memory only) or on the OpenGL device (1: also handed to GL). Run
-// with SDL_VIDEODRIVER=offscreen or under a display.
+// Loading library images into textures against inflating the same entries
+// alone, with zlib and with libdeflate. The pictures are PNG icons of an icon
+// theme, read at run time from ORV_BENCH_ICONS (default
+// /usr/share/icons/Adwaita) and packed into a .wzl of zlib-packed entries,
+// 32-bit (first argument 0) or 5-6-5 (1), loaded into the engine's textures on
+// the recording device (second argument 0: the pixels are kept in memory only)
+// or on the OpenGL device (1: also handed to GL). Run with
+// SDL_VIDEODRIVER=offscreen or under a display.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -181,9 +183,32 @@ void InflateOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(entries)));
 }
 
+// libdeflate alone: every entry's stream inflated whole into a buffer of its size.
+void InflateLibdeflate(benchmark::State& state) {
+  DataSet& d = Data();
+  if (d.images == 0) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  const auto& entries = d.entries[state.range(0)];
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    for (const auto& entry : entries) {
+      std::vector<uint8_t> out(entry.inflated);
+      std::size_t size = 0;
+      libdeflate_zlib_decompress(decompressor, entry.stream.data(), entry.stream.size(), out.data(), out.size(), &size);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  libdeflate_free_decompressor(decompressor);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.images));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(InflatedBytes(entries)));
+}
+
 // Repeated so that the ratio compares medians; a shared machine is noisy.
 BENCHMARK(LoadLibrary)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(InflateOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(InflateLibdeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // Keeps the median CPU time of each benchmark to print the cost over inflate.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -198,14 +223,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void PrintRatios() const {
     std::printf("\nLoading into textures against inflate alone, median CPU time "
-                "(targets: at most 1.25 on the recording device, 1.3 on OpenGL):\n");
+                "(target on OpenGL: at most 1.0 of zlib alone):\n");
     for (const char* device : {"0", "1"})
       for (const char* arg : {"0", "1"}) {
-        const auto a = time_.find(std::string("LoadLibrary/") + arg + "/" + device);
-        const auto b = time_.find(std::string("InflateOnly/") + arg);
-        if (a == time_.end() || b == time_.end() || b->second <= 0) continue;
-        std::printf("  %s entries, %s: %.2f\n", arg[0] == '0' ? "32-bit" : "5-6-5 ",
-                    device[0] == '0' ? "recording device" : "OpenGL", a->second / b->second);
+        const auto load = time_.find(std::string("LoadLibrary/") + arg + "/" + device);
+        if (load == time_.end()) continue;
+        std::printf("  %s entries, %-16s", arg[0] == '0' ? "32-bit" : "5-6-5 ",
+                    device[0] == '0' ? "recording device:" : "OpenGL:");
+        for (const char* reference : {"InflateOnly/", "InflateLibdeflate/"}) {
+          const auto ref = time_.find(std::string(reference) + arg);
+          if (ref == time_.end() || ref->second <= 0) continue;
+          std::printf("  %.2f of %s", load->second / ref->second,
+                      reference[7] == 'O' ? "zlib" : "libdeflate");
+        }
+        std::printf("\n");
       }
   }
 

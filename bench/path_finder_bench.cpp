@@ -1,11 +1,15 @@
 // The route search on a 1000 x 1000 map with walls, start and target in
 // opposite corners: the cost-wave search of the path finder (search, walk
 // back and thinning) against a plain 8-neighbour breadth-first search with
-// its walk back over the same cells, in the same run.
+// its walk back over the same cells, in the same run, with the ratio of
+// their median CPU times printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "client/world/path_finder.h"
@@ -111,10 +115,50 @@ void BreadthFirst(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(path.size());
 }
 
-BENCHMARK(WaveSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(WaveSetupOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BreadthFirst)->Unit(benchmark::kMillisecond);
+// Repeated so that the ratio compares medians; a shared machine is noisy.
+BENCHMARK(WaveSearch)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(WaveSetupOnly)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BreadthFirst)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// Keeps the median CPU time of each benchmark to print the wave search's cost
+// over the breadth-first search.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        time_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    const auto wave = time_.find("WaveSearch");
+    const auto bfs = time_.find("BreadthFirst");
+    if (wave == time_.end() || bfs == time_.end() || bfs->second <= 0) return;
+    std::printf("\nWave search against the breadth-first search, median CPU time (target: at most 1.4): %.2f\n",
+                wave->second / bfs->second);
+  }
+
+ private:
+  std::map<std::string, double> time_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Repetitions of the benchmarks take turns, so that a busy machine slows
+  // them alike.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

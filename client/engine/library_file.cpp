@@ -1,9 +1,10 @@
 #include "client/engine/library_file.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <span>
+
+#include "platform/zip/inflate.h"
 
 namespace library_file {
 
@@ -15,32 +16,16 @@ void Grow(std::vector<uint8_t>& v, std::size_t n) {
 
 }  // namespace
 
-struct Inflater::State {
-  z_stream z{};
-  bool started = false;
-};
-
-Inflater::Inflater() : state_(std::make_unique<State>()) {}
-
-Inflater::~Inflater() {
-  if (state_->started) inflateEnd(&state_->z);
-}
-
 bool Inflater::Inflate(std::span<const uint8_t> stream, std::span<uint8_t> out) {
-  z_stream& z = state_->z;
-  if (!state_->started) {
-    if (inflateInit(&z) != Z_OK) return false;
-    state_->started = true;
-  } else if (inflateReset(&z) != Z_OK) {
-    return false;
-  }
-  z.next_in = const_cast<Bytef*>(stream.data());
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  int rc = Z_OK;
-  while (z.avail_out > 0 && rc == Z_OK) rc = inflate(&z, Z_NO_FLUSH);
-  return z.avail_out == 0 && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR);
+  const plat::zip::InflateResult r = plat::zip::InflateInto(stream, out);
+  if (r.status == plat::zip::InflateStatus::Ok) return r.size == out.size();
+  if (r.status != plat::zip::InflateStatus::TooLarge) return false;
+  // A stream that holds more than the rows: inflated whole, so that its
+  // checksum is checked, and the rows taken from its start.
+  auto whole = plat::zip::Inflate(stream, stream.size() * kMaxInflateRatio);
+  if (!whole) return false;
+  std::memcpy(out.data(), whole->data(), out.size());
+  return true;
 }
 
 bool ReadAt(plat::fs::FileStream& file, int64_t offset, void* buffer, std::size_t count) {

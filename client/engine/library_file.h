@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,21 +47,13 @@ class FileWindow {
   std::vector<uint8_t> bytes_;
 };
 
-// A zlib inflater kept from one entry to the next.
+// Inflates the zlib streams of entries.
 class Inflater {
  public:
-  Inflater();
-  ~Inflater();
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
   // Inflates a zlib stream into exactly out.size() bytes (bytes the stream
-  // holds past them are not needed). False when the stream is corrupt or
-  // ends early.
+  // holds past them are not needed). False when the stream is corrupt, ends
+  // early or fails its checksum.
   bool Inflate(std::span<const uint8_t> stream, std::span<uint8_t> out);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
 };
 
 // What reading entries of one library after another keeps: the read-ahead

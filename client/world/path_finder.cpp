@@ -62,7 +62,11 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   IPathWalkable* source = Walkable ? Walkable : WorldPathWalkable();
   if (source) source->FillWalkable(walk_, static_cast<int32_t>(GridWidth), static_cast<int32_t>(GridHeight));
   const bool known = walk_.size() == static_cast<size_t>(GridWidth) * GridHeight;
-  G.resize(cells);
+  // The last grid's storage is refilled below: zero-filled only when the size changes.
+  if (G.size() != cells) {
+    G.clear();
+    G.resize(cells);
+  }
   for (size_t x = 0; x < GridWidth + 2; ++x) {
     TPathCell* column = &G[x * bh];
     if (x == 0 || x == GridWidth + 1 || !known) {
@@ -206,12 +210,11 @@ void TTarselMap::SearchPath(int32_t FromX, int32_t FromY, int32_t ToX, int32_t T
   ++SearchCount;
   Grid.swap(reuse_);
   Grid.clear();
-  reuse_.clear();
   WalkPath.clear();
   Path.clear();
   Running = 1;
   TPathMapArray grid;
-  grid.swap(reuse_);  // the storage of the last grid, emptied
+  grid.swap(reuse_);  // the last grid, which the search refills
   WaveSearch(FromX, FromY, ToX, ToY, grid);
   Grid = std::move(grid);
   BuildPath(ToX, ToY);

@@ -1,9 +1,9 @@
 #include "platform/zip/inflate.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
-#include <limits>
+#include <memory>
 
 namespace plat::zip {
 
@@ -14,53 +14,50 @@ std::nullopt_t Fail(std::string* error, std::string message) {
   return std::nullopt;
 }
 
-struct StreamGuard {
-  z_stream* z;
-  ~StreamGuard() { inflateEnd(z); }
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
+
+// One decompressor per thread, made on first use.
+libdeflate_decompressor* Decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> d(libdeflate_alloc_decompressor());
+  return d.get();
+}
+
+// A deflate stream inflates to at most about this many times its length.
+constexpr std::size_t kMaxRatio = 1032;
 
 }  // namespace
 
+InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+  libdeflate_decompressor* d = Decompressor();
+  if (!d) return {InflateStatus::Corrupt, 0};
+  std::size_t size = 0;
+  switch (libdeflate_zlib_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &size)) {
+    case LIBDEFLATE_SUCCESS: return {InflateStatus::Ok, size};
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return {InflateStatus::TooLarge, 0};
+    default: return {InflateStatus::Corrupt, 0};
+  }
+}
+
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,
                                                  std::string* error) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return Fail(error, "inflate: cannot start");
-  StreamGuard guard{&z};
-
-  constexpr std::size_t kStep = std::numeric_limits<uInt>::max();
+  // Room for what the stream can hold at most, grown from a guess: a whole
+  // buffer inflate starts over when the room is short.
+  const std::size_t bound = packed.size() * kMaxRatio + 64;
+  const std::size_t room = std::min(maxSize, bound);
   std::vector<std::uint8_t> out;
-  // One byte more than allowed, so that a stream which goes on past the cap is seen.
-  const std::size_t cap = maxSize == std::numeric_limits<std::size_t>::max() ? maxSize : maxSize + 1;
-  out.resize(std::min(cap, std::max<std::size_t>(packed.size() * 4, 4096)));
-  std::size_t inPos = 0;
-  std::size_t outPos = 0;
-  for (;;) {
-    if (outPos == out.size()) {
-      if (out.size() >= cap) break;
-      out.resize(std::min(cap, out.size() * 2));
-    }
-    z.next_in = const_cast<Bytef*>(packed.data() + inPos);
-    z.avail_in = static_cast<uInt>(std::min(kStep, packed.size() - inPos));
-    z.next_out = out.data() + outPos;
-    z.avail_out = static_cast<uInt>(std::min(kStep, out.size() - outPos));
-    const uInt inBefore = z.avail_in;
-    const uInt outBefore = z.avail_out;
-    const int rc = inflate(&z, Z_NO_FLUSH);
-    inPos += inBefore - z.avail_in;
-    outPos += outBefore - z.avail_out;
-    if (rc == Z_STREAM_END) {
-      if (outPos > maxSize) break;
-      out.resize(outPos);
+  for (std::size_t size = std::min(room, std::max<std::size_t>(packed.size() * 4, 4096));; size = std::min(room, size * 2)) {
+    out.resize(size);
+    const InflateResult r = InflateInto(packed, out);
+    if (r.status == InflateStatus::Ok) {
+      out.resize(r.size);
       return out;
     }
-    if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR) {
-      return Fail(error, std::string("inflate: corrupt stream") + (z.msg ? std::string(": ") + z.msg : ""));
-    }
-    if (rc == Z_MEM_ERROR) return Fail(error, "inflate: out of memory");
-    if (rc == Z_BUF_ERROR && outPos < out.size()) {
-      return Fail(error, "inflate: stream is truncated");
-    }
+    if (r.status == InflateStatus::Corrupt) return Fail(error, "inflate: corrupt stream");
+    if (size == room) break;
   }
+  if (room < maxSize) return Fail(error, "inflate: corrupt stream");
   return Fail(error, "inflate: data larger than " + std::to_string(maxSize) + " bytes");
 }
 

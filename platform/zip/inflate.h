@@ -9,10 +9,26 @@
 
 namespace plat::zip {
 
-// Inflates one zlib stream (RFC 1950) into at most `maxSize` bytes. Fails,
-// filling *error, when the stream is corrupt, ends before its last block or
-// inflates to more than maxSize bytes. Bytes after the stream's end are
-// ignored.
+// Whole zlib streams (RFC 1950) are inflated in one call; the stream's
+// adler32 checksum is checked. Bytes after the stream's end are ignored.
+
+enum class InflateStatus {
+  Ok,
+  Corrupt,   // bad header, bad block, cut short or a wrong checksum
+  TooLarge,  // the stream holds more bytes than the room given
+};
+
+struct InflateResult {
+  InflateStatus status = InflateStatus::Corrupt;
+  std::size_t size = 0;  // bytes written when Ok
+};
+
+// Inflates one stream into `out`.
+InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+
+// Inflates one stream into at most `maxSize` bytes. Fails, filling *error,
+// when the stream is corrupt, ends before its last block, fails its checksum
+// or inflates to more than maxSize bytes.
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,
                                                  std::string* error = nullptr);
 

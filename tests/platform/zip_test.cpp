@@ -314,6 +314,35 @@ TEST(ZipInflate, ShortOrCorruptStreamsFail) {
   EXPECT_FALSE(Inflate(corrupt, 1000));
 }
 
+TEST(ZipInflate, InflateIntoReportsSizeRoomAndDamage) {
+  const std::string text = "rows of pixels, rows of pixels, rows of pixels";
+  const Bytes packed = Deflate(text);
+  Bytes badChecksum = packed;
+  badChecksum.back() ^= 0x5A;
+  struct Case {
+    const char* name;
+    Bytes stream;
+    std::size_t room;
+    plat::zip::InflateStatus status;
+  };
+  const Case cases[] = {
+      {"exact room", packed, text.size(), plat::zip::InflateStatus::Ok},
+      {"more room", packed, text.size() + 10, plat::zip::InflateStatus::Ok},
+      {"one byte short", packed, text.size() - 1, plat::zip::InflateStatus::TooLarge},
+      {"checksum damaged", badChecksum, text.size(), plat::zip::InflateStatus::Corrupt},
+      {"cut before the checksum", Bytes(packed.begin(), packed.end() - 4), text.size(), plat::zip::InflateStatus::Corrupt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(c.room);
+    const auto r = plat::zip::InflateInto(c.stream, out);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == plat::zip::InflateStatus::Ok) {
+      EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.size)), text);
+    }
+  }
+}
+
 namespace {
 
 // Calls `patch(bytes, header offset, is central)` on every local and central

@@ -411,6 +411,9 @@ TEST_F(ImageLibraryTest, MalformedWzlEntriesAreRefused) {
   const std::string alpha = test_support::EncodeWzlEntry(Small(5, 3), WzlEncoding::Rgb565Alpha, false);
   // Rows for 4 x 3 but the header claims more rows.
   const std::string shortStream = Patch(packed, 6, Le16(4));
+  // The stream's adler32 checksum (its last four bytes) damaged.
+  std::string badChecksum = packed;
+  badChecksum.back() = static_cast<char>(badChecksum.back() ^ 0x5A);
   struct Case {
     const char* name;
     std::string entry;
@@ -426,6 +429,7 @@ TEST_F(ImageLibraryTest, MalformedWzlEntriesAreRefused) {
       {"stream inflates to fewer bytes than the rows", shortStream},
       {"packed size past the end of the file", Patch(packed, 12, Le32(0xFFFFFFF0))},
       {"corrupt stream", Patch(packed, 18, "\xFF\xFF\xFF\xFF")},
+      {"stream checksum damaged", badChecksum},
       {"32-bit stored raw", Patch(raw, 0, "\x09")},
       {"header cut short", raw.substr(0, 10)},
   };
