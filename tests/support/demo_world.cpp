@@ -260,6 +260,8 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
     {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
     {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
+    // The state windows' fashion toggle.
+    {"ui", 2792, 40, 36, UiPiece::kButton, "时装"},
     // The bag and hero-bag windows.
     {"ui", 140, 360, 251, UiPiece::kPanel, "包裹"},
     {"ui", 141, 232, 108, UiPiece::kPanel, "英雄包裹"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/main/main_services_dialogs.h"
+#include "client/windows/character/character_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/npc_dialog.h"
@@ -18,6 +19,7 @@ class WireDialogsTest : public ::testing::Test {
     FrmDlg = std::make_unique<TFrmDlg>(nullptr);
     FrmDlg->FormCreate();
     AddMainSocialWindows();
+    FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
   }
   ~WireDialogsTest() override { FrmDlg.reset(); }
 
