@@ -3,6 +3,8 @@
 // recording device), driven through the main window's own key and mouse
 // events and the manual clock.
 
+#include <algorithm>
+
 #include "tests/client/main/session_fixture.h"
 
 using namespace session_test;
@@ -34,6 +36,15 @@ const std::vector<Request>& SessionRequests() {
 
 using HostileSession = ClientSession;
 
+// The requests with each run of pick-ups counted as one.
+std::vector<Request> OnePickUp(std::vector<Request> requests) {
+  const auto repeated = [](const Request& a, const Request& b) {
+    return a.gate == Gate::Game && a.ident == CS_PICKUP && b.gate == a.gate && b.ident == a.ident;
+  };
+  requests.erase(std::unique(requests.begin(), requests.end(), repeated), requests.end());
+  return requests;
+}
+
 // A gate that splits, batches, pads or sprinkles its answers: the session
 // goes through as with a plain gate and sends the same requests.
 struct SwitchCase {
@@ -49,7 +60,9 @@ TEST_P(HostileSwitch, TheSessionGoesThroughWithTheSameRequests) {
   Start(GetParam().hostile);
   EXPECT_EQ(Play(SessionSteps()), "");
   EXPECT_EQ(shownBoxes, std::vector<std::string>{"是否确认退出？"});
-  EXPECT_EQ(Requests(), SessionRequests());
+  // Whether the key's pick-up goes out depends on whether the answer to the
+  // automatic one has already cleared the cell: the pick-ups count once.
+  EXPECT_EQ(OnePickUp(Requests()), OnePickUp(SessionRequests()));
 }
 
 GateServer::Hostile With(void (*set)(GateServer::Hostile&)) {
