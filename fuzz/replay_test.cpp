@@ -74,7 +74,9 @@ TEST_P(FuzzReplay, SeedsDamagedSeedsAndKeptInputsRunCleanly) {
   for (const std::string& kept : KeptInputs(target->name)) {
     test_support::PeakAllocation peak;
     Feed(*target, kept);
-    if (auto bytes = peak.Peak()) EXPECT_LT(*bytes, std::size_t{128} << 20) << kept.size() << "-byte input";
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{128} << 20) << kept.size() << "-byte input";
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "client/engine/debug_out.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/fs/fs.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -62,18 +62,7 @@ LogFile& Log() {
 }  // namespace
 
 std::filesystem::path DebugLogPath() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = ::getpwuid(::getuid());
-      home = pw ? pw->pw_dir : "/tmp";
-    }
-    base = std::filesystem::path(home) / ".local" / "state";
-  }
-  return base / "orv2" / "debug.log";
+  return plat::fs::UserBaseFolder("XDG_STATE_HOME", ".local/state") / "orv2" / "debug.log";
 }
 
 void DebugOut(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "platform/fs/fs.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 
@@ -423,6 +425,16 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   }
   while (mi < m.size() && m[mi] == "*") ++mi;
   return mi == m.size();
+}
+
+std::filesystem::path UserBaseFolder(const char* xdgVariable, const char* homeFallback) {
+  if (const char* xdg = std::getenv(xdgVariable); xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw ? pw->pw_dir : "/tmp";
+  }
+  return std::filesystem::path(home) / homeFallback;
 }
 
 }  // namespace plat::fs

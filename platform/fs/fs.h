@@ -95,6 +95,11 @@ struct DirEntry {
 // system lists them.
 std::vector<DirEntry> List(std::string_view folder, std::string_view mask = "*");
 
+// A per-user folder as the desktop's base-directory settings name it: the
+// environment variable `xdgVariable` when it holds an absolute path, else
+// `homeFallback` (".config", ".local/state") below the home folder.
+std::filesystem::path UserBaseFolder(const char* xdgVariable, const char* homeFallback);
+
 // True when `name` matches the wildcard `mask`.
 bool MatchesMask(std::string_view name, std::string_view mask);
 

@@ -1,10 +1,8 @@
 #include "platform/registry/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "platform/fs/fs.h"
 
 namespace plat::registry {
 namespace {
@@ -23,18 +21,7 @@ void MakeFolderOf(const std::string& file) {
 }  // namespace
 
 std::filesystem::path StorePath() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = ::getpwuid(::getuid());
-      home = pw ? pw->pw_dir : "/tmp";
-    }
-    base = std::filesystem::path(home) / ".config";
-  }
-  return base / "gatehouse" / "registry.ini";
+  return fs::UserBaseFolder("XDG_CONFIG_HOME", ".config") / "gatehouse" / "registry.ini";
 }
 
 Registry::Registry() : store_(ini::IniFile::AtDiskPath(StorePath())) {}

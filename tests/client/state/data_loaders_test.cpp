@@ -118,7 +118,9 @@ TEST_F(DataLoadersTest, PulseTablesKeepOneRecordPerPage) {
   test_support::PeakAllocation peak;
   LoadHeroPulseDescs();
   EXPECT_EQ(HeroPulseDescs.size(), 9u);
-  if (auto bytes = peak.Peak()) EXPECT_LT(*bytes, std::size_t{16} << 20);
+  if (auto bytes = peak.Peak()) {
+    EXPECT_LT(*bytes, std::size_t{16} << 20);
+  }
 }
 
 TEST_F(DataLoadersTest, CommandItemsAreTrimmedNonCommentLines) {
