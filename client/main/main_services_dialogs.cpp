@@ -14,6 +14,7 @@
 #include "client/main/walk_to.h"
 #include "client/state/world_values.h"
 #include "client/windows/character/bag_family.h"
+#include "client/windows/features/assistant_window.h"
 #include "client/windows/features/browser_window.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/world/actor.h"
@@ -89,6 +90,7 @@ void CreateDialogForms() {
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
+  AddAssistantWindow();
 }
 
 TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
@@ -100,6 +102,7 @@ void FreeDialogForms() {
   BagFamily = nullptr;
   g_miniMap = nullptr;
   g_character = nullptr;
+  ForgetAssistantWindow();
   FrmDlg.reset();
   g_host.reset();
 }
@@ -144,6 +147,7 @@ void TMainDialogs::PlaceLoginWindows() {
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
   if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
+  if (TAssistantWindow* a = AssistantWindow()) a->ApplyLayout();
 }
 
 void TMainDialogs::ShowServerButtons() {

@@ -30,8 +30,15 @@ void AddMainSocialWindows();
 class TCharacterFamily;
 TCharacterFamily* CharacterFamily();
 
-// The activity bar's relayout and the assistant's settings keep the forms'
-// defaults: their windows are not built yet.
+// The assistant window of FrmDlg (main_services_assistant.cpp): made after
+// the other families, found, and forgotten when the form is freed.
+class TAssistantWindow;
+void AddAssistantWindow();
+TAssistantWindow* AssistantWindow();
+void ForgetAssistantWindow();
+
+// The activity bar's relayout keeps the forms' default: its window is not
+// built yet.
 class TMainDialogs final : public IMainDialogs {
  public:
   int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
@@ -68,6 +75,15 @@ class TMainDialogs final : public IMainDialogs {
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
   void AppendGuildChat(const std::string& Line) override;
+  bool ShoutsHidden() override;
+  // The assistant's per-character settings.
+  bool AssistantSettingsLoaded() override;
+  void LoadAssistantSettings() override;
+  void MarkAssistantSettingsUnloaded() override;
+  void LoadItemFilter() override;
+  void ApplyAssistantSettings() override;
+  bool AssistantAllowsGroup() override;
+  void SetAllowGroup() override;
 };
 
 // The designed name of a widget the server's settings change.

@@ -361,6 +361,7 @@ void TfrmMain::ShowEngineFailure() {
 
 void TfrmMain::FormClose() {
   ReleaseMusicStream();
+  if (Services.Input) Services.Input->SaveAssistantSettings();
   SaveFriendList(ServerName, CharName);
   SaveHeiMingDanList(ServerName, CharName);
   plat::app::App().Terminate();

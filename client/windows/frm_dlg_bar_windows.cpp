@@ -88,3 +88,17 @@ void TFrmDlgBarWindows::HideMiniMapWindow() {
 void TFrmDlgBarWindows::SetBottomMiniMapVisible(bool Visible) {
   if (TDControl* w = form_.FindControl("DWBotMiniMap")) w->SetVisible(Visible);
 }
+
+void TFrmDlgBarWindows::SetGroupCheckBox(bool Checked) {
+  if (AssistantGroupBox) AssistantGroupBox(Checked);
+}
+
+void TFrmDlgBarWindows::SaveAssistantSettings() {
+  if (AssistantSave) AssistantSave();
+}
+
+bool TFrmDlgBarWindows::SoundCheckBoxChecked() { return AssistantSoundBox && AssistantSoundBox(); }
+
+void TFrmDlgBarWindows::HidePopupLists() {
+  if (AssistantPopupsHide) AssistantPopupsHide();
+}

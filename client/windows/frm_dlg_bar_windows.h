@@ -30,6 +30,10 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) override;
   void HideMiniMapWindow() override;
   void SetBottomMiniMapVisible(bool Visible) override;
+  void SetGroupCheckBox(bool Checked) override;
+  void SaveAssistantSettings() override;
+  bool SoundCheckBoxChecked() override;
+  void HidePopupLists() override;
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
@@ -37,6 +41,13 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
   std::function<void()> HeroStateWindowToggle;
+
+  // Set by the assistant window: its settings saved, its group and sound
+  // boxes, its drop-down lists hidden.
+  std::function<void()> AssistantSave;
+  std::function<void(bool Checked)> AssistantGroupBox;
+  std::function<bool()> AssistantSoundBox;
+  std::function<void()> AssistantPopupsHide;
 
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.
