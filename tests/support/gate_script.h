@@ -151,6 +151,10 @@ inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell
+// A candle the item filter does not pick up: only the assistant's "pick up
+// everything" takes it.
+inline constexpr int32_t kCandleGroundId = 400002;
+inline constexpr uint16_t kCandleX = 18, kCandleY = 20;
 inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
 inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
 extern const char* const kMapName;        // "demo1"

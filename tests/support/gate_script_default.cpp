@@ -147,6 +147,7 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
   out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
+  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 3));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
   return out;
 }
@@ -352,6 +353,13 @@ void AddGameGate(GateScript& s) {
   pick.tag = kItemY;
   pick.when = {{"picked", ""}};
   pick.set_vars = {{"picked", "1"}};
+  GateRule& pickCandle = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
+                                              kCandleX, kCandleY),
+                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 5006, 5, 5))});
+  pickCandle.param = kCandleX;
+  pickCandle.tag = kCandleY;
+  pickCandle.when = {{"candle", ""}};
+  pickCandle.set_vars = {{"candle", "1"}};
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-// The assistant's per-character settings: "Config\Zy<engine>_<character>\
-// VyrAssistant.ini" (sections "Assistant" and "Hotkey") and the player's own
-// item filter flags in "ItemFilter.dat" beside it.
+// The assistant's per-character settings: VyrAssistant.ini (sections
+// "Assistant" and "Hotkey") in the character's folder under Config, and the
+// player's own item filter flags in ItemFilter.dat beside it.
 //
 // Loading fills the staging record LoadedAssistantSettings (writing defaults
 // for missing or unusable keys), applying copies it into the live options of

@@ -203,7 +203,7 @@ TDEdit& TAssistantWindow::AddEdit(const char* Name, int32_t X, int32_t Y, int32_
   e->Visible = false;
   e->EnableFocus = true;
   e->Transparent = false;
-  e->BackColor = 8;
+  e->Color = 8;
   e->Font.Color = kWhite;
   e->MaxLength = Percent ? 2 : 3;
   e->SetDParent(DWNewVyrAssistant.get());
@@ -518,8 +518,11 @@ TAssistantWindow::TAssistantWindow(TFrmDlg& Form, IAssistantHost& Host) : form_(
             &TAssistantWindow::NotesScroll);
   AddArrows("DVyrHelpUp", "DVyrHelpPull", "DVyrHelpNext", 437, 39, 254, kListLo, 6, &TAssistantWindow::HelpScroll);
 
-  for (TEditRow& e : edits_) e.Edit->SetText(e.Percent ? "10" : "4");
-  if (FocusedControl) FocusedControl->ClearFocus();
+  // The design texts; the live values stay as they are until the first load.
+  for (TEditRow& e : edits_) {
+    const std::string text = e.Percent ? "10" : "4";
+    e.Edit->Text.assign(text.begin(), text.end());
+  }
   ShowAssistantTab();
 }
 
@@ -584,6 +587,7 @@ void TAssistantWindow::HidePopupLists() {
 
 void TAssistantWindow::SyncBoxes() {
   for (TBoxRow& r : boxes_) r.Box->Checked = *r.Live;
+  if (!AssistantSettingsLoaded) return;  // the edits keep their design texts
   for (TEditRow& e : edits_) {
     std::string text = e.Percent ? std::to_string(*e.Percent) : FloatToStr(*e.Seconds);
     if (e.Edit->GetText() != text) {
@@ -838,11 +842,6 @@ void TAssistantWindow::PaintEdit(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
   const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
   Frame(S, x - 1, y - 1, Sender->GWidth + 2, Sender->GHeight + 2, c);
-  if (auto* e = dynamic_cast<TDEdit*>(Sender)) {
-    e->OnDirectPaint = nullptr;  // the edit's own text and caret
-    e->DirectPaint(S);
-    e->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { PaintEdit(s, d); };
-  }
 }
 
 void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
@@ -855,11 +854,6 @@ void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
   }
   const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
   Frame(S, x - 1, y - 1, w + 2, h + 2, c);
-  if (e) {
-    e->OnDirectPaint = nullptr;
-    e->DirectPaint(S);
-    e->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { PaintKeyword(s, d); };
-  }
 }
 
 void TAssistantWindow::PaintTab(TDControl* Sender, TDXTexture* S) {

@@ -65,6 +65,7 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TfrmMain.Services.Dialogs", [&] { return m.Services.Dialogs != nullptr; }},
       {"TfrmMain.Services.Input", [&] { return m.Services.Input != nullptr; }},
       {"TfrmMain.SystemMessageBox", [&] { return static_cast<bool>(m.SystemMessageBox); }},
+      {"TBarRequests.OnOpenVyrAssistant", [&] { return m.BarRequests && m.BarRequests->OnOpenVyrAssistant; }},
       // Hosts that lower folders call up through.
       {"WidgetHost", [] { return WidgetHost != nullptr; }},
       {"BarRequestsHost", [] { return BarRequestsHost != nullptr; }},
@@ -96,6 +97,14 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
       {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
+      {"TFrmDlgBarWindows.AssistantSave", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantSave; }},
+      {"TFrmDlgBarWindows.AssistantGroupBox",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantGroupBox; }},
+      {"TFrmDlgBarWindows.AssistantSoundBox",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantSoundBox; }},
+      {"TFrmDlgBarWindows.AssistantPopupsHide",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantPopupsHide; }},
+      {"AssistantWindow", [] { return AssistantWindow() != nullptr; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
       {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},
       // The layout editor (made when the settings ask for it).

@@ -20,6 +20,8 @@ class AssistantSettingsTest : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
+    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) kept.push_back(*o.Live);
+    for (const TAssistantBoolOption& o : AssistantSkillOptions()) kept.push_back(*o.Live);
     EngineName = "E";
     LoadedAssistantSettings = TLoadedAssistantSettings();
     AssistantSettingsLoaded = false;
@@ -33,7 +35,11 @@ class AssistantSettingsTest : public GameFolderTest {
     ForgetItemFilter();
     ItemFilterLines.clear();
     FilterItems.clear();
-    SoundEnabled = true;
+    // The options other suites read go back to what they were.
+    std::size_t i = 0;
+    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) *o.Live = kept[i++];
+    for (const TAssistantBoolOption& o : AssistantSkillOptions()) *o.Live = kept[i++];
+    EngineName = "Qesta引擎";
     GameFolderTest::TearDown();
   }
   // Loads and applies a character's file, as entering the game does.
@@ -51,6 +57,7 @@ class AssistantSettingsTest : public GameFolderTest {
     }
   }
   TAssistantHotKeys keys;
+  std::vector<bool> kept;
 };
 
 TEST_F(AssistantSettingsTest, AFirstLoadWritesEveryKeyWithItsDefault) {
