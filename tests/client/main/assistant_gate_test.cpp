@@ -25,6 +25,7 @@
 #include "client/world/actor.h"
 #include "client/world/auto_play.h"
 #include "client/world/play_scene.h"
+#include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
@@ -169,6 +170,24 @@ TEST_F(AssistantGateTest, TheServersSettingsLoadTheCharactersFileAndPickUpEveryt
   m.FormKeyDown(f12, 0);
   EXPECT_FALSE(w.Visible());
   EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "1");
+}
+
+TEST_F(AssistantGateTest, NothingIsSavedBeforeTheLoadAndLeavingTheGameKeepsTheChanges) {
+  InGame();
+  const std::string ini = "Config\\Zy" + EngineName + "_勇士\\VyrAssistant.ini";
+  ASSERT_TRUE(plat::fs::ForceDirectories("Config\\Zy" + EngineName + "_勇士"));
+  ASSERT_TRUE(plat::fs::WriteFile(ini, "[Assistant]\r\nNoShift=1\r\n"));
+  input.SaveAssistantSettings();  // as the main window's close does
+  EXPECT_EQ(plat::fs::ReadFile(ini).value_or(""), "[Assistant]\r\nNoShift=1\r\n")
+      << "settings never loaded are not written over the stored ones";
+  realDialogs.LoadAssistantSettings();
+  realDialogs.ApplyAssistantSettings();
+  EXPECT_TRUE(DCheckVyrAvoidShift);
+  DCheckVyrAutoPickItems = true;
+  realDialogs.MarkAssistantSettingsUnloaded();  // the character leaves the game
+  EXPECT_FALSE(AssistantSettingsLoaded);
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "1");
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "NoShift", ""), "1");
 }
 
 TEST_F(AssistantGateTest, TheHeroBoxesTellTheServerOnlyForAHeroOfTheirJob) {
