@@ -86,7 +86,12 @@ void AddAssistantWindow() {
 
 TAssistantWindow* AssistantWindow() { return FrmDlg ? g_assistant : nullptr; }
 
-void ForgetAssistantWindow() { g_assistant = nullptr; }
+void ForgetAssistantWindow() {
+  // Without the window the next one loads the character's settings anew.
+  g_assistant = nullptr;
+  ::AssistantSettingsLoaded = false;
+  ForgetItemFilter();
+}
 
 // ---------------------------------------------------------------------------
 // The dialog services
