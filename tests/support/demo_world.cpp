@@ -10,6 +10,7 @@
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_npc_games.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
@@ -296,6 +297,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
+  AddNpcGamePictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
