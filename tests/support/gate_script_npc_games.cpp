@@ -76,11 +76,12 @@ void AddNpcGameRules(GateScript& s) {
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_QUEST_LIST_TEXT, "<采药/@quest_herb>\\")}).recog = 2;
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_GUIDE_TEXT, "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>")})
       .recog = 88;
+  // (Each rule goes before the ones made earlier: the general answers come first.)
+  rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "{text}：\\请按提示去做。")});
+  rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "任务已放弃。")}).fields = {"@quest_drop"};
   rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "村长：村外的鸡吃光了庄稼。\\"
                                                              "杀死三只<鸡/@kill_chicken>后回来。\\<放弃任务/@quest_drop>")})
       .fields = {"@quest_chicken"};
-  rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "任务已放弃。")}).fields = {"@quest_drop"};
-  rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "{text}：\\请按提示去做。")});
 
   // The treasure box: the box and its key from the chat; the key opens a
   // ring of nine prizes; a spin stops at the third; a take gives it.
@@ -91,8 +92,8 @@ void AddNpcGameRules(GateScript& s) {
   rule(CS_CHAT, {RecordMsg(SC_ITEM_ADDED, chest), RecordMsg(SC_ITEM_ADDED, key)}).fields = {"@宝箱"};
   rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)}).recog = kBoxId;
   rule(CS_BOX_SPIN, {HeaderMsg(SC_BOX_RESULT, kBoxPrizeId + 2, 1, 100)});
-  rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 1, kBoxPrizeId + 2))}).recog = 1;
   rule(CS_BOX_TAKE, {HeaderMsg(SC_BOX_CLOSE)});
+  rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 1, kBoxPrizeId + 2))}).recog = 1;
 
   // The drinking contest: hand 0 wins (the client picks a jar), hand 1 is a
   // draw (the player picks one and says who drinks), hand 2 loses.
@@ -107,8 +108,8 @@ void AddNpcGameRules(GateScript& s) {
     r.recog = kDrinkerId;
     r.param = hand;
   }
-  rule(CS_DRINK_RESULT, {HeaderMsg(SC_DRINK_STATE, 1, 0, 60, 20)}).param = 1;  // the NPC drinks
   rule(CS_DRINK_RESULT, {HeaderMsg(SC_DRINK_STATE, 0, 0, 20, 60)});            // the player drinks
+  rule(CS_DRINK_RESULT, {HeaderMsg(SC_DRINK_STATE, 1, 0, 60, 20)}).param = 1;  // the NPC drinks
   rule(CS_DRINK, {HeaderMsg(SC_DRINK_GAME_CLOSE)}).recog = kDrinkerId;
 
   // The invitation: two wines from the chat, drunk by the NPC.

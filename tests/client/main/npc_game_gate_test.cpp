@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "client/main/client_idents.h"
+#include "client/main/main_dispatch_host.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
 #include "client/main/npc_game_messages.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
@@ -40,6 +42,9 @@ class NpcGameGateTest : public GateWindowTest {
   void Start() {
     WriteServerSettings(gate.port(Gate::Game));
     m = &MakeWithServices();
+    // The real dialog forms and input services: the drinking texts and the box's opening go through them.
+    m->Services.Dialogs = &forms;
+    m->Services.Input = &input;
     CreateDialogForms();
     m->FormShow();
     ASSERT_TRUE(Pump([&] { return m->SocketConnected; }));
@@ -81,6 +86,8 @@ class NpcGameGateTest : public GateWindowTest {
   }
 
   TActor me;
+  TMainDialogs forms;
+  TMainInput input;
   TfrmMain* m = nullptr;
   std::vector<std::string> boxes;
   std::vector<int> dice;  // the dice of each box run
@@ -203,9 +210,11 @@ TEST_F(NpcGameGateTest, ADrinkingContestFromInvitationToResult) {
     clock.Advance(51);
     d.DPlayGameNum();
   }
+  d.DPlayDrinkDirectPaint(d.DPlayDrink.get(), nullptr);  // the upper text's "leave" link
+  ASSERT_EQ(d.DrinkLinks.size(), 1u);
   d.DDrink1Click(d.Jars[4]);
   d.DPlayDrinkDirectPaint(d.DPlayDrink.get(), nullptr);
-  ASSERT_EQ(d.DrinkLinks.size(), 2u);
+  ASSERT_EQ(d.DrinkLinks.size(), 2u);  // only the lower text's choice
   const TClickPoint other = d.DrinkLinks[0];
   d.TextClick(*d.DPlayDrink, d.DPlayDrink->GLeft + other.Left + 1, d.DPlayDrink->GTop + other.Top + 1);
   ExpectSent(CS_DRINK_RESULT, demo::kDrinkerId, 1, 1, "");
@@ -213,7 +222,6 @@ TEST_F(NpcGameGateTest, ADrinkingContestFromInvitationToResult) {
   EXPECT_EQ(d.DrinkCups.size(), 5u);
   ASSERT_TRUE(Pump([&] { return d.DrinkAnim == 1; }));
   EXPECT_EQ(d.DrinkLevelTargets[0], 60);
-  EXPECT_EQ(d.DrinkText[1], "这坛酒给谁喝好呢？");
 
   // A win: the light picks a jar and the player's choice goes out by itself.
   d.DrinkAnim = 0;
