@@ -279,6 +279,18 @@ TEST_F(NpcGameGateTest, TheNotebookSendsThePlayerOn) {
   EXPECT_FALSE(n.DHiddenDragon->Visible);
 }
 
+TEST_F(NpcGameGateTest, TheBoxsOtherRequestsOnTheWire) {
+  Start();
+  m->SendBoxSpin(700);          // a refresh sweep's end
+  ExpectSent(CS_BOX_SPIN, 0, 700, 0, "");
+  m->SendBoxTake(0, 1);         // everything of a grid box
+  ExpectSent(CS_BOX_TAKE, 0, 1, 0, "");
+  m->SendBoxTake(5215, 0);      // a card
+  ExpectSent(CS_BOX_TAKE, 5215, 0, 0, "");
+  m->SendBoxRandom(5218, 3, 8);  // an outer prize swapped in
+  ExpectSent(CS_BOX_RANDOM, 5218, 3, 8, "");
+}
+
 TEST_F(NpcGameGateTest, TheDiceAreClampedToTen) {
   Start();
   TMessageHeader h = MakeMessageHeader(SC_DICE_GAME, demo::kNpcId, 200, 0, 0);
