@@ -174,7 +174,7 @@ class FakeDialogs : public IMainDialogs {
   bool ChatPasswordMask() override { return mask; }
   void HideChatEdit() override {}
   void FocusChatEdit() override { log_.push_back("FocusChatEdit"); }
-  void OpenDrinkDialog(const std::string&) override {}
+  void SetDrinkNpcText(int, const std::string&) override {}
   void TakeChosenDrinkCup() override {}
   int SellDlgMode() override { return sellMode; }
   void HideSignIcon() override {}
