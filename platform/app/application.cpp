@@ -161,11 +161,7 @@ void Application::IdleWait() {
     const uint32_t passed = clock::TicksSince(now, t->periodStart_);
     wait = std::min(wait, passed >= t->interval_ ? 0u : t->interval_ - passed);
   }
-  if (wait == 0) return;
-  if (clock::Manual())
-    clock::Sleep(wait);
-  else
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+  if (wait > 0) clock::Sleep(wait);
 }
 
 void Application::Terminate() { state_->terminated = true; }

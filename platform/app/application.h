@@ -34,9 +34,9 @@ class Application {
   // Handles the window events queued now, then the pump handlers, then every
   // due timer once. Re-entrant: a handler may call it again (modal loops).
   void ProcessMessages();
-  // Pumps messages until Terminated(). A pass with nothing to do waits for
-  // the next window event or due timer, at most kIdleWaitMs (pump handlers,
-  // such as socket polls, run at least that often).
+  // Pumps messages until Terminated(). A pass with nothing to do sleeps until
+  // the next timer is due, at most kIdleWaitMs (window events and pump
+  // handlers such as socket polls wait at most that long).
   void Run();
   static constexpr uint32_t kIdleWaitMs = 10;
   // Asks the loop to end; Run() returns after the current pass.

@@ -42,8 +42,6 @@ void Sleep(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool Manual() { return g_manual.load() != nullptr; }
-
 ManualClock::ManualClock(uint32_t start) : now_(start), previous_(g_manual.exchange(this)) {}
 
 ManualClock::~ManualClock() { g_manual.store(previous_); }

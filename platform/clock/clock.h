@@ -22,9 +22,6 @@ LocalTime LocalNow();
 // that clock instead and only yields the thread.
 void Sleep(uint32_t ms);
 
-// True while a ManualClock is installed.
-bool Manual();
-
 // A clock that tests install to drive timers and animations. Installing it
 // replaces the real tick for every thread until it is destroyed; nesting
 // restores the previous one.

@@ -203,6 +203,7 @@ struct Form::State {
   uint64_t shownDigest = 0;
   bool shown = false;
   int framesShown = 0;
+  bool unchanged = false;  // the last frame built drew nothing new
 
   void Swap() {
     SDL_GL_SwapWindow(window);
@@ -370,6 +371,8 @@ bool Form::Building() const { return state_->building; }
 
 int Form::FramesShown() const { return state_->framesShown; }
 
+bool Form::Settled() const { return state_->unchanged && state_->events.empty() && !state_->exposed; }
+
 void Form::AfterFrame(std::function<void()> action) {
   if (state_->building) {
     state_->afterFrame.push_back(std::move(action));
@@ -381,7 +384,10 @@ void Form::AfterFrame(std::function<void()> action) {
 void Form::Render() {
   State& s = *state_;
   // A minimized window is not built: it is exposed again when restored.
-  if (window_.Minimized() && !s.building) return;
+  if (window_.Minimized() && !s.building) {
+    s.unchanged = true;
+    return;
+  }
   const bool exposed = s.exposed;
   s.exposed = false;
   s.redrawIn = 0;
@@ -433,6 +439,7 @@ void Form::Render() {
     SDL_GL_GetDrawableSize(s.window, &drawableW, &drawableH);
     const bool unchanged = FormShortcuts && s.shown && !exposed && digest == s.shownDigest && !s.text.dirty &&
                            window_.Visible() && drawableW == s.swappedW && drawableH == s.swappedH;
+    s.unchanged = unchanged;
     if (!unchanged) {
       if (window_.Visible() && !s.text.dirty) s.SwapAfterResize();  // right before the frame's own swap
       State::ClearWindow(w, h);

@@ -46,6 +46,9 @@ class Form {
   // Frames drawn and shown so far; a frame that draws what is on show
   // already is not drawn again.
   int FramesShown() const;
+  // True when the last frame built drew what was on show already and no
+  // window event waits: a caller may build frames less often then.
+  bool Settled() const;
 
  private:
   struct State;

@@ -221,9 +221,11 @@ TEST(UiForm, AFrameThatDrawsWhatIsOnShowIsNotShownAgain) {
   ASSERT_EQ(form.FramesShown(), 1);
   form.Render();
   EXPECT_EQ(form.FramesShown(), 1);
+  EXPECT_TRUE(form.Settled());
   text = "two";
   form.Render();
   EXPECT_EQ(form.FramesShown(), 2);
+  EXPECT_FALSE(form.Settled());
   plat::ui::FormShortcuts = false;
   form.Render();
   plat::ui::FormShortcuts = true;
