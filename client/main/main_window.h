@@ -73,6 +73,8 @@ extern int32_t LoginGatePort;
 extern std::string ESystemUrl;
 extern TovikEnginePtr GameEngine;
 // The frame loop's state.
+// Off: every layer is drawn in full even where it cannot change a pixel.
+extern bool FrameShortcuts;
 extern bool FrameStepBusy;
 extern bool DeviceReady;
 extern uint32_t FrameTick;
