@@ -1,9 +1,6 @@
 #include "client/world/path_finder.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -70,26 +67,16 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
     G.clear();
     G.resize(cells);
   }
-  // Beside the grid, one byte per cell: set where a step may not enter
-  // (blocked or reached), so that most neighbour tests read no grid cell.
-  closed_.resize(cells + 1);  // a spare byte for the four-byte loads below
   for (size_t x = 0; x < GridWidth + 2; ++x) {
     TPathCell* column = &G[x * bh];
-    uint8_t* shut = &closed_[x * bh];
     if (x == 0 || x == GridWidth + 1 || !known) {
       for (size_t y = 0; y < bh; ++y) column[y] = TPathCell{kPathBlocked, 0};
-      std::fill_n(shut, bh, uint8_t{1});
       continue;
     }
     const uint8_t* w = &walk_[(x - 1) * GridHeight];
     column[0] = TPathCell{kPathBlocked, 0};
-    shut[0] = 1;
-    for (size_t y = 0; y < GridHeight; ++y) {
-      column[y + 1] = TPathCell{w[y] ? -1 : kPathBlocked, 0};
-      shut[y + 1] = w[y] ? 0 : 1;
-    }
+    for (size_t y = 0; y < GridHeight; ++y) column[y + 1] = TPathCell{w[y] ? -1 : kPathBlocked, 0};
     column[bh - 1] = TPathCell{kPathBlocked, 0};
-    shut[bh - 1] = 1;
   }
 
   ptrdiff_t step[8];
@@ -114,22 +101,11 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   // being processed. A reached cell's Direction (0 to 7) matches no item.
   int32_t now = 0;
   int32_t pass = 0;
-  uint8_t* closed = closed_.data();
   auto expand = [&](size_t P) {
-    // The neighbours a step may enter, bit d for direction d: the three
-    // cells of the columns left, centre and right, one load each.
-    const auto column3 = [closed](size_t top) {
-      uint32_t v;
-      std::memcpy(&v, closed + top, 4);
-      return v;  // byte 0: y - 1, byte 1: y, byte 2: y + 1
-    };
-    const uint32_t l = column3(P - bh - 1), c = column3(P - 1), r = column3(P + bh - 1);
-    const uint32_t shut = (c & 1) | (r & 1) << 1 | (r >> 8 & 1) << 2 | (r >> 16 & 1) << 3 | (c >> 16 & 1) << 4 |
-                          (l >> 16 & 1) << 5 | (l >> 8 & 1) << 6 | (l & 1) << 7;
-    for (uint32_t open = ~shut & 0xFF; open != 0; open &= open - 1) {
-      const int32_t d = std::countr_zero(open);
+    for (int32_t d = 0; d < 8; ++d) {
       const size_t at = P + step[d];
       TPathCell& n = grid[at];
+      if (n.Distance >= 0) continue;  // reached or blocked
       const int32_t due = now + ((d & 1) ? 6 : 4);
       if (n.Distance != -1) {  // an item of the cell is pending
         const int32_t bestDue = n.Direction >> 3;
@@ -145,7 +121,6 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   const size_t start = GridIndex(FromX, FromY);
   const size_t target = GridIndex(ToX, ToY);
   grid[start].Distance = 0;
-  closed[start] = 1;
   b->Reserve(8);
   expand(start);
   bool found = start == target;
@@ -173,7 +148,6 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
       const int32_t dir = low & 7;
       cell.Distance = grid[at - step[dir]].Distance + 1;
       cell.Direction = dir;
-      closed[at] = 1;
       if (at == target) {
         found = true;
         break;

@@ -102,7 +102,6 @@ class TPathMap {
     return static_cast<size_t>(X + 1) * (GridHeight + 2) + static_cast<size_t>(Y + 1);
   }
   std::vector<uint8_t> walk_;
-  std::vector<uint8_t> closed_;  // 1 where a step may not enter: blocked or reached
   TWave waveA_, waveB_;
 
  protected:
