@@ -237,7 +237,7 @@ void TServerDispatcher::ReportUnhandled(const TMessageHeader& msg) {
 }
 
 void TServerIntake::Timer1Timer() {
-  if (Intake.Tick(Dispatcher)) {
+  if (Intake.TickWith(Dispatcher)) {
     RunPriceQuery(host_);
   }
 }
