@@ -293,8 +293,8 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
-  AddAssistantPictures(libs);
   AddNpcGamePictures(libs);
+  AddAssistantPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];

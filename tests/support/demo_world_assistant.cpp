@@ -6,6 +6,15 @@ namespace test_support {
 
 using namespace demo_art;
 
+namespace {
+
+// Pictures other windows share (arrows, track, thumb) are kept as they are.
+void Put(std::map<int, LibraryImage>& lib, int index, LibraryImage image) {
+  if (!lib.count(index)) lib[index] = std::move(image);
+}
+
+}  // namespace
+
 void AddAssistantPictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
   auto& p2 = libs["Prguse2_16"];
   {
@@ -32,13 +41,13 @@ void AddAssistantPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   {
     Canvas c(16, 16, 0xFF202028);
     c.FrameRect(0, 0, 16, 16, 0xFF605030, 1);
-    p2[291] = c.Take();
+    Put(p2, 291, c.Take());
   }
   for (int i = 0; i < 2; ++i) {
-    p2[292 + i] = Button(16, 16, "∧", i * 2);
-    p2[294 + i] = Button(16, 16, "∨", i * 2);
+    Put(p2, 292 + i, Button(16, 16, "∧", i * 2));
+    Put(p2, 294 + i, Button(16, 16, "∨", i * 2));
   }
-  p2[581] = Button(16, 16, "", 1);
+  Put(p2, 581, Button(16, 16, "", 1));
 }
 
 }  // namespace test_support
