@@ -64,4 +64,14 @@ TEST_F(UsePromptTest, OwnerOneUsesTheHerosBagAndAGoneItemIsDroppedSilently) {
   EXPECT_FALSE(family->UsePrompt.DTaskAdd->Visible);
 }
 
+TEST_F(UsePromptTest, ThePromptSitsNearTheLowerRightCorner) {
+  GameScreenWidth = 1024;
+  GameScreenHeight = 768;
+  form->PlaceGameWindows();
+  EXPECT_EQ(family->UsePrompt.DTaskAdd->GLeft, 864);
+  EXPECT_EQ(family->UsePrompt.DTaskAdd->GTop, 408);
+  EXPECT_EQ(family->UsePrompt.DTaskAddOk->GLeft, 50);
+  EXPECT_EQ(family->UsePrompt.DTaskAddOk->GTop, 105);
+}
+
 }  // namespace
