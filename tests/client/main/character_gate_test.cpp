@@ -10,6 +10,7 @@
 #include "client/windows/character/character_requests.h"
 #include "client/windows/character/character_state.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
@@ -31,6 +32,7 @@ class CharacterGateTest : public GateWindowTest {
     PlayerActor = nullptr;
     ResetClientState();
     ResetCharacterState();
+    ResetBarState();  // automatic equipping stamps the bag's action tick
   }
   TCharacterFamily& Start() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -164,7 +166,7 @@ TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
   HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
   f.JewelryZodiac.SlotClick(TJewelryZodiacWindows::Player, true, 3);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_EQUIP));
-  EXPECT_EQ(Last(), "1003 5101 103 0 0 铁戒指");
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kRingId) + " 103 0 0 铁戒指");
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(ZodiacItems[2]); }));
   EXPECT_EQ(ZodiacItems[2].MakeIndex, demo::kRingId);
   EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
@@ -173,7 +175,7 @@ TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
   BagItems[20] = BagItem(demo::kHelmetId);
   f.EquipFromBag(1, 20);
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[4]); }));
-  EXPECT_EQ(Last(), "1003 5102 4 0 0 青铜头盔");
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kHelmetId) + " 4 0 0 青铜头盔");
   EXPECT_TRUE(ItemIsEmpty(BagItems[20]));
 
   // The wear-and-use prompt wears the hat the same way.
@@ -185,7 +187,7 @@ TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
   UsePrompts.push_back(p);
   f.UsePrompt.DTaskAddOkClick();
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[13]); }));
-  EXPECT_EQ(Last(), "1003 5105 13 0 0 斗笠");
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kHatId) + " 13 0 0 斗笠");
   EXPECT_TRUE(UsePrompts.empty());
 }
 
@@ -225,6 +227,35 @@ TEST_F(CharacterGateTest, ViewingACharacterOpensTheViewedPlayerWindow) {
   EXPECT_EQ(ViewedPlayer.NameColor, PaletteColor(255, 8));
   EXPECT_EQ(ItemName(ViewedPlayer.Jewelry[0]), "玉佩");
   EXPECT_EQ(ViewedPage, 0);
+}
+
+// The soul bonus and a short viewed-player record through the dispatcher.
+TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
+  TCharacterFamily& f = Start();
+  FakeDispatchHost host;
+  TServerDispatcher dispatcher(host);
+  // The game table serves while the player's actor exists.
+  auto send = [&](uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Body) {
+    dispatcher.DecodeMessagePacket(Packet(Ident, Recog, Param, Tag, Series, Body));
+  };
+  send(SC_SOUL_BONUS, 0, 0, 3, 12, "人物");
+  EXPECT_TRUE(f.Badges.DSelfSoul->Visible);
+  EXPECT_TRUE(BladeSoulOn);
+  send(SC_SOUL_BONUS, 0, 0, 3, 12, "");
+  EXPECT_FALSE(f.Badges.DSelfSoul->Visible);
+  // Only the first 60 bytes of the record: the name is clamped, the rest is zeros.
+  std::string bytes(60, '\0');
+  bytes[9] = static_cast<char>(250);
+  bytes.replace(10, 4, "abcd");
+  send(SC_VIEWED_PLAYER, 0x101, 0, 0, 0, EncodeBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+  ASSERT_TRUE(f.Viewed.DUserState1->Visible);
+  EXPECT_EQ(ViewedPlayerMode, 1);
+  EXPECT_EQ(ViewedPlayer.Name.Size(), 22u);
+  EXPECT_EQ(ViewedPlayer.Name.Str().substr(0, 4), "abcd");
+  EXPECT_TRUE(ItemIsEmpty(ViewedPlayer.Equip[0]));
+  EXPECT_FALSE(f.Viewed.Tabs[2]->Visible);
+  BladeSoulOn = false;
+  ViewedPlayerMode = 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace {
 
 class AutoEquipTest : public CharacterTest {
  protected:
+  ~AutoEquipTest() override { ItemQueryTick = 0; }
   // Puts the item into bag slot 10 and wears it automatically; the request sent.
   std::string Equip(uint8_t Kind, uint16_t Variant = 0, int32_t Who = 1) {
     TGameItem item = MakeItem("物品", Kind, 8100);
