@@ -15,18 +15,11 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DHeroItemBag", "英雄包裹"},
     {"DDealDlg", "交易"},
     {"DDealRemoteDlg", ""},
-    {"DBrwuwj", "任务文件"},
-    {"DTaskWJ", "提示文件"},
     {"DShop", "商铺"},
-    {"DBoxs", "宝箱"},
     {"DWBooth", "个人摊位"},
     {"DWBoothS", "查看摊位"},
     {"DWSellOff", "寄售出售窗口"},
     {"DWSellOffList", "元宝寄售列表"},
-    {"DPlayDrink", "斗酒"},
-    {"DWPleaseDrink", "请酒"},
-    {"DHiddenDragon", "潜龙笔记"},
-    {"DHiddenDragonNpc", "潜龙NPC"},
 };
 
 }  // namespace

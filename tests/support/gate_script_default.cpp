@@ -382,6 +382,7 @@ GateScript DefaultGateScript() {
   AddGameGate(s);
   AddCharacterAnswers(s);
   AddSocialRules(s);
+  AddNpcGameRules(s);
   return s;
 }
 
