@@ -1,3 +1,4 @@
+#include "client/windows/character/pulse_panel.h"
 #include "client/main/main_services_input.h"
 
 #include "client/main/item_use.h"
@@ -184,6 +185,8 @@ void TMainInput::ResetHoverState() {
   EmptyItem(MouseItem);
   EmptyItem(HintItem);
   EmptyItem(HeroHintItem);
+  // The pulse panoramas scroll only while the mouse rests on their strips.
+  StopPulseScrolling();
 }
 
 // ---------------------------------------------------------------------------

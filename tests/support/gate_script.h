@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/state/item_record.h"
+#include "client/windows/character/viewed_player_record.h"
 
 #include "shared/message_codec.h"
 
@@ -131,6 +132,8 @@ GateScript DefaultGateScript();
 // The character windows' part of the default script: the answers to wearing
 // and strengthening, and the bag items and skill they work with.
 void AddCharacterAnswers(GateScript& s);
+// The record the default script answers a view request with.
+TUserStateRecord DemoViewedPlayer();
 std::vector<TGameItem> DemoCharacterBagItems();
 // The group, guild, ranking and hero-choice answers of the default script.
 void AddSocialRules(GateScript& s);

@@ -135,6 +135,7 @@ std::vector<ServerMessage> EnterWorld() {
   std::string config(46, '\0');
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
+  config[37] = config[38] = config[43] = 1;  // zodiac windows, jewelry boxes, the pulse panel's button
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
   out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
                                                                           Skill(kTrainableSkillId, "二重剑", 0, 0)}));

@@ -20,6 +20,8 @@
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
 #include "client/windows/chat_board_view.h"
+#include "client/windows/character/character_family.h"
+#include "client/windows/character/character_requests.h"
 #include "client/windows/features/browser_window.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
@@ -114,6 +116,10 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"AssistantWindow", [] { return AssistantWindow() != nullptr; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
       {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},
+      {"CharacterRequestsHost", [] { return CharacterRequestsHost != nullptr; }},
+      {"TUsePromptWindow.EquipFromBag", [] { return CharacterFamily() && CharacterFamily()->UsePrompt.EquipFromBag; }},
+      {"TPulsePanel.ShowMessage", [] { return CharacterFamily() && CharacterFamily()->Pulse.ShowMessage; }},
+      {"TPulsePanel.ShowMessage (hero)", [] { return CharacterFamily() && CharacterFamily()->HeroPulse.ShowMessage; }},
       // The layout editor (made when the settings ask for it).
       {"TfrmDlgConfig.PasswordBox", [&] { return m.LayoutEditor && m.LayoutEditor->PasswordBox; }},
       {"TfrmDlgConfig.InformationBox", [&] { return m.LayoutEditor && m.LayoutEditor->InformationBox; }},
