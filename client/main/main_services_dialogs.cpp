@@ -23,6 +23,7 @@
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
 #include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
@@ -88,6 +89,7 @@ void CreateDialogForms() {
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
+  AddMainTradeWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
 }
 
@@ -173,6 +175,7 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  ReturnTradeItems();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
   // The state windows' default pictures, where their library has them.

@@ -17,6 +17,7 @@
 #include "client/main/packet_intake.h"
 #include "client/main/server_settings_messages.h"
 #include "client/main/social_messages.h"
+#include "client/main/trade_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/debug_out.h"
 #include "client/state/server_config.h"
@@ -139,7 +140,7 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings()};
+          CharacterMessageBindings(), TradeMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

@@ -33,6 +33,9 @@ class TFrmDlgBarWindows final : public IBarWindows {
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
+  // The shop's and the stall window's own openers, set with those windows.
+  std::function<void()> ShopToggle;
+  std::function<void(bool YuanbaoShown, bool RmbShown)> BoothOpen;
 
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
