@@ -228,6 +228,11 @@ void TShopWindow::DShopDirectPaint(TDXTexture* Surface) {
     const TShopItem& s = ShopList[static_cast<std::size_t>(ShopSelected)];
     ShopGifInfo(Surface, x + 18, y + 35, s.AnimFirst(), s.AnimLast());
   }
+  // The selected entry's values for the buttons and the purchase box.
+  if (ShopSelected >= 0 && ShopSelected < static_cast<int32_t>(ShopList.size()))
+    StoreSelection(ShopList[static_cast<std::size_t>(ShopSelected)]);
+  if (ShopSpecialSelected >= 0 && ShopSpecialSelected < static_cast<int32_t>(ShopSpecials.size()))
+    StoreSelection(ShopSpecials[static_cast<std::size_t>(ShopSpecialSelected)]);
   if (!Surface) return;
   for (std::size_t n = 0; n < ShopList.size() && n < 10; ++n) {
     const TShopItem& e = ShopList[n];
@@ -240,10 +245,7 @@ void TShopWindow::DShopDirectPaint(TDXTexture* Surface) {
     Surface->TextOut(ex, ey, e.Name(), c, false);
     Surface->TextOut(ex, ey + 15, e.Subtitle(), c, false);
     Surface->TextOut(ex, ey + 30, std::to_string(e.Price() / 100) + " 元宝", c, false);
-    if (selected) {
-      StoreSelection(e);
-      ShopStrWord(e.Description(), Surface, x + L - 150, y + T + 230);
-    }
+    if (selected) ShopStrWord(e.Description(), Surface, x + L - 150, y + T + 230);
   }
   for (std::size_t n = 0; n < ShopSpecials.size() && n < 5; ++n) {
     const TShopItem& e = ShopSpecials[n];
@@ -252,10 +254,7 @@ void TShopWindow::DShopDirectPaint(TDXTexture* Surface) {
     const uint32_t c = selected ? kRed : kWhite;
     Surface->TextOut(x + L + 350, y + T + 65 * i + 89, e.Name(), c, false);
     Surface->TextOut(x + L + 350, y + T + 65 * i + 102, std::to_string(e.Price() / 100) + " 元宝", c, false);
-    if (selected) {
-      StoreSelection(e);
-      ShopStrWord(e.Description(), Surface, x + L - 150, y + T + 230);
-    }
+    if (selected) ShopStrWord(e.Description(), Surface, x + L - 150, y + T + 230);
   }
 }
 
