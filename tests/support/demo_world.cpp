@@ -11,6 +11,7 @@
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_social.h"
+#include "tests/support/demo_world_trade.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -296,6 +297,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
+  AddTradePictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
