@@ -17,6 +17,8 @@
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/goods_menu.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
+#include "tests/client/windows/npc_social/trade_requests_double.h"
 #include "platform/app/application.h"
 #include "tests/client/windows/bar_fixture.h"
 
@@ -77,6 +79,7 @@ class NpcSocialTest : public BarTest {
     dlg = form->NpcDialog.get();
     goods = &form->AddFamily(std::make_unique<TGoodsMenu>(*form, *dlg));
     sell = &form->AddFamily(std::make_unique<TSellDialog>(*form, *dlg));
+    AddTradeWindows(*form, tradeRequests);
     form->PlaceGameWindows();
     BarOverlayHost = &overlay_;
     NpcDialogHost = &npc;
@@ -112,4 +115,5 @@ class NpcSocialTest : public BarTest {
   TGoodsMenu* goods = nullptr;
   TSellDialog* sell = nullptr;
   RecordingNpcRequests npc;
+  RecordingTradeRequests tradeRequests;
 };
