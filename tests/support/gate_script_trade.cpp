@@ -16,7 +16,7 @@ namespace {
 using namespace demo;
 
 enum : uint16_t {
-  SC_ACTOR_TURN = 10, SC_ENTER_GAME = 50, SC_SYSTEM_MESSAGE = 99, SC_ITEM_ADDED = 200, SC_NPC_DIALOG = 643,
+  SC_ACTOR_TURN = 10, SC_ENTER_GAME = 50, SC_SYSTEM_MESSAGE = 99, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200, SC_NPC_DIALOG = 643,
   SC_NPC_DIALOG_CLOSE = 644,
   SC_DEAL_START = 673, SC_DEAL_ADD_OK = 675, SC_DEAL_ADD_FAIL = 676, SC_DEAL_DEL_OK = 677, SC_DEAL_CANCEL = 681,
   SC_DEAL_REMOTE_ADD = 682, SC_DEAL_GOLD_OK = 684, SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686,
@@ -134,9 +134,12 @@ void AddTradeRules(GateScript& s) {
     if (!enters) continue;
     for (ServerMessage& m : r.answers)
       if (m.header.Ident == SC_SERVER_CONFIG && m.body.size() > 23) m.body[22] = m.body[23] = 1;
-    r.answers.push_back(Appears(kTraderId, kTraderX, kTraderY, 0, std::string(kTraderName) + "/255"));
-    r.answers.push_back(TextMsg(SC_STALL_TEXT, "行商的小摊", kTraderId));
-    r.answers.push_back(Appears(kBrokerId, kTraderX + 3, kTraderY, 50, "寄售商/250"));
+    // Before the welcome line, which ends the entry.
+    auto at = r.answers.end();
+    if (!r.answers.empty() && r.answers.back().header.Ident == SC_CHAT_TEXT) --at;
+    r.answers.insert(at, {Appears(kTraderId, kTraderX, kTraderY, 0, std::string(kTraderName) + "/255"),
+                          TextMsg(SC_STALL_TEXT, "行商的小摊", kTraderId),
+                          Appears(kBrokerId, kTraderX + 3, kTraderY, 50, "寄售商/250")});
   }
 
   // Trade: the pedlar accepts, offers a blade and 5000 gold, and confirms
