@@ -36,6 +36,15 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // The shop's and the stall window's own openers, set with those windows.
   std::function<void()> ShopToggle;
   std::function<void(bool YuanbaoShown, bool RmbShown)> BoothOpen;
+  // The quest log's and the guide's bar buttons, set while those windows live.
+  std::function<void()> QuestToggle;
+  std::function<void()> GuideToggle;
+  void QuestButtonClick() override {
+    if (QuestToggle) QuestToggle();
+  }
+  void TaskButtonClick() override {
+    if (GuideToggle) GuideToggle();
+  }
 
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;

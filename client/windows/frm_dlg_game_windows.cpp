@@ -22,17 +22,10 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DAnimalWinyx", "生肖界面"},
     {"DJewelryWinyx", "首饰盒"},
     {"DHeroWindrago", "龙"},
-    {"DBrwuwj", "任务文件"},
-    {"DTaskWJ", "提示文件"},
-    {"DBoxs", "宝箱"},
     {"DHorse", "Horse"},
     {"Clewattribute", ""},
     {"DSelfSoul", ""},
-    {"DPlayDrink", "斗酒"},
     {"DTaskAdd", "穿戴使用提示"},
-    {"DWPleaseDrink", "请酒"},
-    {"DHiddenDragon", "潜龙笔记"},
-    {"DHiddenDragonNpc", "潜龙NPC"},
 };
 
 }  // namespace

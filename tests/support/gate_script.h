@@ -136,6 +136,8 @@ std::vector<TGameItem> DemoCharacterBagItems();
 void AddSocialRules(GateScript& s);
 // The trade, stall, consignment and shop answers of the default script.
 void AddTradeRules(GateScript& s);
+// The quests and guide, treasure box, drinking contest and notes of the default script.
+void AddNpcGameRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -147,13 +149,15 @@ inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
 // The pedlar (a second player who trades and keeps a stall) and the consignment broker.
-inline constexpr int32_t kTraderId = 100002, kBrokerId = 200003, kTraderBladeId = 8001;
+inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId = 8001;
 inline constexpr uint16_t kTraderX = 18, kTraderY = 22;
 inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
 inline constexpr int32_t kCertification = 73125;
+// The treasure box, its key and its first prize; the drinking NPC and the wine.
+inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell

@@ -382,6 +382,7 @@ GateScript DefaultGateScript() {
   AddCharacterAnswers(s);
   AddSocialRules(s);
   AddTradeRules(s);
+  AddNpcGameRules(s);
   return s;
 }
 

@@ -21,6 +21,7 @@
 #include "tests/client/windows/npc_social/trade_requests_double.h"
 #include "platform/app/application.h"
 #include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/npc_social/npc_game_services_double.h"
 
 class RecordingNpcRequests : public INpcDialogHost {
  public:
@@ -80,6 +81,7 @@ class NpcSocialTest : public BarTest {
     goods = &form->AddFamily(std::make_unique<TGoodsMenu>(*form, *dlg));
     sell = &form->AddFamily(std::make_unique<TSellDialog>(*form, *dlg));
     AddTradeWindows(*form, tradeRequests);
+    form->AddFamily(std::make_unique<TDrinkWindow>(*form, npcGames));  // the NPC windows the dialog closes
     form->PlaceGameWindows();
     BarOverlayHost = &overlay_;
     NpcDialogHost = &npc;
@@ -116,4 +118,5 @@ class NpcSocialTest : public BarTest {
   TSellDialog* sell = nullptr;
   RecordingNpcRequests npc;
   RecordingTradeRequests tradeRequests;
+  RecordingNpcGameServices npcGames;
 };
