@@ -24,6 +24,7 @@
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
 #include "client/windows/npc_social/drink_window.h"
 #include "client/windows/npc_social/npc_game_windows.h"
 #include "client/windows/npc_social/quest_window.h"
@@ -93,6 +94,7 @@ void CreateDialogForms() {
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
+  AddMainTradeWindows();
   AddMainNpcGameWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
   AddAssistantWindow();
@@ -182,6 +184,7 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  ReturnTradeItems();
   if (NpcGameWindows.Box) NpcGameWindows.Box->LeaveGame();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);

@@ -26,6 +26,8 @@ TMiniMapWindow* MiniMapWindow();
 // The group, guild, friend, ranking and hero-choice windows added to FrmDlg
 // over the main window's senders.
 void AddMainSocialWindows();
+// The trade, stall, consignment and shop windows with their requests.
+void AddMainTradeWindows();
 // The quest log and guide, treasure box, notes and drinking windows added to
 // FrmDlg over the main window's senders.
 void AddMainNpcGameWindows();

@@ -307,6 +307,10 @@ class TfrmMain {
   // Feature windows.
   void SendQueryMiniMap();
   void SendShopExchange(int32_t Amount);
+  void SendQueryShopPage(int32_t Page, int32_t Tab);
+  void SendShopBuy(int32_t Count, const std::string& Name, bool UseAtOnce);
+  // Each part encoded alone, joined by plain "/".
+  void SendShopPresent(const std::string& Name, const std::string& Receiver, const std::string& Sender);
   void SendStrengthen(int32_t ItemId, const TGameItem& Item, const std::string& Owner);
   void SendStartAuction(const std::string& Text, int32_t Value1, int32_t Value2);
   void SendFitInto(const std::string& Text, uint16_t Mode);

@@ -18,6 +18,7 @@
 #include "client/main/packet_intake.h"
 #include "client/main/server_settings_messages.h"
 #include "client/main/social_messages.h"
+#include "client/main/trade_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/debug_out.h"
 #include "client/state/server_config.h"
@@ -140,7 +141,7 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings(), NpcGameMessageBindings()};
+          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

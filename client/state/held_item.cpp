@@ -20,6 +20,7 @@ TGameItem* PlayerTarget(int32_t c) {
   if (In(c, -66, -61)) return &RefineItems[-c - 61];
   if (In(c, -69, -67)) return &MergeItems[-c - 67];
   if (In(c, -89, -70)) return &StallItems[-c - 70];
+  if (In(c, -38, -30)) return &SellOffItems[-c - 30];
   if (In(c, -112, -101) && c != kSourceEnergyStone) return &ZodiacItems[-c - 101];
   if (In(c, -126, -121)) return &JewelryItems[-c - 121];
   if (In(c, -145, -131)) return &FashionItems[-c - 131];

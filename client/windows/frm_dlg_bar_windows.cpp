@@ -34,6 +34,10 @@ void TFrmDlgBarWindows::ToggleHeroBagWindow() {
 }
 
 void TFrmDlgBarWindows::ToggleShopWindow() {
+  if (ShopToggle) {
+    ShopToggle();
+    return;
+  }
   form_.DMsgBuy.Hint = "使用" + GamePointName + "购买";
   Toggle("DShop");
 }
@@ -57,8 +61,12 @@ void TFrmDlgBarWindows::ToggleRankingWindow() {
   }
 }
 
-void TFrmDlgBarWindows::OpenBoothWindow(bool, bool) {
-  if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);
+void TFrmDlgBarWindows::OpenBoothWindow(bool YuanbaoShown, bool RmbShown) {
+  if (BoothOpen) {
+    BoothOpen(YuanbaoShown, RmbShown);
+  } else if (TDControl* w = form_.FindControl("DWBooth")) {
+    w->SetVisible(true);
+  }
 }
 
 bool TFrmDlgBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) {

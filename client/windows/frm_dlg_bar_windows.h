@@ -37,6 +37,9 @@ class TFrmDlgBarWindows final : public IBarWindows {
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
+  // The shop's and the stall window's own openers, set with those windows.
+  std::function<void()> ShopToggle;
+  std::function<void(bool YuanbaoShown, bool RmbShown)> BoothOpen;
   // The quest log's and the guide's bar buttons, set while those windows live.
   std::function<void()> QuestToggle;
   std::function<void()> GuideToggle;

@@ -13,13 +13,6 @@ struct TPlainWindow {
 constexpr TPlainWindow kPlainWindows[] = {
     {"DItemBag", ""},
     {"DHeroItemBag", "英雄包裹"},
-    {"DDealDlg", "交易"},
-    {"DDealRemoteDlg", ""},
-    {"DShop", "商铺"},
-    {"DWBooth", "个人摊位"},
-    {"DWBoothS", "查看摊位"},
-    {"DWSellOff", "寄售出售窗口"},
-    {"DWSellOffList", "元宝寄售列表"},
 };
 
 }  // namespace

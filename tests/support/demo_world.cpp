@@ -13,6 +13,7 @@
 #include "tests/support/demo_world_assistant.h"
 #include "tests/support/demo_world_npc_games.h"
 #include "tests/support/demo_world_social.h"
+#include "tests/support/demo_world_trade.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -293,6 +294,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
+  AddTradePictures(libs);
   AddNpcGamePictures(libs);
   AddAssistantPictures(libs);
   // The pressed look one number on, where that number is free.

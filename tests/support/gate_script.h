@@ -137,6 +137,8 @@ TUserStateRecord DemoViewedPlayer();
 std::vector<TGameItem> DemoCharacterBagItems();
 // The group, guild, ranking and hero-choice answers of the default script.
 void AddSocialRules(GateScript& s);
+// The trade, stall, consignment and shop answers of the default script.
+void AddTradeRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
 
@@ -149,6 +151,10 @@ inline constexpr uint16_t kMerchantX = 17, kMerchantY = 17;
 inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
+// The pedlar (a second player who trades and keeps a stall) and the consignment broker.
+inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId = 8001;
+inline constexpr uint16_t kTraderX = 18, kTraderY = 22;
+inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;

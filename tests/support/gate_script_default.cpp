@@ -390,6 +390,7 @@ GateScript DefaultGateScript() {
   AddGameGate(s);
   AddCharacterAnswers(s);
   AddSocialRules(s);
+  AddTradeRules(s);
   AddNpcGameRules(s);
   return s;
 }

@@ -26,7 +26,9 @@
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "client/windows/character/bag_family.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
 #include "client/windows/npc_social/npc_game_windows.h"
 #include "client/world/actor_host.h"
 #include "client/world/auto_play_host.h"
@@ -99,6 +101,13 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TServerIconButtons.ParentByCode",
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
       {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
+      {"TFrmDlgBarWindows.ShopToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->ShopToggle; }},
+      {"TFrmDlgBarWindows.BoothOpen", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->BoothOpen; }},
+      {"TItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->ItemBag.TakeBacks; }},
+      {"THeroItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->HeroItemBag.TakeBacks; }},
+      {"TradeWindows", [] {
+         return TradeWindows.Deal && TradeWindows.Booth && TradeWindows.SellOff && TradeWindows.Shop;
+       }},
       {"TFrmDlgBarWindows.QuestToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->QuestToggle; }},
       {"TFrmDlgBarWindows.GuideToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->GuideToggle; }},
       {"NpcGameWindows.Quest", [] { return NpcGameWindows.Quest != nullptr; }},

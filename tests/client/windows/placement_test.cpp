@@ -110,6 +110,12 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
 }
 
 TEST_F(Placement, RunningAgainChangesNoVisibilityAndRegistersTheBackgroundOnce) {
+  // The shop's stand-in (its family lives in another library).
+  TDWindow shop;
+  shop.Name = "DShop";
+  shop.Visible = false;
+  shop.Floating = true;
+  shop.SetDParent(&form->DBackground);
   TDControl* bag = form->FindControl("DItemBag");
   ASSERT_TRUE(bag);
   bag->SetVisible(true);
