@@ -15,9 +15,11 @@
 #include "client/state/world_values.h"
 #include "client/windows/character/bag_family.h"
 #include "client/windows/features/browser_window.h"
+#include "client/windows/features/frm_dlg1.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/world/actor.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
@@ -34,6 +36,7 @@ std::unique_ptr<IDialogHost> g_host;
 TMainBagServices g_bag_services;
 TCharacterFamily* g_character = nullptr;
 TMiniMapWindow* g_miniMap = nullptr;
+TFrmDlg1* g_frmDlg1 = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -89,17 +92,22 @@ void CreateDialogForms() {
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
+  g_frmDlg1 = &FrmDlg->AddFamily(std::make_unique<TFrmDlg1>(*FrmDlg));
+  if (FrmDlg->BarWindows) FrmDlg->BarWindows->ActivityBarRelayout = [] { g_frmDlg1->RelayoutActivityBar(); };
 }
 
 TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
 
 TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
 
+TFrmDlg1* FeatureForm() { return FrmDlg ? g_frmDlg1 : nullptr; }
+
 void FreeDialogForms() {
   SetItemHintSources({});
   BagFamily = nullptr;
   g_miniMap = nullptr;
   g_character = nullptr;
+  g_frmDlg1 = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -144,6 +152,10 @@ void TMainDialogs::PlaceLoginWindows() {
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
   if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
+  if (TFrmDlg1* f = FeatureForm()) {
+    f->ApplyDlg1Layout();
+    f->RelayoutActivityBar();
+  }
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -173,6 +185,7 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  if (TFrmDlg1* f = FeatureForm()) f->CloseWindows();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
   // The state windows' default pictures, where their library has them.
@@ -252,3 +265,9 @@ void TMainDialogs::UnlockNpcRequests() {
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
 void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }
+void TMainDialogs::StepAuctionCountdown() {
+  if (TFrmDlg1* f = FeatureForm()) f->Auction.StepCountdown();
+}
+void TMainDialogs::RelayoutActivityBar() {
+  if (TFrmDlg1* f = FeatureForm()) f->RelayoutActivityBar();
+}

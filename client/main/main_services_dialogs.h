@@ -29,9 +29,13 @@ void AddMainSocialWindows();
 // The character family of FrmDlg; nullptr without the form.
 class TCharacterFamily;
 TCharacterFamily* CharacterFamily();
+// The feature form (the activity bar and the feature windows); nullptr
+// without the dialog form.
+class TFrmDlg1;
+TFrmDlg1* FeatureForm();
 
-// The activity bar's relayout and the assistant's settings keep the forms'
-// defaults: their windows are not built yet.
+// The assistant's settings keep the forms' defaults: its window is not
+// built yet.
 class TMainDialogs final : public IMainDialogs {
  public:
   int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
@@ -68,6 +72,8 @@ class TMainDialogs final : public IMainDialogs {
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
   void AppendGuildChat(const std::string& Line) override;
+  void RelayoutActivityBar() override;
+  void StepAuctionCountdown() override;
 };
 
 // The designed name of a widget the server's settings change.

@@ -88,3 +88,9 @@ void TFrmDlgBarWindows::HideMiniMapWindow() {
 void TFrmDlgBarWindows::SetBottomMiniMapVisible(bool Visible) {
   if (TDControl* w = form_.FindControl("DWBotMiniMap")) w->SetVisible(Visible);
 }
+
+void TFrmDlgBarWindows::TogglePandaWindow() { Toggle("DWPandaWin"); }
+
+void TFrmDlgBarWindows::RelayoutActivityBar() {
+  if (ActivityBarRelayout) ActivityBarRelayout();
+}

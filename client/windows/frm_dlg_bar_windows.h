@@ -30,6 +30,8 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) override;
   void HideMiniMapWindow() override;
   void SetBottomMiniMapVisible(bool Visible) override;
+  void TogglePandaWindow() override;
+  void RelayoutActivityBar() override;
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
@@ -37,6 +39,8 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
   std::function<void()> HeroStateWindowToggle;
+  // Set by the feature form: the activity bar laid out again.
+  std::function<void()> ActivityBarRelayout;
 
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.

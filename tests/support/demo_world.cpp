@@ -10,6 +10,7 @@
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
@@ -525,6 +526,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   AddGround(libs);
   AddInterface(libs);
   AddCharacterPictures(libs);
+  AddFeaturePictures(libs);
   AddMiniMaps(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);

@@ -134,6 +134,9 @@ void AddCharacterAnswers(GateScript& s);
 std::vector<TGameItem> DemoCharacterBagItems();
 // The group, guild, ranking and hero-choice answers of the default script.
 void AddSocialRules(GateScript& s);
+// The feature windows' part of the default script: the activity commands
+// that open the craft windows, the craft, pet and auction answers.
+void AddFeatureRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -147,6 +150,10 @@ inline constexpr int32_t kGroundItemId = 400001;
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5101, kHelmetId = 5102, kRefusedArmourId = 5103, kJadeId = 5104, kHatId = 5105;
 inline constexpr uint16_t kTrainableSkillId = 111;
+// The feature windows' bag items, the pet's skill and the auction's lot.
+inline constexpr int32_t kRefineStoneId = 5201, kSocketBladeId = 5202, kGemId = 5203, kLampWickId = 5204,
+                         kLampOilId = 5205, kAuctionJadeId = 5206, kLampId = 5210, kLotId = 5220;
+inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused

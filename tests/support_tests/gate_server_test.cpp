@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/state/item_record.h"
+#include "tests/support/demo_world_feature.h"
 
 namespace test_support {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(GateServerTest, DemoBagHasStacksToMergeOnceAndPotionsToUse) {
   client.ReadUntil(101);
   client.Send(81);
   const Packet bag = Expect(client, 201);
-  EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
+  EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size() + DemoFeatureBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
   // The second stack merged into the first: settled whole, the first updated.
   client.Send(20213, 5101, 6, 1, 0, "5102");
   std::vector<Packet> merged = client.ReadUntil(203);

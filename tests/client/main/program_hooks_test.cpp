@@ -21,6 +21,7 @@
 #include "client/windows/bar_requests.h"
 #include "client/windows/chat_board_view.h"
 #include "client/windows/features/browser_window.h"
+#include "client/windows/features/feature_requests.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -69,6 +70,7 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"WidgetHost", [] { return WidgetHost != nullptr; }},
       {"BarRequestsHost", [] { return BarRequestsHost != nullptr; }},
       {"BarOverlayHost", [] { return BarOverlayHost != nullptr; }},
+      {"FeatureRequestsHost", [] { return FeatureRequestsHost != nullptr; }},
       {"ChatBoardHost", [] { return ChatBoardHost != nullptr; }},
       {"LabelHost", [] { return LabelHost != nullptr; }},
       {"NpcDialogHost", [] { return NpcDialogHost != nullptr; }},
@@ -95,6 +97,9 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TServerIconButtons.ParentByCode",
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
       {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
+      {"TFrmDlgBarWindows.ActivityBarRelayout",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->ActivityBarRelayout; }},
+      {"FeatureForm", [] { return FeatureForm() != nullptr; }},
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
       {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},
