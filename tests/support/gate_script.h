@@ -148,11 +148,11 @@ inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
 // The character windows' bag items and trainable skill.
-inline constexpr int32_t kRingId = 5101, kHelmetId = 5102, kRefusedArmourId = 5103, kJadeId = 5104, kHatId = 5105;
+inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
 // The feature windows' bag items, the pet's skill and the auction's lot.
-inline constexpr int32_t kRefineStoneId = 5201, kSocketBladeId = 5202, kGemId = 5203, kLampWickId = 5204,
-                         kLampOilId = 5205, kAuctionJadeId = 5206, kLampId = 5210, kLotId = 5220;
+inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
+                         kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;
 inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell

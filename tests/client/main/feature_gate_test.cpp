@@ -72,7 +72,7 @@ TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnswe
   Later();
   f.Refine.DaysOkClick();
   ASSERT_TRUE(Sent(CS_DAYS_ITEMS));
-  EXPECT_EQ(Last(), "20204 0 0 0 0 5202/0/0/0/5201/0");
+  EXPECT_EQ(Last(), "20204 0 0 0 0 5302/0/0/0/5301/0");
   ASSERT_TRUE(Pump([] { return RefineItems[0].Def.Refine == 1; }));
   EXPECT_EQ(f.Refine.DaysAnimState, 2);
   EXPECT_FALSE(f.Refine.DaysAwaiting);
@@ -83,7 +83,7 @@ TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnswe
   Later();
   f.Refine.DaysOkClick();
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(RefineItems[1]) && RefineItems[1].MakeIndex == demo::kGemId; }));
-  EXPECT_EQ(Last(), "20204 0 0 0 0 5201/5203/0/0/0/0");
+  EXPECT_EQ(Last(), "20204 0 0 0 0 5301/5303/0/0/0/0");
   EXPECT_EQ(RefineItems[0].MakeIndex, demo::kRefineStoneId);
 }
 
@@ -97,7 +97,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   Later();
   f.Merge.DFitintoOKClick();
   ASSERT_TRUE(Sent(CS_FITINTO));
-  EXPECT_EQ(Last(), "20287 0 0 0 0 0/5204/5205/");
+  EXPECT_EQ(Last(), "20287 0 0 0 0 0/5304/5305/");
   ASSERT_TRUE(Pump([] { return MergeItems[0].MakeIndex == demo::kLampId; }));
   EXPECT_EQ(f.Merge.FitIntoAnimFrame, 1);
   // Gem fusion of the same two is refused: they come back to their slots.
@@ -108,7 +108,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   Later();
   f.Merge.DFitintoOKClick();
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(MergeItems[2]) && MergeItems[2].MakeIndex == demo::kLampOilId; }));
-  EXPECT_EQ(Last(), "20287 0 1 0 0 0/5204/5205/");
+  EXPECT_EQ(Last(), "20287 0 1 0 0 0/5304/5305/");
   EXPECT_TRUE(ItemIsEmpty(MergeItems[0]));
 
   f.Activities.DActivities1Click(*f.Activities.DActivities[7]);
@@ -121,7 +121,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   Later();
   f.Mosaic.DMosaicOKClick();
   ASSERT_TRUE(Sent(CS_MOSAIC));
-  EXPECT_EQ(Last(), "20217 0 0 0 0 5202/0/5203/0/0/0/0/0");
+  EXPECT_EQ(Last(), "20217 0 0 0 0 5302/0/5303/0/0/0/0/0");
   ASSERT_TRUE(Pump([] { return MosaicItems[0].Def.Gems[1] == 0x0102; }));
   EXPECT_EQ(f.Mosaic.MosaicAnimFrame, 1);
   EXPECT_TRUE(ItemIsEmpty(MosaicItems[2]));
@@ -131,7 +131,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   Later();
   f.Mosaic.DMosaicOKClick();
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(MosaicItems[1]) && MosaicItems[1].MakeIndex == demo::kGemId; }));
-  EXPECT_EQ(Last(), "20217 0 0 0 0 0/5203/0/0/0/0/0/0");
+  EXPECT_EQ(Last(), "20217 0 0 0 0 0/5303/0/0/0/0/0/0");
 }
 
 TEST_F(FeatureGateTest, ThePetComesWithItsButtonAndFeedingTrainsIt) {
@@ -171,7 +171,7 @@ TEST_F(FeatureGateTest, ListingBiddingAndBuyingOutAtAuction) {
   Later();
   a.DButtonSellItemOkClick();
   ASSERT_TRUE(Sent(CS_AUCTION_LIST_ITEM));
-  EXPECT_EQ(Last(), "20639 100 4464 1 0 5206");
+  EXPECT_EQ(Last(), "20639 100 4464 1 0 5306");
   ASSERT_TRUE(Pump([] { return !AuctionListingPending; }));
   EXPECT_TRUE(ItemIsEmpty(AuctionSellItem));
   EXPECT_EQ(FindBagItem(Item(demo::kAuctionJadeId)), -1);
@@ -182,7 +182,7 @@ TEST_F(FeatureGateTest, ListingBiddingAndBuyingOutAtAuction) {
   Later();
   a.DButtonSellItemOkClick();
   ASSERT_TRUE(Pump([] { return !AuctionListingPending; }));
-  EXPECT_EQ(Last(), "20639 0 4464 1 0 5206");
+  EXPECT_EQ(Last(), "20639 0 4464 1 0 5306");
   EXPECT_GE(FindBagItem(Item(demo::kAuctionJadeId)), 0);
 
   Later();
