@@ -163,7 +163,7 @@ TEST_F(FeatureGateTest, ListingBiddingAndBuyingOutAtAuction) {
   EXPECT_EQ(AuctionQueueCount, 2);
   EXPECT_EQ(AuctionFee, 5);
   EXPECT_EQ(AuctionMinutes, 3);
-  EXPECT_EQ(AuctionEntries[0].Item.MakeIndex, demo::kLotId);
+  EXPECT_EQ(+AuctionEntries[0].Item.MakeIndex, demo::kLotId);
 
   // Listed at 100 with a buy-out of 70000: the server takes the jade.
   AuctionSellItem = Item(demo::kAuctionJadeId);

@@ -43,8 +43,8 @@ TEST_F(FeatureMessagesTest, EachAuctionRecordHasItsOwnEntryAndExtraOnesAreDroppe
   dispatcher.DecodeMessagePacket(Packet(SC_AUCTION_LIST, 45, 0, 0, 7, body));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(AuctionEntries[i].Seller.Str(), "卖家" + std::to_string(i)) << i;
-    EXPECT_EQ(AuctionEntries[i].CurrentBid, 100 + i) << i;
-    EXPECT_EQ(AuctionEntries[i].Item.MakeIndex, 9000 + i) << i;
+    EXPECT_EQ(+AuctionEntries[i].CurrentBid, 100 + i) << i;
+    EXPECT_EQ(+AuctionEntries[i].Item.MakeIndex, 9000 + i) << i;
   }
   EXPECT_EQ(AuctionSecondsLeft, 45);
   EXPECT_EQ(AuctionQueueCount, 7);
@@ -54,7 +54,7 @@ TEST_F(FeatureMessagesTest, EachAuctionRecordHasItsOwnEntryAndExtraOnesAreDroppe
   bad.Item.Def.Name.Length = 90;
   dispatcher.DecodeMessagePacket(Packet(SC_AUCTION_LIST, 0, 0, 0, 0, Record(bad)));
   EXPECT_EQ(AuctionEntries[0].Seller.Size(), 20u);
-  EXPECT_LE(AuctionEntries[0].Item.Def.Name.Length, 14);
+  EXPECT_LE(+AuctionEntries[0].Item.Def.Name.Length, 14);
   EXPECT_FALSE(AuctionEntryExists(1));
   dispatcher.DecodeMessagePacket(Packet(SC_AUCTION_LIST, 0, 0, 0, 0, ""));
   EXPECT_FALSE(AuctionEntryExists(0));
