@@ -137,6 +137,8 @@ void AddSocialRules(GateScript& s);
 // The feature windows' part of the default script: the activity commands
 // that open the craft windows, the craft, pet and auction answers.
 void AddFeatureRules(GateScript& s);
+// The quests and guide, treasure box, drinking contest and notes of the default script.
+void AddNpcGameRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -155,6 +157,8 @@ inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 
                          kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;
 inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
+// The treasure box, its key and its first prize; the drinking NPC and the wine.
+inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell

@@ -385,6 +385,7 @@ GateScript DefaultGateScript() {
   AddGameGate(s);
   AddCharacterAnswers(s);
   AddSocialRules(s);
+  AddNpcGameRules(s);
   AddFeatureRules(s);
   return s;
 }
