@@ -34,6 +34,10 @@ void AddMainNpcGameWindows();
 // The character family of FrmDlg; nullptr without the form.
 class TCharacterFamily;
 TCharacterFamily* CharacterFamily();
+// The feature form (the activity bar and the feature windows); nullptr
+// without the dialog form.
+class TFrmDlg1;
+TFrmDlg1* FeatureForm();
 
 // The assistant window of FrmDlg (main_services_assistant.cpp): made after
 // the other families, found, and forgotten when the form is freed.
@@ -42,8 +46,6 @@ void AddAssistantWindow();
 TAssistantWindow* AssistantWindow();
 void ForgetAssistantWindow();
 
-// The activity bar's relayout keeps the forms' default: its window is not
-// built yet.
 class TMainDialogs final : public IMainDialogs {
  public:
   int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
@@ -90,6 +92,8 @@ class TMainDialogs final : public IMainDialogs {
   void ApplyAssistantSettings() override;
   bool AssistantAllowsGroup() override;
   void SetAllowGroup() override;
+  void RelayoutActivityBar() override;
+  void StepAuctionCountdown() override;
 };
 
 // The designed name of a widget the server's settings change.

@@ -95,6 +95,7 @@ plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
 class TBarRequests;
 class TCharacterRequests;
+class TFeatureRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
@@ -119,6 +120,8 @@ class TfrmMain {
   std::unique_ptr<TBarRequests> BarRequests;
   // The character windows' requests (installed as CharacterRequestsHost).
   std::unique_ptr<TCharacterRequests> CharacterRequests;
+  // The feature windows' requests (installed as FeatureRequestsHost).
+  std::unique_ptr<TFeatureRequests> FeatureRequests;
 
   plat::app::Window& Window() { return *window_; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/main/character_messages.h"
+#include "client/main/feature_messages.h"
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
@@ -141,7 +142,7 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings()};
+          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings(), FeatureMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

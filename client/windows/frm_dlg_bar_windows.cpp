@@ -110,3 +110,9 @@ bool TFrmDlgBarWindows::SoundCheckBoxChecked() { return AssistantSoundBox && Ass
 void TFrmDlgBarWindows::HidePopupLists() {
   if (AssistantPopupsHide) AssistantPopupsHide();
 }
+
+void TFrmDlgBarWindows::TogglePandaWindow() { Toggle("DWPandaWin"); }
+
+void TFrmDlgBarWindows::RelayoutActivityBar() {
+  if (ActivityBarRelayout) ActivityBarRelayout();
+}

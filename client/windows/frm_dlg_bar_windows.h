@@ -34,6 +34,8 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void SaveAssistantSettings() override;
   bool SoundCheckBoxChecked() override;
   void HidePopupLists() override;
+  void TogglePandaWindow() override;
+  void RelayoutActivityBar() override;
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
@@ -53,6 +55,8 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
   std::function<void()> HeroStateWindowToggle;
+  // Set by the feature form: the activity bar laid out again.
+  std::function<void()> ActivityBarRelayout;
 
   // Set by the assistant window: its settings saved, its group and sound
   // boxes, its drop-down lists hidden.

@@ -528,9 +528,11 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   Screenshot(client, "chat");
 
   // The bottom bar's mini-map button and its labels: the player does not
-  // move, and the keyboard still works afterwards.
+  // move, and the keyboard still works afterwards. The pet status button
+  // opens the pet window, and a second press closes it again.
   const std::size_t steps = Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size();
-  for (auto [x, y] : {std::pair{kBarMapX, kBarMapY}, {kBarStateX, kBarStateY}, {kBarPetX, kBarPetY}}) {
+  for (auto [x, y] : {std::pair{kBarMapX, kBarMapY}, {kBarStateX, kBarStateY}, {kBarPetX, kBarPetY},
+                      {kBarStateX, kBarStateY}}) {
     PressAt(client, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }

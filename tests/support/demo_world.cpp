@@ -12,6 +12,7 @@
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_assistant.h"
 #include "tests/support/demo_world_npc_games.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/demo_world_trade.h"
 #include "tests/support/image_library_writer.h"
@@ -526,6 +527,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   AddGround(libs);
   AddInterface(libs);
   AddCharacterPictures(libs);
+  AddFeaturePictures(libs);
   AddMiniMaps(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);

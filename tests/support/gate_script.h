@@ -139,6 +139,9 @@ std::vector<TGameItem> DemoCharacterBagItems();
 void AddSocialRules(GateScript& s);
 // The trade, stall, consignment and shop answers of the default script.
 void AddTradeRules(GateScript& s);
+// The feature windows' part of the default script: the activity commands
+// that open the craft windows, the craft, pet and auction answers.
+void AddFeatureRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
 
@@ -158,6 +161,10 @@ inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
+// The feature windows' bag items, the pet's skill and the auction's lot.
+inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
+                         kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;
+inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
 // The treasure box, its key and its first prize; the drinking NPC and the wine.
 inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;

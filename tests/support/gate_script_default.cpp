@@ -5,6 +5,7 @@
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -136,6 +137,8 @@ std::vector<ServerMessage> EnterWorld() {
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
   config[37] = config[38] = config[43] = 1;  // zodiac windows, jewelry boxes, the pulse panel's button
+  config[27] = config[28] = config[31] = config[32] = 1;  // activities: exchange, dungeon, equipment, gifts
+  config[44] = 1;                                          // the auction buttons
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
   out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
                                                                           Skill(kTrainableSkillId, "二重剑", 0, 0)}));
@@ -300,6 +303,7 @@ void AddGameGate(GateScript& s) {
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
+  for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
   // Two stacks to merge (once: then the whole of the second joins the first)
   // and a few things to carry around, use and look at.
   TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
@@ -392,6 +396,7 @@ GateScript DefaultGateScript() {
   AddSocialRules(s);
   AddTradeRules(s);
   AddNpcGameRules(s);
+  AddFeatureRules(s);
   return s;
 }
 

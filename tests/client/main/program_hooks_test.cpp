@@ -23,6 +23,7 @@
 #include "client/windows/character/character_family.h"
 #include "client/windows/character/character_requests.h"
 #include "client/windows/features/browser_window.h"
+#include "client/windows/features/feature_requests.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -75,6 +76,7 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"WidgetHost", [] { return WidgetHost != nullptr; }},
       {"BarRequestsHost", [] { return BarRequestsHost != nullptr; }},
       {"BarOverlayHost", [] { return BarOverlayHost != nullptr; }},
+      {"FeatureRequestsHost", [] { return FeatureRequestsHost != nullptr; }},
       {"ChatBoardHost", [] { return ChatBoardHost != nullptr; }},
       {"LabelHost", [] { return LabelHost != nullptr; }},
       {"NpcDialogHost", [] { return NpcDialogHost != nullptr; }},
@@ -108,6 +110,9 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TradeWindows", [] {
          return TradeWindows.Deal && TradeWindows.Booth && TradeWindows.SellOff && TradeWindows.Shop;
        }},
+      {"TFrmDlgBarWindows.ActivityBarRelayout",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->ActivityBarRelayout; }},
+      {"FeatureForm", [] { return FeatureForm() != nullptr; }},
       {"TFrmDlgBarWindows.QuestToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->QuestToggle; }},
       {"TFrmDlgBarWindows.GuideToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->GuideToggle; }},
       {"NpcGameWindows.Quest", [] { return NpcGameWindows.Quest != nullptr; }},
