@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "client/engine/debug_out.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/item_use.h"
 #include "client/main/message_records.h"
@@ -69,7 +70,11 @@ void ClearWaiting(TWaitingItem& w) { ZeroItem(w.Item); }
 void TakeFeature(const TItemSide& side, std::string_view body) {
   if (side.Actor == nullptr) return;
   TFeature f{};
-  DecodeRecordBodyTwice(body, f);
+  // An answer without a whole feature leaves the look as it is.
+  if (!DecodeRecordBodyTwice(body, f)) {
+    DebugOut("equip answer without a whole feature: the look is kept");
+    return;
+  }
   side.Actor->Feature = f;
   side.Actor->ApplyFeature();
 }

@@ -239,7 +239,8 @@ void TChatPanel::DBottomStrsDirectPaint(TDControl* Sender, TDXTexture* Surface) 
   DrawBarPicture(Surface, ui, 658, L, yb, true);
   for (int32_t i = 1; i <= n; ++i) DrawBarPicture(Surface, ui, 659, L + 48 * i, yb, true);
   DrawBarPicture(Surface, ui, 660, L + GW - 24, yb, true);
-  FillRectangle(Surface, TRect{L + 48, top + 42, L + GW - 24, yb}, 0xFFFFFF);
+  // The frame's interior keeps the bar's own background: an opaque fill here
+  // would hide it and leave the lines as dark runs on a white block.
   if (!board()) return;
 
   // The areas of the lines shown now; a line scrolled away has none.

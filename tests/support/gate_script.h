@@ -145,7 +145,7 @@ inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
 // The character windows' bag items and trainable skill.
-inline constexpr int32_t kRingId = 5101, kHelmetId = 5102, kRefusedArmourId = 5103, kJadeId = 5104, kHatId = 5105;
+inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
 inline constexpr int32_t kCertification = 73125;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell

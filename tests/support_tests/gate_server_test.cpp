@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "client/state/item_record.h"
 
 namespace test_support {
@@ -189,6 +191,14 @@ TEST_F(GateServerTest, DemoBagHasStacksToMergeOnceAndPotionsToUse) {
   client.Send(81);
   const Packet bag = Expect(client, 201);
   EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
+  // Every item of the bag has an id of its own (the client finds items by it).
+  std::set<int32_t> ids;
+  const size_t record = EncodedLength(sizeof(TGameItem)) + 1;
+  for (size_t at = 0; at + record <= bag.body.size(); at += record) {
+    TGameItem item{};
+    DecodeBuffer(bag.body.substr(at, record - 1), &item, sizeof item);
+    EXPECT_TRUE(ids.insert(item.MakeIndex).second) << "two items with id " << item.MakeIndex;
+  }
   // The second stack merged into the first: settled whole, the first updated.
   client.Send(20213, 5101, 6, 1, 0, "5102");
   std::vector<Packet> merged = client.ReadUntil(203);

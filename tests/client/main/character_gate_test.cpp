@@ -93,7 +93,7 @@ TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
   HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
   f.State.SlotClick(f.State.Slots[8]);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_EQUIP));
-  EXPECT_EQ(Last(), "1003 5101 8 0 0 铁戒指");
+  EXPECT_EQ(Last(), "1003 5201 8 0 0 铁戒指");
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[8]); }));
   EXPECT_EQ(EquipItems[8].MakeIndex, demo::kRingId);
   EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
@@ -102,13 +102,13 @@ TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
   HoldingItem = true, HeldItemSource = 13, HeldItem = BagItem(demo::kHatId);
   f.State.FigureClick(f.State.Win->GLeft + 150, f.State.Win->GTop + 155);
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[13]); }));
-  EXPECT_EQ(Last(), "1003 5105 13 0 0 斗笠");
+  EXPECT_EQ(Last(), "1003 5205 13 0 0 斗笠");
 
   // The refused armour comes back to the bag.
   HoldingItem = true, HeldItemSource = 14, HeldItem = BagItem(demo::kRefusedArmourId);
   f.State.SlotClick(f.State.Slots[0]);
   ASSERT_TRUE(Pump([] { return FindBagItem(BagItem(demo::kRefusedArmourId)) >= 0; }));
-  EXPECT_EQ(Last(), "1003 5103 0 0 0 重铠");
+  EXPECT_EQ(Last(), "1003 5203 0 0 0 重铠");
   EXPECT_TRUE(ItemIsEmpty(EquipItems[0]));
 
   // Taking the ring off and putting it back sends nothing.
@@ -148,7 +148,7 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
   clock.Advance(1000);
   f.Strengthen.DStrengOKClick();
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_STRENGTHEN));
-  EXPECT_EQ(Last(), "20191 111 0 0 0 5104/人物/0");
+  EXPECT_EQ(Last(), "20191 111 0 0 0 5204/人物/0");
   ASSERT_TRUE(Pump([] { return StrengthenLevel == 2; }));
   EXPECT_EQ(StrengthenExp, 150);
   EXPECT_EQ(StrengthenExpMax, 300);

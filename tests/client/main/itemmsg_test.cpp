@@ -120,6 +120,15 @@ TEST_F(ItemMsgTest, FeatureAnswersChangeTheLook) {
   Send(SC_EQUIP_OK, 0, 0, 0, 0, EncodeString(EncodeBuffer(&f, 9)));
   EXPECT_EQ(int32_t{PlayerActor->Feature.Look}, 0x00050003);
   EXPECT_TRUE(Filled().empty());
+  // An answer without a whole feature keeps the look; the item still lands.
+  for (const std::string& body : {std::string(), EncodeString(EncodeBuffer(&f, 4))}) {
+    WaitingItem.Source = 3;
+    WaitingItem.Item = Item("剑", 77);
+    Send(SC_EQUIP_OK, 0, 0, 0, 0, body);
+    EXPECT_EQ(int32_t{PlayerActor->Feature.Look}, 0x00050003);
+    EXPECT_EQ(EquipItems[3].MakeIndex, 77);
+    EquipItems[3] = {};
+  }
 }
 
 TEST_F(ItemMsgTest, BagContentsReplaceOrAdd) {

@@ -111,6 +111,21 @@ TEST_F(ChatPanelTest, ClicksOnLinesPrepareWhispersOrCopyTheLine) {
   EXPECT_TRUE(requests_.sent.empty());
 }
 
+TEST_F(ChatPanelTest, TheFramesInteriorIsNotCoveredByAFill) {
+  AddLines({"a", "b", "c", "d"});
+  Quads();
+  Paint();
+  // No untextured draw spans the frame's interior, (248, 492) - (576, 552).
+  for (const plat::gfx::RecordedDraw& d : gfx_->Draws()) {
+    if (d.texture || d.vertices.empty()) continue;
+    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+    for (const plat::gfx::Vertex& v : d.vertices) {
+      l = std::min(l, v.x), t = std::min(t, v.y), r = std::max(r, v.x), b = std::max(b, v.y);
+    }
+    EXPECT_FALSE(l <= 260 && r >= 560 && t <= 500 && b >= 540) << "untextured fill " << l << "," << t << " - " << r << "," << b;
+  }
+}
+
 TEST_F(ChatPanelTest, SpeakerOfALine) {
   const std::pair<const char*, const char*> cases[] = {
       {"Bob: hi", "Bob"}, {"(Bob)=x", "Bob"}, {"!Ann said", "Ann"}, {"[GM] hi", ""}, {"", ""}};
