@@ -351,7 +351,7 @@ void PrintRatio(const std::map<std::string, double>& rates) {
   const auto bare = rates.find(medians ? "BareDecode_median" : "BareDecode");
   const auto full = rates.find(medians ? "IntakeAndDispatch_median" : "IntakeAndDispatch");
   if (bare == rates.end() || full == rates.end() || full->second <= 0) return;
-  std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.50x)\n",
+  std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.30x)\n",
               bare->second / full->second);
   const auto world = rates.find(medians ? "IntakeAndDispatchPlayScene_median" : "IntakeAndDispatchPlayScene");
   if (world != rates.end() && world->second > 0) {

@@ -149,8 +149,9 @@ class SceneRig {
       engine.Gfx_ClearTarget(0);
       return true;
     };
-    if (begin(PlayScene->LightSurface)) {
-      canvas.FillRectColor(TRect{0, 0, GameScreenWidth, GameScreenHeight}, 0xFF303050, 2);
+    // The darkness is opaque: the clear colour is the fill.
+    if (engine.Gfx_BeginScene(PlayScene->LightSurface->Target)) {
+      engine.Gfx_ClearTarget(0xFF303050);
       PlayScene->DrawLighting();
       engine.Gfx_FinishScene();
     }

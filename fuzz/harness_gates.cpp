@@ -44,7 +44,7 @@ class QuietDialogs : public IMainDialogs {
   bool ChatPasswordMask() override { return false; }
   void HideChatEdit() override {}
   void FocusChatEdit() override {}
-  void OpenDrinkDialog(const std::string&) override {}
+  void SetDrinkNpcText(int, const std::string&) override {}
   void TakeChosenDrinkCup() override {}
   int SellDlgMode() override { return 0; }
   void HideSignIcon() override {}

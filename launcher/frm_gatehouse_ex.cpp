@@ -183,6 +183,8 @@ void TFrmGatehouseEx::Render() {
   rendering_ = false;
 }
 
+bool TFrmGatehouseEx::Settled() const { return form_->Settled(); }
+
 void TFrmGatehouseEx::Build() {
   mainImage_.Draw(0, 0);
   if (main_) main_->Build();

@@ -65,6 +65,8 @@ class TFrmGatehouseEx {
   void DisplayChanged(int bitsPerPixel);
   // Draws one frame.
   void Render();
+  // The last frame drew nothing new and no window event waits.
+  bool Settled() const;
 
   plat::app::Window& Window() { return form_->Window(); }
 

@@ -147,6 +147,9 @@ enum TClientIdent : uint16_t {
   CS_SHOP_BUY_USE = 9009,
 
   // Feature windows, stalls, links and quests.
+  CS_BOX_OPEN = 20029,
+  CS_BOX_SPIN = 20030,
+  CS_BOX_TAKE = 20033,
   CS_EXCHANGE = 20043,
   CS_CLICK_RACE150 = 20059,
   CS_SELECT_HERO = 20069,
@@ -174,6 +177,7 @@ enum TClientIdent : uint16_t {
   CS_STALL_OPEN = 20239,
   CS_VIEW_STALL = 20244,
   CS_STALL_BUY = 20247,
+  CS_BOX_RANDOM = 20256,
   CS_CLICK_LINK = 20274,
   CS_QUERY_CHAT_ITEM = 20277,
   CS_HERO_HALF_MOON = 20284,

@@ -16,6 +16,7 @@
 #include "client/widgets/d_win_manager.h"
 #include "platform/clock/clock.h"
 
+bool FrameShortcuts = true;
 bool FrameStepBusy = false;
 bool DeviceReady = false;
 uint32_t FrameTick = 0;
@@ -49,6 +50,14 @@ void FadeStep() {
     else
       FadeInActive = false;
   }
+}
+
+constexpr uint32_t kFullLight = 0xFFFFFFFF;
+
+// The light map changes the picture: an opaque white fill stays white under
+// the additive lights and the multiply by it keeps every pixel.
+bool LightMapShown(IMainWorld& World) {
+  return DarknessOn && World.PlayerAlive() && !(FrameShortcuts && World.SceneTintColor() == kFullLight);
 }
 
 }  // namespace
@@ -99,8 +108,14 @@ bool TfrmMain::DrawFrame() {
       const TovikTargetPtr light = world->LightTarget();
       const TovikTargetPtr tiles = world->TileTarget();
       const TovikTargetPtr frame = world->FrameTarget();
-      if (light && DarknessOn && world->PlayerAlive() && BeginAndClear(light)) {
-        DrawCanvas->FillRectColor(TRect{0, 0, GameScreenWidth, GameScreenHeight}, world->SceneTintColor(), 2);
+      if (light && LightMapShown(*world) && GameEngine->Gfx_BeginScene(light)) {
+        // An opaque tint fill is the clear colour itself; the margin beyond
+        // the game size is never laid over the frame.
+        const uint32_t tint = world->SceneTintColor();
+        const bool opaque = FrameShortcuts && (tint >> 24) == 0xFF;
+        GameEngine->Gfx_ClearTarget(opaque ? tint : 0);
+        GameEngine->FlushBatch(false);
+        if (!opaque) DrawCanvas->FillRectColor(TRect{0, 0, GameScreenWidth, GameScreenHeight}, tint, 2);
         world->DrawLighting();
         GameEngine->Gfx_FinishScene();
       }
@@ -129,7 +144,7 @@ void TfrmMain::DrawOverlay() {
   if (overlay && world && overlay->PlaySceneCurrent()) {
     if (TDXTexture* frame = world->FrameTexture())
       screen->Draw(0, world->ShakeOffset(), frame->GetClientRect(), frame, true);
-    if (DarknessOn && world->PlayerAlive()) {
+    if (LightMapShown(*world)) {
       // The light map's game-size corner, which the darkness fill covers;
       // opaque white, so that the alpha test keeps it.
       const TRect game{0, 0, GameScreenWidth, GameScreenHeight};

@@ -151,5 +151,5 @@ std::vector<std::span<const THandlerBinding>> MainBindings() {
 TMainIntake::TMainIntake(TfrmMain& Main) : Host(Main), Dispatcher(Host, MainBindings()) {}
 
 void TMainIntake::Timer1Timer() {
-  if (Intake.Tick([this](std::string_view packet) { Dispatcher.DecodeMessagePacket(packet); })) RunPriceQuery(Host);
+  if (Intake.TickWith(Dispatcher)) RunPriceQuery(Host);
 }

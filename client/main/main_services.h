@@ -126,8 +126,8 @@ class IMainDialogs : public IServerForms {
   virtual bool ChatPasswordMask() = 0;
   virtual void HideChatEdit() = 0;
   virtual void FocusChatEdit() = 0;  // the chat edit, while it is shown, takes the focus
-  // The drinking dialog with this text, and the cup chosen in it taken away.
-  virtual void OpenDrinkDialog(const std::string& Text) = 0;
+  // The drinking game's text of Kind (1 upper, 2 lower), and the cup chosen in it taken away.
+  virtual void SetDrinkNpcText(int Kind, const std::string& Text) = 0;
   virtual void TakeChosenDrinkCup() = 0;
   virtual int SellDlgMode() = 0;
   virtual void HideSignIcon() = 0;

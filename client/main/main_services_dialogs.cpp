@@ -23,6 +23,10 @@
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/drink_window.h"
+#include "client/windows/npc_social/npc_game_windows.h"
+#include "client/windows/npc_social/quest_window.h"
+#include "client/windows/npc_social/treasure_box_window.h"
 #include "client/main/npc_messages_form.h"
 #include "client/windows/select_chr_windows.h"
 #include "platform/clock/clock.h"
@@ -88,6 +92,7 @@ void CreateDialogForms() {
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
+  AddMainNpcGameWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
 }
 
@@ -173,6 +178,7 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  if (NpcGameWindows.Box) NpcGameWindows.Box->LeaveGame();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
   // The state windows' default pictures, where their library has them.
@@ -209,8 +215,15 @@ void TMainDialogs::HideChatEdit() { Show("DEditsay", false); }
 void TMainDialogs::FocusChatEdit() {
   if (TDEdit* e = Edit("DEditsay"); e && e->Visible) e->SetFocus();
 }
-void TMainDialogs::OpenDrinkDialog(const std::string&) { Show("DPlayDrink", true); }
-void TMainDialogs::TakeChosenDrinkCup() {}
+void TMainDialogs::SetDrinkNpcText(int Kind, const std::string& Text) {
+  if (NpcGameWindows.Drink) NpcGameWindows.Drink->SetDrinkNpcText(Kind, Text);
+}
+void TMainDialogs::TakeChosenDrinkCup() {
+  if (NpcGameWindows.Drink) NpcGameWindows.Drink->TakeChosenCup();
+}
+void TMainDialogs::ClearQuestLog() {
+  if (NpcGameWindows.Quest) NpcGameWindows.Quest->ClearQuestLog();
+}
 void TMainDialogs::SetWidgetVisible(TServerWidget W, bool Visible) { Show(ServerWidgetName(W), Visible); }
 bool TMainDialogs::WidgetVisible(TServerWidget W) { return Shown(ServerWidgetName(W)); }
 

@@ -26,6 +26,9 @@ TMiniMapWindow* MiniMapWindow();
 // The group, guild, friend, ranking and hero-choice windows added to FrmDlg
 // over the main window's senders.
 void AddMainSocialWindows();
+// The quest log and guide, treasure box, notes and drinking windows added to
+// FrmDlg over the main window's senders.
+void AddMainNpcGameWindows();
 // The character family of FrmDlg; nullptr without the form.
 class TCharacterFamily;
 TCharacterFamily* CharacterFamily();
@@ -53,7 +56,8 @@ class TMainDialogs final : public IMainDialogs {
   bool ChatPasswordMask() override;
   void HideChatEdit() override;
   void FocusChatEdit() override;
-  void OpenDrinkDialog(const std::string& Text) override;
+  void SetDrinkNpcText(int Kind, const std::string& Text) override;
+  void ClearQuestLog() override;
   void TakeChosenDrinkCup() override;
   void SetWidgetVisible(TServerWidget W, bool Visible) override;
   bool WidgetVisible(TServerWidget W) override;

@@ -1,5 +1,6 @@
 #include "client/main/main_services_input.h"
 
+#include "client/main/item_use.h"
 #include "client/main/main_services_dialogs.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/login_windows.h"
+#include "client/windows/npc_social/npc_game_windows.h"
+#include "client/windows/npc_social/treasure_box_window.h"
 #include "client/main/main_services_bag.h"
 #include "client/windows/character/bag_family.h"
 #include "client/scenes/draw_screen.h"
@@ -40,10 +43,6 @@ TDEdit* ChatEdit() {
   TBarFamily* bar = Bar();
   return bar ? bar->Chat.DEditsay.get() : nullptr;
 }
-
-// The treasure-box window's background picture (its height centres it).
-constexpr int kBoxPicture = 520;
-constexpr int kBoxHalfWidth = 185;
 
 }  // namespace
 
@@ -121,14 +120,7 @@ void TMainInput::ToggleStateWindow(int Page, int SubPage) {
 bool TMainInput::TreasureBoxVisible() { return Shown("DBoxs"); }
 
 void TMainInput::ShowTreasureBox() {
-  TDControl* w = Find("DBoxs");
-  if (!w) return;
-  int height = 0;
-  if (TDXTexture* picture = BarPicture(Libraries[LibraryId::Prguse3_16].get(), kBoxPicture))
-    height = picture->Height;
-  w->GLeft = GameScreenWidth / 2 - kBoxHalfWidth;
-  w->GTop = (GameScreenHeight - height) / 2;
-  w->SetVisible(true);
+  if (NpcGameWindows.Box) NpcGameWindows.Box->ShowClosedBox(EatingItem);
 }
 
 bool TMainInput::PlayerStallOpen() { return PlayerActor && !PlayerActor->StallName.empty(); }

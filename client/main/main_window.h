@@ -73,6 +73,8 @@ extern int32_t LoginGatePort;
 extern std::string ESystemUrl;
 extern TovikEnginePtr GameEngine;
 // The frame loop's state.
+// Off: every layer is drawn in full even where it cannot change a pixel.
+extern bool FrameShortcuts;
 extern bool FrameStepBusy;
 extern bool DeviceReady;
 extern uint32_t FrameTick;
@@ -323,6 +325,13 @@ class TfrmMain {
   void SendPlayFist(int32_t MerchantId, uint16_t Gesture);
   void SendDrink(int32_t MerchantId, uint16_t Target, uint16_t Flag);
   void SendPleaseDrink(int32_t MerchantId, int32_t N, int32_t M);
+  // The NPC remembered (when it differs) and its drinking text of Kind set.
+  void OpenDrinkDialog(int32_t MerchantId, int Kind, const std::string& Text);
+  // The treasure box: CS_BOX_OPEN 20029, CS_BOX_SPIN 20030, CS_BOX_TAKE 20033, CS_BOX_RANDOM 20256.
+  void SendBoxOpen(int32_t BoxId, int32_t KeyId);
+  void SendBoxSpin(uint16_t Param);
+  void SendBoxTake(int32_t Recog, uint16_t Param);
+  void SendBoxRandom(int32_t Recog, uint16_t Param, uint16_t Tag);
   // Requests of the input code and other windows.
   void SendCallHero();
   void SendHeroState();

@@ -1,6 +1,11 @@
 #include "client/main/packet_intake.h"
 
+#include <cstring>
 #include <exception>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/main/dispatch_host.h"
 #include "client/state/client_globals.h"
@@ -33,6 +38,40 @@ std::string_view UnendedFrameDropped(std::string_view packet) {
   return last == std::string_view::npos ? packet : packet.substr(last + 1);
 }
 
+// The first c in text[from, to); to when none.
+size_t Find(const char* text, size_t from, size_t to, char c) {
+  if (from >= to) return to;
+  const void* at = std::memchr(text + from, c, to - from);
+  return at == nullptr ? to : static_cast<size_t>(static_cast<const char*>(at) - text);
+}
+
+// The first "!" or "#" in text[from, to); to when none.
+size_t FindCloseOrOpen(const char* text, size_t from, size_t to) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i close = _mm_set1_epi8('!');
+  const __m128i open = _mm_set1_epi8('#');
+  const auto hits16 = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    return static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, open)))));
+  };
+  // Most packets end within 64 characters: one window, one branch.
+  for (; i + 64 <= to; i += 64) {
+    const uint64_t hits = hits16(i) | hits16(i + 16) << 16 | hits16(i + 32) << 32 | hits16(i + 48) << 48;
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctzll(hits));
+  }
+  for (; i + 16 <= to; i += 16) {
+    const uint64_t hits = hits16(i);
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctzll(hits));
+  }
+#endif
+  for (; i < to; ++i) {
+    if (text[i] == '!' || text[i] == '#') return i;
+  }
+  return to;
+}
+
 }  // namespace
 
 uint8_t IntakeBusy = 0;
@@ -60,63 +99,66 @@ TPacketCut CutPacket(std::string_view text, size_t firstClose) {
 
 TPacketCut CutPacket(std::string_view text) { return CutPacket(text, text.find('!')); }
 
-bool TPacketIntake::Tick(const TPacketSink& sink) {
-  struct Adapter : IPacketSink {
-    explicit Adapter(const TPacketSink& f) : f_(f) {}
-    void DecodeMessagePacket(std::string_view packet) override { f_(packet); }
-    const TPacketSink& f_;
-  } adapter(sink);
-  return Tick(adapter);
+TPacketIntake::TTickScope::TTickScope(TPacketIntake& intake) : Intake(intake) {
+  IntakeBusy = 1;
+  Intake.ticking_ = true;
+  if (Intake.PacketBuffer.empty()) {
+    Intake.PacketBuffer.swap(Intake.RecvBuffer);
+  } else {
+    Intake.PacketBuffer.append(Intake.RecvBuffer);
+  }
+  Intake.RecvBuffer.clear();
 }
 
-bool TPacketIntake::Tick(IPacketSink& sink) {
-  if (IntakeBusy) return false;
-  IntakeBusy = 1;
-  struct BusyGuard {
-    ~BusyGuard() { IntakeBusy = 0; }
-  } guard;
+TPacketIntake::TTickScope::~TTickScope() {
+  if (Intake.clearPending_) Intake.PacketBuffer.clear();
+  Intake.clearPending_ = false;
+  Intake.ticking_ = false;
+  IntakeBusy = 0;
+}
 
-  if (PacketBuffer.empty()) {
-    PacketBuffer.swap(RecvBuffer);
-  } else {
-    PacketBuffer.append(RecvBuffer);
+void TPacketIntake::EndTick(size_t pos) {
+  if (clearPending_) {
+    PacketBuffer.clear();
+    clearPending_ = false;
+  } else if (PacketBuffer.size() >= pos) {
+    // Emptied by the window's own connect event when shorter: nothing to drop.
+    PacketBuffer.erase(0, pos);
   }
-  RecvBuffer.clear();
-
-  // Packets are counted off by an offset and the text erased once at the
-  // end, so a burst of many packets costs one pass over the text. A handler
-  // may empty the buffers (a new connection made inside a modal box): the
-  // packet it works on is a copy, and cutting stops there.
-  size_t pos = 0;
-  bool ok = true;
-  bool emptied = false;
-  try {
-    size_t close = PacketBuffer.find('!');
-    while (PacketBuffer.size() - pos >= 2 && !DecodeHeld && close != std::string::npos) {
-      const std::string_view text = std::string_view(PacketBuffer).substr(pos);
-      const TPacketCut cut = CutPacket(text, close - pos);
-      pos += cut.Consumed;
-      if (cut.Packet.empty()) break;
-      std::string_view packet = UnendedFrameDropped(cut.Packet);
-      if (packet.size() != cut.Packet.size()) DebugOut("TfrmMain.Timer1Timer: unended packet dropped");
-      if (!packet.empty()) {
-        packet_.assign(packet);
-        sink.DecodeMessagePacket(packet_);
-        if (PacketBuffer.size() < pos) {
-          emptied = true;
-          break;
-        }
-      }
-      close = PacketBuffer.find('!', pos);
-    }
-  } catch (const std::exception& e) {
-    DebugOut(std::string("TfrmMain.Timer1Timer: ") + e.what());
-    ok = false;
-    emptied = PacketBuffer.size() < pos;
-  }
-  if (!emptied) PacketBuffer.erase(0, pos);
   CapPartialPacket();
-  return ok;
+}
+
+void TPacketIntake::ReportFailure(const char* what) { DebugOut(std::string("TfrmMain.Timer1Timer: ") + what); }
+
+bool TPacketIntake::NextPacket(size_t& pos, std::string_view& packet) const {
+  const char* text = PacketBuffer.data();
+  const size_t size = PacketBuffer.size();
+  if (size - pos < 2) return false;
+  // A packet usually starts right where the last one ended.
+  const size_t open = text[pos] == '#' ? pos : Find(text, pos, size, '#');
+  if (open == size) {
+    // Text without "#" is dropped once a "!" shows it ended.
+    if (Find(text, pos, size, '!') != size) pos = size;
+    return false;
+  }
+  // One scan for the "!": the header test is needed only where a "#" comes first.
+  size_t close = FindCloseOrOpen(text, open + 1, size);
+  const bool holdsOpen = close != size && text[close] == '#';
+  if (holdsOpen) close = Find(text, close + 1, size, '!');
+  if (close == size) {
+    // The text before the "#" is dropped once a "!" shows it ended.
+    if (Find(text, pos, open, '!') != open) pos = open;
+    return false;
+  }
+  packet = std::string_view(text + open + 1, close - open - 1);
+  pos = close + 1;
+  if (packet.empty()) return false;
+  if (holdsOpen) {
+    const std::string_view whole = packet;
+    packet = UnendedFrameDropped(whole);
+    if (packet.size() != whole.size()) DebugOut("TfrmMain.Timer1Timer: unended packet dropped");
+  }
+  return true;
 }
 
 void TPacketIntake::CapPartialPacket() {

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class IDispatchHost;
 
@@ -69,24 +71,75 @@ class TPacketIntake {
 
   // Appends received text (the socket's read event).
   void Receive(std::string_view text) { RecvBuffer.append(text); }
-  // Empties both buffers (every new connection; also from inside a handler).
+  // Empties both buffers (every new connection). Called from inside a
+  // handler, the text being cut is dropped when the tick ends: the packet
+  // the handler works on stays valid until it returns.
   void Clear() {
     RecvBuffer.clear();
-    PacketBuffer.clear();
+    if (ticking_) {
+      clearPending_ = true;
+    } else {
+      PacketBuffer.clear();
+    }
   }
 
   // One tick of the intake timer: cuts every complete packet and hands each
   // to sink. False when the tick did nothing (re-entered) or a packet's
   // decoding failed; the packets after the failed one wait for the next tick.
-  bool Tick(IPacketSink& sink);
-  bool Tick(const TPacketSink& sink);
+  // Packets are cut in place: one a handler keeps past its call, it copies.
+  bool Tick(IPacketSink& sink) { return TickWith(sink); }
+  bool Tick(const TPacketSink& sink) { return TickWith(sink); }
+  // The same with the sink's type known (an object with DecodeMessagePacket,
+  // or a callable), so that each packet costs no call through a table.
+  template <class Sink>
+  bool TickWith(Sink& sink);
 
  private:
+  // Marks the intake busy for one tick and takes the received text.
+  struct TTickScope {
+    explicit TTickScope(TPacketIntake& intake);
+    ~TTickScope();
+    TPacketIntake& Intake;
+    size_t Pos = 0;  // text cut so far
+  };
+  // Drops the text cut (all of it after a Clear) and caps a partial packet.
+  void EndTick(size_t pos);
+  // The next packet at pos: pos moves past the text taken. False when
+  // cutting stops (no complete packet left, or an empty one); a packet may be
+  // empty when an unended frame was all it held.
+  bool NextPacket(size_t& pos, std::string_view& packet) const;
+  static void ReportFailure(const char* what);
   void CapPartialPacket();
   std::string ownRecv_;
   std::string ownPackets_;
-  std::string packet_;  // the packet being decoded: the buffers may be emptied meanwhile
+  bool ticking_ = false;
+  bool clearPending_ = false;
 };
+
+template <class Sink>
+bool TPacketIntake::TickWith(Sink& sink) {
+  if (IntakeBusy) return false;
+  TTickScope tick(*this);
+  bool ok = true;
+  try {
+    std::string_view packet;
+    while (!DecodeHeld && NextPacket(tick.Pos, packet)) {
+      if (packet.empty()) continue;
+      if constexpr (std::is_invocable_v<Sink&, std::string_view>) {
+        sink(packet);
+      } else {
+        sink.DecodeMessagePacket(packet);
+      }
+      // A handler emptied the buffers: the rest of the text is stale.
+      if (clearPending_ || PacketBuffer.size() < tick.Pos) break;
+    }
+  } catch (const std::exception& e) {
+    ReportFailure(e.what());
+    ok = false;
+  }
+  EndTick(tick.Pos);
+  return ok;
+}
 
 // Applies one action-result packet (its text without the "+").
 void HandleActionResult(IDispatchHost& host, std::string_view text);

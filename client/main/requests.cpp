@@ -451,7 +451,7 @@ void TfrmMain::SendDrinkChoice(int32_t MerchantId, const std::string& Command) {
     SendMsg(CS_DRINK, MerchantId, 0, 0, 0, Command);
     return;
   }
-  if (Services.Dialogs) Services.Dialogs->OpenDrinkDialog("这坛酒给谁喝好呢？");
+  OpenDrinkDialog(CurMerchantId, 2, "这坛酒给谁喝好呢？");
   if (Command == "@@@对方")
     SendDrink(MerchantId, 1, 1);
   else if (Command == "@@@自己")
@@ -466,6 +466,16 @@ void TfrmMain::SendDrink(int32_t MerchantId, uint16_t Target, uint16_t Flag) {
 }
 void TfrmMain::SendPleaseDrink(int32_t MerchantId, int32_t N, int32_t M) {
   SendMsg(CS_PLEASE_DRINK, 0, 0, 0, 0, std::to_string(MerchantId) + "/" + std::to_string(N) + "/" + std::to_string(M));
+}
+void TfrmMain::OpenDrinkDialog(int32_t MerchantId, int Kind, const std::string& Text) {
+  if (CurMerchantId != MerchantId) CurMerchantId = MerchantId;
+  if (Services.Dialogs) Services.Dialogs->SetDrinkNpcText(Kind, Text);
+}
+void TfrmMain::SendBoxOpen(int32_t BoxId, int32_t KeyId) { SendMsg(CS_BOX_OPEN, BoxId, 0, 0, 0, std::to_string(KeyId)); }
+void TfrmMain::SendBoxSpin(uint16_t Param) { SendDefMsg(CS_BOX_SPIN, 0, Param, 0, 0); }
+void TfrmMain::SendBoxTake(int32_t Recog, uint16_t Param) { SendDefMsg(CS_BOX_TAKE, Recog, Param, 0, 0); }
+void TfrmMain::SendBoxRandom(int32_t Recog, uint16_t Param, uint16_t Tag) {
+  SendDefMsg(CS_BOX_RANDOM, Recog, Param, Tag, 0);
 }
 
 // Hero and pet keys, door, NPC and ranking requests sent from input.

@@ -10,6 +10,7 @@
 #include "client/main/item_messages.h"
 #include "client/main/login_answers.h"
 #include "client/main/map_messages.h"
+#include "client/main/npc_game_messages.h"
 #include "client/main/npc_messages.h"
 #include "client/main/player_state_messages.h"
 #include "client/main/world_messages.h"
@@ -139,7 +140,7 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings()};
+          CharacterMessageBindings(), NpcGameMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {
@@ -236,7 +237,7 @@ void TServerDispatcher::ReportUnhandled(const TMessageHeader& msg) {
 }
 
 void TServerIntake::Timer1Timer() {
-  if (Intake.Tick(Dispatcher)) {
+  if (Intake.TickWith(Dispatcher)) {
     RunPriceQuery(host_);
   }
 }

@@ -103,6 +103,7 @@ void TDControl::Leave() { Fire(OnLeave, this); }
 void TDControl::Enter() { Fire(OnEnter, this); }
 
 bool TDControl::HitTest(int X, int Y) {
+  TakePendingPictureSize();
   if (X < GLeft || X >= GLeft + GWidth || Y < GTop || Y >= GTop + GHeight) return false;
   if (OnInRealArea) {
     bool isRealArea = true;
@@ -290,10 +291,26 @@ void TDControl::SetImage(THGImages* Library, int Index) {
   ImageIndex = Index;
   int w = 0;
   int h = 0;
-  if (PictureSize(w, h)) {
+  PictureSizePending = !PictureSize(w, h);
+  if (!PictureSizePending) {
     GWidth = w;
     GHeight = h;
   }
+}
+
+void TDControl::TakePendingPictureSize() {
+  if (!PictureSizePending) return;
+  // A size given since then stands.
+  if (GWidth != 0 || GHeight != 0) {
+    PictureSizePending = false;
+    return;
+  }
+  int w = 0;
+  int h = 0;
+  if (!PictureSize(w, h)) return;
+  GWidth = w;
+  GHeight = h;
+  PictureSizePending = false;
 }
 
 void TDControl::PaintFrame(TDXTexture* dsurface, int Left, int Top, int Width, int Height) {
@@ -314,6 +331,7 @@ void TDControl::PaintChildren(TDXTexture* dsurface) {
 }
 
 void TDControl::DirectPaint(TDXTexture* dsurface) {
+  TakePendingPictureSize();
   PaintFrame(dsurface, ParentToScreenX(GLeft), ParentToScreenY(GTop), GWidth + 1, GHeight + 1);
   if (OnDirectPaint) {
     OnDirectPaint(this, dsurface);

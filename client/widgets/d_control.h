@@ -94,6 +94,7 @@ class TDControl {
   std::string ImageLibraryName;
   THGImages* ImageLibrary = nullptr;
   int32_t ImageIndex = 0;
+  bool PictureSizePending = false;
   bool BackgroundClickHandled = false;
   int32_t UserData1 = 0;
   int32_t UserData2 = 0;
@@ -149,6 +150,9 @@ class TDControl {
 
   // The picture at ImageIndex of ImageLibrary: its size, false when there is none.
   bool PictureSize(int& Width, int& Height) const;
+  // A widget sized by its picture while the picture was not there yet (its
+  // library still coming) takes the size once the picture is there.
+  void TakePendingPictureSize();
 
  protected:
   // The Boolean events of the base, asked of the visible children last to first.

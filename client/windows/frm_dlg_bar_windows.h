@@ -33,6 +33,15 @@ class TFrmDlgBarWindows final : public IBarWindows {
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
+  // The quest log's and the guide's bar buttons, set while those windows live.
+  std::function<void()> QuestToggle;
+  std::function<void()> GuideToggle;
+  void QuestButtonClick() override {
+    if (QuestToggle) QuestToggle();
+  }
+  void TaskButtonClick() override {
+    if (GuideToggle) GuideToggle();
+  }
 
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;

@@ -24,10 +24,7 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DHeroWindrago", "龙"},
     {"DDealDlg", "交易"},
     {"DDealRemoteDlg", ""},
-    {"DBrwuwj", "任务文件"},
-    {"DTaskWJ", "提示文件"},
     {"DShop", "商铺"},
-    {"DBoxs", "宝箱"},
     {"DWBooth", "个人摊位"},
     {"DWBoothS", "查看摊位"},
     {"DWSellOff", "寄售出售窗口"},
@@ -35,11 +32,7 @@ constexpr TPlainWindow kPlainWindows[] = {
     {"DHorse", "Horse"},
     {"Clewattribute", ""},
     {"DSelfSoul", ""},
-    {"DPlayDrink", "斗酒"},
     {"DTaskAdd", "穿戴使用提示"},
-    {"DWPleaseDrink", "请酒"},
-    {"DHiddenDragon", "潜龙笔记"},
-    {"DHiddenDragonNpc", "潜龙NPC"},
 };
 
 }  // namespace

@@ -30,7 +30,9 @@ int main() {
   bool firstFrame = true;
   auto token = app.AddPumpHandler([&] {
     uint32_t now = plat::clock::GetTickCount();
-    if (firstFrame || now - lastFrame >= 16) {
+    // A window on which nothing changed is looked at less often.
+    const uint32_t interval = background->Settled() ? 100 : 16;
+    if (firstFrame || now - lastFrame >= interval) {
       firstFrame = false;
       lastFrame = now;
       background->Render();

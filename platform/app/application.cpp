@@ -150,7 +150,18 @@ void Application::ProcessMessages() { PumpOnce(); }
 
 void Application::Run() {
   while (!state_->terminated)
-    if (!PumpOnce()) clock::Sleep(1);
+    if (!PumpOnce()) IdleWait();
+}
+
+void Application::IdleWait() {
+  uint32_t wait = kIdleWaitMs;
+  const uint32_t now = clock::GetTickCount();
+  for (const Timer* t : state_->timers) {
+    if (!t || !t->enabled_ || t->interval_ == 0 || !t->OnTimer) continue;
+    const uint32_t passed = clock::TicksSince(now, t->periodStart_);
+    wait = std::min(wait, passed >= t->interval_ ? 0u : t->interval_ - passed);
+  }
+  if (wait > 0) clock::Sleep(wait);
 }
 
 void Application::Terminate() { state_->terminated = true; }

@@ -34,8 +34,11 @@ class Application {
   // Handles the window events queued now, then the pump handlers, then every
   // due timer once. Re-entrant: a handler may call it again (modal loops).
   void ProcessMessages();
-  // Pumps messages until Terminated(), sleeping 1 ms whenever nothing was due.
+  // Pumps messages until Terminated(). A pass with nothing to do sleeps until
+  // the next timer is due, at most kIdleWaitMs (window events and pump
+  // handlers such as socket polls wait at most that long).
   void Run();
+  static constexpr uint32_t kIdleWaitMs = 10;
   // Asks the loop to end; Run() returns after the current pass.
   void Terminate();
   // True once Terminate() was called.
@@ -111,6 +114,7 @@ class Application {
   void HandleText(const SDL_Event& event);
   void HandleMouse(const SDL_Event& event);
   bool FireDueTimers();
+  void IdleWait();
   void Compact();
   void Activate(Window* window);
   void DropRoles(Window* window);

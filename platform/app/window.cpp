@@ -148,6 +148,8 @@ void Window::SetFullScreen(bool on) {
 
 void Window::Minimize() { SDL_MinimizeWindow(Sdl(window_)); }
 
+bool Window::Minimized() const { return window_ && (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_MINIMIZED) != 0; }
+
 void Window::SetFocus() {
   if (!visible_) return;
   SDL_RaiseWindow(Sdl(window_));

@@ -79,6 +79,8 @@ class Window {
   bool FullScreen() const { return fullScreen_; }
   // Minimizes the window.
   void Minimize();
+  // True while minimized.
+  bool Minimized() const;
   // Raises the window and gives it the keyboard focus; it becomes active.
   void SetFocus();
 

@@ -10,6 +10,7 @@
 
 #include "platform/app/window.h"
 #include "platform/text/text.h"
+#include "platform/ui/form.h"
 #include "platform/ui/form_text.h"
 
 namespace plat::ui {
@@ -90,6 +91,7 @@ void Picture::Draw(float x, float y) {
                  pixels_.pixels.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     context_ = current;
+    TexturesChanged();
   }
   WholeFormClip clip;
   ImVec2 a = FormPoint(x, y);

@@ -6,7 +6,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -22,17 +26,42 @@ namespace {
 
 constexpr float kFontPixels = 12.0f;
 
-// The bytes of a font file, read once for every form and font rebuild.
-std::shared_ptr<std::vector<char>> FontData(const std::string& path) {
-  static std::map<std::string, std::shared_ptr<std::vector<char>>> cache;
+// A font file mapped once for every form and font rebuild: only the pages of
+// the tables and glyphs that are used come into memory.
+class FontBytes {
+ public:
+  explicit FontBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data_ = static_cast<char*>(p);
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~FontBytes() {
+    if (data_) ::munmap(data_, size_);
+  }
+  FontBytes(const FontBytes&) = delete;
+  FontBytes& operator=(const FontBytes&) = delete;
+  char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+std::shared_ptr<FontBytes> FontData(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<FontBytes>> cache;
   auto& data = cache[path];
   if (data) return data;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  auto size = static_cast<std::streamoff>(in.tellg());
-  if (!in || size <= 0) return nullptr;
-  auto bytes = std::make_shared<std::vector<char>>(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(bytes->data(), size)) return nullptr;
+  auto bytes = std::make_shared<FontBytes>(path);
+  if (!bytes->data()) return nullptr;
   data = bytes;
   return data;
 }
@@ -92,7 +121,43 @@ class FrameBatch {
   bool keyed_ = false;
 };
 
+uint64_t g_textureGeneration = 0;
+
+// A digest of what a frame draws: the same digest draws the same pixels.
+uint64_t FrameDigest(const ImDrawData& data, int w, int h) {
+  uint64_t d = 1469598103934665603ull;
+  auto mix = [&d](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) d = (d ^ b[i]) * 1099511628211ull;
+  };
+  mix(&w, sizeof w);
+  mix(&h, sizeof h);
+  mix(&g_textureGeneration, sizeof g_textureGeneration);
+  mix(&data.DisplayPos, sizeof data.DisplayPos);
+  mix(&data.DisplaySize, sizeof data.DisplaySize);
+  mix(&data.FramebufferScale, sizeof data.FramebufferScale);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    mix(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    mix(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+      mix(&cmd.TextureId, sizeof cmd.TextureId);
+      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+      const bool callback = cmd.UserCallback != nullptr;
+      mix(&callback, sizeof callback);
+    }
+  }
+  return d;
+}
+
 }  // namespace
+
+bool FormShortcuts = true;
+
+void TexturesChanged() { ++g_textureGeneration; }
 
 void UseGlyphs(std::u32string_view text) {
   if (g_building) g_building->Use(text);
@@ -115,7 +180,7 @@ struct Form::State {
   app::Application::Token hook = 0;
   app::Application::Token pump = 0;
   std::optional<FontFile> font = FindCjkFont();
-  std::shared_ptr<std::vector<char>> fontData = font ? FontData(font->path) : nullptr;
+  std::shared_ptr<FontBytes> fontData = font ? FontData(font->path) : nullptr;
   FormText text;
   ImVector<ImWchar> ranges;
   bool deviceReady = false;
@@ -133,6 +198,12 @@ struct Form::State {
   // The window's drawable size at the last buffer swap (0: none yet).
   int swappedW = 0;
   int swappedH = 0;
+  // What the frame on show draws; a frame that draws the same is not drawn
+  // again unless the window was exposed.
+  uint64_t shownDigest = 0;
+  bool shown = false;
+  int framesShown = 0;
+  bool unchanged = false;  // the last frame built drew nothing new
 
   void Swap() {
     SDL_GL_SwapWindow(window);
@@ -191,6 +262,7 @@ struct Form::State {
     }
     if (!loaded) io.Fonts->AddFontDefault();
     if (deviceReady) ImGui_ImplOpenGL3_CreateFontsTexture();
+    TexturesChanged();
     text.dirty = false;
   }
 
@@ -297,6 +369,10 @@ Form::~Form() {
 
 bool Form::Building() const { return state_->building; }
 
+int Form::FramesShown() const { return state_->framesShown; }
+
+bool Form::Settled() const { return state_->unchanged && state_->events.empty() && !state_->exposed; }
+
 void Form::AfterFrame(std::function<void()> action) {
   if (state_->building) {
     state_->afterFrame.push_back(std::move(action));
@@ -307,6 +383,12 @@ void Form::AfterFrame(std::function<void()> action) {
 
 void Form::Render() {
   State& s = *state_;
+  // A minimized window is not built: it is exposed again when restored.
+  if (window_.Minimized() && !s.building) {
+    s.unchanged = true;
+    return;
+  }
+  const bool exposed = s.exposed;
   s.exposed = false;
   s.redrawIn = 0;
   if (s.building) {
@@ -352,14 +434,26 @@ void Form::Render() {
     ImGui::Render();
     int w = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
     int h = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
-    if (window_.Visible() && !s.text.dirty) s.SwapAfterResize();  // right before the frame's own swap
-    State::ClearWindow(w, h);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (s.text.dirty) {
-      s.redrawIn = 2;  // texts the font lacks: built again with them unless the owner renders first
-    } else if (window_.Visible()) {
-      s.SaveSnapshot(w, h);
-      s.Swap();
+    const uint64_t digest = FrameDigest(*ImGui::GetDrawData(), w, h);
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(s.window, &drawableW, &drawableH);
+    const bool unchanged = FormShortcuts && s.shown && !exposed && digest == s.shownDigest && !s.text.dirty &&
+                           window_.Visible() && drawableW == s.swappedW && drawableH == s.swappedH;
+    s.unchanged = unchanged;
+    if (!unchanged) {
+      if (window_.Visible() && !s.text.dirty) s.SwapAfterResize();  // right before the frame's own swap
+      State::ClearWindow(w, h);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      if (s.text.dirty) {
+        s.redrawIn = 2;  // texts the font lacks: built again with them unless the owner renders first
+        s.shown = false;
+      } else if (window_.Visible()) {
+        s.SaveSnapshot(w, h);
+        s.Swap();
+        s.shownDigest = digest;
+        s.shown = true;
+        ++s.framesShown;
+      }
     }
   }
   std::vector<std::function<void()>> actions;

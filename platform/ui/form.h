@@ -8,6 +8,12 @@
 
 namespace plat::ui {
 
+// Off: every built frame is drawn and shown, even one that draws what is on
+// show already.
+extern bool FormShortcuts;
+// Called when a texture that frames draw from was made or remade.
+void TexturesChanged();
+
 // A desktop window whose contents are built each frame from the controls of
 // controls.h inside OnBuild. It has its own OpenGL context and its own
 // control state; input on its window goes to its controls, except while a
@@ -37,6 +43,12 @@ class Form {
   void AfterFrame(std::function<void()> action);
   // True while OnBuild runs.
   bool Building() const;
+  // Frames drawn and shown so far; a frame that draws what is on show
+  // already is not drawn again.
+  int FramesShown() const;
+  // True when the last frame built drew what was on show already and no
+  // window event waits: a caller may build frames less often then.
+  bool Settled() const;
 
  private:
   struct State;

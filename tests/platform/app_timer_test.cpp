@@ -139,10 +139,22 @@ TEST_F(AppTimer, RunPumpsAndSleepsUntilTerminated) {
     if (++fired == 3) app.Terminate();
   });
   EXPECT_FALSE(app.Terminated());
-  app.Run();  // idle passes sleep 1 ms, which advances the manual clock
+  app.Run();  // idle passes wait on the manual clock until the timer is due
   EXPECT_TRUE(app.Terminated());
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(plat::clock::GetTickCount(), 1015u);
+}
+
+// An idle loop does not spin: it waits for the next due timer, and at most
+// the idle wait, so that pump handlers still poll.
+TEST_F(AppTimer, IdlePassesWaitForTheNextTimerNotSpin) {
+  int passes = 0;
+  Application::Token token = app.AddPumpHandler([&] { ++passes; });
+  Timer t(35, true, [&] { app.Terminate(); });
+  app.Run();
+  app.RemovePumpHandler(token);
+  EXPECT_EQ(plat::clock::GetTickCount(), 1035u);
+  EXPECT_EQ(passes, 5);  // at 1000, 1010, 1020, 1030 and 1035
 }
 
 TEST_F(AppTimer, ExceptionsGoToTheHandlerAndTheLoopGoesOn) {

@@ -203,4 +203,34 @@ TEST(UiForm, InputBoxOutlivesItsOwner) {
   EXPECT_EQ(app.ModalWindow(), nullptr);
 }
 
+// A frame that draws what is on show already is built but not drawn and
+// shown again; a changed text is; without the shortcut every frame is.
+TEST(UiForm, AFrameThatDrawsWhatIsOnShowIsNotShownAgain) {
+  LeakCheckPause driverAllocations;
+  app_test::KeepVideoLoaded();
+  plat::app::Application app;
+  plat::ui::Form form("still", 200, 80);
+  form.Window().Show();
+  std::string text = "one";
+  int built = 0;
+  form.OnBuild = [&] {
+    ++built;
+    plat::ui::Label(text);
+  };
+  form.Render();
+  ASSERT_EQ(form.FramesShown(), 1);
+  form.Render();
+  EXPECT_EQ(form.FramesShown(), 1);
+  EXPECT_TRUE(form.Settled());
+  text = "two";
+  form.Render();
+  EXPECT_EQ(form.FramesShown(), 2);
+  EXPECT_FALSE(form.Settled());
+  plat::ui::FormShortcuts = false;
+  form.Render();
+  plat::ui::FormShortcuts = true;
+  EXPECT_EQ(form.FramesShown(), 3);
+  EXPECT_EQ(built, 4);
+}
+
 }  // namespace

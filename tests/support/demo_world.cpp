@@ -10,6 +10,7 @@
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_npc_games.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
@@ -246,19 +247,14 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 390, 228, 176, UiPiece::kPanel, "对方交易"},
     {"Prguse_16", 180, 628, 453, UiPiece::kPanel, "行会"},
     {"Prguse_16", 204, 608, 327, UiPiece::kPanel, "行会公告"},
-    {"Prguse_16", 270, 332, 390, UiPiece::kPanel, "任务"},
-    {"ui", 1260, 376, 305, UiPiece::kPanel, "任务"},
     {"ui", 2710, 376, 305, UiPiece::kPanel, "新任务"},
     {"Prguse3_16", 298, 628, 404, UiPiece::kPanel, "商铺"},
-    {"Prguse3_16", 520, 304, 260, UiPiece::kPanel, "宝箱"},
     {"L_Prguse", 5, 280, 313, UiPiece::kPanel, "摆摊"},
     {"Prguse3_16", 209, 208, 200, UiPiece::kPanel, "寄售"},
     {"Prguse3_16", 277, 304, 215, UiPiece::kPanel, "寄售列表"},
     {"Prguse_16", 730, 256, 253, UiPiece::kPanel, "强化"},
     {"Prguse3_16", 492, 262, 282, UiPiece::kPanel, "坐骑"},
     {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
-    {"Prguse2_16", 341, 300, 200, UiPiece::kPanel, "喝酒"},
-    {"Prguse2_16", 340, 300, 200, UiPiece::kPanel, "请酒"},
     {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
     // The state windows' fashion toggle.
     {"ui", 2792, 40, 36, UiPiece::kButton, "时装"},
@@ -296,6 +292,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
+  AddNpcGamePictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];

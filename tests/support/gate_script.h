@@ -134,6 +134,8 @@ void AddCharacterAnswers(GateScript& s);
 std::vector<TGameItem> DemoCharacterBagItems();
 // The group, guild, ranking and hero-choice answers of the default script.
 void AddSocialRules(GateScript& s);
+// The quests and guide, treasure box, drinking contest and notes of the default script.
+void AddNpcGameRules(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -148,6 +150,8 @@ inline constexpr int32_t kGroundItemId = 400001;
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
 inline constexpr int32_t kCertification = 73125;
+// The treasure box, its key and its first prize; the drinking NPC and the wine.
+inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell

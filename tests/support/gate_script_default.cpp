@@ -381,6 +381,7 @@ GateScript DefaultGateScript() {
   AddGameGate(s);
   AddCharacterAnswers(s);
   AddSocialRules(s);
+  AddNpcGameRules(s);
   return s;
 }
 

@@ -101,6 +101,13 @@ TEST(DispatchTableTest, ProductBindingsAndTheIdentsStillWithoutHandler) {
   for (uint16_t ident : {SC_MAP_CHANGE_BEGIN, SC_SERVER_CONFIG, SC_PET_BUTTON, SC_TEXT_LIST, SC_HERO_BAG_SIZE}) {
     EXPECT_NE(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
   }
+  // The quest log and guide, treasure box, notes, drinking and dice messages.
+  for (uint16_t ident : {SC_QUEST_FLAG_OFF, SC_QUEST_OPEN, SC_QUEST_TAB, SC_QUEST_LIST_TEXT, SC_QUEST_DETAIL_TEXT,
+                         SC_GUIDE_TEXT, SC_QUEST_REQUEST, SC_BOX_ITEMS, SC_BOX_OPEN, SC_BOX_RESULT, SC_BOX_ITEM_MOVE,
+                         SC_BOX_CLOSE, SC_LIE_DRAGON, SC_DRINK_NPC_SAY, SC_DRINK_GAME_OPEN, SC_DRINK_ROUND,
+                         SC_DRINK_STATE, SC_DRINK_GAME_CLOSE, SC_EXCHANGE_CLEAR, SC_EXCHANGE_BACK, SC_DICE_GAME}) {
+    EXPECT_NE(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
+  }
   // The list of identifiers that other families still have to serve.
   const std::vector<uint16_t> unbound = dispatcher.UnboundIdents();
   std::string names;

@@ -171,3 +171,58 @@ TEST_F(FrameStepTest, CountdownStepsNoCloserThanASecond) {
 }
 
 }  // namespace
+
+// On the OpenGL device, the frame drawn with the frame shortcuts on and off
+// has the same pixels: by night, at full light, in full darkness and with a
+// tint that is not opaque.
+TEST_F(FrameStepTest, FrameShortcutsKeepEveryPixel) {
+  TfrmMain& m = MakeWithServices();
+  GameEngine->SetDriverFactory([] { return plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl); });
+  PlaySoundThread.reset();
+  m.FormActivate();
+  if (!DeviceReady && !GameEngine->Gfx_CheckDevice()) GTEST_SKIP() << "no OpenGL device";
+  TDXDrawCanvas& canvas = *m.DrawCanvas;
+  TDXRenderTargetTexture light(&canvas), frame(&canvas);
+  for (TDXRenderTargetTexture* t : {&light, &frame}) {
+    t->SetSize(TPoint{GameScreenWidth + 20, GameScreenHeight + 20});
+    ASSERT_TRUE(t->SetActive(true));
+  }
+  world.light = light.Target;
+  world.frame = frame.Target;
+  world.lightTexture = &light;
+  world.frameTexture = &frame;
+  // Lights of both kinds the scene adds, and a world with opaque, soft and
+  // additive parts and holes the alpha test drops.
+  world.onDrawLighting = [&] {
+    canvas.FillRectColor(TRect{40, 30, 300, 260}, 0xFF906030, 104);
+    canvas.FillRectColor(TRect{200, 100, 500, 400}, 0xFFFFFFFF, 104);
+  };
+  world.onDrawWorld = [&] {
+    canvas.FillRectColor(TRect{0, 0, GameScreenWidth, GameScreenHeight - 100}, 0xFF408020, 122);
+    canvas.FillRectColor(TRect{100, 50, 400, 350}, 0x80C02060, 2);
+    canvas.FillRectColor(TRect{250, 200, 600, 500}, 0xFF303030, 100);
+  };
+  overlay.play = true;
+  DarknessOn = true;
+  auto drawn = [&](bool shortcuts, uint32_t tint) {
+    FrameShortcuts = shortcuts;
+    world.tint = tint;
+    clock.Advance(31);
+    m.TimerRunTimer();
+    FrameShortcuts = true;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    GameEngine->GetDevice()->ReadBackBuffer(px, w, h);
+    return px;
+  };
+  for (uint32_t tint : {0xFF64646Eu, 0xFFFFFFFFu, 0xFF000000u, 0x80FFFFFFu}) {
+    SCOPED_TRACE(tint);
+    const std::vector<uint32_t> on = drawn(true, tint), off = drawn(false, tint);
+    ASSERT_FALSE(on.empty());
+    EXPECT_TRUE(on == off);
+    EXPECT_NE(std::count(on.begin(), on.end(), on[0]), static_cast<ptrdiff_t>(on.size()));
+  }
+  world.light = world.frame = nullptr;
+  world.lightTexture = world.frameTexture = nullptr;
+  DarknessOn = false;
+}

@@ -161,6 +161,26 @@ TEST_F(IntakeTest, ClearInsideAHandlerDropsTheOldText) {
   EXPECT_EQ(packets, (std::vector<std::string>{"reconnect", "fresh"}));
 }
 
+// Packets are cut in place: one whose handler empties the buffers (a new
+// connection made inside a modal box) still reads its own text to the end of
+// the call, and the text after it is dropped.
+TEST_F(IntakeTest, APacketOutlivesAClearMadeByItsHandler) {
+  const std::string body = "reconnect" + std::string(300, 'b');
+  std::vector<std::string> seen;
+  auto sink = [&](std::string_view p) {
+    if (p.starts_with("reconnect")) {
+      intake.Clear();
+      intake.Receive("#fresh!" + std::string(5000, 'x'));
+    }
+    seen.emplace_back(p);
+  };
+  intake.Receive("#" + body + "!#stale!");
+  EXPECT_TRUE(intake.Tick(sink));
+  EXPECT_TRUE(intake.PacketBuffer.empty());
+  intake.Tick(sink);
+  EXPECT_EQ(seen, (std::vector<std::string>{body, "fresh"}));
+}
+
 TEST_F(IntakeTest, WorksOnTheWindowsBuffers) {
   std::string recv, packets;
   TPacketIntake windowIntake(recv, packets);

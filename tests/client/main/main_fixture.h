@@ -75,16 +75,22 @@ class FakeWorld : public IMainWorld {
     if (onUpdate) onUpdate();
   }
   bool PlayerAlive() override { return alive; }
-  uint32_t SceneTintColor() override { return 0x202020; }
+  uint32_t SceneTintColor() override { return tint; }
   TovikTargetPtr LightTarget() override { return light; }
   TovikTargetPtr TileTarget() override { return tiles; }
   TovikTargetPtr FrameTarget() override { return frame; }
-  TDXTexture* FrameTexture() override { return nullptr; }
+  TDXTexture* FrameTexture() override { return frameTexture; }
   TDXTexture* LightTexture() override { return lightTexture; }
-  void DrawLighting() override { log_.push_back("DrawLighting"); }
+  void DrawLighting() override {
+    log_.push_back("DrawLighting");
+    if (onDrawLighting) onDrawLighting();
+  }
   bool MapViewMoved() override { return moved; }
   void DrawTileLayer() override { log_.push_back("DrawTileLayer"); }
-  void DrawWorld() override { log_.push_back("DrawWorld"); }
+  void DrawWorld() override {
+    log_.push_back("DrawWorld");
+    if (onDrawWorld) onDrawWorld();
+  }
   int ShakeOffset() override { return 0; }
   void ResetDrawnMapRect() override { log_.push_back("ResetDrawnMapRect"); }
   void ClearActors() override { log_.push_back("ClearActors"); }
@@ -110,6 +116,9 @@ class FakeWorld : public IMainWorld {
   bool moved = false;
   TovikTargetPtr light, tiles, frame;
   TDXTexture* lightTexture = nullptr;
+  TDXTexture* frameTexture = nullptr;
+  uint32_t tint = 0x202020;
+  std::function<void()> onDrawLighting, onDrawWorld;
   std::function<void()> onUpdate;
 
  private:
@@ -174,7 +183,7 @@ class FakeDialogs : public IMainDialogs {
   bool ChatPasswordMask() override { return mask; }
   void HideChatEdit() override {}
   void FocusChatEdit() override { log_.push_back("FocusChatEdit"); }
-  void OpenDrinkDialog(const std::string&) override {}
+  void SetDrinkNpcText(int, const std::string&) override {}
   void TakeChosenDrinkCup() override {}
   int SellDlgMode() override { return sellMode; }
   void HideSignIcon() override {}

@@ -25,6 +25,7 @@
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/npc_game_windows.h"
 #include "client/world/actor_host.h"
 #include "client/world/auto_play_host.h"
 #include "client/world/magic_eff_factory.h"
@@ -95,6 +96,12 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TServerIconButtons.ParentByCode",
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
       {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
+      {"TFrmDlgBarWindows.QuestToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->QuestToggle; }},
+      {"TFrmDlgBarWindows.GuideToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->GuideToggle; }},
+      {"NpcGameWindows.Quest", [] { return NpcGameWindows.Quest != nullptr; }},
+      {"NpcGameWindows.Box", [] { return NpcGameWindows.Box != nullptr; }},
+      {"NpcGameWindows.Notes", [] { return NpcGameWindows.Notes != nullptr; }},
+      {"NpcGameWindows.Drink", [] { return NpcGameWindows.Drink != nullptr; }},
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
       {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},

@@ -44,6 +44,24 @@ TEST_F(Control, HitTestEdgesPictureAndRealArea) {
   EXPECT_FALSE(c.HitTest(11, 21));
 }
 
+TEST_F(Control, APictureThatComesLaterGivesItsSize) {
+  THGImages* lib = host.AddLibrary("Prguse2");
+  TDButton close, sized;
+  close.GLeft = sized.GLeft = 10;
+  close.SetImage(lib, 279);  // the library is still coming
+  sized.SetImage(lib, 280);
+  sized.GWidth = sized.GHeight = 30;  // a size given after the picture stands
+  EXPECT_EQ(close.GWidth, 0);
+  EXPECT_FALSE(close.HitTest(15, 5));
+  host.AddPicture(lib, 279, {16, 16});
+  host.AddPicture(lib, 280, {16, 16});
+  EXPECT_TRUE(close.HitTest(15, 5));
+  EXPECT_EQ(close.GWidth, 16);
+  EXPECT_EQ(close.GHeight, 16);
+  EXPECT_TRUE(sized.HitTest(20, 10));
+  EXPECT_EQ(sized.GWidth, 30);
+}
+
 TEST_F(Control, CoordinatesFollowTheParentChain) {
   TDControl root, win, button;
   Place(win, &root, 100, 50, 200, 200);

@@ -71,7 +71,6 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
       {1024, 768,
        {{"DBackground", 0, 0, 1024, 768},
         {"DLoginNew", 133, 534, 140, 39},
-        {"DBrwuwj", 689, 2, 332, 390},
         {"DTaskAdd", 864, 408, -1, -1},
         {"DBottom", 0, 517, 1024, 251},
         {"DEditsay", 208, 232, 610, 14},

@@ -102,7 +102,7 @@ TEST_F(NpcDialogTest, ClosingHidesTheSubWindowsAndGivesItemsBack) {
     Find(name)->SetVisible(true);
   SellDlgItem = MakeItem("木剑", 5, 1);
   DrinkItems[1] = MakeItem("酒", 0, 2);
-  dlg->DMerchantDlgCloseClick();
+  ClickOn(*dlg->DMerchantDlgClose);  // the close button, through the form's widgets
   EXPECT_FALSE(dlg->DMerchantDlg->Visible);
   EXPECT_TRUE(dlg->NpcClickPoints.empty());
   EXPECT_EQ(dlg->NpcDialogText, "");

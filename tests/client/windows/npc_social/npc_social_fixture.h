@@ -19,6 +19,7 @@
 #include "client/windows/npc_social/sell_dialog.h"
 #include "platform/app/application.h"
 #include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/npc_social/npc_game_services_double.h"
 
 class RecordingNpcRequests : public INpcDialogHost {
  public:
@@ -77,6 +78,7 @@ class NpcSocialTest : public BarTest {
     dlg = form->NpcDialog.get();
     goods = &form->AddFamily(std::make_unique<TGoodsMenu>(*form, *dlg));
     sell = &form->AddFamily(std::make_unique<TSellDialog>(*form, *dlg));
+    form->AddFamily(std::make_unique<TDrinkWindow>(*form, npcGames));  // the NPC windows the dialog closes
     form->PlaceGameWindows();
     BarOverlayHost = &overlay_;
     NpcDialogHost = &npc;
@@ -112,4 +114,5 @@ class NpcSocialTest : public BarTest {
   TGoodsMenu* goods = nullptr;
   TSellDialog* sell = nullptr;
   RecordingNpcRequests npc;
+  RecordingNpcGameServices npcGames;
 };

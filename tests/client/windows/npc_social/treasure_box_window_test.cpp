@@ -1,0 +1,274 @@
+#include <set>
+
+#include "client/state/bag_operations.h"
+#include "client/state/library_table.h"
+#include "client/world/actor.h"
+#include "shared/message_codec.h"
+#include "tests/client/windows/npc_social/npc_game_fixture.h"
+
+namespace {
+
+using Sent = std::vector<std::string>;
+
+TGameItem Item(const std::string& name, int32_t id, uint8_t kind = 5) {
+  TGameItem item{};
+  item.Def.Name.Assign(name);
+  item.Def.Kind = kind;
+  item.Def.Look = 1;
+  item.MakeIndex = id;
+  item.Dura = item.DuraMax = 1000;
+  return item;
+}
+
+// A list of `count` prizes with ids 101, 102, ...; the first entry allows `spins`.
+std::string BoxBody(int count, int32_t spins = 3) {
+  std::string body;
+  for (int i = 0; i < count; ++i) {
+    TBoxEntry e{};
+    e.Code = static_cast<uint16_t>(900 + i);
+    e.Amount = i + 1;
+    e.SpinLimit = spins;
+    e.Item = Item("奖品" + std::to_string(i), 101 + i);
+    body += EncodeBuffer(&e, sizeof e) + "/";
+  }
+  return body;
+}
+
+class TreasureBoxTest : public NpcGameTest {
+ protected:
+  void SetUp() override {
+    NpcGameTest::SetUp();
+    me.Name = "勇士";
+    PlayerActor = &me;
+  }
+  void TearDown() override {
+    PlayerActor = nullptr;
+    NpcGameTest::TearDown();
+  }
+  // A box of `type` with `count` prizes, opened.
+  void Open(int type, int count, int32_t spins = 3) {
+    box().ClientGetBoxItems(BoxBody(count, spins), type);
+    box().BoxOpen();
+    box().BoxNewLight = false;
+    Paint();
+  }
+  void Step(uint32_t Ms) {
+    clock_.Advance(Ms);
+    Paint();
+  }
+  TActor me;
+};
+
+TEST_F(TreasureBoxTest, TheKeyOpensTheClosedBoxAndAnEmptyHandGivesItBack) {
+  TGameItem chest = Item("宝箱", 61, 48);
+  chest.Def.Variant = 7;  // the key number
+  box().ShowClosedBox(chest);
+  EXPECT_TRUE(box().DBoxs->Visible);
+  EXPECT_FALSE(box().Belts[0]->Visible);
+
+  HoldingItem = true;
+  HeldItem = Item("铜钥匙", 62, 3);
+  HeldItem.Def.Shape = 8;  // another box's key
+  box().DBoxsClick();
+  EXPECT_TRUE(services.sent.empty());
+  HeldItem.Def.Shape = 7;
+  box().DBoxsClick();
+  EXPECT_EQ(services.sent, (Sent{"open 61 62"}));
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_TRUE(ItemIsEmpty(HeldItem));
+  EXPECT_EQ(box().BoxKeyItem.MakeIndex, 62);
+  EXPECT_TRUE(box().BoxOpening);
+
+  // The opening plays 7 frames of 200 ms, then the prizes show.
+  box().ClientGetBoxItems(BoxBody(9), 0);
+  for (int i = 0; i < 6; ++i) Step(201);
+  EXPECT_TRUE(box().BoxOpening);
+  Step(201);
+  EXPECT_FALSE(box().BoxOpening);
+  EXPECT_TRUE(box().Belts[0]->Visible);
+  EXPECT_TRUE(box().DBoxsTautology->Visible);
+
+  // SC_BOX_CLOSE gives the box and the key back.
+  box().BoxClose();
+  EXPECT_FALSE(box().DBoxs->Visible);
+  int back = 0;
+  for (const TGameItem& item : BagItems) back += item.MakeIndex == 61 || item.MakeIndex == 62;
+  EXPECT_EQ(back, 2);
+
+  services.sent.clear();
+  box().ShowClosedBox(chest);
+  HoldingItem = false;
+  box().DBoxsClick();
+  EXPECT_FALSE(box().DBoxs->Visible);
+  EXPECT_EQ(box().BoxPos, -1);
+}
+
+TEST_F(TreasureBoxTest, ListsAreCutAt20AndAnEmptyListShowsAnEmptyBox) {
+  box().ClientGetBoxItems(BoxBody(25), 3);
+  EXPECT_EQ(box().BoxEntries.size(), 20u);
+  EXPECT_EQ(box().BoxItems[19].MakeIndex, 120);
+
+  box().ClientGetBoxItems("", 1);
+  EXPECT_TRUE(box().BoxEntries.empty());
+  for (const TGameItem& item : box().BoxItems) EXPECT_TRUE(ItemIsEmpty(item));
+  box().BoxOpen();
+  Paint();
+  clock_.Advance(2000);
+  box().DBoxsTautologyClick();  // no entry to read its spins from
+  box().DBoxsBelt1DblClick(box().Belts[8]);
+  EXPECT_TRUE(services.sent.empty());
+  EXPECT_TRUE(box().DBoxs->Visible);
+}
+
+TEST_F(TreasureBoxTest, AnItemMoveOutsideTheBoxChangesNothing) {
+  Open(1, 12);
+  struct Case {
+    uint16_t param, tag;
+  } cases[] = {{3, 12}, {12, 11}, {3, 65535}, {4, 4}};
+  for (const Case& c : cases) {
+    box().BoxItemMove(c.param, c.tag);
+    EXPECT_EQ(box().BoxEntries.size(), 12u) << c.param << "," << c.tag;
+  }
+  box().BoxItems[3] = TGameItem{};
+  box().BoxItemMove(3, 11);
+  EXPECT_EQ(box().BoxEntries.size(), 11u);
+  EXPECT_EQ(box().BoxItems[3].MakeIndex, 112);
+  EXPECT_TRUE(ItemIsEmpty(box().BoxItems[11]));
+  EXPECT_EQ(box().BoxSelTag, 3);
+}
+
+TEST_F(TreasureBoxTest, TheLightRunsEightFastLapsAndStopsAtTheTarget) {
+  Open(0, 9);
+  box().BoxResult(104, 0, 0);  // the prize at place 3
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.sent, (Sent{"spin 0"}));
+  Step(1);
+  EXPECT_EQ(box().BoxPos, 0);  // from the centre the first step wraps and counts a lap
+  EXPECT_EQ(box().BoxLaps, 1);
+  Step(49);
+  EXPECT_EQ(box().BoxPos, 0);
+  Step(2);
+  EXPECT_EQ(box().BoxPos, 1);  // laps 1 to 8 step every 50 ms
+  int steps = 2;
+  while (box().BoxRunning && steps < 200) {
+    Step(401);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 68);
+  EXPECT_EQ(box().BoxLaps, 9);
+  EXPECT_EQ(box().BoxPos, 3);
+}
+
+TEST_F(TreasureBoxTest, ATakenRingPrizeMakesRoomForTheLastOuterPrize) {
+  Open(1, 12, 5);
+  box().BoxResult(104, 0, 0);
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  for (int i = 0; i < 80 && box().BoxRunning; ++i) Step(401);
+  ASSERT_EQ(box().BoxPos, 3);
+  services.sent.clear();
+  box().DBoxsBelt1DblClick(box().Belts[3]);
+  EXPECT_EQ(services.sent, (Sent{"take 1 0"}));
+  EXPECT_TRUE(ItemIsEmpty(box().BoxItems[3]));
+  EXPECT_EQ(box().BoxSelTag, 11);
+  services.sent.clear();
+  for (int i = 0; i < 9; ++i) Step(101);
+  EXPECT_TRUE(services.sent.empty());
+  Step(101);
+  EXPECT_EQ(services.sent, (Sent{"random 112 3 11"}));
+  EXPECT_EQ(box().BoxSelTag, 88);
+}
+
+TEST_F(TreasureBoxTest, AWornOutBoxAndASpinThePlayerCannotPay) {
+  Open(0, 9, 2);
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  box().BoxRunning = false;
+  box().BoxCostKind = 1;
+  box().BoxCostAmount = 500;
+  me.Gold = 499;
+  clock_.Advance(1001);
+  services.sent.clear();
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.boxes, (Sent{"是否确定要再次启动宝箱转盘，这次启动需要[金币500]！", "失败:你身上的金币没有达到500哦！"}));
+  EXPECT_TRUE(services.sent.empty());
+  me.Gold = 500;
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.sent, (Sent{"spin 0"}));
+  box().BoxRunning = false;
+  services.boxes.clear();
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.boxes, (Sent{"宝箱已经损坏，无法再次启动转盘！"}));
+}
+
+TEST_F(TreasureBoxTest, RefreshesCountDownAndEndAtTheFirstSpin) {
+  Open(2, 8);
+  for (int expected = 1; expected <= 3; ++expected) {
+    box().DBoxsTautologClick();
+    EXPECT_EQ(box().BoxRefreshCount, expected);
+    EXPECT_EQ(box().BoxPhase, 88);
+    // The sweep turns the cards and asks for new prizes with the first code.
+    services.sent.clear();
+    for (int i = 0; i < 12 && services.sent.empty(); ++i) Step(101);
+    EXPECT_EQ(services.sent, (Sent{"spin 900"}));
+    box().ClientGetBoxItems(BoxBody(8), 2);
+  }
+  box().DBoxsTautologClick();
+  EXPECT_EQ(box().BoxRefreshCount, 3);
+  EXPECT_FALSE(box().BoxRunning);
+
+  Open(2, 8);
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  box().BoxRunning = false;
+  box().DBoxsTautologClick();
+  EXPECT_EQ(box().BoxRefreshCount, 0);
+}
+
+TEST_F(TreasureBoxTest, TheCardGameShufflesThenTakesThePickedCard) {
+  Open(2, 8);
+  clock_.Advance(1001);
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.sent, (Sent{"spin 0"}));
+  for (int i = 0; i < 60 && box().BoxPhase != 2; ++i) Step(201);
+  ASSERT_EQ(box().BoxPhase, 2);
+  std::set<int32_t> ids;
+  for (int i = 0; i < 8; ++i) ids.insert(box().BoxItems[i].MakeIndex);
+  EXPECT_EQ(ids.size(), 8u);  // the same prizes, in a new order
+  box().BoxResult(0, 0, 0);
+  services.sent.clear();
+  const int32_t picked = box().BoxItems[5].MakeIndex;
+  box().DBoxsBelt1DblClick(box().Belts[5]);
+  EXPECT_EQ(services.sent, (Sent{"take " + std::to_string(picked) + " 0"}));
+  EXPECT_EQ(box().BoxPhase, 3);
+  for (int i = 0; i < 40 && box().BoxPhase != 5; ++i) Step(81);
+  EXPECT_EQ(box().BoxItems[5].MakeIndex, 0);
+  for (int i = 0; i < 40 && box().BoxRunning; ++i) Step(201);
+  EXPECT_FALSE(box().BoxRunning);
+}
+
+TEST_F(TreasureBoxTest, TheGridTakesEverythingAtOnceAndIgnoresDoubleClicks) {
+  Open(3, 20);
+  EXPECT_TRUE(box().Belts[19]->Visible);
+  box().DBoxsBelt1DblClick(box().Belts[0]);
+  EXPECT_TRUE(services.sent.empty());
+  box().DBoxsTautologyClick();
+  EXPECT_EQ(services.sent, (Sent{"take 0 1"}));
+  EXPECT_FALSE(box().DBoxs->Visible);
+}
+
+TEST_F(TreasureBoxTest, FlashPicturesAreEvenFrom600To616) {
+  for (int i = 0; i < 200; ++i) {
+    box().BoxsRandomImg();
+    EXPECT_EQ(box().BoxFlashBase % 2, 0);
+    EXPECT_GE(box().BoxFlashBase, 600);
+    EXPECT_LE(box().BoxFlashBase, 616);
+  }
+  EXPECT_EQ(BoxCostText(0, 5), "[免费]！");
+  EXPECT_EQ(BoxCostText(3, 20), "需要[灵符20]！");
+  EXPECT_EQ(BoxCostText(4, 20), "");
+}
+
+}  // namespace
