@@ -146,6 +146,7 @@ void THGImages::OpenFiles() {
 
     if (ImageCount > 0) {
       const std::size_t present = std::max({WzxOffsets.size(), PakOffsets.size(), AtzOffsets.size()});
+      RetireTextures();
       Slots.clear();
       OtherSlots.clear();
       Slots.resize(std::min(present, static_cast<std::size_t>(ImageCount)));
@@ -155,7 +156,15 @@ void THGImages::OpenFiles() {
   }
 }
 
+void THGImages::RetireTextures() {
+  for (TImageSlot& slot : Slots)
+    if (slot.Texture) RetiredTextures.push_back(std::move(slot.Texture));
+  for (auto& [index, slot] : OtherSlots)
+    if (slot.Texture) RetiredTextures.push_back(std::move(slot.Texture));
+}
+
 void THGImages::CloseFiles() {
+  RetireTextures();
   WzxOffsets.clear();
   PakOffsets.clear();
   AtzOffsets.clear();

@@ -97,6 +97,11 @@ class THGImages {
   // never with a count a header claims.
   std::vector<TImageSlot> Slots;
   std::unordered_map<int32_t, TImageSlot> OtherSlots;
+  // Pictures loaded before the files were closed or opened again (a download
+  // arrived): actors and widgets may still hold them, so they live as long
+  // as the library.
+  std::vector<std::unique_ptr<IImageTexture>> RetiredTextures;
+  void RetireTextures();
   std::vector<uint32_t> WzxOffsets;
   std::vector<uint32_t> PakOffsets;
   std::vector<uint32_t> AtzOffsets;
