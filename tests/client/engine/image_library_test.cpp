@@ -315,6 +315,21 @@ TEST_F(ImageLibraryTest, FreedImageLoadsAgainOnItsNextRequest) {
   EXPECT_TRUE(requests_.log.empty());
 }
 
+TEST_F(ImageLibraryTest, PicturesHeldWhenTheFilesAreClosedOrOpenedAgainStayValid) {
+  const std::vector<LibraryImage> images = {Small(4, 4), Small(6, 6)};
+  Write("Held.pak", test_support::BuildPak(images, PakEncoding::Raw565));
+  auto lib = Open("Held");
+  IImageTexture* first = lib->GetImage(0);
+  ASSERT_NE(first, nullptr);
+  lib->OpenFiles();  // a download arrived: the files are read again
+  IImageTexture* second = lib->GetImage(1);
+  ASSERT_NE(second, nullptr);
+  lib->CloseFiles();
+  // What an actor or a widget still holds can be drawn until the library goes.
+  EXPECT_EQ(first->Width(), 4);
+  EXPECT_EQ(second->Width(), 6);
+}
+
 TEST_F(ImageLibraryTest, PakOpenedLastWinsButWzlImagesComeFirst) {
   const std::vector<LibraryImage> wzlImages = {Small(3, 3)};
   const std::vector<LibraryImage> pakImages = {Small(4, 4), Small(6, 6)};
