@@ -27,6 +27,7 @@
 #include "client/world/play_scene.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
+#include "tests/client/main/demo_gate_fixture.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
@@ -38,56 +39,10 @@ using test_support::TextMsg;
 
 namespace {
 
-class AssistantGateTest : public GateWindowTest {
+class AssistantGateTest : public DemoGateWindowTest {
  protected:
-  AssistantGateTest() : GateWindowTest(test_support::DefaultGateScript(), 5000) {}
-  ~AssistantGateTest() override {
-    HeroActor = nullptr;
-    autoPlayHost.reset();
-    main.reset();
-    FreeDialogForms();
-    overlayHosts.reset();
-    mainWorld.reset();
-    FreeSceneObjects();
-    FocusedControl = nullptr;
-    ResetBarState();
-    ResetAssistantOptions();
-  }
+  TfrmMain& InGame() { return InGameAt(test_support::demo::kCandleX, test_support::demo::kCandleY, "勇士"); }
 
-  // Connected to the gate, the player standing on the candle of the demo map.
-  TfrmMain& InGame() {
-    std::string error;
-    EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-    WriteServerSettings(gate.port(Gate::Login));
-    plat::fs::SetRoot(game.path());
-    CreateSceneObjects();
-    mainWorld = std::make_unique<TMainWorld>();
-    overlayHosts = std::make_unique<TMainOverlayHosts>();
-    TfrmMain& m = Make({&sceneOverlay, mainWorld.get(), nullptr, &realDialogs, &input});
-    autoPlayHost = std::make_unique<TMainAutoPlayHost>(m);
-    CreateDialogForms();
-    PlaySoundThread.reset();  // its thread would move the manual clock
-    m.FormActivate();
-    GuaJiInstance = MakeGuaJi();
-    realDialogs.HideLogo();
-    LoginScene->HideLoginForms();
-    m.FormShow();
-    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
-    using namespace test_support::demo;
-    m.CharName = "勇士";
-    PlayScene->SendMsg(51, 0, kCandleX, kCandleY, 0, 0, 0, TFeature{}, kMapName);
-    PlayScene->SendMsg(50, kPlayerId, kCandleX, kCandleY, 4, 0, 0, TFeature{}, "");
-    sceneOverlay.SwitchScene(stPlayGame);
-    MapTitle = kMapName;
-    return m;
-  }
-
-  std::vector<test_support::GateServer::Received> Got(uint16_t ident) {
-    std::vector<test_support::GateServer::Received> out;
-    for (auto& r : gate.Messages())
-      if (r.header.Ident == ident) out.push_back(r);
-    return out;
-  }
   bool CandleOnTheGround() {
     std::vector<TDropItem*> items;
     PlayScene->ListDropItemsAtCell(test_support::demo::kCandleX, test_support::demo::kCandleY, items);
@@ -107,12 +62,6 @@ class AssistantGateTest : public GateWindowTest {
     }
   }
 
-  TSceneOverlay sceneOverlay;
-  TMainDialogs realDialogs;
-  TMainInput input;
-  std::unique_ptr<TMainWorld> mainWorld;
-  std::unique_ptr<TMainOverlayHosts> overlayHosts;
-  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
 };
 
 TEST_F(AssistantGateTest, TheServersSettingsLoadTheCharactersFileAndPickUpEverythingActs) {

@@ -29,6 +29,7 @@
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
 #include "platform/process/process.h"
+#include "tests/client/main/demo_gate_fixture.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
@@ -39,63 +40,13 @@ using test_support::HeaderMsg;
 
 namespace {
 
-class MiniMapGateTest : public GateWindowTest {
+class MiniMapGateTest : public DemoGateWindowTest {
  protected:
-  MiniMapGateTest() : GateWindowTest(test_support::DefaultGateScript(), 5000) {}
-  ~MiniMapGateTest() override {
-    autoPlayHost.reset();
-    main.reset();
-    FreeDialogForms();
-    overlayHosts.reset();
-    mainWorld.reset();
-    FreeSceneObjects();
-    FocusedControl = nullptr;
-    ResetBarState();
-  }
+  TfrmMain& InGame() { return InGameAt(test_support::demo::kStartX, test_support::demo::kStartY); }
 
-  // Connected to the gate, the player on the demo map in the play scene.
-  TfrmMain& InGame() {
-    std::string error;
-    EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-    WriteServerSettings(gate.port(Gate::Login));
-    plat::fs::SetRoot(game.path());
-    CreateSceneObjects();
-    mainWorld = std::make_unique<TMainWorld>();
-    overlayHosts = std::make_unique<TMainOverlayHosts>();
-    TfrmMain& m = Make({&sceneOverlay, mainWorld.get(), nullptr, &realDialogs, &input});
-    autoPlayHost = std::make_unique<TMainAutoPlayHost>(m);
-    CreateDialogForms();
-    PlaySoundThread.reset();  // its thread would move the manual clock
-    m.FormActivate();
-    GuaJiInstance = MakeGuaJi();
-    realDialogs.HideLogo();
-    LoginScene->HideLoginForms();
-    m.FormShow();
-    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
-    using namespace test_support::demo;
-    PlayScene->SendMsg(51, 0, kStartX, kStartY, 0, 0, 0, TFeature{}, kMapName);
-    PlayScene->SendMsg(50, kPlayerId, kStartX, kStartY, 4, 0, 0, TFeature{}, "");
-    sceneOverlay.SwitchScene(stPlayGame);
-    MapTitle = kMapName;
-    return m;
-  }
-
-  // The messages of `ident` the gate received so far.
-  std::vector<test_support::GateServer::Received> Got(uint16_t ident) {
-    std::vector<test_support::GateServer::Received> out;
-    for (auto& r : gate.Messages())
-      if (r.header.Ident == ident) out.push_back(r);
-    return out;
-  }
 
   TMiniMapWindow& Map() { return *MiniMapWindow(); }
 
-  TSceneOverlay sceneOverlay;
-  TMainDialogs realDialogs;
-  TMainInput input;
-  std::unique_ptr<TMainWorld> mainWorld;
-  std::unique_ptr<TMainOverlayHosts> overlayHosts;
-  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
 };
 
 TEST_F(MiniMapGateTest, TheRealWindowSetsTheMapsWalkAndTheBrowsersStarter) {
