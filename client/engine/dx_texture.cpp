@@ -108,7 +108,32 @@ bool TDXTexture::Lock(uint8_t Mode, TLockInfo& Info) {
   Info.Bits = r.bits;
   Info.Pitch = r.pitch;
   Info.PixelIndex = FormatIndex(Format);
+  if (Mode != 1) NoteWritten(tex, TRect{0, 0, tex->Width(), tex->Height()});
   return true;
+}
+
+bool TDXTexture::LockArea(const TRect& Area, TLockInfo& Info) {
+  auto tex = D3DTexture();
+  if (!tex || locked_) return false;
+  const plat::gfx::Rect area{Area.Left, Area.Top, Area.Right, Area.Bottom};
+  plat::gfx::LockedRect r = tex->Lock(&area, false);
+  if (!r.bits) return false;
+  locked_ = tex;
+  Info.Bits = r.bits;
+  Info.Pitch = r.pitch;
+  Info.PixelIndex = FormatIndex(Format);
+  NoteWritten(tex, Area);
+  return true;
+}
+
+void TDXTexture::NoteWritten(const std::shared_ptr<plat::gfx::Texture>& Tex, const TRect& Area) {
+  if (Tex != cleared_.lock()) return;  // not cleared yet: a Clear takes all of it
+  if (written_.Left >= written_.Right) {
+    written_ = Area;
+    return;
+  }
+  written_ = TRect{std::min(written_.Left, Area.Left), std::min(written_.Top, Area.Top),
+                   std::max(written_.Right, Area.Right), std::max(written_.Bottom, Area.Bottom)};
 }
 
 bool TDXTexture::Unlock() {
@@ -148,10 +173,18 @@ void TDXTexture::SetPixel(int X, int Y, uint32_t Color) { FillSpan(X, Y, X >= 0 
 
 bool TDXTexture::Clear() {
   if (!IsReady()) return false;
+  auto tex = D3DTexture();
+  const TRect all{0, 0, tex->Width(), tex->Height()};
+  const TRect area = tex == cleared_.lock() ? written_ : all;
+  if (area.Left >= area.Right || area.Top >= area.Bottom) return true;
   TLockInfo info;
-  if (!Lock(0, info)) return false;
-  std::memset(info.Bits, 0, static_cast<size_t>(D3DTexture()->Height()) * info.Pitch);
+  if (!LockArea(area, info)) return false;
+  const size_t rowBytes = static_cast<size_t>(area.Right - area.Left) * plat::gfx::BytesPerPixel(tex->GetFormat());
+  for (int y = 0; y < area.Bottom - area.Top; ++y)
+    std::memset(static_cast<uint8_t*>(info.Bits) + static_cast<ptrdiff_t>(y) * info.Pitch, 0, rowBytes);
   Unlock();
+  cleared_ = tex;
+  written_ = TRect{};
   return true;
 }
 
@@ -211,14 +244,14 @@ void TDXTexture::CopyTransparent(int X, int Y, TDXTexture* Source, const TRect& 
   if (w <= 0 || r1 <= r0) return;
   TLockInfo si, di;
   if (!Source->Lock(1, si)) return;
-  if (!Lock(0, di)) {
+  // Only the rectangle written is locked, and so sent to the card.
+  if (!LockArea(TRect{X, Y, X + w, Y + r1 - r0}, di)) {
     Source->Unlock();
     return;
   }
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = static_cast<const uint8_t*>(si.Bits) + static_cast<ptrdiff_t>(row) * si.Pitch;
-    auto* d = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(di.Bits) +
-                                          static_cast<ptrdiff_t>(Y + row - r0) * di.Pitch) + X;
+    auto* d = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(di.Bits) + static_cast<ptrdiff_t>(row - r0) * di.Pitch);
     for (int i = 0; i < w; ++i) {
       if (!labels) {
         uint16_t v;

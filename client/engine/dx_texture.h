@@ -76,6 +76,7 @@ class TDXTexture {
   bool Unlock();
   uint32_t GetPixel(int X, int Y);
   void SetPixel(int X, int Y, uint32_t Color);
+  // Zeroes the pixels; only those written since the last Clear go to the card.
   bool Clear();
   void Fill(uint32_t Color);
   void FillSpan(int X, int Y, int Len, uint32_t Color);
@@ -118,7 +119,16 @@ class TDXTexture {
   void SetState(int Operation);
 
  private:
+  // Locks Area of level 0 for writing.
+  bool LockArea(const TRect& Area, TLockInfo& Info);
+  // Notes Area of the device texture Tex as written since the last Clear.
+  void NoteWritten(const std::shared_ptr<plat::gfx::Texture>& Tex, const TRect& Area);
+
   std::shared_ptr<plat::gfx::Texture> locked_;
+  // The device texture last cleared, and the bounds of what was written into
+  // it since (Left >= Right: nothing).
+  std::weak_ptr<plat::gfx::Texture> cleared_;
+  TRect written_{};
 };
 
 // A texture whose surface is an engine render target.

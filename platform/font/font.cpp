@@ -1,6 +1,10 @@
 #include "platform/font/font.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -142,12 +146,47 @@ FaceFile ResolveFace(std::string_view gbkName) {
   return cjk.path.empty() ? byName : cjk;
 }
 
-// One opened face at one pixel size.
+MappedFile::MappedFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    // Private and writable for readers that take the bytes as their own;
+    // none writes them, so every page stays the file's.
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      data_ = static_cast<uint8_t*>(p);
+      size_ = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(data_, size_);
+}
+
+std::shared_ptr<const MappedFile> MapFontFile(const std::string& path) {
+  static std::mutex m;
+  static std::map<std::string, std::weak_ptr<const MappedFile>> files;
+  std::lock_guard<std::mutex> lock(m);
+  std::weak_ptr<const MappedFile>& slot = files[path];
+  if (auto kept = slot.lock()) return kept;
+  auto file = std::make_shared<const MappedFile>(path);
+  if (!file->data()) return nullptr;
+  slot = file;
+  return file;
+}
+
+// One opened face at one pixel size, read from the shared mapping of its file.
 class Face {
  public:
   Face(std::shared_ptr<Library> lib, const FaceFile& file) : lib_(std::move(lib)) {
     if (!lib_->lib || file.path.empty()) return;
-    if (FT_New_Face(lib_->lib, file.path.c_str(), file.index, &face_) != 0) face_ = nullptr;
+    bytes_ = MapFontFile(file.path);
+    if (!bytes_) return;
+    if (FT_New_Memory_Face(lib_->lib, bytes_->data(), static_cast<FT_Long>(bytes_->size()), file.index, &face_) != 0)
+      face_ = nullptr;
   }
   ~Face() {
     if (face_) FT_Done_Face(face_);
@@ -156,6 +195,7 @@ class Face {
 
  private:
   std::shared_ptr<Library> lib_;
+  std::shared_ptr<const MappedFile> bytes_;  // outlives face_
   FT_Face face_ = nullptr;
 };
 

@@ -113,4 +113,25 @@ class Font {
 
 FaceFile ResolveFace(std::string_view gbkName);
 
+// A font file mapped into memory once per process, for every face and form
+// that reads it: only the pages read come into memory, once. Empty when the
+// file cannot be mapped. The bytes are never written.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The shared mapping of the font file at `path`; nullptr when it cannot be
+// mapped.
+std::shared_ptr<const MappedFile> MapFontFile(const std::string& path);
+
 }  // namespace plat::font

@@ -14,7 +14,8 @@ class RecSurface : public Surface {
 
 class RecTexture : public Texture, public std::enable_shared_from_this<RecTexture> {
  public:
-  RecTexture(int w, int h, int levels, Format f, Pool pool, bool rt) : Texture(w, h, levels, f, pool, rt) {}
+  RecTexture(int w, int h, int levels, Format f, Pool pool, bool rt, std::shared_ptr<std::vector<Rect>> uploads)
+      : Texture(w, h, levels, f, pool, rt), uploads_(std::move(uploads)) {}
   std::shared_ptr<Surface> GetSurfaceLevel0() override {
     // The surface keeps its texture alive, as a level does.
     auto self = shared_from_this();
@@ -23,7 +24,10 @@ class RecTexture : public Texture, public std::enable_shared_from_this<RecTextur
   }
 
  protected:
-  void Upload(const Rect&) override {}
+  void Upload(const Rect& area) override { uploads_->push_back(area); }
+
+ private:
+  std::shared_ptr<std::vector<Rect>> uploads_;
 };
 
 class RecVertexBuffer : public VertexBuffer {
@@ -67,6 +71,7 @@ int RecordingDevice::LiveDefaultPoolResources() {
 void RecordingDevice::ClearRecord() {
   calls_.clear();
   draws_.clear();
+  uploads_->clear();
 }
 
 int RecordingDevice::CountCalls(RecordedCall::Kind kind) const {
@@ -101,7 +106,7 @@ Result RecordingDevice::CreateTexture(int width, int height, int levels, bool re
     levels = 1;
     for (int s = std::max(width, height); s > 1; s /= 2) ++levels;
   }
-  auto t = std::make_shared<RecTexture>(width, height, levels, format, pool, renderTarget);
+  auto t = std::make_shared<RecTexture>(width, height, levels, format, pool, renderTarget, uploads_);
   Track(t, pool);
   texture = t;
   return Result::Ok;

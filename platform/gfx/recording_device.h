@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class RecordingDevice : public DeviceBase {
 
   const std::vector<RecordedCall>& Calls() const { return calls_; }
   const std::vector<RecordedDraw>& Draws() const { return draws_; }
+  // The areas of level 0 sent to the card by texture unlocks, in order.
+  const std::vector<Rect>& Uploads() const { return *uploads_; }
   void ClearRecord();
   int CountCalls(RecordedCall::Kind kind) const;
   // Default-pool resources still alive.
@@ -112,6 +115,7 @@ class RecordingDevice : public DeviceBase {
   std::vector<std::weak_ptr<void>> defaultPool_;
   std::vector<RecordedCall> calls_;
   std::vector<RecordedDraw> draws_;
+  std::shared_ptr<std::vector<Rect>> uploads_ = std::make_shared<std::vector<Rect>>();  // textures outlive the device
   int resets_ = 0;
 };
 

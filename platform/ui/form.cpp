@@ -6,11 +6,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "platform/app/application.h"
+#include "platform/font/font.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/form_text.h"
 
@@ -26,44 +23,18 @@ namespace {
 
 constexpr float kFontPixels = 12.0f;
 
-// A font file mapped once for every form and font rebuild: only the pages of
-// the tables and glyphs that are used come into memory.
-class FontBytes {
- public:
-  explicit FontBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) {
-        data_ = static_cast<char*>(p);
-        size_ = static_cast<size_t>(st.st_size);
-      }
-    }
-    ::close(fd);
-  }
-  ~FontBytes() {
-    if (data_) ::munmap(data_, size_);
-  }
-  FontBytes(const FontBytes&) = delete;
-  FontBytes& operator=(const FontBytes&) = delete;
-  char* data() const { return data_; }
-  size_t size() const { return size_; }
+// The font mappings handed to the atlases. An atlas takes its font bytes as
+// its own (or it copies the whole file) and frees them through the allocator,
+// which leaves these mapped.
+std::set<const void*>& AtlasFontBytes() {
+  static std::set<const void*> bytes;
+  return bytes;
+}
 
- private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
-};
+void* AtlasAlloc(size_t size, void*) { return std::malloc(size); }
 
-std::shared_ptr<FontBytes> FontData(const std::string& path) {
-  static std::map<std::string, std::shared_ptr<FontBytes>> cache;
-  auto& data = cache[path];
-  if (data) return data;
-  auto bytes = std::make_shared<FontBytes>(path);
-  if (!bytes->data()) return nullptr;
-  data = bytes;
-  return data;
+void AtlasFree(void* p, void*) {
+  if (!AtlasFontBytes().contains(p)) std::free(p);
 }
 
 // The form whose frame is being built, for the glyph bookkeeping of the controls.
@@ -180,7 +151,7 @@ struct Form::State {
   app::Application::Token hook = 0;
   app::Application::Token pump = 0;
   std::optional<FontFile> font = FindCjkFont();
-  std::shared_ptr<FontBytes> fontData = font ? FontData(font->path) : nullptr;
+  std::shared_ptr<const font::MappedFile> fontData = font ? font::MapFontFile(font->path) : nullptr;
   FormText text;
   ImVector<ImWchar> ranges;
   bool deviceReady = false;
@@ -256,7 +227,8 @@ struct Form::State {
     if (font && fontData) {
       ImFontConfig config;
       config.FontNo = font->index;
-      config.FontDataOwnedByAtlas = false;
+      config.FontDataOwnedByAtlas = true;
+      AtlasFontBytes().insert(fontData->data());
       loaded = io.Fonts->AddFontFromMemoryTTF(fontData->data(), static_cast<int>(fontData->size()), kFontPixels, &config,
                                               ranges.Data);
     }
@@ -326,6 +298,7 @@ Form::Form(std::string_view caption, int clientWidth, int clientHeight)
   s.gl = SDL_GL_CreateContext(s.window);
   if (!s.gl) throw std::runtime_error(std::string("GL context for a form failed: ") + SDL_GetError());
   ImGuiContext* prevImgui = ImGui::GetCurrentContext();
+  ImGui::SetAllocatorFunctions(AtlasAlloc, AtlasFree);
   s.imgui = ImGui::CreateContext();
   ImGui::SetCurrentContext(s.imgui);
   ImGui::GetIO().IniFilename = nullptr;

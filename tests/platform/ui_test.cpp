@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +12,12 @@
 
 #include "tests/platform/app_events.h"
 #include "tests/support/leak_check.h"
+#include "tests/support/peak_allocation.h"
 
 #include "platform/app/application.h"
 #include "platform/app/timer.h"
 #include "platform/clock/clock.h"
+#include "platform/font/font.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/controls.h"
@@ -26,6 +30,29 @@ TEST(UiForm, FindsAChineseFont) {
   auto font = plat::ui::FindCjkFont();
   ASSERT_TRUE(font.has_value());
   EXPECT_FALSE(font->path.empty());
+}
+
+// The font file is mapped once for the whole process: the forms' atlas and
+// the text faces read it in place, and a form copies none of it.
+TEST(UiForm, FontFileIsMappedOnceAndNotCopied) {
+  LeakCheckPause driverAllocations;
+  auto file = plat::ui::FindCjkFont();
+  ASSERT_TRUE(file.has_value());
+  ASSERT_TRUE(plat::font::Font::Open("宋体", 12, 0));
+  ASSERT_TRUE(plat::font::Font::Open("宋体", 16, plat::font::kBold));
+  plat::app::Application app;
+  std::optional<std::size_t> peak;
+  {
+    test_support::PeakAllocation allocation;
+    plat::ui::Form form("设置", 200, 100);
+    peak = allocation.Peak();
+  }
+  if (peak) EXPECT_LT(*peak, std::filesystem::file_size(file->path) / 2) << "the font file was copied";
+  std::ifstream maps("/proc/self/maps");
+  int mappings = 0;
+  for (std::string line; std::getline(maps, line);)
+    mappings += line.size() > file->path.size() && line.ends_with(" " + file->path);
+  EXPECT_EQ(mappings, 1);
 }
 
 // Every control drawn offscreen for a few frames, with Chinese texts that

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 
 #include "client/engine/blend_codes.h"
 #include "client/engine/dx_image_texture.h"
@@ -114,6 +115,39 @@ TEST(DXTexturePixels, CopyTransparentSkipsZeroPixelsAndClips) {
   other->CopyTransparent(0, 0, src.get(), src->GetClientRect());
   EXPECT_EQ(Raw16(*other, 0, 0), 0);
   dst->CopyTransparent(0, 0, nullptr, TRect{0, 0, 3, 2});
+}
+
+// A surface cleared every frame sends the card only what was written into it
+// since the last clear (a full-screen overlay costs nothing while empty).
+TEST(DXTexturePixels, ClearSendsOnlyTheAreaWrittenSinceTheLastClear) {
+  CanvasFixture f;
+  auto src = f.Texture(3, 2);
+  src->Fill(0x0000FF);
+  auto dst = f.Texture(16, 16);
+  dst->Fill(0x00FF00);
+  auto clearAndSent = [&] {
+    f.Device().ClearRecord();
+    EXPECT_TRUE(dst->Clear());
+    std::string sent;
+    for (const plat::gfx::Rect& r : f.Device().Uploads())
+      sent += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+              std::to_string(r.bottom) + ";";
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) EXPECT_EQ(Raw16(*dst, x, y), 0) << x << "," << y;
+    return sent;
+  };
+  EXPECT_EQ(clearAndSent(), "0,0,16,16;");
+  dst->CopyTransparent(4, 5, src.get(), src->GetClientRect());
+  dst->CopyTransparent(14, 1, src.get(), src->GetClientRect());  // clipped at the right edge
+  EXPECT_EQ(Raw16(*dst, 15, 2), 0xFC00);
+  EXPECT_EQ(clearAndSent(), "4,1,16,7;");
+  EXPECT_EQ(clearAndSent(), "") << "nothing written: nothing sent";
+  dst->SetPixel(0, 0, 0xFFFFFF);  // a whole-surface lock
+  EXPECT_EQ(clearAndSent(), "0,0,16,16;");
+  // A new device texture (after a loss) is cleared whole.
+  dst->SetActive(false);
+  dst->SetActive(true);
+  EXPECT_EQ(clearAndSent(), "0,0,16,16;");
 }
 
 TEST(DXTexturePixels, LabelPicturesCopyWithTheirOutline) {
