@@ -98,6 +98,7 @@ bool TfrmMain::DrawFrame() {
 
   IMainWorld* world = Services.World;
   if (Services.Overlay && world && Services.Overlay->PlaySceneCurrent()) {
+    if (Services.Dialogs) Services.Dialogs->StepAuctionCountdown();
     try {
       world->UpdateScene();
     } catch (const std::exception&) {

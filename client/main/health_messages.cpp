@@ -5,6 +5,7 @@
 #include "client/main/action_pipeline.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/message_records.h"
+#include "client/state/assistant_options.h"
 #include "client/state/debug_out.h"
 #include "client/state/client_globals.h"
 #include "client/windows/server_icon_buttons.h"
@@ -95,6 +96,8 @@ constexpr THandlerBinding kBindings[] = {
 void TMainHealthMsgHost::StartShake(int32_t Cycles) {
   if (PlayScene) PlayScene->StartShake(Cycles);
 }
+
+bool TMainHealthMsgHost::ScreenShakeSwitchOn() { return OptScreenShake; }
 
 void TMainHealthMsgHost::StampStruckTick() { LastStruckTick = plat::clock::GetTickCount(); }
 

@@ -16,10 +16,11 @@ class IHealthMsgHost {
   virtual void StampStruckTick() {}
 };
 
-// The main window's side: the play scene shakes and the combat tick is
-// stamped. The assistant's switch is not built yet (off).
+// The main window's side: the play scene shakes, the assistant's switch is
+// read and the combat tick is stamped.
 class TMainHealthMsgHost final : public IHealthMsgHost {
  public:
   void StartShake(int32_t Cycles) override;
+  bool ScreenShakeSwitchOn() override;
   void StampStruckTick() override;
 };

@@ -295,7 +295,9 @@ void UseItemPrompt(IDispatchHost& host, const M& m) {
   DecodeItemBody(m.Body, p.Item);
   if (UsePrompts.size() >= kMaxUsePrompts) UsePrompts.erase(UsePrompts.begin());
   UsePrompts.push_back(p);
-  if (p.Kind == 1) DeleteBagItem(p.Item.Def.Name.Str(), p.Item.MakeIndex);
+  // Owner 1 offers a hero-bag item: an entry of the player's bag with its name
+  // and id is not the player's to lose here; the server's bag list settles it.
+  if (p.Kind == 1) host.WorldMsgs().SendBagContents();
   host.WorldMsgs().SetWindowVisible(TWorldWindow::DTaskAdd, true);
 }
 

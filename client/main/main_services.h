@@ -137,6 +137,7 @@ class IMainDialogs : public IServerForms {
   virtual bool ShoutsHidden() { return false; }         // DCheckComparisontext
   virtual void AppendGuildChat(const std::string&) {}  // the guild chat window
   virtual void UnlockNpcRequests() {}                   // NpcLockUntil := now
+  virtual void StepAuctionCountdown() {}                // the auction's count-down, in the game
   // The NPC dialog closed (its merchant id then -1).
   virtual void CloseMerchantDialog() = 0;
 };

@@ -3,7 +3,9 @@
 #include "client/engine/sound_list.h"
 #include "client/main/client_idents.h"
 #include "client/main/item_use.h"
+#include "client/main/main_services_dialogs.h"
 #include "client/main/main_window.h"
+#include "client/windows/character/character_family.h"
 #include "client/scenes/draw_screen.h"
 #include "client/windows/bar_state.h"
 #include "platform/app/application.h"
@@ -49,10 +51,8 @@ void TMainBagServices::EatItem(int32_t Slot) {
 void TMainBagServices::HeroEatItem(int32_t Slot) {
   if (frmMain) frmMain->HeroEatItem(Slot);
 }
-void TMainBagServices::EquipFromBag(int32_t, int32_t) {
-  // Every automatic-equip step renews the bag's action tick; the slot
-  // buttons that wear the item belong to the state windows.
-  ItemQueryTick = plat::clock::GetTickCount();
+void TMainBagServices::EquipFromBag(int32_t Who, int32_t Slot) {
+  if (TCharacterFamily* c = CharacterFamily()) c->EquipFromBag(Who, Slot);
 }
 bool TMainBagServices::CtrlHeld() { return plat::app::App().CurrentShiftState() & plat::app::ssCtrl; }
 void TMainBagServices::PlaySound(int32_t Index) { PlaySoundByIndex(Index); }

@@ -14,15 +14,19 @@
 #include "client/main/walk_to.h"
 #include "client/state/world_values.h"
 #include "client/windows/character/bag_family.h"
+#include "client/windows/features/assistant_window.h"
 #include "client/windows/features/browser_window.h"
+#include "client/windows/features/frm_dlg1.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/world/actor.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/frm_dlg_game_windows.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/login_windows.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
 #include "client/windows/npc_social/drink_window.h"
 #include "client/windows/npc_social/npc_game_windows.h"
 #include "client/windows/npc_social/quest_window.h"
@@ -38,6 +42,7 @@ std::unique_ptr<IDialogHost> g_host;
 TMainBagServices g_bag_services;
 TCharacterFamily* g_character = nullptr;
 TMiniMapWindow* g_miniMap = nullptr;
+TFrmDlg1* g_frmDlg1 = nullptr;
 
 TDControl* Find(const std::string& Name) { return FrmDlg ? FrmDlg->FindControl(Name) : nullptr; }
 
@@ -92,19 +97,27 @@ void CreateDialogForms() {
   };
   FrmDlg->AddFamily(std::make_unique<TfrmBrowser>(*FrmDlg)).StartBrowser = plat::process::OpenUrl;
   AddMainSocialWindows();
+  AddMainTradeWindows();
   AddMainNpcGameWindows();
   g_character = &FrmDlg->AddFamily(std::make_unique<TCharacterFamily>(*FrmDlg));
+  AddAssistantWindow();
+  g_frmDlg1 = &FrmDlg->AddFamily(std::make_unique<TFrmDlg1>(*FrmDlg));
+  if (FrmDlg->BarWindows) FrmDlg->BarWindows->ActivityBarRelayout = [] { g_frmDlg1->RelayoutActivityBar(); };
 }
 
 TCharacterFamily* CharacterFamily() { return FrmDlg ? g_character : nullptr; }
 
 TMiniMapWindow* MiniMapWindow() { return FrmDlg ? g_miniMap : nullptr; }
 
+TFrmDlg1* FeatureForm() { return FrmDlg ? g_frmDlg1 : nullptr; }
+
 void FreeDialogForms() {
   SetItemHintSources({});
   BagFamily = nullptr;
   g_miniMap = nullptr;
   g_character = nullptr;
+  ForgetAssistantWindow();
+  g_frmDlg1 = nullptr;
   FrmDlg.reset();
   g_host.reset();
 }
@@ -149,6 +162,11 @@ void TMainDialogs::PlaceLoginWindows() {
 void TMainDialogs::PlaceGameWindows() {
   if (FrmDlg) FrmDlg->PlaceGameWindows();
   if (TMiniMapWindow* m = MiniMapWindow()) m->ApplyLayout();
+  if (TAssistantWindow* a = AssistantWindow()) a->ApplyLayout();
+  if (TFrmDlg1* f = FeatureForm()) {
+    f->ApplyDlg1Layout();
+    f->RelayoutActivityBar();
+  }
 }
 
 void TMainDialogs::ShowServerButtons() {
@@ -178,6 +196,8 @@ void TMainDialogs::CloseGameWindows() {
   if (FrmDlg->GameWindows)
     for (const auto& w : FrmDlg->GameWindows->Windows) w->SetVisible(false);
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
+  ReturnTradeItems();
+  if (TFrmDlg1* f = FeatureForm()) f->CloseWindows();
   if (NpcGameWindows.Box) NpcGameWindows.Box->LeaveGame();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);
@@ -265,3 +285,9 @@ void TMainDialogs::UnlockNpcRequests() {
 }
 void TMainDialogs::CloseMerchantDialog() { Show("DMerchantDlg", false); }
 void TMainDialogs::AppendGuildChat(const std::string& Line) { ::AppendGuildChat(Line); }
+void TMainDialogs::StepAuctionCountdown() {
+  if (TFrmDlg1* f = FeatureForm()) f->Auction.StepCountdown();
+}
+void TMainDialogs::RelayoutActivityBar() {
+  if (TFrmDlg1* f = FeatureForm()) f->RelayoutActivityBar();
+}

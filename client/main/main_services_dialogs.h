@@ -26,15 +26,26 @@ TMiniMapWindow* MiniMapWindow();
 // The group, guild, friend, ranking and hero-choice windows added to FrmDlg
 // over the main window's senders.
 void AddMainSocialWindows();
+// The trade, stall, consignment and shop windows with their requests.
+void AddMainTradeWindows();
 // The quest log and guide, treasure box, notes and drinking windows added to
 // FrmDlg over the main window's senders.
 void AddMainNpcGameWindows();
 // The character family of FrmDlg; nullptr without the form.
 class TCharacterFamily;
 TCharacterFamily* CharacterFamily();
+// The feature form (the activity bar and the feature windows); nullptr
+// without the dialog form.
+class TFrmDlg1;
+TFrmDlg1* FeatureForm();
 
-// The activity bar's relayout and the assistant's settings keep the forms'
-// defaults: their windows are not built yet.
+// The assistant window of FrmDlg (main_services_assistant.cpp): made after
+// the other families, found, and forgotten when the form is freed.
+class TAssistantWindow;
+void AddAssistantWindow();
+TAssistantWindow* AssistantWindow();
+void ForgetAssistantWindow();
+
 class TMainDialogs final : public IMainDialogs {
  public:
   int RunMessageBox(const std::string& Text, int Buttons, std::string& Input) override;
@@ -72,6 +83,17 @@ class TMainDialogs final : public IMainDialogs {
   void UnlockNpcRequests() override;
   void CloseMerchantDialog() override;
   void AppendGuildChat(const std::string& Line) override;
+  bool ShoutsHidden() override;
+  // The assistant's per-character settings.
+  bool AssistantSettingsLoaded() override;
+  void LoadAssistantSettings() override;
+  void MarkAssistantSettingsUnloaded() override;
+  void LoadItemFilter() override;
+  void ApplyAssistantSettings() override;
+  bool AssistantAllowsGroup() override;
+  void SetAllowGroup() override;
+  void RelayoutActivityBar() override;
+  void StepAuctionCountdown() override;
 };
 
 // The designed name of a widget the server's settings change.

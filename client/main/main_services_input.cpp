@@ -1,3 +1,4 @@
+#include "client/windows/character/pulse_panel.h"
 #include "client/main/main_services_input.h"
 
 #include "client/main/item_use.h"
@@ -15,6 +16,7 @@
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/features/assistant_window.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -126,13 +128,29 @@ void TMainInput::ShowTreasureBox() {
 bool TMainInput::PlayerStallOpen() { return PlayerActor && !PlayerActor->StallName.empty(); }
 
 // ---------------------------------------------------------------------------
-// The assistant window is not built: never shown, on page 0, nothing to save.
+// The assistant window
 
-bool TMainInput::AssistantVisible() { return false; }
-void TMainInput::SetAssistantVisible(bool) {}
-int TMainInput::AssistantPageIndex() { return 0; }
-void TMainInput::SetSupplementBoxVisible(bool) {}
-void TMainInput::UncheckAutoMagic() {}
+bool TMainInput::AssistantVisible() {
+  TAssistantWindow* a = AssistantWindow();
+  return a && a->Visible();
+}
+
+void TMainInput::SetAssistantVisible(bool Visible) {
+  if (TAssistantWindow* a = AssistantWindow()) a->SetVisible(Visible);
+}
+
+int TMainInput::AssistantPageIndex() {
+  TAssistantWindow* a = AssistantWindow();
+  return a ? a->PageIndex() : 0;
+}
+
+void TMainInput::SetSupplementBoxVisible(bool Visible) {
+  if (TAssistantWindow* a = AssistantWindow()) a->SetSupplementBoxVisible(Visible);
+}
+
+void TMainInput::UncheckAutoMagic() {
+  if (TAssistantWindow* a = AssistantWindow()) a->UncheckAutoMagic();
+}
 
 void TMainInput::SaveAssistantSettings() {
   if (FrmDlg && FrmDlg->BarWindows) FrmDlg->BarWindows->SaveAssistantSettings();
@@ -167,6 +185,8 @@ void TMainInput::ResetHoverState() {
   EmptyItem(MouseItem);
   EmptyItem(HintItem);
   EmptyItem(HeroHintItem);
+  // The pulse panoramas scroll only while the mouse rests on their strips.
+  StopPulseScrolling();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "client/main/mouse_input.h"
 #include "client/main/walk_to.h"
 #include "client/state/client_globals.h"
+#include "client/windows/features/assistant_settings.h"
 #include "client/state/server_config.h"
 #include "client/state/world_values.h"
 #include "client/main/server_dispatch.h"
@@ -70,7 +71,13 @@ void TMainAutoPlayHost::HeroGauge(int32_t& Rage, int32_t& RageMax, int32_t& MP) 
 
 // The assistant window with its saved options is not built: every option is
 // off.
-bool TMainAutoPlayHost::AssistantOption(const std::string&) { return false; }
+bool TMainAutoPlayHost::AssistantOption(const std::string& Key) {
+  for (const TAssistantBoolOption& o : AssistantDisplayOptions())
+    if (Key == o.Key) return *o.Live;
+  for (const TAssistantBoolOption& o : AssistantSkillOptions())
+    if (Key == o.Key) return *o.Live;
+  return false;
+}
 
 void ClientAutoGoto(TfrmMain& Main, const TServerMessage& Msg) {
   const std::string text(Msg.Body);

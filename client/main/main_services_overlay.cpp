@@ -95,6 +95,10 @@ void TMainOverlayHosts::ClearHintText() {
   if (DrawScreen) DrawScreen->ClearHintText();
 }
 
+void TMainOverlayHosts::ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  if (DrawScreen) DrawScreen->ShowSecondHint(X, Y, Text, static_cast<int32_t>(Color));
+}
+
 int32_t TMainOverlayHosts::HintHeight(const std::string& Text, int32_t Kind) {
   return DrawScreen ? DrawScreen->HintHeight(Text, Kind) : 0;
 }

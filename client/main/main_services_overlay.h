@@ -36,6 +36,7 @@ class TMainOverlayHosts final : public IChatBoardView, public IBarOverlay, publi
                     int32_t Kind) override;
   void ClearHintText() override;
   int32_t HintHeight(const std::string& Text, int32_t Kind) override;
+  void ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) override;
 
   // ILabelHost: the assistant window's options are not built (off); the
   // area state is the last area-state message's.

@@ -22,6 +22,7 @@
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
 #include "client/main/window_requests_character.h"
+#include "client/main/window_requests_feature.h"
 #include "client/main/map_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
@@ -115,6 +116,8 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
   BarRequestsHost = BarRequests.get();
   CharacterRequests = std::make_unique<TCharacterRequests>(*this);
   CharacterRequestsHost = CharacterRequests.get();
+  FeatureRequests = std::make_unique<TFeatureRequests>(*this);
+  FeatureRequestsHost = FeatureRequests.get();
   FormCreate();
 }
 
@@ -122,6 +125,7 @@ TfrmMain::~TfrmMain() {
   FormDestroy();
   if (BarRequestsHost == BarRequests.get()) BarRequestsHost = nullptr;
   if (CharacterRequestsHost == CharacterRequests.get()) CharacterRequestsHost = nullptr;
+  if (FeatureRequestsHost == FeatureRequests.get()) FeatureRequestsHost = nullptr;
   if (frmMain == this) frmMain = nullptr;
 }
 
@@ -361,6 +365,7 @@ void TfrmMain::ShowEngineFailure() {
 
 void TfrmMain::FormClose() {
   ReleaseMusicStream();
+  if (Services.Input) Services.Input->SaveAssistantSettings();
   SaveFriendList(ServerName, CharName);
   SaveHeiMingDanList(ServerName, CharName);
   plat::app::App().Terminate();

@@ -95,6 +95,7 @@ plat::font::Bitmap CheckCodePicture(const std::string& Code);
 
 class TBarRequests;
 class TCharacterRequests;
+class TFeatureRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
@@ -119,6 +120,8 @@ class TfrmMain {
   std::unique_ptr<TBarRequests> BarRequests;
   // The character windows' requests (installed as CharacterRequestsHost).
   std::unique_ptr<TCharacterRequests> CharacterRequests;
+  // The feature windows' requests (installed as FeatureRequestsHost).
+  std::unique_ptr<TFeatureRequests> FeatureRequests;
 
   plat::app::Window& Window() { return *window_; }
 
@@ -307,6 +310,10 @@ class TfrmMain {
   // Feature windows.
   void SendQueryMiniMap();
   void SendShopExchange(int32_t Amount);
+  void SendQueryShopPage(int32_t Page, int32_t Tab);
+  void SendShopBuy(int32_t Count, const std::string& Name, bool UseAtOnce);
+  // Each part encoded alone, joined by plain "/".
+  void SendShopPresent(const std::string& Name, const std::string& Receiver, const std::string& Sender);
   void SendStrengthen(int32_t ItemId, const TGameItem& Item, const std::string& Owner);
   void SendStartAuction(const std::string& Text, int32_t Value1, int32_t Value2);
   void SendFitInto(const std::string& Text, uint16_t Mode);

@@ -31,8 +31,6 @@ namespace {
 
 using M = TServerMessage;
 
-constexpr size_t kViewedPlayerSize = 8408;
-
 // The record of the overlay message.
 #pragma pack(push, 1)
 struct TActorOverlayRecord {
@@ -147,17 +145,6 @@ constexpr THandlerBinding kBindings[] = {
        const size_t first = rest.find_first_not_of(" \t\r\n");
        const size_t last = rest.find_last_not_of(" \t\r\n");
        GuildRankName = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
-     }},
-    {SC_VIEWED_PLAYER, TDispatchPhase::Game,
-     [](IDispatchHost& h, const M& m) {
-       // The colour number at byte 32 becomes its colour.
-       std::string record(kViewedPlayerSize, '\0');
-       DecodeBuffer(m.Body, record.data(), static_cast<int32_t>(record.size()));
-       int32_t index = 0;
-       std::memcpy(&index, record.data() + 32, 4);
-       const int32_t color = PaletteColor(static_cast<uint8_t>(index & 0xFF), 0);
-       std::memcpy(record.data() + 32, &color, 4);
-       h.WorldMsgs().ShowViewedPlayer(record);
      }},
     {SC_GROUND_ITEM_SHOW, TDispatchPhase::Game,
      [](IDispatchHost&, const M& m) {

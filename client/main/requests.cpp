@@ -7,6 +7,7 @@
 #include "client/engine/image_font.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_window.h"
+#include "client/state/social_state.h"
 #include "client/state/client_globals.h"
 #include "client/state/deleted_characters.h"
 #include "client/state/palette.h"
@@ -50,9 +51,10 @@ void SendItemMsg(TfrmMain& Main, uint16_t Ident, const TGameItem& Item) {
   Main.SendMsg(Ident, Item.MakeIndex, 0, 0, 0, ItemName(Item));
 }
 
-// The text of a stall item: the item's name and "/" (15 bytes at most), then N.
+// The text of a stall item: the item's name and "/" (15 bytes at most, never
+// splitting a two-byte character), then N.
 std::string StallItemText(const TGameItem& Item, int32_t N) {
-  return (ItemName(Item) + "/").substr(0, 15) + std::to_string(N);
+  return CutGbk(ItemName(Item) + "/", 15) + std::to_string(N);
 }
 
 // The prompt of an input command: the text after its first "|".
@@ -420,6 +422,14 @@ void TfrmMain::SendSellOffBuy(const std::string& RecordText) { SendMsg(CS_SELLOF
 
 void TfrmMain::SendQueryMiniMap() { SendDefMsg(CS_MINIMAP, 0, 0, 0, 0); }
 void TfrmMain::SendShopExchange(int32_t Amount) { SendDefMsg(CS_EXCHANGE, 0, Low(Amount), 0, 0); }
+void TfrmMain::SendQueryShopPage(int32_t Page, int32_t Tab) { SendDefMsg(CS_QUERY_SHOP_PAGE, 0, Low(Page), Low(Tab), 0); }
+void TfrmMain::SendShopBuy(int32_t Count, const std::string& Name, bool UseAtOnce) {
+  SendMsg(UseAtOnce ? CS_SHOP_BUY_USE : CS_SHOP_BUY, 0, Low(Count), 0, 0, Name);
+}
+void TfrmMain::SendShopPresent(const std::string& Name, const std::string& Receiver, const std::string& Sender) {
+  SendSocketText(EncodeMessageHeader(MakeMessageHeader(CS_SHOP_PRESENT, 0, 0, 0, 0)) + EncodeString(Name) + "/" +
+                 EncodeString(Receiver) + "/" + EncodeString(Sender));
+}
 void TfrmMain::SendStrengthen(int32_t ItemId, const TGameItem& Item, const std::string& Owner) {
   SendMsg(CS_STRENGTHEN, ItemId, 0, 0, 0,
           std::to_string(Item.MakeIndex) + "/" + Owner + "/" + std::to_string(static_cast<uint32_t>(Item.Value)));

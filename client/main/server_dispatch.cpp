@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/main/character_messages.h"
+#include "client/main/feature_messages.h"
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
@@ -18,6 +19,7 @@
 #include "client/main/packet_intake.h"
 #include "client/main/server_settings_messages.h"
 #include "client/main/social_messages.h"
+#include "client/main/trade_messages.h"
 #include "client/state/client_globals.h"
 #include "client/state/debug_out.h"
 #include "client/state/server_config.h"
@@ -140,7 +142,7 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings(), NpcGameMessageBindings()};
+          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings(), FeatureMessageBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

@@ -4,6 +4,7 @@
 
 #include "client/main/dispatch_host.h"
 #include "client/main/message_records.h"
+#include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
 #include "client/state/server_config.h"
 #include "shared/game_settings.h"
@@ -43,6 +44,9 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   SpeedPercent = cfg.SpeedPercent;
   if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
   SupplementEnabled = cfg.Supplement != 0;
+  // The stall button's two sale options.
+  StallAllowYuanbao = cfg.StallOptions[0] != 0;
+  StallAllowRmb = cfg.StallOptions[1] != 0;
 
   host.Forms().SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
 

@@ -1,6 +1,7 @@
 #include "client/main/window_requests_character.h"
 
 #include "client/main/main_window.h"
+#include "client/main/item_use.h"
 
 void TCharacterRequests::SendTakeOnItem(uint8_t Slot, int32_t MakeIndex, const std::string& Name) {
   main_.SendTakeOnItem(Slot, MakeIndex, Name);
@@ -25,3 +26,12 @@ void TCharacterRequests::SendTrainMagic(int32_t MagicId, uint16_t Owner) { main_
 void TCharacterRequests::SendStrengthen(int32_t MagicId, const TGameItem& Item, const std::string& Owner) {
   main_.SendStrengthen(MagicId, Item, Owner);
 }
+void TCharacterRequests::SendHeaderRequest(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag) {
+  main_.SendDefMsg(Ident, Recog, Param, Tag, 0);
+}
+void TCharacterRequests::SendSay(const std::string& Text) { main_.SendSay(Text); }
+void TCharacterRequests::EatItem(int32_t Slot) {
+  HeldItemBeltSlot = 50;  // a use from the bag grid refills no belt slot
+  main_.EatItem(Slot);
+}
+void TCharacterRequests::HeroEatItem(int32_t Slot) { main_.HeroEatItem(Slot); }

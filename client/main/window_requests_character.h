@@ -19,6 +19,10 @@ class TCharacterRequests final : public ICharacterRequests {
   void SendMagicItemSlot(int32_t MagicId, int32_t ItemId, uint16_t Owner) override;
   void SendTrainMagic(int32_t MagicId, uint16_t Owner) override;
   void SendStrengthen(int32_t MagicId, const TGameItem& Item, const std::string& Owner) override;
+  void SendHeaderRequest(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag) override;
+  void SendSay(const std::string& Text) override;
+  void EatItem(int32_t Slot) override;
+  void HeroEatItem(int32_t Slot) override;
 
  private:
   TfrmMain& main_;

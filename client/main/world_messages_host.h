@@ -68,9 +68,6 @@ class IWorldMsgHost {
   // The browser window asks to open an address (SC_OPEN_URL).
   virtual void ShowUrl(const std::string& /*Url*/) {}
 
-  // The viewed-player window shows the record of another player (8408 bytes).
-  virtual void ShowViewedPlayer(const std::string& /*Record*/) {}
-
   // The assistant's switches.
   virtual bool ExpFilterOn() { return false; }      // small experience gains hidden
   virtual bool HeroShieldOn() { return false; }     // hero's automatic defence

@@ -21,6 +21,11 @@ bool DCheckVyrHeroShield = false;
 bool DHalfamonth = false;
 bool OptShowGroupMembers = false;
 bool OptMapLogo = false;
+bool OptScreenShake = false;
+bool OptHideSystemText = false;
+bool OptAutoStack = true;
+bool OptSimpleFireWall = false;
+bool OptHeroFollowLock = true;
 bool DCheckVyrAutoMagic = false;
 int32_t AutoMagicSkill = 0;
 double AutoMagicInterval = 2;
@@ -41,7 +46,8 @@ void ResetAssistantOptions() {
                   &DCheckVyrAuto85Hit, &DCheckVyrAuto87Hit, &DCheckVyrAutoFireHit, &DCheckVyrZhuri,
                   &DCheckVyrAutoShield, &DCheckVyrAutoHide, &DCheckVyrAvoidShift, &DCheckVyrAutoPickItems,
                   &DCheckVyrDuraWarning, &DBtnVyrRepairCost, &DBtnYXRepairCost, &DCheckSupplement, &DCheckVyrAutoMagic,
-                  &DCheckVyrExpFiltrate, &DCheckVyrHeroShield, &DHalfamonth, &OptShowGroupMembers, &OptMapLogo})
+                  &DCheckVyrExpFiltrate, &DCheckVyrHeroShield, &DHalfamonth, &OptShowGroupMembers, &OptMapLogo,
+                  &OptScreenShake, &OptHideSystemText, &OptAutoStack, &OptSimpleFireWall, &OptHeroFollowLock})
     *b = false;
   AutoMagicSkill = 0;
   AutoMagicInterval = 2;

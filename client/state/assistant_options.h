@@ -33,6 +33,13 @@ extern bool DHalfamonth;
 // The mini map: group members in their own colour; labels always shown.
 extern bool OptShowGroupMembers;
 extern bool OptMapLogo;
+// Screen shake when hit, system texts hidden, stackable items stacked,
+// the fire wall drawn simply, the hero's target kept during automatic play.
+extern bool OptScreenShake;
+extern bool OptHideSystemText;
+extern bool OptAutoStack;
+extern bool OptSimpleFireWall;
+extern bool OptHeroFollowLock;
 // Automatic practice: on, the skill (1-based index into MagicList, 0 none)
 // and its interval in seconds.
 extern bool DCheckVyrAutoMagic;

@@ -16,10 +16,11 @@ bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 TGameItem* PlayerTarget(int32_t c) {
   if (In(c, -15, -1)) return &EquipItems[-c - 1];
   if (In(c, -46, -45)) return &DrinkItems[-c - 45];
-  if (In(c, -52, -47)) return &MosaicItems[-c - 47];
+  if (In(c, -54, -47)) return &MosaicItems[-c - 47];
   if (In(c, -66, -61)) return &RefineItems[-c - 61];
   if (In(c, -69, -67)) return &MergeItems[-c - 67];
   if (In(c, -89, -70)) return &StallItems[-c - 70];
+  if (In(c, -38, -30)) return &SellOffItems[-c - 30];
   if (In(c, -112, -101) && c != kSourceEnergyStone) return &ZodiacItems[-c - 101];
   if (In(c, -126, -121)) return &JewelryItems[-c - 121];
   if (In(c, -145, -131)) return &FashionItems[-c - 131];
@@ -127,6 +128,8 @@ void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Butt
   g_requests = Requests;
   g_socket_buttons = Buttons;
 }
+
+void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons) { g_socket_buttons = Buttons; }
 
 void ReturnHeldItem() {
   Return({HoldingItem, HeldItemSource, HeldItem, EnergyStone, BagItems, kBagSlots, AddToBag,

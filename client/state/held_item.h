@@ -8,10 +8,10 @@
 //   0..45        bag slot (belt 0..5, grid 6..45)
 //   -1..-15      EquipItems[-code - 1]
 //   -20..-29     DealItems (put back into the first free one)
-//   -30..-38     consignment grid (not put back)
+//   -30..-38     SellOffItems[-code - 30]
 //   -44          drink window, no spot (not put back)
 //   -45, -46     DrinkItems[-code - 45]
-//   -47..-52     MosaicItems[-code - 47]; -47 also lays out the socket buttons
+//   -47..-54     MosaicItems[-code - 47]; -47 also lays out the socket buttons
 //   -61..-66     RefineItems[-code - 61]
 //   -67..-69     MergeItems[-code - 67]
 //   -70..-89     StallItems[-code - 70]

@@ -26,3 +26,5 @@ class IMosaicSocketButtons {
 // Either may be nil: without requests nothing is dropped, without buttons
 // none is laid out.
 void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons);
+// The gem-inlay window's buttons alone (the requests kept).
+void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons);

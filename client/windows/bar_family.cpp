@@ -13,6 +13,9 @@ void TBarOverlayRelay::ShowHintText(int32_t X, int32_t Y, const std::string& Tex
 void TBarOverlayRelay::ClearHintText() {
   if (BarOverlayHost) BarOverlayHost->ClearHintText();
 }
+void TBarOverlayRelay::ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  if (BarOverlayHost) BarOverlayHost->ShowSecondHint(X, Y, Text, Color);
+}
 int32_t TBarOverlayRelay::HintHeight(const std::string& Text, int32_t Kind) {
   return BarOverlayHost ? BarOverlayHost->HintHeight(Text, Kind) : 0;
 }

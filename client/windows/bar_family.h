@@ -23,6 +23,7 @@ class TBarOverlayRelay final : public IBarOverlay {
   void ShowHintText(int32_t X, int32_t Y, const std::string& Text, uint32_t Color, bool DrawUp, int32_t Kind) override;
   void ClearHintText() override;
   int32_t HintHeight(const std::string& Text, int32_t Kind) override;
+  void ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) override;
 };
 
 struct TBarFamily {

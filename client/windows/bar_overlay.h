@@ -17,6 +17,9 @@ class IBarOverlay {
   virtual void ClearHintText() = 0;
   // The height an item hint of Text would need.
   virtual int32_t HintHeight(const std::string& Text, int32_t Kind) = 0;
+  // The second hint box beside the first (the zodiac box's totals); an
+  // overlay without one shows nothing.
+  virtual void ShowSecondHint(int32_t /*X*/, int32_t /*Y*/, const std::string& /*Text*/, uint32_t /*Color*/) {}
 };
 
 // The overlay the dialog form's bar family uses; nullptr: no lines, no hints.

@@ -34,6 +34,10 @@ void TFrmDlgBarWindows::ToggleHeroBagWindow() {
 }
 
 void TFrmDlgBarWindows::ToggleShopWindow() {
+  if (ShopToggle) {
+    ShopToggle();
+    return;
+  }
   form_.DMsgBuy.Hint = "使用" + GamePointName + "购买";
   Toggle("DShop");
 }
@@ -57,8 +61,12 @@ void TFrmDlgBarWindows::ToggleRankingWindow() {
   }
 }
 
-void TFrmDlgBarWindows::OpenBoothWindow(bool, bool) {
-  if (TDControl* w = form_.FindControl("DWBooth")) w->SetVisible(true);
+void TFrmDlgBarWindows::OpenBoothWindow(bool YuanbaoShown, bool RmbShown) {
+  if (BoothOpen) {
+    BoothOpen(YuanbaoShown, RmbShown);
+  } else if (TDControl* w = form_.FindControl("DWBooth")) {
+    w->SetVisible(true);
+  }
 }
 
 bool TFrmDlgBarWindows::NeighbourRect(TBarNeighbour W, int32_t& Left, int32_t& Top, int32_t& Width) {
@@ -87,4 +95,24 @@ void TFrmDlgBarWindows::HideMiniMapWindow() {
 
 void TFrmDlgBarWindows::SetBottomMiniMapVisible(bool Visible) {
   if (TDControl* w = form_.FindControl("DWBotMiniMap")) w->SetVisible(Visible);
+}
+
+void TFrmDlgBarWindows::SetGroupCheckBox(bool Checked) {
+  if (AssistantGroupBox) AssistantGroupBox(Checked);
+}
+
+void TFrmDlgBarWindows::SaveAssistantSettings() {
+  if (AssistantSave) AssistantSave();
+}
+
+bool TFrmDlgBarWindows::SoundCheckBoxChecked() { return AssistantSoundBox && AssistantSoundBox(); }
+
+void TFrmDlgBarWindows::HidePopupLists() {
+  if (AssistantPopupsHide) AssistantPopupsHide();
+}
+
+void TFrmDlgBarWindows::TogglePandaWindow() { Toggle("DWPandaWin"); }
+
+void TFrmDlgBarWindows::RelayoutActivityBar() {
+  if (ActivityBarRelayout) ActivityBarRelayout();
 }

@@ -30,9 +30,18 @@ class TFrmDlgBarWindows final : public IBarWindows {
   void SetMiniMapWindow(int32_t Left, int32_t Width, int32_t Height) override;
   void HideMiniMapWindow() override;
   void SetBottomMiniMapVisible(bool Visible) override;
+  void SetGroupCheckBox(bool Checked) override;
+  void SaveAssistantSettings() override;
+  bool SoundCheckBoxChecked() override;
+  void HidePopupLists() override;
+  void TogglePandaWindow() override;
+  void RelayoutActivityBar() override;
 
   // The ranking window's own toggle, set while that window lives.
   std::function<void()> RankingToggle;
+  // The shop's and the stall window's own openers, set with those windows.
+  std::function<void()> ShopToggle;
+  std::function<void(bool YuanbaoShown, bool RmbShown)> BoothOpen;
   // The quest log's and the guide's bar buttons, set while those windows live.
   std::function<void()> QuestToggle;
   std::function<void()> GuideToggle;
@@ -46,6 +55,15 @@ class TFrmDlgBarWindows final : public IBarWindows {
   // Set by the character family: its state windows' openers.
   std::function<void(int32_t Page, bool ResetView)> StateWindowToggle;
   std::function<void()> HeroStateWindowToggle;
+  // Set by the feature form: the activity bar laid out again.
+  std::function<void()> ActivityBarRelayout;
+
+  // Set by the assistant window: its settings saved, its group and sound
+  // boxes, its drop-down lists hidden.
+  std::function<void()> AssistantSave;
+  std::function<void(bool Checked)> AssistantGroupBox;
+  std::function<bool()> AssistantSoundBox;
+  std::function<void()> AssistantPopupsHide;
 
  private:
   // Shows the window when hidden and hides it when shown; true when now shown.

@@ -12,27 +12,7 @@ struct TPlainWindow {
 // Name and designed caption.
 constexpr TPlainWindow kPlainWindows[] = {
     {"DItemBag", ""},
-    {"DAnimalWin", "生肖界面"},
-    {"DJewelryWin", "首饰盒"},
-    {"DStateWindragon", "龙"},
-    {"DUserState1", ""},
-    {"DAnimalWinck", "生肖界面"},
-    {"DJewelryWinck", "首饰盒"},
     {"DHeroItemBag", "英雄包裹"},
-    {"DAnimalWinyx", "生肖界面"},
-    {"DJewelryWinyx", "首饰盒"},
-    {"DHeroWindrago", "龙"},
-    {"DDealDlg", "交易"},
-    {"DDealRemoteDlg", ""},
-    {"DShop", "商铺"},
-    {"DWBooth", "个人摊位"},
-    {"DWBoothS", "查看摊位"},
-    {"DWSellOff", "寄售出售窗口"},
-    {"DWSellOffList", "元宝寄售列表"},
-    {"DHorse", "Horse"},
-    {"Clewattribute", ""},
-    {"DSelfSoul", ""},
-    {"DTaskAdd", "穿戴使用提示"},
 };
 
 }  // namespace

@@ -63,11 +63,11 @@ bool CountShown(int32_t Kind) { return Kind == 0 || Kind == 1 || Kind == 3 || Ki
 
 }  // namespace
 
-bool NpcItemHintText(const TGameItem& Item, std::string& Text, uint32_t& Color, int32_t& Kind) {
+bool NpcItemHintText(const TGameItem& Item, std::string& Text, uint32_t& Color, int32_t& Kind, int32_t Who) {
   HintItem = Item;
   std::string title, text2, text3, text4, text5;
   bool usable = true;
-  BuildItemHint(title, text2, text3, text4, text5, usable, 1);
+  BuildItemHint(title, text2, text3, text4, text5, usable, Who);
   Text = title + text2 + "\\" + text3 + "\\" + text4 + "\\" + text5;
   Color = Item.Dura == 0 ? 0x1515FF : usable ? 0xFFFFFF : 0x0000FF;
   Kind = HintGrowsWithSockets(Item.Def.Kind) ? 2 + Item.Def.Sockets : 2;

@@ -73,8 +73,9 @@ extern INpcDialogHost* NpcDialogHost;
 
 // The hint box of an item for the player (HintItem := Item): its text
 // (title and the four texts), its colour by durability and usability and its
-// box kind by the item's sockets; false when the hint has no title.
-bool NpcItemHintText(const TGameItem& Item, std::string& Text, uint32_t& Color, int32_t& Kind);
+// box kind by the item's sockets; false when the hint has no title. Who 1
+// the player's item, 3 another character's.
+bool NpcItemHintText(const TGameItem& Item, std::string& Text, uint32_t& Color, int32_t& Kind, int32_t Who = 1);
 // That hint shown at a screen position through BarOverlayHost.
 void ShowNpcItemHint(const TGameItem& Item, int32_t X, int32_t Y);
 

@@ -10,8 +10,11 @@
 #include "shared/text_scramble.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_assistant.h"
 #include "tests/support/demo_world_npc_games.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_social.h"
+#include "tests/support/demo_world_trade.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/sound_files.h"
@@ -292,7 +295,9 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddSocialPictures(libs);
+  AddTradePictures(libs);
   AddNpcGamePictures(libs);
+  AddAssistantPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -452,7 +457,7 @@ bool WriteTables(const fs::path& folder) {
   ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n");
   ok &= WriteText(data / "Tips.dat", "欢迎来到演示世界。\r\n按住鼠标右键可以跑步。\r\n");
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
-  ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n");
+  ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n蜡烛 0 0 1 0 其他 147,-1\r\n");
   ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
   ok &= WriteText(notes / "EqualSuitDescList.dat", ";编号,件数,名称,衣服,...\r\n0,2,新手套装,布衣,,,,,,,,,,,1件:防御+1,2件:攻击+2,,,,,\r\n");
   ok &= WriteText(notes / "EffectResList.txt", "");
@@ -522,6 +527,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   AddGround(libs);
   AddInterface(libs);
   AddCharacterPictures(libs);
+  AddFeaturePictures(libs);
   AddMiniMaps(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);

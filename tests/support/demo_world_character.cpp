@@ -95,6 +95,74 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   state[kRobe] = Worn(44, 90, 0xFF3050C0, 26, 10, "衣");
   state[kHelmet] = Worn(30, 24, 0xFF8080A0, 33, -16, "盔");
   state[kHat] = Worn(34, 22, 0xFFC04040, 31, -20, "帽");
+  AddCharacterWindowPictures(libs);
+}
+
+void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
+  auto& ui = libs["ui"];
+  auto& prg2 = libs["Prguse2_16"];
+  // The jewelry box and the zodiac window with their slots drawn in.
+  {
+    Canvas c(211, 184, 0xFF1C1812);
+    c.FrameRect(0, 0, 211, 184, 0xFFB09050, 2);
+    c.Text(105, 20, "首饰盒", 0xE0C080, 12, true);
+    for (int i = 0; i < 6; ++i) c.FrameRect(45 + 43 * (i % 3), 80 + 38 * (i / 3), 34, 31, 0xFF806030);
+    ui[2496] = c.Take();
+  }
+  {
+    static const char* const animals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
+    Canvas c(262, 282, 0xFF1C1812);
+    c.FrameRect(0, 0, 262, 282, 0xFFB09050, 2);
+    c.Text(131, 16, "生肖界面", 0xE0C080, 12, true);
+    c.FrameRect(70, 38, 120, 30, 0xFF806030);
+    c.Text(130, 46, "生肖盒属性", 0xC0C0C0, 12, true);
+    for (int i = 0; i < 12; ++i) {
+      c.FrameRect(45 + 48 * (i % 4), 109 + 48 * (i / 4), 34, 31, 0xFF806030);
+      c.Text(62 + 48 * (i % 4), 142 + 48 * (i / 4), animals[i], 0x909090, 12, true);
+    }
+    ui[2521] = c.Take();
+  }
+  prg2[148] = demo_art::Button(18, 18, "X", 0), prg2[149] = demo_art::Button(18, 18, "X", 2);
+  prg2[275] = demo_art::Button(72, 24, "", 0), prg2[276] = demo_art::Button(72, 24, "", 2);
+  // The mount window.
+  libs["Prguse3_16"][492] = demo_art::Panel(276, 296, "坐骑");
+  // The wear-and-use prompt and the badges.
+  ui[2710] = demo_art::Panel(150, 130, "穿戴使用提示");
+  ui[870] = ui[871] = ui[2084] = Frame(30, 30, 0xFF8030C0);
+  libs["MagIcon-16"][558] = Frame(30, 30, 0xFFC0A030);
+  // The pulse panel: frame, panorama, header, bar, titles, groups and points.
+  ui[2091] = Frame(700, 305, 0xFF101820);
+  ui[2094] = Frame(636, 299, 0xFF18202C);
+  ui[2092] = Frame(32, 305, 0xFF202020);
+  {
+    Canvas c(2740, 229, 0xFF14202C);
+    static const char* const dragons[9] = {"狴犴", "赑屃", "蒲牢", "睚眦", "囚牛", "麒麟", "狻猊", "负屃", "螭吻"};
+    static const int centres[9] = {165, 455, 778, 1088, 1395, 1708, 1998, 2300, 2618};
+    for (int i = 0; i < 9; ++i) {
+      c.FillEllipse(centres[i], 130, 90, 60, 0xFF305070);
+      c.Text(centres[i], 120, dragons[i], 0xE0E0A0, 16, true);
+    }
+    ui[2090] = c.Take();
+  }
+  ui[2093] = Frame(330, 40, 0xFF281C10);
+  ui[1427] = Frame(124, 14, 0xFF101010), ui[1428] = demo_art::Bar(124, 14, 0xFF40C0E0);
+  ui[2095] = demo_art::Button(60, 20, "返回", 0), ui[2096] = demo_art::Button(60, 20, "返回", 1);
+  ui[2097] = demo_art::Button(60, 20, "返回", 2);
+  ui[2101] = demo_art::Button(30, 30, "X", 0), ui[2102] = demo_art::Button(30, 30, "X", 1);
+  ui[2103] = demo_art::Button(30, 30, "X", 2);
+  ui[2098] = Frame(14, 14, 0xFF404040), ui[2099] = Frame(14, 14, 0xFF808080), ui[2100] = Frame(14, 14, 0xFFE0C040);
+  for (int page = 1; page <= 9; ++page) {
+    Canvas t(70, 24);
+    t.Text(35, 4, "第" + std::string(page == 1 ? "一" : page == 2 ? "二" : "三") + "龙", 0xE0C080, 14, true);
+    ui[2129 + page] = t.Take();
+    ui[2139 + page] = Frame(250, 200, 0xFF1A2838);
+  }
+  static const char* const groups[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  for (int k = 0; k < 9; ++k) {
+    ui[2160 + k] = demo_art::Button(60, 40, std::string(groups[k]) + "脉", 0);
+    ui[2170 + k] = demo_art::Button(60, 40, std::string(groups[k]) + "脉", 1);
+    ui[2180 + k] = demo_art::Button(60, 40, std::string(groups[k]) + "脉", 2);
+  }
 }
 
 }  // namespace test_support

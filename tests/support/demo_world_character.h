@@ -17,5 +17,8 @@ inline constexpr int kHelmet = 10, kNecklace = 11, kBracelet = 12, kRing = 13, k
 // figure, slots and skill rows, the key dialog, the strengthen window, skill
 // icons and the equipment's bag and state pictures.
 void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& libs);
+// The jewelry and zodiac windows, the mount window, the use prompt, the
+// badges and the pulse panel.
+void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage>>& libs);
 
 }  // namespace test_support

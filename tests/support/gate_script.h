@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/state/item_record.h"
+#include "client/windows/character/viewed_player_record.h"
 
 #include "shared/message_codec.h"
 
@@ -131,9 +132,16 @@ GateScript DefaultGateScript();
 // The character windows' part of the default script: the answers to wearing
 // and strengthening, and the bag items and skill they work with.
 void AddCharacterAnswers(GateScript& s);
+// The record the default script answers a view request with.
+TUserStateRecord DemoViewedPlayer();
 std::vector<TGameItem> DemoCharacterBagItems();
 // The group, guild, ranking and hero-choice answers of the default script.
 void AddSocialRules(GateScript& s);
+// The trade, stall, consignment and shop answers of the default script.
+void AddTradeRules(GateScript& s);
+// The feature windows' part of the default script: the activity commands
+// that open the craft windows, the craft, pet and auction answers.
+void AddFeatureRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
 
@@ -146,15 +154,27 @@ inline constexpr uint16_t kMerchantX = 17, kMerchantY = 17;
 inline constexpr int32_t kMonsterId = 300001;
 inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
+// The pedlar (a second player who trades and keeps a stall) and the consignment broker.
+inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId = 8001;
+inline constexpr uint16_t kTraderX = 18, kTraderY = 22;
+inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
 inline constexpr uint16_t kTrainableSkillId = 111;
+// The feature windows' bag items, the pet's skill and the auction's lot.
+inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
+                         kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;
+inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
 // The treasure box, its key and its first prize; the drinking NPC and the wine.
 inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell
+// A candle the item filter does not pick up: only the assistant's "pick up
+// everything" takes it.
+inline constexpr int32_t kCandleGroundId = 400002;
+inline constexpr uint16_t kCandleX = 18, kCandleY = 20;
 inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
 inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
 extern const char* const kMapName;        // "demo1"

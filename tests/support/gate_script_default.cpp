@@ -5,6 +5,7 @@
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -135,6 +136,9 @@ std::vector<ServerMessage> EnterWorld() {
   std::string config(46, '\0');
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
+  config[37] = config[38] = config[43] = 1;  // zodiac windows, jewelry boxes, the pulse panel's button
+  config[27] = config[28] = config[31] = config[32] = 1;  // activities: exchange, dungeon, equipment, gifts
+  config[44] = 1;                                          // the auction buttons
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
   out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
                                                                           Skill(kTrainableSkillId, "二重剑", 0, 0)}));
@@ -147,6 +151,7 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
   out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
+  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 3));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
   return out;
 }
@@ -298,6 +303,7 @@ void AddGameGate(GateScript& s) {
   const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
+  for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
   // Two stacks to merge (once: then the whole of the second joins the first)
   // and a few things to carry around, use and look at.
   TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
@@ -352,6 +358,13 @@ void AddGameGate(GateScript& s) {
   pick.tag = kItemY;
   pick.when = {{"picked", ""}};
   pick.set_vars = {{"picked", "1"}};
+  GateRule& pickCandle = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
+                                              kCandleX, kCandleY),
+                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 5006, 5, 5))});
+  pickCandle.param = kCandleX;
+  pickCandle.tag = kCandleY;
+  pickCandle.when = {{"candle", ""}};
+  pickCandle.set_vars = {{"candle", "1"}};
 }
 
 }  // namespace
@@ -381,7 +394,9 @@ GateScript DefaultGateScript() {
   AddGameGate(s);
   AddCharacterAnswers(s);
   AddSocialRules(s);
+  AddTradeRules(s);
   AddNpcGameRules(s);
+  AddFeatureRules(s);
   return s;
 }
 

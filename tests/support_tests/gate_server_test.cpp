@@ -5,6 +5,7 @@
 #include <set>
 
 #include "client/state/item_record.h"
+#include "tests/support/demo_world_feature.h"
 
 namespace test_support {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(GateServerTest, DemoBagHasStacksToMergeOnceAndPotionsToUse) {
   client.ReadUntil(101);
   client.Send(81);
   const Packet bag = Expect(client, 201);
-  EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
+  EXPECT_EQ(bag.body.size(), (6 + DemoCharacterBagItems().size() + DemoFeatureBagItems().size()) * (EncodedLength(sizeof(TGameItem)) + 1));
   // Every item of the bag has an id of its own (the client finds items by it).
   std::set<int32_t> ids;
   const size_t record = EncodedLength(sizeof(TGameItem)) + 1;

@@ -8,7 +8,13 @@
 #include <string>
 
 #include "client/windows/bar_family.h"
+#include "client/windows/character/jewelry_zodiac_windows.h"
 #include "client/windows/character/magic_key_dialog.h"
+#include "client/windows/character/mount_window.h"
+#include "client/windows/character/pulse_panel.h"
+#include "client/windows/character/soul_badges.h"
+#include "client/windows/character/use_prompt_window.h"
+#include "client/windows/character/viewed_player_window.h"
 #include "client/windows/character/state_window.h"
 #include "client/windows/character/strengthen_window.h"
 #include "client/windows/window_family.h"
@@ -25,6 +31,17 @@ class TCharacterFamily final : public TWindowFamily {
   TStrengthenWindow Strengthen;
   TStateWindow State;
   TStateWindow HeroState;
+  TJewelryZodiacWindows JewelryZodiac;
+  TUsePromptWindow UsePrompt;
+  TSoulBadges Badges;
+  TMountWindow Mount;
+  TPulsePanel Pulse;
+  TPulsePanel HeroPulse;
+  TViewedPlayerWindow Viewed;
+
+  // Wears the item of a bag slot (Who 1) or a hero-bag slot (Who 2) through
+  // the slot button it belongs to.
+  void EquipFromBag(int32_t Who, int32_t Slot);
 
   // The bottom bar's buttons and F10, F11: the page, the view reset to the
   // equipment when ResetView, then ToggleStateWindow.

@@ -30,6 +30,14 @@ class ICharacterRequests {
   // CS_STRENGTHEN: Recog the magic id, the body the item's id, the owner
   // text and the item's value.
   virtual void SendStrengthen(int32_t MagicId, const TGameItem& Item, const std::string& Owner) = 0;
+  // Header-only requests with Series 0: CS_PULSE_CLICK, CS_OPEN_PULSE, the
+  // hero's twins, CS_FEED_HORSE, CS_MOUNT_SKILL.
+  virtual void SendHeaderRequest(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag) = 0;
+  // A chat line as typed ("@骑马").
+  virtual void SendSay(const std::string& Text) = 0;
+  // Uses the item of a bag or hero-bag slot.
+  virtual void EatItem(int32_t Slot) = 0;
+  virtual void HeroEatItem(int32_t Slot) = 0;
 };
 
 // The main window's senders; nullptr while there is none (nothing is sent).
@@ -45,4 +53,10 @@ inline constexpr uint16_t CS_APPLY_ITEM_TO_EQUIP = 20062;
 inline constexpr uint16_t CS_FASHION_SHOW = 20116;
 inline constexpr uint16_t CS_SLOT_MOUSE_DOWN = 20259;
 inline constexpr uint16_t CS_RING_DBLCLICK = 20265;
+inline constexpr uint16_t CS_OPEN_PULSE = 20110;
+inline constexpr uint16_t CS_PULSE_CLICK = 20111;
+inline constexpr uint16_t CS_HERO_OPEN_PULSE = 20113;
+inline constexpr uint16_t CS_HERO_PULSE_CLICK = 20114;
+inline constexpr uint16_t CS_FEED_HORSE = 20206;
+inline constexpr uint16_t CS_MOUNT_SKILL = 20209;
 }  // namespace character_ident

@@ -39,6 +39,7 @@ void ResetCharacterState() {
   StatePage = StateFashionView = AttrSubPage = MagicPage = InnerForcePage = MagicTopIndex = 0;
   HeroFashionView = HeroAttrSubPage = HeroMagicPage = HeroInnerForcePage = HeroMagicTopIndex = 0;
   AutoEquipping = HeroAutoEquipping = false;
+  RingToggle = BraceletToggle = HeroRingToggle = HeroBraceletToggle = false;
   for (TEffectAnim& a : EquipEffectAnims) a = {};
   for (TEffectAnim& a : HeroEquipEffectAnims) a = {};
   KeyDlgIconLib = nullptr;

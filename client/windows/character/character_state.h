@@ -40,6 +40,11 @@ extern int32_t HeroMagicTopIndex;
 // Set by automatic equipping around the slot clicks it makes.
 extern bool AutoEquipping;
 extern bool HeroAutoEquipping;
+// Which of two worn rings or bracelets the next automatic equipping replaces.
+extern bool RingToggle;
+extern bool BraceletToggle;
+extern bool HeroRingToggle;
+extern bool HeroBraceletToggle;
 
 // Overlay animations of the worn items, by equipment index.
 extern TEffectAnim EquipEffectAnims[15];

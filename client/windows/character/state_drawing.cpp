@@ -43,6 +43,14 @@ void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& 
   if (Surface && !Text.empty()) Surface->TextOutBordered(X, Y, Text, Color, Rgb(35, 35, 35), Gdi);
 }
 
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  TFontSpec& font = TImageFont::Instance().CanvasFont;
+  const uint8_t saved = font.Style;
+  font.Style = static_cast<uint8_t>(saved | plat::font::kUnderline);
+  TextBordered(Surface, X, Y, Text, Color);
+  font.Style = saved;
+}
+
 void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
   if (Surface && !Text.empty()) Surface->TextOut(X, Y, Text, Color, false);
 }

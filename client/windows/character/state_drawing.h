@@ -32,6 +32,8 @@ void DrawPicPart(TDXTexture* Surface, THGImages* Lib, int32_t Index, int32_t X, 
 int32_t PicWidth(THGImages* Lib, int32_t Index);
 void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
                   bool Gdi = false);
+// Outlined text in the canvas font's underline style (cleared again afterwards).
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 int32_t TextWidth(const std::string& Text);
 // A one-pixel horizontal or vertical line.

@@ -405,9 +405,18 @@ void TStateWindow::DrawStatusPage(TDXTexture* Surface, int X, int Y) {
 void TStateWindow::DrawAttributePage(TDXTexture* Surface, int X, int Y) {
   TActor* a = Side.Actor();
   const TCharStats& s = a->Stats;
+  TAttributeValues v;
+  v.Dc = {s.DcLow, s.DcHigh}, v.Mc = {s.McLow, s.McHigh}, v.Sc = {s.ScLow, s.ScHigh}, v.Cc = {s.CcLow, s.CcHigh};
+  v.Ac = {s.AcLow, s.AcHigh}, v.Mac = {s.MacLow, s.MacHigh};
+  v.AttackSpeed = static_cast<int8_t>(a->AttackSpeed);
+  v.Stat = [this](TExtraStat e) { return Side.Hero ? HeroExtraStat(e) : PlayerExtraStat(e); };
+  DrawAttributeTable(Surface, X, Y, Side.AttrSubPage, Side.Hero, v);
+}
+
+void DrawAttributeTable(TDXTexture* Surface, int X, int Y, int32_t SubPage, bool HeroOrder, const TAttributeValues& V) {
   constexpr int y0 = 95;
   constexpr uint32_t kBlue = Rgb(179, 217, 255);
-  auto stat = [this](TExtraStat e) { return Side.Hero ? HeroExtraStat(e) : PlayerExtraStat(e); };
+  const auto& stat = V.Stat;
   auto fixed = [&](int lx, int vx, int y, const std::string& label, const std::string& value) {
     TextBordered(Surface, X + lx, Y + y, label, kWhite);
     TextBordered(Surface, X + vx, Y + y, value, kWhite);
@@ -421,19 +430,19 @@ void TStateWindow::DrawAttributePage(TDXTexture* Surface, int X, int Y) {
     const int32_t v = stat(e);
     valued(152, vx, y, label, v, "+" + Num(static_cast<int64_t>(v) * mul) + tail);
   };
-  auto range = [](int32_t lo, int32_t hi) { return Num(lo) + "-" + Num(hi); };
-  if (Side.AttrSubPage == 0) {
-    fixed(33, 71, y0, "攻击", range(s.DcLow, s.DcHigh));
-    fixed(33, 71, y0 + 18, "魔法", range(s.McLow, s.McHigh));
-    fixed(33, 71, y0 + 36, "道术", range(s.ScLow, s.ScHigh));
-    if (AssassinEnabled) fixed(33, 71, y0 + 54, "刺术", range(s.CcLow, s.CcHigh));
+  auto range = [](std::pair<int32_t, int32_t> r) { return Num(r.first) + "-" + Num(r.second); };
+  if (SubPage == 0) {
+    fixed(33, 71, y0, "攻击", range(V.Dc));
+    fixed(33, 71, y0 + 18, "魔法", range(V.Mc));
+    fixed(33, 71, y0 + 36, "道术", range(V.Sc));
+    if (AssassinEnabled) fixed(33, 71, y0 + 54, "刺术", range(V.Cc));
     const int c = y0 + (AssassinEnabled ? 18 : 0);
-    fixed(33, 71, c + 54, "防御", range(s.AcLow, s.AcHigh));
-    fixed(33, 71, c + 72, "魔防", range(s.MacLow, s.MacHigh));
+    fixed(33, 71, c + 54, "防御", range(V.Ac));
+    fixed(33, 71, c + 72, "魔防", range(V.Mac));
     auto left = [&](int vx, int y, const std::string& label, int32_t v) { valued(33, vx, y, label, v, Num(v)); };
     left(71, c + 90, "准确", stat(TExtraStat::Accuracy));
     left(71, c + 108, "敏捷", stat(TExtraStat::Agility));
-    left(71, c + 126, "攻速", static_cast<int8_t>(a->AttackSpeed));
+    left(71, c + 126, "攻速", V.AttackSpeed);
     left(71, c + 144, "暴击", stat(TExtraStat::Critical));
     left(71, c + 162, "闪避", stat(TExtraStat::Evasion));
     left(101, c + 180, "额外暴击率", stat(TExtraStat::ExtraCritRate));
@@ -458,7 +467,7 @@ void TStateWindow::DrawAttributePage(TDXTexture* Surface, int X, int Y) {
     left(y0 + 54, "吸血", TExtraStat::LifeSteal);
     plus(218, y0, "PK目标暴率", TExtraStat::PkDropRate);
     plus(208, y0 + 18, "怪物暴率", TExtraStat::MonsterDropRate, "%");
-    if (Side.Hero) {
+    if (HeroOrder) {
       plus(208, y0 + 36, "神盾精通", TExtraStat::ShieldMastery);
       plus(208, y0 + 54, "护体神盾", TExtraStat::BodyShield);
     } else {

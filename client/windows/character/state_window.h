@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
+#include "client/windows/character/character_state.h"
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_window.h"
 
@@ -58,6 +60,17 @@ struct TStateSide {
 };
 TStateSide PlayerSide();
 TStateSide HeroSide();
+
+// The values of the attribute page: the six ranges, the attack speed and the
+// extra values by name.
+struct TAttributeValues {
+  std::pair<int32_t, int32_t> Dc, Mc, Sc, Cc, Ac, Mac;
+  int32_t AttackSpeed = 0;
+  std::function<int32_t(TExtraStat)> Stat;
+};
+// The attribute page of a state window (both sub-pages); HeroOrder puts
+// "神盾精通" above "护体神盾".
+void DrawAttributeTable(TDXTexture* Surface, int X, int Y, int32_t SubPage, bool HeroOrder, const TAttributeValues& V);
 
 class TStateWindow {
  public:

@@ -4,10 +4,13 @@
 #include "client/main/server_dispatch.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/palette.h"
+#include "client/state/world_values.h"
 #include "client/windows/character/character_family.h"
 #include "client/windows/character/character_requests.h"
 #include "client/windows/character/character_state.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
@@ -29,6 +32,7 @@ class CharacterGateTest : public GateWindowTest {
     PlayerActor = nullptr;
     ResetClientState();
     ResetCharacterState();
+    ResetBarState();  // automatic equipping stamps the bag's action tick
   }
   TCharacterFamily& Start() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -154,6 +158,104 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
   EXPECT_EQ(StrengthenExpMax, 300);
   EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
   EXPECT_FALSE(StrengthenPending);
+}
+
+TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
+  TCharacterFamily& f = Start();
+  // A bag ring dropped on the tiger: the server takes it into zodiac slot 3.
+  HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
+  f.JewelryZodiac.SlotClick(TJewelryZodiacWindows::Player, true, 3);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_EQUIP));
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kRingId) + " 103 0 0 铁戒指");
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(ZodiacItems[2]); }));
+  EXPECT_EQ(ZodiacItems[2].MakeIndex, demo::kRingId);
+  EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
+
+  // A double click's automatic equipping wears the helmet through its slot.
+  BagItems[20] = BagItem(demo::kHelmetId);
+  f.EquipFromBag(1, 20);
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[4]); }));
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kHelmetId) + " 4 0 0 青铜头盔");
+  EXPECT_TRUE(ItemIsEmpty(BagItems[20]));
+
+  // The wear-and-use prompt wears the hat the same way.
+  BagItems[21] = BagItem(demo::kHatId);
+  TUsePrompt p{};
+  p.Shown = 1;
+  p.Duration = 5000;
+  p.Item = BagItems[21];
+  UsePrompts.push_back(p);
+  f.UsePrompt.DTaskAddOkClick();
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(EquipItems[13]); }));
+  EXPECT_EQ(Last(), "1003 " + std::to_string(demo::kHatId) + " 13 0 0 斗笠");
+  EXPECT_TRUE(UsePrompts.empty());
+}
+
+TEST_F(CharacterGateTest, PulsePanelsOfPlayerAndHeroShowTheServersTables) {
+  TCharacterFamily& f = Start();
+  f.State.ClickProps[0]->OnClick(f.State.ClickProps[0], 0, 0);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, 20111));
+  EXPECT_EQ(Last(), "20111 0 0 0 0 ");
+  EXPECT_TRUE(f.Pulse.Win->Visible);
+  ASSERT_TRUE(Pump([] { return PulseValues[1] == 12; }));
+  EXPECT_TRUE(f.Pulse.IsOpen(1, 1, 1));
+  f.Pulse.WinMouseUp(200, 100);  // dragon 1
+  ASSERT_EQ(PulseState.Page, 1);
+  f.Pulse.PointClick(f.Pulse.Points[1]);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, 20110));
+  EXPECT_EQ(Last(), "20110 1 1 2 0 ");
+  ASSERT_TRUE(Pump([&] { return f.Pulse.IsOpen(1, 1, 2); }));
+  EXPECT_EQ(PulseValues[0], 4);
+
+  TActor hero;
+  HeroActor = &hero;
+  f.HeroState.ClickProps[0]->OnClick(f.HeroState.ClickProps[0], 0, 0);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, 20114));
+  EXPECT_EQ(Last(), "20114 0 0 0 0 ");
+  ASSERT_TRUE(Pump([&] { return f.HeroPulse.IsOpen(3, 1, 1); }));
+  EXPECT_FALSE(f.Pulse.IsOpen(3, 1, 1));
+  HeroActor = nullptr;
+  PulseState = HeroPulseState = TPulseState{};
+}
+
+TEST_F(CharacterGateTest, ViewingACharacterOpensTheViewedPlayerWindow) {
+  TCharacterFamily& f = Start();
+  frmMain->SendViewPlayer(demo::kNpcId, 24, 18);
+  ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_VIEW_PLAYER));
+  ASSERT_TRUE(Pump([&] { return f.Viewed.DUserState1->Visible; }));
+  EXPECT_EQ(ViewedPlayer.Name.Str(), "路人甲");
+  EXPECT_EQ(ViewedPlayer.NameColor, PaletteColor(255, 8));
+  EXPECT_EQ(ItemName(ViewedPlayer.Jewelry[0]), "玉佩");
+  EXPECT_EQ(ViewedPage, 0);
+}
+
+// The soul bonus and a short viewed-player record through the dispatcher.
+TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
+  TCharacterFamily& f = Start();
+  FakeDispatchHost host;
+  TServerDispatcher dispatcher(host);
+  // The game table serves while the player's actor exists.
+  auto send = [&](uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Body) {
+    dispatcher.DecodeMessagePacket(Packet(Ident, Recog, Param, Tag, Series, Body));
+  };
+  send(SC_SOUL_BONUS, 0, 0, 3, 12, "人物");
+  EXPECT_TRUE(f.Badges.DSelfSoul->Visible);
+  EXPECT_TRUE(BladeSoulOn);
+  send(SC_SOUL_BONUS, 0, 0, 3, 12, "");
+  EXPECT_FALSE(f.Badges.DSelfSoul->Visible);
+  // Only the first 60 bytes of the record: the name is clamped, the rest is zeros.
+  std::string bytes(60, '\0');
+  bytes[9] = static_cast<char>(250);
+  bytes.replace(10, 4, "abcd");
+  send(SC_VIEWED_PLAYER, 0x101, 0, 0, 0, EncodeBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+  ASSERT_TRUE(f.Viewed.DUserState1->Visible);
+  EXPECT_EQ(ViewedPlayerMode, 1);
+  EXPECT_EQ(ViewedPlayer.Name.Size(), 22u);
+  EXPECT_EQ(ViewedPlayer.Name.Str().substr(0, 4), "abcd");
+  EXPECT_TRUE(ItemIsEmpty(ViewedPlayer.Equip[0]));
+  EXPECT_FALSE(f.Viewed.Tabs[2]->Visible);
+  BladeSoulOn = false;
+  ViewedPlayerMode = 0;
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
     Click(session_form::CenterX(*c), session_form::CenterY(*c));
     Settle(30);
     EXPECT_EQ(MoveTargetX, -1) << c->Name;
+    // The option button opens the assistant window, which keeps Enter for
+    // itself while it shows; F12 closes it again.
+    if (session_form::Shown(session_form::Control("DWNewVyrAssistant"))) {
+      PressKey(plat::app::VK_F12);
+      EXPECT_FALSE(session_form::Shown(session_form::Control("DWNewVyrAssistant"))) << c->Name;
+    }
     PressKey(plat::app::VK_RETURN, '\r');
     EXPECT_TRUE(ChatShown()) << "Enter after a click on " << c->Name;
     PressKey(plat::app::VK_ESCAPE, 27);

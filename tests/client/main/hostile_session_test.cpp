@@ -92,7 +92,23 @@ struct DropCase {
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
-class HostileDrop : public HostileSession, public ::testing::WithParamInterface<DropCase> {};
+class HostileDrop : public HostileSession, public ::testing::WithParamInterface<DropCase> {
+ protected:
+  // Every file of the folder is as it was; new ones are only the
+  // character's assistant settings, which entering the game writes.
+  void ExpectKept(const std::map<std::string, std::string>& before) {
+    const auto now = SettingsFiles();
+    for (const auto& [name, bytes] : before) {
+      const auto it = now.find(name);
+      EXPECT_TRUE(it != now.end() && it->second == bytes) << name << " changed or went";
+    }
+    for (const auto& [name, bytes] : now) {
+      if (before.count(name)) continue;
+      const std::string file = fs::path(name).filename().string();
+      EXPECT_TRUE(file == "VyrAssistant.ini" || file == "ItemFilter.dat") << name << " is new";
+    }
+  }
+};
 
 TEST_P(HostileDrop, IsToldAndTheLoginLeadsBackIn) {
   const DropCase& c = GetParam();
@@ -110,13 +126,13 @@ TEST_P(HostileDrop, IsToldAndTheLoginLeadsBackIn) {
   EXPECT_TRUE(Pump([&] { return main->ConnectionStage == 0 && main->SocketConnected; }));
   EXPECT_EQ(Current(), LoginScene.get());
   EXPECT_FALSE(app.Terminated());
-  EXPECT_EQ(SettingsFiles(), before);
+  ExpectKept(before);
 
   // The way back in: the start logo, the server and the same account reach
   // the selection again.
   gate->SetHostile({});
   EXPECT_EQ(Play({steps[1], steps[2]}), "");
-  EXPECT_EQ(SettingsFiles(), before);
+  ExpectKept(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

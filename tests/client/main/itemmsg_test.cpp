@@ -237,7 +237,10 @@ TEST_F(ItemMsgTest, ActorItemsAndUsePrompts) {
   Send(SC_USE_ITEM_PROMPT, 0, 30, 1, 0, ItemBody(Item("令", 4)));
   ASSERT_EQ(UsePrompts.size(), 1u);
   EXPECT_EQ(UsePrompts[0].Duration, 30000);
-  EXPECT_EQ(CountBagItems(), 0);
+  // A hero's offer (owner 1) deletes nothing from the player's bag: the bag
+  // list is asked of the server instead.
+  EXPECT_EQ(CountBagItems(), 1);
+  EXPECT_EQ(host.world.log, (std::vector<std::string>{"bag", "window 8 on"}));
   for (int i = 0; i < 100; ++i) Send(SC_USE_ITEM_PROMPT, 0, 1, 0, 0, ItemBody(Item("令", i)));
   EXPECT_EQ(UsePrompts.size(), kMaxUsePrompts);
 }

@@ -20,11 +20,16 @@
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
 #include "client/windows/chat_board_view.h"
+#include "client/windows/character/character_family.h"
+#include "client/windows/character/character_requests.h"
 #include "client/windows/features/browser_window.h"
+#include "client/windows/features/feature_requests.h"
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "client/windows/character/bag_family.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
 #include "client/windows/npc_social/npc_game_windows.h"
 #include "client/world/actor_host.h"
 #include "client/world/auto_play_host.h"
@@ -66,10 +71,12 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TfrmMain.Services.Dialogs", [&] { return m.Services.Dialogs != nullptr; }},
       {"TfrmMain.Services.Input", [&] { return m.Services.Input != nullptr; }},
       {"TfrmMain.SystemMessageBox", [&] { return static_cast<bool>(m.SystemMessageBox); }},
+      {"TBarRequests.OnOpenVyrAssistant", [&] { return m.BarRequests && m.BarRequests->OnOpenVyrAssistant; }},
       // Hosts that lower folders call up through.
       {"WidgetHost", [] { return WidgetHost != nullptr; }},
       {"BarRequestsHost", [] { return BarRequestsHost != nullptr; }},
       {"BarOverlayHost", [] { return BarOverlayHost != nullptr; }},
+      {"FeatureRequestsHost", [] { return FeatureRequestsHost != nullptr; }},
       {"ChatBoardHost", [] { return ChatBoardHost != nullptr; }},
       {"LabelHost", [] { return LabelHost != nullptr; }},
       {"NpcDialogHost", [] { return NpcDialogHost != nullptr; }},
@@ -96,6 +103,16 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"TServerIconButtons.ParentByCode",
        [] { return FrmDlg && FrmDlg->BarFamily && FrmDlg->BarFamily->IconButtons.ParentByCode; }},
       {"TFrmDlgBarWindows.RankingToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->RankingToggle; }},
+      {"TFrmDlgBarWindows.ShopToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->ShopToggle; }},
+      {"TFrmDlgBarWindows.BoothOpen", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->BoothOpen; }},
+      {"TItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->ItemBag.TakeBacks; }},
+      {"THeroItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->HeroItemBag.TakeBacks; }},
+      {"TradeWindows", [] {
+         return TradeWindows.Deal && TradeWindows.Booth && TradeWindows.SellOff && TradeWindows.Shop;
+       }},
+      {"TFrmDlgBarWindows.ActivityBarRelayout",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->ActivityBarRelayout; }},
+      {"FeatureForm", [] { return FeatureForm() != nullptr; }},
       {"TFrmDlgBarWindows.QuestToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->QuestToggle; }},
       {"TFrmDlgBarWindows.GuideToggle", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->GuideToggle; }},
       {"NpcGameWindows.Quest", [] { return NpcGameWindows.Quest != nullptr; }},
@@ -103,8 +120,20 @@ std::vector<HookCheck> ProgramHooks(TfrmMain& m) {
       {"NpcGameWindows.Notes", [] { return NpcGameWindows.Notes != nullptr; }},
       {"NpcGameWindows.Drink", [] { return NpcGameWindows.Drink != nullptr; }},
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
+      {"TFrmDlgBarWindows.AssistantSave", [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantSave; }},
+      {"TFrmDlgBarWindows.AssistantGroupBox",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantGroupBox; }},
+      {"TFrmDlgBarWindows.AssistantSoundBox",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantSoundBox; }},
+      {"TFrmDlgBarWindows.AssistantPopupsHide",
+       [] { return FrmDlg && FrmDlg->BarWindows && FrmDlg->BarWindows->AssistantPopupsHide; }},
+      {"AssistantWindow", [] { return AssistantWindow() != nullptr; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},
       {"TfrmBrowser.StartBrowser", [] { return Family<TfrmBrowser>() && Family<TfrmBrowser>()->StartBrowser; }},
+      {"CharacterRequestsHost", [] { return CharacterRequestsHost != nullptr; }},
+      {"TUsePromptWindow.EquipFromBag", [] { return CharacterFamily() && CharacterFamily()->UsePrompt.EquipFromBag; }},
+      {"TPulsePanel.ShowMessage", [] { return CharacterFamily() && CharacterFamily()->Pulse.ShowMessage; }},
+      {"TPulsePanel.ShowMessage (hero)", [] { return CharacterFamily() && CharacterFamily()->HeroPulse.ShowMessage; }},
       // The layout editor (made when the settings ask for it).
       {"TfrmDlgConfig.PasswordBox", [&] { return m.LayoutEditor && m.LayoutEditor->PasswordBox; }},
       {"TfrmDlgConfig.InformationBox", [&] { return m.LayoutEditor && m.LayoutEditor->InformationBox; }},

@@ -60,9 +60,9 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
   } cases[] = {
       {0, &BagItems[0]},           {45, &BagItems[45]},         {-1, &EquipItems[0]},
       {-15, &EquipItems[14]},      {-20, &DealItems[0]},        {-29, &DealItems[0]},
-      {-30, nullptr},              {-38, nullptr},              {-44, nullptr},
+      {-30, &SellOffItems[0]},     {-38, &SellOffItems[8]},     {-44, nullptr},
       {-45, &DrinkItems[0]},       {-46, &DrinkItems[1]},       {-48, &MosaicItems[1]},
-      {-52, &MosaicItems[5]},      {-61, &RefineItems[0]},      {-66, &RefineItems[5]},
+      {-52, &MosaicItems[5]},      {-54, &MosaicItems[7]},      {-61, &RefineItems[0]},      {-66, &RefineItems[5]},
       {-67, &MergeItems[0]},       {-69, &MergeItems[2]},       {-70, &StallItems[0]},
       {-89, &StallItems[19]},      {-97, nullptr},              {-98, nullptr},
       {-99, nullptr},              {-101, &ZodiacItems[0]},     {-110, &ZodiacItems[9]},

@@ -202,6 +202,11 @@ namespace {
 
 TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
   IBarWindows& bar = *form->BarWindows;
+  // The shop's stand-in (its family lives in another library).
+  TDWindow shop;
+  shop.Name = "DShop";
+  shop.Visible = false;
+  shop.SetDParent(&form->DBackground);
   struct Case {
     std::function<void()> toggle;
     const char* window;

@@ -71,7 +71,7 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
       {1024, 768,
        {{"DBackground", 0, 0, 1024, 768},
         {"DLoginNew", 133, 534, 140, 39},
-        {"DTaskAdd", 864, 408, -1, -1},
+        {"DSighIcon", 796, 543, 28, 27},  // the use prompt's place is checked with the character family
         {"DBottom", 0, 517, 1024, 251},
         {"DEditsay", 208, 232, 610, 14},
         {"DBelt1", 396, 60, 32, 29},
@@ -110,6 +110,12 @@ TEST_F(Placement, WindowsFollowTheSurfaceSize) {
 }
 
 TEST_F(Placement, RunningAgainChangesNoVisibilityAndRegistersTheBackgroundOnce) {
+  // The shop's stand-in (its family lives in another library).
+  TDWindow shop;
+  shop.Name = "DShop";
+  shop.Visible = false;
+  shop.Floating = true;
+  shop.SetDParent(&form->DBackground);
   TDControl* bag = form->FindControl("DItemBag");
   ASSERT_TRUE(bag);
   bag->SetVisible(true);

@@ -45,6 +45,12 @@ class RecordingCharacterRequests : public ICharacterRequests {
   void SendStrengthen(int32_t MagicId, const TGameItem& Item, const std::string& Owner) override {
     sent.push_back("strengthen " + N(MagicId) + " " + N(Item.MakeIndex) + "/" + Owner + "/" + N(Item.Value));
   }
+  void SendHeaderRequest(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag) override {
+    sent.push_back("header " + N(Ident) + " " + N(Recog) + " " + N(Param) + " " + N(Tag));
+  }
+  void SendSay(const std::string& Text) override { sent.push_back("say " + Text); }
+  void EatItem(int32_t Slot) override { sent.push_back("eat " + N(Slot)); }
+  void HeroEatItem(int32_t Slot) override { sent.push_back("heroeat " + N(Slot)); }
 };
 
 struct ShownHint {
@@ -64,7 +70,14 @@ class RecordingOverlay : public IBarOverlay {
   void ShowHintText(int32_t X, int32_t Y, const std::string& Text, uint32_t Color, bool, int32_t Kind) override {
     hints.push_back({X, Y, Text, Color, Kind});
   }
-  void ClearHintText() override { hints.clear(); }
+  void ClearHintText() override {
+    hints.clear();
+    second.clear();
+  }
+  void ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) override {
+    second.push_back({X, Y, Text, Color, 0});
+  }
+  std::vector<ShownHint> second;
   int32_t HintHeight(const std::string&, int32_t) override { return 40; }
 };
 

@@ -206,7 +206,11 @@ TEST_F(BagTest, DoubleClickUsesOrArmsTheAutomaticEquipping) {
 }
 
 TEST_F(BagTest, RefreshIsRefusedWhileAnotherItemWindowIsOpenOrWithinFiveSeconds) {
-  TDControl& deal = *form->FindControl("DDealDlg");
+  // The trade window's stand-in (its family lives in another library).
+  TDWindow deal;
+  deal.Name = "DDealDlg";
+  deal.Visible = false;
+  deal.SetDParent(&form->DBackground);
   deal.SetVisible(true);
   bag().DItemBag.SetVisible(true);
   bag().DArrangementClick(&bag().DArrangement);

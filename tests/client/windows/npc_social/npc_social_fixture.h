@@ -17,6 +17,8 @@
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/goods_menu.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/trade_windows.h"
+#include "tests/client/windows/npc_social/trade_requests_double.h"
 #include "platform/app/application.h"
 #include "tests/client/windows/bar_fixture.h"
 #include "tests/client/windows/npc_social/npc_game_services_double.h"
@@ -78,6 +80,7 @@ class NpcSocialTest : public BarTest {
     dlg = form->NpcDialog.get();
     goods = &form->AddFamily(std::make_unique<TGoodsMenu>(*form, *dlg));
     sell = &form->AddFamily(std::make_unique<TSellDialog>(*form, *dlg));
+    AddTradeWindows(*form, tradeRequests);
     form->AddFamily(std::make_unique<TDrinkWindow>(*form, npcGames));  // the NPC windows the dialog closes
     form->PlaceGameWindows();
     BarOverlayHost = &overlay_;
@@ -114,5 +117,6 @@ class NpcSocialTest : public BarTest {
   TGoodsMenu* goods = nullptr;
   TSellDialog* sell = nullptr;
   RecordingNpcRequests npc;
+  RecordingTradeRequests tradeRequests;
   RecordingNpcGameServices npcGames;
 };

@@ -1,0 +1,224 @@
+// The real main window with the assistant window on the demo map, connected
+// to the scripted gate: the server's settings load the character's settings
+// and tell the server the group permission, F12 opens the window, and the
+// options switched on in it act in the world.
+
+#include <string>
+#include <vector>
+
+#include "client/engine/play_sound_thread.h"
+#include "client/main/client_idents.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/main/main_services_input.h"
+#include "client/main/main_services_overlay.h"
+#include "client/main/main_services_world.h"
+#include "client/main/scene_overlay.h"
+#include "client/main/server_idents.h"
+#include "client/scenes/login_scene.h"
+#include "client/state/assistant_options.h"
+#include "client/state/client_globals.h"
+#include "client/state/world_values.h"
+#include "client/widgets/d_control.h"
+#include "client/windows/bar_state.h"
+#include "client/windows/features/assistant_window.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/actor.h"
+#include "client/world/auto_play.h"
+#include "client/world/play_scene.h"
+#include "platform/fs/fs.h"
+#include "platform/ini/ini_file.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/demo_world.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::BodyForm;
+using test_support::Gate;
+using test_support::TextMsg;
+
+namespace {
+
+class AssistantGateTest : public GateWindowTest {
+ protected:
+  AssistantGateTest() : GateWindowTest(test_support::DefaultGateScript(), 5000) {}
+  ~AssistantGateTest() override {
+    HeroActor = nullptr;
+    autoPlayHost.reset();
+    main.reset();
+    FreeDialogForms();
+    overlayHosts.reset();
+    mainWorld.reset();
+    FreeSceneObjects();
+    FocusedControl = nullptr;
+    ResetBarState();
+    ResetAssistantOptions();
+  }
+
+  // Connected to the gate, the player standing on the candle of the demo map.
+  TfrmMain& InGame() {
+    std::string error;
+    EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
+    WriteServerSettings(gate.port(Gate::Login));
+    plat::fs::SetRoot(game.path());
+    CreateSceneObjects();
+    mainWorld = std::make_unique<TMainWorld>();
+    overlayHosts = std::make_unique<TMainOverlayHosts>();
+    TfrmMain& m = Make({&sceneOverlay, mainWorld.get(), nullptr, &realDialogs, &input});
+    autoPlayHost = std::make_unique<TMainAutoPlayHost>(m);
+    CreateDialogForms();
+    PlaySoundThread.reset();  // its thread would move the manual clock
+    m.FormActivate();
+    GuaJiInstance = MakeGuaJi();
+    realDialogs.HideLogo();
+    LoginScene->HideLoginForms();
+    m.FormShow();
+    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    using namespace test_support::demo;
+    m.CharName = "勇士";
+    PlayScene->SendMsg(51, 0, kCandleX, kCandleY, 0, 0, 0, TFeature{}, kMapName);
+    PlayScene->SendMsg(50, kPlayerId, kCandleX, kCandleY, 4, 0, 0, TFeature{}, "");
+    sceneOverlay.SwitchScene(stPlayGame);
+    MapTitle = kMapName;
+    return m;
+  }
+
+  std::vector<test_support::GateServer::Received> Got(uint16_t ident) {
+    std::vector<test_support::GateServer::Received> out;
+    for (auto& r : gate.Messages())
+      if (r.header.Ident == ident) out.push_back(r);
+    return out;
+  }
+  bool CandleOnTheGround() {
+    std::vector<TDropItem*> items;
+    PlayScene->ListDropItemsAtCell(test_support::demo::kCandleX, test_support::demo::kCandleY, items);
+    return !items.empty();
+  }
+  // A left click on a widget of the window through the main window.
+  void Click(TfrmMain& M, TDControl& C) {
+    const int x = C.ParentToScreenX(C.GLeft) + 5, y = C.ParentToScreenY(C.GTop) + 5;
+    M.FormMouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+    M.FormMouseUp(plat::app::mbLeft, 0, x, y);
+  }
+  // Messages with the manual clock running for Ms.
+  void Run(uint32_t Ms) {
+    for (uint32_t t = 0; t < Ms; t += 10) {
+      clock.Advance(10);
+      app.ProcessMessages();
+    }
+  }
+
+  TSceneOverlay sceneOverlay;
+  TMainDialogs realDialogs;
+  TMainInput input;
+  std::unique_ptr<TMainWorld> mainWorld;
+  std::unique_ptr<TMainOverlayHosts> overlayHosts;
+  std::unique_ptr<TMainAutoPlayHost> autoPlayHost;
+};
+
+TEST_F(AssistantGateTest, TheServersSettingsLoadTheCharactersFileAndPickUpEverythingActs) {
+  TfrmMain& m = InGame();
+  using namespace test_support::demo;
+  ASSERT_NE(AssistantWindow(), nullptr);
+  ASSERT_TRUE(gate.Push(Gate::Login, {TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 3),
+                                      test_support::BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG,
+                                                             std::string(46, '\0'))}));
+  // Loaded once, the file made with its defaults; "Contrast" allows groups,
+  // which the server is told.
+  ASSERT_TRUE(Pump([&] { return !Got(CS_GROUP_PERMISSION).empty() && CandleOnTheGround(); }));
+  const auto told = Got(CS_GROUP_PERMISSION)[0];
+  EXPECT_EQ(told.header.Recog, 0);
+  EXPECT_EQ(told.header.Param, 1);
+  EXPECT_EQ(told.header.Tag, 0);
+  EXPECT_EQ(told.header.Series, 0);
+  EXPECT_EQ(told.body, "");
+  EXPECT_TRUE(AssistantSettingsLoaded);
+  EXPECT_TRUE(AllowGroup);
+  const std::string ini = "Config\\Zy" + EngineName + "_勇士\\VyrAssistant.ini";
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "0");
+
+  // The filter does not pick the candle up: nothing goes out while the
+  // player stands on it (the later permission request shows what went before).
+  Run(3000);
+  m.SendAllowGroup(true);
+  ASSERT_TRUE(Pump([&] { return Got(CS_GROUP_PERMISSION).size() == 2; }));
+  EXPECT_TRUE(Got(CS_PICKUP).empty());
+
+  // F12 opens the window; "全部拾取" on the items tab switches pick-up of
+  // everything on, and the candle is picked up.
+  uint16_t f12 = 123;
+  m.FormKeyDown(f12, 0);
+  TAssistantWindow& w = *AssistantWindow();
+  ASSERT_TRUE(w.Visible());
+  w.TabClick(w.Tabs[1]);
+  TDCheckBox& all = *w.Box("DCheckVyrAutoPickItems");
+  ASSERT_TRUE(all.Visible);
+  Click(m, all);
+  EXPECT_TRUE(DCheckVyrAutoPickItems);
+  ASSERT_TRUE(Pump([&] { return !Got(CS_PICKUP).empty(); }));
+  const auto pick = Got(CS_PICKUP)[0];
+  EXPECT_EQ(pick.header.Recog, 0);
+  EXPECT_EQ(pick.header.Param, kCandleX);
+  EXPECT_EQ(pick.header.Tag, kCandleY);
+  EXPECT_EQ(pick.header.Series, 0);
+  EXPECT_EQ(pick.body, "");
+  // The gate's answer takes the candle off the ground.
+  ASSERT_TRUE(gate.Push(Gate::Login, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
+                                               kCandleX, kCandleY)}));
+  ASSERT_TRUE(Pump([&] { return !CandleOnTheGround(); }));
+
+  // Hiding the window saves the option for this character.
+  m.FormKeyDown(f12, 0);
+  EXPECT_FALSE(w.Visible());
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "1");
+}
+
+TEST_F(AssistantGateTest, NothingIsSavedBeforeTheLoadAndLeavingTheGameKeepsTheChanges) {
+  InGame();
+  const std::string ini = "Config\\Zy" + EngineName + "_勇士\\VyrAssistant.ini";
+  ASSERT_TRUE(plat::fs::ForceDirectories("Config\\Zy" + EngineName + "_勇士"));
+  ASSERT_TRUE(plat::fs::WriteFile(ini, "[Assistant]\r\nNoShift=1\r\n"));
+  input.SaveAssistantSettings();  // as the main window's close does
+  EXPECT_EQ(plat::fs::ReadFile(ini).value_or(""), "[Assistant]\r\nNoShift=1\r\n")
+      << "settings never loaded are not written over the stored ones";
+  realDialogs.LoadAssistantSettings();
+  realDialogs.ApplyAssistantSettings();
+  EXPECT_TRUE(DCheckVyrAvoidShift);
+  DCheckVyrAutoPickItems = true;
+  realDialogs.MarkAssistantSettingsUnloaded();  // the character leaves the game
+  EXPECT_FALSE(AssistantSettingsLoaded);
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "1");
+  EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "NoShift", ""), "1");
+}
+
+TEST_F(AssistantGateTest, TheHeroBoxesTellTheServerOnlyForAHeroOfTheirJob) {
+  TfrmMain& m = InGame();
+  TActor hero;
+  hero.Job = 1;  // a wizard: no half moon
+  HeroActor = &hero;
+  uint16_t f12 = 123;
+  m.FormKeyDown(f12, 0);
+  TAssistantWindow& w = *AssistantWindow();
+  w.TabClick(w.Tabs[3]);
+  Click(m, *w.Box("DHalfamonth"));
+  EXPECT_FALSE(w.Box("DHalfamonth")->Checked);
+  Click(m, *w.Box("DCheckVyrHeroShield"));
+  hero.Job = 0;
+  Click(m, *w.Box("DHalfamonth"));
+  Click(m, *w.Box("DHalfamonth"));
+  ASSERT_TRUE(Pump([&] { return Got(CS_HERO_HALF_MOON).size() == 2 && !Got(CS_HERO_AUTO_DEFENCE).empty(); }));
+  const auto shield = Got(CS_HERO_AUTO_DEFENCE);
+  ASSERT_EQ(shield.size(), 1u);
+  EXPECT_EQ(shield[0].header.Recog, 1);
+  const auto half = Got(CS_HERO_HALF_MOON);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(half[i].header.Recog, static_cast<int32_t>(i + 1)) << "1 on, 2 off";
+    EXPECT_EQ(half[i].header.Param, 0);
+    EXPECT_EQ(half[i].header.Tag, 0);
+    EXPECT_EQ(half[i].header.Series, 0);
+    EXPECT_EQ(half[i].body, "");
+  }
+  EXPECT_FALSE(DHalfamonth);
+  EXPECT_TRUE(DCheckVyrHeroShield);
+}
+
+}  // namespace

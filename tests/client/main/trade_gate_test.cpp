@@ -1,0 +1,269 @@
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "client/main/client_idents.h"
+#include "client/main/main_services_dialogs.h"
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/msg_dlg_buttons.h"
+#include "client/windows/npc_social/booth_window.h"
+#include "client/windows/npc_social/deal_window.h"
+#include "client/windows/npc_social/sell_off_window.h"
+#include "client/windows/npc_social/shop_window.h"
+#include "client/windows/npc_social/trade_windows.h"
+#include "client/world/actor.h"
+#include "shared/message_codec.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/gate_server.h"
+
+using namespace main_test;
+using test_support::Gate;
+namespace demo = test_support::demo;
+
+namespace {
+
+TGameItem Ware(const std::string& Name, int32_t Id) {
+  TGameItem item{};
+  item.Def.Name.Assign(Name);
+  item.Def.Kind = 5;
+  item.MakeIndex = Id;
+  item.Dura = item.DuraMax = 1000;
+  return item;
+}
+
+// The trade, stall, consignment and shop windows of the real main window
+// against the demo gate playing the pedlar and the broker: every request
+// checked byte for byte, every answer shown to change the window.
+class TradeGateTest : public GateWindowTest {
+ protected:
+  ~TradeGateTest() override {
+    if (pump) app.RemovePumpHandler(pump);
+    FreeDialogForms();
+    PlayerActor = nullptr;
+    ResetClientState();
+  }
+  void Start() {
+    ResetClientState();
+    WriteServerSettings(gate.port(Gate::Game));
+    m = &MakeWithServices();
+    CreateDialogForms();
+    m->FormShow();
+    ASSERT_TRUE(Pump([&] { return m->SocketConnected; }));
+    me.Gold = 1000;
+    PlayerActor = &me;
+    pump = app.AddPumpHandler([this] {
+      if (FrmDlg && FrmDlg->DMsgDlg.Visible && !answers.empty()) {
+        boxes.push_back(FrmDlg->MessageBoxText);
+        FrmDlg->MessageBoxEdit.SetText(answers.front());
+        answers.pop_front();
+        FrmDlg->DMsgDlg.ModalResult = mrOk;
+        FrmDlg->DMsgDlg.SetVisible(false);
+      }
+      if (TradeWindows.Booth && TradeWindows.Booth->DBoothPrice.Visible) {
+        TradeWindows.Booth->DBoothPriceEdit.SetText("100");
+        TradeWindows.Booth->DBoothPriceOKClick(TradeWindows.Booth->DBoothPriceOK);
+      }
+    });
+  }
+  // The next message the game gate got with that ident, checked against its whole wire form.
+  void ExpectSent(uint16_t ident, int32_t recog, uint16_t param, uint16_t tag, const std::string& body) {
+    std::optional<test_support::GateServer::Received> got;
+    for (int tries = 0; tries < 500 && !got; ++tries) {
+      const auto all = gate.Messages();
+      for (std::size_t k = mark; k < all.size() && !got; ++k) {
+        if (all[k].gate == Gate::Game && all[k].header.Ident == ident) {
+          got = all[k];
+          mark = k + 1;
+        }
+      }
+      if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the gate's own thread
+    }
+    ASSERT_TRUE(got) << ident;
+    EXPECT_EQ(got->header.Recog, recog) << ident;
+    EXPECT_EQ(got->header.Param, param) << ident;
+    EXPECT_EQ(got->header.Tag, tag) << ident;
+    EXPECT_EQ(got->header.Series, 0) << ident;
+    EXPECT_EQ(got->body, body) << ident;
+  }
+  void Hold(int Slot) {
+    HoldingItem = true;
+    HeldItemSource = Slot;
+    HeldItem = BagItems[Slot];
+    EmptyItem(BagItems[Slot]);
+  }
+  void ClickBar(const char* name) {
+    auto* b = dynamic_cast<TDButton*>(FrmDlg->FindControl(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->OnClick(b, 0, 0);
+  }
+
+  TActor me;
+  TfrmMain* m = nullptr;
+  std::deque<std::string> answers;
+  std::vector<std::string> boxes;
+  std::size_t mark = 0;
+  plat::app::Application::Token pump = 0;
+};
+
+TEST_F(TradeGateTest, AWholeTradeWithThePedlar) {
+  Start();
+  TDealWindow& d = *TradeWindows.Deal;
+  BagItems[6] = Ware("木剑", 11);
+  BagItems[7] = Ware("诅咒之物", 12);
+  ClickBar("DBotTrade");
+  ExpectSent(CS_DEAL_REQUEST, 0, 0, 0, "");
+  ASSERT_TRUE(Pump([&] { return d.DDealDlg->Visible && d.DealRemoteGold == 5000; }));
+  EXPECT_EQ(d.DealPartnerName, demo::kTraderName);
+  EXPECT_EQ(ItemName(DealRemoteItems[0]), "宝刀");
+
+  Hold(6);
+  d.DDGridGridSelect(0, 0);
+  ExpectSent(CS_DEAL_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+  EXPECT_EQ(d.DealGuardUntil, plat::clock::GetTickCount() + kDealGuardMs);
+  ASSERT_TRUE(Pump([&] { return ItemName(DealItems[0]) == "木剑"; }));
+  EXPECT_EQ(d.DealGuardUntil, plat::clock::GetTickCount());  // the answer lifts the guard
+
+  clock.Advance(1);
+  Hold(7);
+  d.DDGridGridSelect(1, 0);
+  ExpectSent(CS_DEAL_ADD_ITEM, 12, 0, 0, EncodeString("诅咒之物"));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("诅咒之物", 12)) >= 0; }));  // refused: back in the bag
+  EXPECT_TRUE(ItemIsEmpty(DealItems[1]));
+
+  clock.Advance(1);
+  answers = {"300"};
+  HoldingItem = true;
+  HeldItemSource = -98;
+  HeldItem.Def.Name.Assign(GoldName);
+  d.DDGoldClick();
+  ExpectSent(CS_DEAL_GOLD, 300, 0, 0, "");
+  ASSERT_TRUE(Pump([&] { return d.DealGold == 300; }));
+  EXPECT_EQ(me.Gold, 700);
+
+  clock.Advance(1);
+  d.DDealOkClick();
+  ExpectSent(CS_DEAL_CONFIRM, 0, 0, 0, "");
+  EXPECT_TRUE(d.DealLocked);
+  ASSERT_TRUE(Pump([&] { return !d.DDealDlg->Visible && FindBagItem(Ware("宝刀", demo::kTraderBladeId)) >= 0; }));
+}
+
+TEST_F(TradeGateTest, ACancelledTradeGivesTheOfferBack) {
+  Start();
+  TDealWindow& d = *TradeWindows.Deal;
+  BagItems[6] = Ware("木剑", 11);
+  ClickBar("DBotTrade");
+  ASSERT_TRUE(Pump([&] { return d.DDealDlg->Visible; }));
+  Hold(6);
+  d.DDGridGridSelect(0, 0);
+  ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(DealItems[0]); }));
+  d.DDealCloseClick();  // within the guard's tick: refused
+  EXPECT_TRUE(d.DDealDlg->Visible);
+  clock.Advance(1);
+  d.DDealCloseClick();
+  ExpectSent(CS_DEAL_CANCEL, 0, 0, 0, "");
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+  EXPECT_TRUE(ItemIsEmpty(DealItems[0]));
+}
+
+TEST_F(TradeGateTest, AStallIsSetUpOpenedAndTakenDown) {
+  Start();
+  StallAllowYuanbao = true;
+  TBoothWindow& b = *TradeWindows.Booth;
+  ClickBar("DBooth");
+  ASSERT_TRUE(b.DWBooth->Visible);
+  BagItems[6] = Ware("木剑", 11);
+  Hold(6);
+  b.DGridBoothGridSelect(2, 0);
+  ExpectSent(CS_STALL_ADD_ITEM, 11, 2, 0, EncodeString("木剑/100"));
+  ASSERT_TRUE(Pump([&] { return ItemName(StallItems[2]) == "木剑"; }));
+  EXPECT_EQ(TBoothWindow::EntryPrice(StallEntries[2].Bytes), 100);
+
+  answers = {"好东西"};
+  b.DBoothOkClick();
+  ExpectSent(CS_STALL_OPEN, 0, 0, 0, EncodeString("好东西"));
+  ASSERT_TRUE(Pump([&] { return b.StallOpen; }));
+  EXPECT_EQ(b.DBoothOk->Hint, "收摊");
+  b.DBoothOkClick();
+  ExpectSent(CS_STALL_CLOSE, 0, 2, 0, "");
+  ASSERT_TRUE(Pump([&] { return !b.StallOpen; }));
+  b.DBoothCloseClick();
+  ExpectSent(CS_STALL_CLOSE, 0, 1, 0, "");
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+  EXPECT_TRUE(ItemIsEmpty(StallItems[2]));
+}
+
+TEST_F(TradeGateTest, AWareIsBoughtFromThePedlarsStall) {
+  Start();
+  TBoothWindow& b = *TradeWindows.Booth;
+  m->SendViewStall(demo::kTraderId, demo::kTraderX, demo::kTraderY);
+  ExpectSent(CS_VIEW_STALL, demo::kTraderId, demo::kTraderX, demo::kTraderY, "");
+  ASSERT_TRUE(Pump([&] { return b.ViewStallOwnerId == demo::kTraderId; }));
+  EXPECT_EQ(ViewStallEntries[2].OwnIndex(), 2);
+  b.DGridBoothSGridSelect(2, 0);
+  answers = {""};
+  b.DBoothOkSClick();
+  ExpectSent(CS_STALL_BUY, demo::kTraderBladeId + 2, 0, 0,
+             EncodeString("金疮药/" + std::to_string(demo::kTraderId)));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("金疮药", demo::kTraderBladeId + 2)) >= 0; }));
+  EXPECT_EQ(ViewStallEntries[2].Bytes[6], 0);  // the slot cleared
+}
+
+TEST_F(TradeGateTest, ItemsAreConsignedAndAnOfferIsBought) {
+  Start();
+  TSellOffWindow& s = *TradeWindows.SellOff;
+  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
+  ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
+  EXPECT_EQ(CurMerchantId, demo::kBrokerId);
+  BagItems[6] = Ware("木剑", 11);
+  Hold(6);
+  s.DSellOffItemGridGridSelect(0, 0);
+  ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+  ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
+  answers = {demo::kTraderName, "120", "3"};
+  s.DEditSellOffNameClick();
+  s.DEditSellOffNumClick();
+  s.DSellOffItemGridGridSelect(4, 1);  // cell 9: the diamonds
+  s.DSellOffOkClick();
+  ExpectSent(CS_SELLOFF_END, 120, 3, 0xFFFF, EncodeString(demo::kTraderName));
+  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellOffItems[0]) && s.ConsignBuyerName.empty(); }));
+
+  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloffbuy");
+  ASSERT_TRUE(Pump([&] { return s.DWSellOffList->Visible; }));
+  EXPECT_EQ(s.SellOffList.SellerName(), demo::kTraderName);
+  EXPECT_EQ(s.SellOffList.Amount(), 120);
+  EXPECT_TRUE(s.DSellOffBuy->Visible);
+  s.DSellOffBuyClick();
+  ExpectSent(CS_SELLOFF_BUY, 0, 0, 0, EncodeString(demo::kTraderName));
+  ASSERT_TRUE(Pump([&] { return !s.DWSellOffList->Visible; }));
+}
+
+TEST_F(TradeGateTest, TheShopIsBrowsedAndAnEntryBought) {
+  Start();
+  TShopWindow& s = *TradeWindows.Shop;
+  ClickBar("DBotMemo");
+  ExpectSent(CS_QUERY_SHOP_PAGE, 0, 0, 0, "");
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 10 && s.ShopSpecials.size() == 3; }));
+  EXPECT_EQ(s.ShopPageCount, 2);
+  s.DShopNextClick(s.DShopNext);
+  ExpectSent(CS_QUERY_SHOP_PAGE, 0, 1, 0, "");
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 4; }));
+  s.DShopDecorateClick(s.Tabs[2]);
+  ExpectSent(CS_QUERY_SHOP_PAGE, 0, 0, 2, "");
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 10; }));
+  s.DShopImg1Click(s.DShopImg[3]);
+  s.DShopDirectPaint(nullptr);
+  EXPECT_EQ(FrmDlg->ShopSelectedName, "商品2-4");
+  answers = {""};
+  s.DShopBuyClick();
+  ExpectSent(CS_SHOP_BUY, 0, 1, 0, EncodeString("商品2-4"));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"是否确认购买 商品2-4 ？"}));
+  // The server's answer comes as the main window's message box.
+  ASSERT_TRUE(Pump([&] { return !dialogs.boxes.empty(); }));
+  EXPECT_EQ(dialogs.boxes.back(), "购买成功：商品2-4");
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "client/state/screen_globals.h"
+#include "client/state/world_values.h"
+#include "client/widgets/engine_widget_host.h"
+#include "client/windows/character/character_family.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/actor.h"
+#include "platform/app/application.h"
+#include "platform/clock/clock.h"
+#include "tests/client/state/library_canvas_fixture.h"
+
+// The pulse panel and the zodiac window on the recording canvas: which
+// picture is drawn where and how wide.
+namespace {
+
+class CharacterWindowsDrawingTest : public LibraryCanvasTest {
+ protected:
+  void WriteSparseLibrary(const std::string& name, int count, const std::map<int, std::pair<int, int>>& sizes) {
+    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      auto& image = images[static_cast<size_t>(i)];
+      const auto it = sizes.find(i);
+      image.picture.width = it == sizes.end() ? 1 : it->second.first;
+      image.picture.height = it == sizes.end() ? 1 : it->second.second;
+      image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
+    }
+    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
+    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzl"), files.wzl));
+    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzx"), files.wzx));
+  }
+  std::vector<DrawnQuad> QuadsOf(const std::vector<DrawnQuad>& all, int library, int index) {
+    const plat::gfx::Texture* t = Picture(library, index);
+    std::vector<DrawnQuad> out;
+    for (const DrawnQuad& q : all)
+      if (t && q.texture == t) out.push_back(q);
+    return out;
+  }
+  void SetUp() override {
+    LibraryCanvasTest::SetUp();
+    ResetClientState();
+    ResetWorldValues();
+    GameScreenWidth = 800;
+    GameScreenHeight = 600;
+    WriteSparseLibrary("ui", 2530, {{1427, {120, 12}}, {1428, {120, 12}}, {2090, {2740, 229}}, {2521, {262, 282}}});
+    WriteSparseLibrary("Items", 3, {{1, {30, 20}}});
+    OpenLibraries();
+    host_ = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
+    WidgetHost = host_.get();
+    form = std::make_unique<TFrmDlg>(nullptr);
+    form->FormCreate();
+    family = std::make_unique<TCharacterFamily>(*form);
+    form->PlaceGameWindows();
+    PlayerActor = &player;
+  }
+  void TearDown() override {
+    PlayerActor = nullptr;
+    PulseState = TPulseState{};
+    family.reset();
+    form.reset();
+    WidgetHost = nullptr;
+    host_.reset();
+    ResetWorldValues();
+    LibraryCanvasTest::TearDown();
+  }
+
+  plat::clock::ManualClock clock_{100000};
+  std::unique_ptr<TEngineWidgetHost> host_;
+  plat::app::Application app;
+  std::unique_ptr<TFrmDlg> form;
+  std::unique_ptr<TCharacterFamily> family;
+  TActor player;
+};
+
+TEST_F(CharacterWindowsDrawingTest, ThePulseBarFillFollowsTheProgressAndThePanoramaItsScroll) {
+  TPulsePanel& p = family->Pulse;
+  p.Win->SetVisible(true);
+  const int X = p.Win->GLeft, Y = p.Win->GTop;
+  struct Case {
+    int32_t progress, max;
+    int fill;  // -1: nothing drawn (a fill of width 0 covers nothing)
+  };
+  for (const Case c : {Case{30, 120, 30}, Case{120, 120, 120}, Case{5, 0, -1}, Case{0, 100, -1}}) {
+    PulseValues[2] = c.progress, PulseValues[3] = c.max;
+    Quads();
+    p.WinDirectPaint(Screen());
+    const auto fill = QuadsOf(Quads(), LibraryId::ui, 1428);
+    if (c.fill < 0) {
+      EXPECT_TRUE(fill.empty()) << c.progress;
+      continue;
+    }
+    ASSERT_EQ(fill.size(), 1u) << c.progress;
+    EXPECT_EQ(fill[0].x, X + 248);
+    EXPECT_EQ(fill[0].w, c.fill) << c.progress << "/" << c.max;
+  }
+  PulseState.ScrollX = 800;
+  Quads();
+  p.WinDirectPaint(Screen());
+  const auto panorama = QuadsOf(Quads(), LibraryId::ui, 2090);
+  ASSERT_EQ(panorama.size(), 1u);
+  EXPECT_EQ(panorama[0].x, X + 32);
+  EXPECT_EQ(panorama[0].y, Y + 6);
+  EXPECT_EQ(panorama[0].w, 636);
+}
+
+TEST_F(CharacterWindowsDrawingTest, ZodiacItemsAreCentredInTheirSlots) {
+  ZodiacItems[5] = TGameItem{};
+  ZodiacItems[5].Def.Name.Assign("蛇");
+  ZodiacItems[5].Def.Look = 1;
+  auto& w = family->JewelryZodiac.Owners[TJewelryZodiacWindows::Player];
+  w.Zodiac->SetVisible(true);
+  Quads();
+  w.Zodiac->DirectPaint(Screen());
+  const auto quads = Quads();
+  ASSERT_EQ(QuadsOf(quads, LibraryId::ui, 2521).size(), 1u);
+  const auto item = QuadsOf(quads, LibraryId::Items, 1);
+  ASSERT_EQ(item.size(), 1u);
+  // Slot 6 (蛇): column 1, row 1 at (93, 157), 34 x 31.
+  EXPECT_EQ(item[0].x, w.Zodiac->GLeft + 93 + (34 - 30) / 2);
+  EXPECT_EQ(item[0].y, w.Zodiac->GTop + 157 + (31 - 20) / 2);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "client/windows/features/assistant_window.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/state/assistant_options.h"
+#include "client/state/client_globals.h"
+#include "client/state/data_loaders.h"
+#include "client/state/world_values.h"
+#include "client/windows/bar_state.h"
+#include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/dialog_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+struct RecordingAssistantHost : IAssistantHost {
+  std::string CharName() override { return "勇士"; }
+  bool PlayerExists() override { return true; }
+  bool KnowsMagic(int32_t MagicId) override { return magics.count(MagicId) != 0; }
+  int32_t HeroJob() override { return heroJob; }
+  bool HeroButtonShown() override { return true; }
+  void SendAllowGroup(bool Allow) override { sent.push_back("group " + std::to_string(Allow)); }
+  void SendHeroHalfMoon(int32_t Recog) override { sent.push_back("20284 " + std::to_string(Recog)); }
+  void SendHeroAutoDefence(int32_t Recog) override { sent.push_back("20151 " + std::to_string(Recog)); }
+  void ToggleAssistant() override { sent.push_back("toggle"); }
+  void SoundSwitched() override { sent.push_back("sound"); }
+  uint16_t ActionShortcut(int32_t Index) override { return shortcuts[static_cast<std::size_t>(Index)]; }
+  void SetActionShortcut(int32_t Index, uint16_t Shortcut) override {
+    shortcuts[static_cast<std::size_t>(Index)] = Shortcut;
+  }
+  void SetActionsEnabled(bool Enabled) override { enabled = Enabled; }
+  std::set<int32_t> magics;
+  int32_t heroJob = -1;
+  std::vector<std::string> sent;
+  std::array<uint16_t, kAssistantHotKeyCount> shortcuts{};
+  bool enabled = false;
+};
+
+class AssistantWindowTest : public DialogTest {
+ protected:
+  AssistantWindowTest() {
+    ResetClientState();
+    ResetAssistantOptions();
+    ResetBarState();
+    BarOverlayHost = &overlay;
+    plat::fs::SetRoot(folder.path());
+    form->PlaceGameWindows();
+    win = &form->AddFamily(std::make_unique<TAssistantWindow>(*form, host));
+    win->ApplyLayout();
+    win->SetVisible(true);
+  }
+  ~AssistantWindowTest() override {
+    BarOverlayHost = nullptr;
+    plat::fs::SetRoot({});
+    ResetAssistantOptions();
+    ResetBarState();
+    ResetClientState();
+    FilterItems.clear();
+    ItemFilterLines.clear();
+    ForgetItemFilter();
+  }
+  TDControl& W(const std::string& Name) {
+    TDControl* c = form->FindControl(Name);
+    EXPECT_NE(c, nullptr) << Name;
+    return c ? *c : *win->DWNewVyrAssistant;
+  }
+  void Tab(int i) { ClickOn(*win->Tabs[static_cast<std::size_t>(i)]); }
+  // Clicks an edit and types into it.
+  void TypeInto(const std::string& Name, const std::string& Text) {
+    win->EditByName(Name)->SetFocus();  // the caret at the end
+    Type(Text);
+  }
+  std::string EditText(const std::string& Name) { return win->EditByName(Name)->GetText(); }
+
+  TempFolder folder;
+  RecordingAssistantHost host;
+  RecordingBarOverlay overlay;
+  TAssistantWindow* win = nullptr;
+};
+
+TEST_F(AssistantWindowTest, EachTabShowsOnlyItsOwnControls) {
+  struct Case {
+    int tab;
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {0, {"DCheckVyrNameShow", "DCheckContrast", "DCheckBoxYXGJDGGS"}},
+      {1, {"DNewVyrItemStr", "DNewVyrItemNamekey", "DCheckVyrAutoPickItems", "DNewVyrItemName"}},
+      {2, {"DCheckVyrCommonHp", "DEdtYXSpecialMpTimer", "DEdtVyrRandomHp", "DBtnVyrRandomName"}},
+      {3, {"DCheckVyrLongHit", "DHalfamonth", "DEdtVyrAutoMagicTimer", "DAutoMagic"}},
+      {4, {"DCheckVyrStartKey", "DBtnVyrCallHeroKey", "DBtnVyrMinMapKey", "DVyrKeyPull"}},
+      {5, {"DVyrNotesUp", "DVyrNotesPull"}},
+      {6, {"DVyrHelpNext"}},
+  };
+  std::set<std::string> all;
+  for (const Case& c : cases) all.insert(c.shown.begin(), c.shown.end());
+  for (const Case& c : cases) {
+    Tab(c.tab);
+    EXPECT_EQ(win->AssistantTab, c.tab);
+    for (const std::string& name : all) {
+      const bool expected = std::find(c.shown.begin(), c.shown.end(), name) != c.shown.end();
+      EXPECT_EQ(W(name).Visible, expected) << "tab " << c.tab << " " << name;
+    }
+  }
+  // Rows beyond the seventh, the energy-stone box and the assassin boxes
+  // only when they may be shown; a drop-down list never reopens.
+  Tab(4);
+  EXPECT_FALSE(W("DBtnVyrShieldKey").Visible);
+  Tab(2);
+  ClickOn(*win->DBtnVyrRandomName);
+  EXPECT_TRUE(win->DBtnVyrRandomNameStr->Visible);
+  Tab(3);
+  EXPECT_FALSE(W("DCheckVyrAuto85Hit").Visible);
+  AssassinEnabled = true;
+  Tab(2);
+  EXPECT_FALSE(win->DBtnVyrRandomNameStr->Visible);
+  Tab(3);
+  EXPECT_TRUE(W("DCheckVyrAuto85Hit").Visible);
+  Tab(0);
+  EXPECT_FALSE(W("DCheckSupplement").Visible);
+  EnergyStoneSlotOn = true;
+  Tab(0);
+  EXPECT_TRUE(W("DCheckSupplement").Visible);
+}
+
+TEST_F(AssistantWindowTest, BoxesSetTheirOptionsAndSkillsNeedTheirMagic) {
+  ClickOn(W("DCheckVyrAvoidShift"));
+  EXPECT_TRUE(DCheckVyrAvoidShift);
+  Tab(1);
+  ClickOn(W("DCheckVyrAutoPickItems"));
+  EXPECT_TRUE(DCheckVyrAutoPickItems);
+
+  Tab(3);
+  ClickOn(W("DCheckVyrLongHit"));
+  EXPECT_FALSE(DCheckVyrLongHit);
+  EXPECT_FALSE(win->Box("DCheckVyrLongHit")->Checked);
+  host.magics = {114};
+  ClickOn(W("DCheckVyrLongHit"));
+  EXPECT_TRUE(DCheckVyrLongHit);
+
+  host.heroJob = 1;  // a wizard: no half moon
+  ClickOn(W("DHalfamonth"));
+  EXPECT_FALSE(DHalfamonth);
+  host.heroJob = 0;
+  ClickOn(W("DHalfamonth"));
+  ClickOn(W("DHalfamonth"));
+  EXPECT_EQ(host.sent, (std::vector<std::string>{"20284 1", "20284 2"}));
+
+  ClickOn(W("DCheckVyrAutoMagic"));
+  EXPECT_TRUE(DCheckVyrAutoMagic);
+  ASSERT_FALSE(overlay.chat.empty());
+  EXPECT_EQ(overlay.chat.back(), "自动练功开始 (按下魔法快捷健可停止自动练功) " + std::to_string(0x008000) + "/" +
+                                     std::to_string(0xFFFFFF));
+
+  Tab(0);
+  host.sent.clear();
+  ClickOn(W("DCheckContrast"));
+  EXPECT_TRUE(AllowGroup);
+  EXPECT_TRUE(AllowGroupOption);
+  EXPECT_TRUE(GroupButtonLit);
+  ClickOn(W("DCheckSYNameShow"));
+  EXPECT_EQ(host.sent, (std::vector<std::string>{"group 1", "sound"}));
+}
+
+TEST_F(AssistantWindowTest, NumberEditsKeepSaneValues) {
+  Tab(2);
+  struct Case {
+    const char* edit;
+    const char* typed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"DEdtVyrCommonHp", "\b\b0", "1"},    {"DEdtVyrCommonHp", "\b\b3x5", "35"},
+      {"DEdtVyrCommonHpTimer", "\b0.3", "1"}, {"DEdtVyrCommonHpTimer", "\b0.5", "0.5"},
+  };
+  for (const Case& c : cases) {
+    TypeInto(c.edit, c.typed);
+    EXPECT_EQ(EditText(c.edit), c.text) << c.edit << " " << c.typed;
+  }
+  EXPECT_EQ(PlayerHpPotion.Percent, 35);
+  EXPECT_DOUBLE_EQ(PlayerHpPotion.Interval, 0.5);
+  // A lone point is no number: the text stays, the value too.
+  win->EditByName("DEdtVyrCommonHpTimer")->Text.clear();
+  TypeInto("DEdtVyrCommonHpTimer", ".");
+  EXPECT_EQ(EditText("DEdtVyrCommonHpTimer"), ".");
+  EXPECT_DOUBLE_EQ(PlayerHpPotion.Interval, 0.5);
+  // Emptied by Backspace, the edit keeps the value it last had ("3").
+  TypeInto("DEdtVyrCommonHp", "\b\b");
+  EXPECT_EQ(EditText("DEdtVyrCommonHp"), "");
+  EXPECT_EQ(PlayerHpPotion.Percent, 3);
+}
+
+TEST_F(AssistantWindowTest, HotKeysAreCapturedShownAndCleared) {
+  Tab(4);
+  TDButton& horse = *win->KeyButtons[9];
+  ClickOn(horse);
+  uint16_t key = 'A';
+  horse.OnKeyDown(&horse, key, plat::app::ssCtrl | plat::app::ssShift);
+  EXPECT_EQ(horse.Hint, "Ctrl+Shift+A");
+  EXPECT_EQ(host.shortcuts[9], 0x6000 + 'A');
+  EXPECT_EQ(ShortCutToText(host.shortcuts[9]), "Shift+Ctrl+A");
+
+  TDButton& call = *win->KeyButtons[0];
+  key = 'A';
+  call.OnKeyDown(&call, key, 0);
+  EXPECT_EQ(host.shortcuts[0], 0) << "a key taken by another button is refused";
+  for (uint16_t refused : {uint16_t{13}, uint16_t{37}, uint16_t{232}}) {
+    key = refused;
+    call.OnKeyDown(&call, key, 0);
+  }
+  EXPECT_EQ(host.shortcuts[0], 0);
+  key = 9;
+  call.OnKeyDown(&call, key, 0);
+  EXPECT_EQ(call.Hint, "\t");
+  EXPECT_EQ(ShortCutToText(host.shortcuts[0]), "Tab");
+  key = 123;
+  call.OnKeyDown(&call, key, 0);
+  EXPECT_EQ(host.sent, std::vector<std::string>{"toggle"});
+
+  horse.OnMouseDown(&horse, plat::app::mbRight, 0, 0, 0);
+  EXPECT_EQ(horse.Hint, "");
+  EXPECT_EQ(host.shortcuts[9], 0);
+
+  ClickOn(W("DCheckVyrStartKey"));
+  EXPECT_TRUE(host.enabled);
+  for (int i = 0; i < 5; ++i) ClickOn(W("DVyrKeyNext"));
+  EXPECT_EQ(win->HotKeyListTop, 5);
+  EXPECT_TRUE(W("DBtnVyrPetLockKey").Visible);
+  EXPECT_FALSE(W("DBtnVyrCallHeroKey").Visible);
+  EXPECT_EQ(win->KeyButtons[11]->GTop, 86 + 22 * 6);
+}
+
+TEST_F(AssistantWindowTest, SavedHotKeysComeBackWithThePlatformsLabels) {
+  host.shortcuts[3] = 0x8000 + 'K';
+  win->HotKeys.UseHotkey = true;
+  win->SaveSettings();
+  host.shortcuts = {};
+  AssistantSettingsLoaded = false;
+  win->LoadSettings();
+  win->ApplySettings();
+  EXPECT_EQ(host.shortcuts[3], 0x8000 + 'K');
+  EXPECT_EQ(win->KeyButtons[3]->Hint, "Alt+K");
+  EXPECT_TRUE(host.enabled);
+  EXPECT_TRUE(win->DCheckVyrStartKey->Checked);
+}
+
+TEST_F(AssistantWindowTest, AFlagClickChangesTheItemAndItsLineANameClickOnlySelects) {
+  for (const char* n : {"木剑", "红药", "蓝药"}) {
+    TShowItem item;
+    item.Name = n;
+    FilterItems.push_back(item);
+  }
+  ItemFilterLines = {"红药\t0\t0\t0\t0"};
+  Tab(1);
+  win->ItemRowsMouseUp(30, 76 + 16 + 3);  // the name of row 1
+  EXPECT_EQ(win->FilterListSelected, 1);
+  EXPECT_EQ(ItemFilterLines.size(), 1u);
+  win->ItemRowsMouseUp(230, 76 + 16 + 3);  // its pick-up box
+  EXPECT_TRUE(FilterItems[1].AutoPickup);
+  EXPECT_EQ(ItemFilterLines, std::vector<std::string>{"红药\t0\t1\t0\t0"});
+  win->ItemRowsMouseUp(370, 76 + 2 * 16);  // the last column of row 2
+  EXPECT_EQ(ItemFilterLines.back(), "蓝药\t0\t0\t0\t1");
+  win->ItemRowsMouseUp(370, 76 + 5 * 16);  // below the list
+  EXPECT_EQ(ItemFilterLines.size(), 2u);
+}
+
+TEST_F(AssistantWindowTest, TheScrollListChoosesOnHoverAndNamesOnClick) {
+  Tab(2);
+  ClickOn(*win->DBtnVyrRandomName);
+  TDButton& list = *win->DBtnVyrRandomNameStr;
+  list.OnMouseMove(&list, 0, 0, list.GTop + 18 * 4 + 3);
+  EXPECT_EQ(ReturnScrollKind, 5);
+  EXPECT_EQ(ReturnScrollName, "");
+  list.OnClick(&list, 0, 0);
+  EXPECT_EQ(ReturnScrollName, "随机传送石");
+  EXPECT_FALSE(list.Visible);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/state/bag_operations.h"
+#include "client/state/held_item.h"
+#include "tests/client/windows/features/feature_fixture.h"
+
+namespace {
+
+class CraftWindowsTest : public FeatureTest {
+ protected:
+  static TGameItem Gear(int32_t Id, uint8_t Kind = 5, uint8_t Sockets = 0) {
+    TGameItem item = MakeItem("木剑", Kind, Id);
+    item.Def.Sockets = Sockets;
+    return item;
+  }
+  static TGameItem Gem(int32_t Id, int Offset = 0) {
+    TGameItem gem = MakeItem("红宝石", 45, Id);
+    gem.Def.Shape = 1;
+    if (Offset > 0) {
+      const uint16_t v = 3;
+      std::memcpy(reinterpret_cast<unsigned char*>(&gem) + Offset, &v, sizeof v);
+    }
+    return gem;
+  }
+  void Later(uint32_t Ms = 301) { clock.Advance(Ms); }
+  TRefineWindow& refine() { return f->Refine; }
+  TMergeWindow& merge() { return f->Merge; }
+  TGemInlayWindow& mosaic() { return f->Mosaic; }
+};
+
+TEST_F(CraftWindowsTest, RefineOkSendsAtOnceOncePer300MsAndKeepsTheSentCopiesUntilTheAnswer) {
+  f->OpenCraftWindow(1, "");
+  ASSERT_TRUE(refine().Dayswere->Visible);
+  EXPECT_TRUE(form->FindControl("DItemBag")->Visible);
+  EXPECT_EQ(refine().DaysMode, 0);
+  RefineItems[0] = Gear(5001);
+  refine().DaysOkClick();  // no stone
+  EXPECT_EQ(overlay.chat, (std::vector<std::string>{Chat("[失败]:缺少所需的物品！")}));
+  EXPECT_TRUE(requests.sent.empty());
+  RefineItems[3] = MakeItem("玄天神石", 3, 5003);
+  Later(200);
+  refine().DaysOkClick();  // 200 ms after the last guarded click
+  EXPECT_TRUE(requests.sent.empty());
+  Later(101);
+  refine().DaysOkClick();
+  // Sent with the press, not from the window's painting.
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"days 0 5001/0/0/5003/0/0"}));
+  EXPECT_TRUE(ItemIsEmpty(RefineItems[0]));
+  EXPECT_EQ(refine().DaysAnimState, 1);
+  EXPECT_EQ(refine().DaysAnimKind, 1);
+
+  // A second request before the answer would overwrite the copies: refused.
+  RefineItems[0] = Gear(5010);
+  RefineItems[1] = MakeItem("玄天神石", 3, 5011);
+  Later();
+  refine().DaysOkClick();
+  EXPECT_EQ(requests.sent.size(), 1u);
+  EXPECT_EQ(refine().DaysSentItems[0].MakeIndex, 5001);
+
+  // The restore order brings the sent items back; what the player put into
+  // those slots meanwhile goes to the bag.
+  refine().ServerRestore();
+  EXPECT_EQ(RefineItems[0].MakeIndex, 5001);
+  EXPECT_EQ(RefineItems[3].MakeIndex, 5003);
+  EXPECT_TRUE(ItemIsEmpty(RefineItems[1]));
+  EXPECT_GE(FindBagItem(Gear(5010)), 0);
+  EXPECT_GE(FindBagItem(MakeItem("玄天神石", 3, 5011)), 0);
+  refine().ServerRestore();  // a repeated order restores nothing twice
+  EXPECT_EQ(FindBagItem(Gear(5001)), -1);
+
+  // Accepted: the server's slots and the result animation.
+  Later();
+  refine().DaysOkClick();
+  ASSERT_EQ(requests.sent.size(), 2u);
+  TGameItem answer[6] = {};
+  answer[0] = Gear(5001);
+  answer[0].Def.Refine = 1;
+  refine().ServerItems(2, answer);
+  EXPECT_EQ(RefineItems[0].Def.Refine, 1);
+  EXPECT_TRUE(ItemIsEmpty(RefineItems[3]));
+  EXPECT_FALSE(refine().DaysAwaiting);
+  EXPECT_EQ(refine().DaysAnimState, 2);
+}
+
+TEST_F(CraftWindowsTest, TheRefineOpenerSetsModeCaptionAndSlots) {
+  struct Case {
+    int32_t recog;
+    std::string body;
+    int mode;
+    std::string caption;
+    bool options, slot5, bag;
+    int okX, okY;
+  };
+  const Case cases[] = {
+      {2, "", 1, "", true, true, true, 92, 290},          {9, "", 7, "", false, true, true, 92, 290},
+      {3, "", 2, "装备合成", false, true, true, 85, 270},  {8, "", 6, "精练绑定", false, true, true, 85, 270},
+      {0, "", 8, "淬炼装备", false, true, true, 85, 270},  {0, "锻造", 8, "锻造", false, true, true, 85, 270},
+      {12, "", 9, "装备清洗", false, false, false, 98, 268},
+  };
+  for (const Case& c : cases) {
+    f->CloseWindows();
+    form->FindControl("DItemBag")->SetVisible(false);
+    refine().DaysOkCaption.clear();
+    f->OpenCraftWindow(c.recog, c.body);
+    EXPECT_TRUE(refine().Dayswere->Visible) << c.recog;
+    EXPECT_EQ(refine().DaysMode, c.mode) << c.recog;
+    EXPECT_EQ(refine().DaysOkCaption, c.caption) << c.recog;
+    EXPECT_EQ(refine().DaysOptions->Visible, c.options) << c.recog;
+    EXPECT_EQ(refine().DaysItems[5]->Visible, c.slot5) << c.recog;
+    EXPECT_EQ(form->FindControl("DItemBag")->Visible, c.bag) << c.recog;
+    EXPECT_EQ(refine().DaysOk->GLeft, c.okX) << c.recog;
+    EXPECT_EQ(refine().DaysOk->GTop, c.okY) << c.recog;
+  }
+  f->CloseWindows();
+  f->OpenCraftWindow(13, "");
+  EXPECT_FALSE(refine().Dayswere->Visible);
+  EXPECT_FALSE(merge().DFitinto->Visible);
+  EXPECT_FALSE(mosaic().DMosaic->Visible);
+
+  // A craft mode sends whatever its slots hold, at once; the option tab switches 0 and 1 only.
+  f->OpenCraftWindow(4, "");
+  RefineItems[2] = MakeItem("宝石", 45, 5020);
+  refine().DaysOkClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"days 3 0/0/5020/0/0/0"}));
+  refine().DaysOptionsClick(100);
+  EXPECT_EQ(refine().DaysMode, 1);
+  refine().DaysOptionsClick(70);
+  EXPECT_EQ(refine().DaysMode, 1);
+  refine().DaysOptionsClick(2);
+  EXPECT_EQ(refine().DaysMode, 0);
+}
+
+TEST_F(CraftWindowsTest, CraftSlotsRefuseSpotsGoldAndOtherWindowsSlotsAndSwap) {
+  struct Case {
+    int32_t source;
+    bool refineTakes, mergeTakes;
+  };
+  const Case cases[] = {{10, true, true},   {-97, false, false}, {-98, false, false}, {-99, false, false},
+                        {-62, true, false}, {-68, false, true},  {-47, false, false}, {-255, false, false}};
+  for (const Case& c : cases) {
+    ResetClientState();
+    Hold(MakeItem("石", 3, 6000), c.source);
+    refine().DaysItemsClick(1);
+    EXPECT_EQ(!ItemIsEmpty(RefineItems[1]), c.refineTakes) << c.source;
+    ResetClientState();
+    Hold(MakeItem("石", 3, 6000), c.source);
+    merge().DFitintoSlotClick(2);
+    EXPECT_EQ(!ItemIsEmpty(MergeItems[2]), c.mergeTakes) << c.source;
+  }
+  // From the main slot onto the filled secondary: the hand takes the secondary.
+  ResetClientState();
+  MergeItems[1] = MakeItem("主灯", 3, 6101);
+  MergeItems[2] = MakeItem("副灯", 3, 6102);
+  merge().DFitintoSlotClick(1);
+  EXPECT_EQ(HeldItemSource, -68);
+  merge().DFitintoSlotClick(2);
+  EXPECT_EQ(MergeItems[2].MakeIndex, 6101);
+  EXPECT_EQ(HeldItem.MakeIndex, 6102);
+  EXPECT_EQ(HeldItemSource, -69);
+  EXPECT_TRUE(ItemIsEmpty(MergeItems[1]));
+}
+
+TEST_F(CraftWindowsTest, MergeNeedsBothItemsAnEmptyMiddleAndOneRequestAtATime) {
+  f->OpenCraftWindow(11, "");
+  ASSERT_TRUE(merge().DFitinto->Visible);
+  EXPECT_EQ(merge().DFitintoOK->Hint, "宝石融合");
+  EXPECT_FALSE(form->FindControl("DItemBag")->Visible);
+  MergeItems[0] = MakeItem("结果", 3, 6200);
+  MergeItems[1] = MakeItem("主", 3, 6201);
+  MergeItems[2] = MakeItem("副", 3, 6202);
+  merge().DFitintoOKClick();
+  EXPECT_EQ(overlay.chat, (std::vector<std::string>{Chat("中间必须留空！.")}));
+  EXPECT_TRUE(requests.sent.empty());
+  merge().DFitintoCloseClick();  // everything back to the bag
+  EXPECT_GE(FindBagItem(MakeItem("结果", 3, 6200)), 0);
+  f->OpenCraftWindow(11, "");
+  MergeItems[1] = MakeItem("主", 3, 6201);
+  MergeItems[2] = MakeItem("副", 3, 6202);
+  Later(250);
+  merge().DFitintoOKClick();  // within 300 ms of the last guarded click
+  EXPECT_TRUE(requests.sent.empty());
+  Later(60);
+  merge().DFitintoOKClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"fit 1 0/6201/6202/"}));
+  MergeItems[1] = MakeItem("又主", 3, 6211);
+  MergeItems[2] = MakeItem("又副", 3, 6212);
+  Later();
+  merge().DFitintoOKClick();  // the first is not answered yet
+  EXPECT_EQ(requests.sent.size(), 1u);
+  EXPECT_EQ(merge().FitIntoSentItems[1].MakeIndex, 6201);
+  // Param 2 fills the main and secondary slots only.
+  TGameItem answer[3] = {MakeItem("主", 3, 6201), MakeItem("副", 3, 6202), {}};
+  MergeItems[0] = MakeItem("别的", 3, 6300);
+  merge().ServerItems(2, answer);
+  EXPECT_EQ(MergeItems[0].MakeIndex, 6300);
+  EXPECT_EQ(MergeItems[1].MakeIndex, 6201);
+  EXPECT_FALSE(merge().FitIntoAwaiting);
+  TGameItem result[3] = {MakeItem("赤焰灯", 3, 6400), {}, {}};
+  merge().ServerItems(1, result);
+  EXPECT_EQ(MergeItems[0].MakeIndex, 6400);
+  EXPECT_EQ(merge().FitIntoAnimFrame, 1);
+  EXPECT_GE(FindBagItem(MakeItem("别的", 3, 6300)), 0);
+}
+
+TEST_F(CraftWindowsTest, GemPicturesByTypeAndLevel) {
+  const std::tuple<int, int, int> cases[] = {{5, 3, 1842}, {1, 9, 1805}, {8, 0, 1909}, {13, 2, 1951}, {251, 1, 2000},
+                                             {252, 6, 1795}, {16, 0, 1979}, {120, 2, 1971}, {224, 1, 1950},
+                                             {14, 3, 0},   {225, 1, 0},   {0, 0, 0}};
+  for (auto [type, level, picture] : cases)
+    EXPECT_EQ(GemImageIndex(static_cast<uint8_t>(type), static_cast<uint8_t>(level)), picture) << type << "/" << level;
+}
+
+TEST_F(CraftWindowsTest, InlayLaysOutSocketsChecksGemsAndSendsTheEightIds) {
+  f->OpenCraftWindow(5, "");
+  ASSERT_TRUE(mosaic().DMosaic->Visible);
+  for (int i = 1; i < 8; ++i) EXPECT_FALSE(mosaic().DMosaicSlots[i]->Visible) << i;
+  // Equipment without sockets stays in the hand.
+  Hold(Gear(7000, 5, 0));
+  mosaic().DMosaicSlotClick(0);
+  EXPECT_TRUE(HoldingItem);
+  Hold(Gear(7001, 5, 3));
+  mosaic().DMosaicSlotClick(0);
+  EXPECT_EQ(MosaicItems[0].MakeIndex, 7001);
+  int xs[3] = {94, 134, 174};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(mosaic().DMosaicSlots[i + 1]->Visible);
+    EXPECT_EQ(mosaic().DMosaicSlots[i + 1]->GLeft, xs[i]);
+    EXPECT_EQ(mosaic().DMosaicSlots[i + 1]->GTop, 99);
+  }
+  EXPECT_FALSE(mosaic().DMosaicSlots[4]->Visible);
+  // Only equipment and no gem: nothing is sent.
+  mosaic().DMosaicOKClick();
+  EXPECT_TRUE(requests.sent.empty());
+
+  // A gem with an attack value is not for a weapon; a plain one is.
+  Hold(Gem(7101, 28));
+  mosaic().DMosaicSlotClick(1);
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(overlay.chat, (std::vector<std::string>{Chat("[失败]:不允许使用此宝石镶嵌,请使用其他宝石！")}));
+  EXPECT_TRUE(GemAllowedIn(Gem(7101, 28), 10));
+  EXPECT_FALSE(GemAllowedIn(Gem(7102, 30), 10));
+  Hold(MakeItem("石头", 3, 7103));  // not a gem: refused silently
+  mosaic().DMosaicSlotClick(1);
+  EXPECT_TRUE(HoldingItem);
+  Hold(Gem(7104));
+  mosaic().DMosaicSlotClick(2);
+  EXPECT_EQ(MosaicItems[2].MakeIndex, 7104);
+
+  // Taking the equipment out gives the gems back and hides the sockets.
+  mosaic().DMosaicSlotClick(0);
+  EXPECT_EQ(HeldItemSource, -47);
+  EXPECT_TRUE(ItemIsEmpty(MosaicItems[2]));
+  EXPECT_GE(FindBagItem(Gem(7104)), 0);
+  EXPECT_FALSE(mosaic().DMosaicSlots[1]->Visible);
+  // The held-item return lays them out again.
+  ReturnHeldItem();
+  EXPECT_EQ(MosaicItems[0].MakeIndex, 7001);
+  EXPECT_TRUE(mosaic().DMosaicSlots[3]->Visible);
+
+  // A gem without equipment sends "0" first; the copies stay until the answer.
+  ZeroItem(MosaicItems[0]);
+  MosaicItems[3] = Gem(7105);
+  Later();
+  mosaic().DMosaicOKClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"mosaic 0/0/0/7105/0/0/0/0"}));
+  MosaicItems[1] = Gem(7106);
+  Later();
+  mosaic().DMosaicOKClick();
+  EXPECT_EQ(requests.sent.size(), 1u);
+  TGameItem answer[8] = {};
+  answer[0] = Gear(7001, 5, 3);
+  mosaic().ServerItems(8, answer);
+  EXPECT_EQ(mosaic().MosaicAnimFrame, 1);
+  EXPECT_EQ(MosaicItems[0].MakeIndex, 7001);
+  EXPECT_GE(FindBagItem(Gem(7106)), 0);
+}
+
+TEST_F(CraftWindowsTest, AnItemFromTheLastGemSlotsComesBackToItsSlot) {
+  for (int slot : {6, 7}) {
+    ResetClientState();
+    MosaicItems[slot] = Gem(7200 + slot);
+    Hold(MosaicItems[slot], -47 - slot);
+    EmptyItem(MosaicItems[slot]);
+    ReturnHeldItem();
+    EXPECT_EQ(MosaicItems[slot].MakeIndex, 7200 + slot) << slot;
+    EXPECT_FALSE(HoldingItem);
+  }
+}
+
+TEST_F(CraftWindowsTest, LeavingTheGameDropsWhatTheCraftWindowsHeldWithoutTheBag) {
+  f->OpenCraftWindow(1, "");
+  RefineItems[0] = Gear(8001);
+  RefineItems[1] = MakeItem("石", 3, 8002);
+  refine().DaysOkClick();
+  MergeItems[1] = MakeItem("主", 3, 8003);
+  MosaicItems[0] = Gear(8004, 5, 2);
+  f->CloseWindows();
+  EXPECT_FALSE(refine().Dayswere->Visible);
+  EXPECT_TRUE(ItemIsEmpty(refine().DaysSentItems[0]));
+  EXPECT_FALSE(refine().DaysAwaiting);
+  EXPECT_TRUE(ItemIsEmpty(MergeItems[1]));
+  EXPECT_TRUE(ItemIsEmpty(MosaicItems[0]));
+  EXPECT_EQ(FindBagItem(Gear(8001)), -1);
+  EXPECT_EQ(FindBagItem(MakeItem("主", 3, 8003)), -1);
+}
+
+}  // namespace

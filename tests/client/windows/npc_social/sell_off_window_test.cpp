@@ -1,0 +1,132 @@
+#include <cstring>
+
+#include "client/state/bag_operations.h"
+#include "client/state/client_globals.h"
+#include "tests/client/windows/npc_social/trade_fixture.h"
+
+namespace {
+
+class SellOffWindowTest : public TradeTest {
+ protected:
+  void Grid(int n) { selloff().DSellOffItemGridGridSelect(n % 5, n / 5); }
+  // A list body: seller, buyer, amount and one item row.
+  static std::string ListBody(const std::string& Seller, int32_t Amount) {
+    std::string b(TSellOffList::kSize, '\0');
+    b[0] = static_cast<char>(Seller.size());
+    std::memcpy(b.data() + 1, Seller.data(), Seller.size());
+    std::memcpy(b.data() + 50, &Amount, 4);
+    const TGameItem item = MakeItem("宝刀", 5, 31);
+    std::memcpy(b.data() + 54, &item, sizeof item);
+    return b;
+  }
+};
+
+TEST(SellOffChecksTest, TypedAmountsAreCheckedInOrderTheLaterFindingWinning) {
+  struct Case {
+    const char* text;
+    std::size_t max;
+    int result;
+  } cases[] = {{"", 4, 1}, {"12a", 4, 2}, {"12345", 4, 3}, {"abcde", 4, 3}, {"9999", 4, 0}, {"12345", 5, 0}};
+  for (const Case& c : cases) EXPECT_EQ(TSellOffWindow::AmountCheck(c.text, c.max), c.result) << c.text;
+}
+
+TEST(SellOffChecksTest, ListAmountsAreColouredByTheirSize) {
+  for (auto [amount, color] : {std::pair{9, 0xFFFFFFu}, {10, 0x00FFFFu}, {99, 0x00FFFFu}, {100, 0xFFFF00u},
+                               {999, 0xFFFF00u}, {1000, 0xFF00FFu}, {-1, 0xFF00FFu}})
+    EXPECT_EQ(TSellOffWindow::AmountColor(amount), color) << amount;
+}
+
+TEST_F(SellOffWindowTest, BagItemsGoOnTheGridThroughTheServerOneAtATime) {
+  selloff().SellOffDialog(55);
+  EXPECT_EQ(CurMerchantId, 55);
+  EXPECT_TRUE(selloff().DWSellOff->Visible);
+  EXPECT_EQ(selloff().DWSellOff->GLeft, 800 - 210);
+  Put(6, "木剑", 11);
+  Put(7, "戒指", 12);
+  Click(6);
+  Grid(0);
+  Click(7);
+  Grid(1);  // the first is unanswered: the ring stays on the cursor
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"selloffadd 11 木剑"}));
+  EXPECT_TRUE(HoldingItem);
+  selloff().SellOffAddOk();
+  EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
+  Grid(1);
+  selloff().SellOffAddFail();
+  EXPECT_GE(FindBagItem(MakeItem("戒指", 5, 12)), 0);
+  // Taken back and refused: out of the bag, back on the grid.
+  Grid(0);
+  EXPECT_EQ(HeldItemSource, -30);
+  Click(20);
+  EXPECT_EQ(requests.sent.back(), "selloffdel 11 木剑");
+  selloff().SellOffDelFail();
+  EXPECT_EQ(FindBagItem(MakeItem("木剑", 5, 11)), -1);
+  EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
+}
+
+TEST_F(SellOffWindowTest, OkSendsTheDealAndPutsAHeldGridItemBack) {
+  selloff().ShowConsignSellWindow();
+  SellOffItems[0] = MakeItem("木剑", 5, 11);
+  SellOffItems[1] = MakeItem("戒指", 5, 12);
+  const std::string name14(14, 'n'), name15(15, 'n');
+  // Each refusal's box takes an answer of its own ("-").
+  Answer({"", "-", name15, "-", name14, "12a", "-", "123456", "-", "500", "12345", "-", "7"});
+  for (int i = 0; i < 3; ++i) selloff().DEditSellOffNameClick();
+  for (int i = 0; i < 3; ++i) selloff().DEditSellOffNumClick();
+  for (int i = 0; i < 2; ++i) Grid(9);
+  EXPECT_EQ(selloff().ConsignBuyerName, name14);
+  EXPECT_EQ(selloff().ConsignYuanbao, 500);
+  EXPECT_EQ(selloff().ConsignDiamonds, 7);
+  EXPECT_EQ(boxes[1], "内容不能为空！");
+  EXPECT_EQ(boxes[3], "输入的对方名字错误");
+  EXPECT_EQ(boxes[6], "输入的" + YuanbaoName + "错误");
+  EXPECT_EQ(boxes[8], YuanbaoName + "数量不能超过5位");
+  EXPECT_EQ(boxes[10], "请输入" + DiamondName + "数量，在0-9999之间");
+  EXPECT_EQ(boxes[11], DiamondName + "数量不能超过4位");
+  Grid(0);
+  selloff().DSellOffOkClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"selloffend 500 7 " + name14}));
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
+  selloff().SellOffEnded();
+  EXPECT_GE(FindBagItem(MakeItem("木剑", 5, 11)), 0);
+  EXPECT_TRUE(selloff().ConsignBuyerName.empty());
+}
+
+TEST_F(SellOffWindowTest, TheBuyListOffersBuyingAndRefusingByTheSellersName) {
+  selloff().SellOffListReceived(ListBody("卖家", 999), false);
+  EXPECT_TRUE(selloff().DWSellOffList->Visible);
+  EXPECT_FALSE(selloff().DSellOffListCancel->Visible);
+  EXPECT_TRUE(selloff().DSellOffBuy->Visible);
+  EXPECT_EQ(selloff().SellOffList.Amount(), 999);
+  EXPECT_EQ(selloff().SellOffList.StateText(), "正常");
+  selloff().DSellOffItem0Click(selloff().DSellOffItem[0]);
+  EXPECT_EQ(selloff().ConsignListSelected, 0);
+  selloff().DSellOffBuyClick();
+  selloff().DSellOffBuyCancelClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"buy 卖家", "buycancel 卖家"}));
+  EXPECT_FALSE(selloff().DWSellOffList->Visible);
+  EXPECT_EQ(selloff().SellOffList.Amount(), 0);
+  selloff().SellOffListReceived(ListBody("我", 5), true);
+  EXPECT_TRUE(selloff().DSellOffListCancel->Visible);
+  EXPECT_FALSE(selloff().DSellOffBuy->Visible);
+}
+
+TEST_F(SellOffWindowTest, ADiamondRowShowsItsCount) {
+  std::string body = ListBody("卖家", 1);
+  TGameItem d = MakeItem(DiamondName, 0, 0);
+  d.Dura = 0xFFFF;
+  d.Def.StackMax = 0xFFFF;
+  d.Def.Look = 0xFFFF;
+  std::memcpy(body.data() + 54 + 172, &d, sizeof d);
+  const int32_t count = 40;
+  std::memcpy(body.data() + 54 + 172 + 82, &count, 4);
+  selloff().SellOffListReceived(body, false);
+  EXPECT_EQ(selloff().SellOffList.Diamonds(1), 40);
+  EXPECT_EQ(selloff().SellOffList.Diamonds(0), 0);
+  selloff().DSellOffItem0Click(selloff().DSellOffItem[1]);
+  ASSERT_EQ(overlay.hints.size(), 1u);
+  EXPECT_EQ(overlay.hints[0].text, DiamondName + " 数量 40 颗");
+}
+
+}  // namespace

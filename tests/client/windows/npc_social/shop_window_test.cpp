@@ -1,0 +1,112 @@
+#include <cstring>
+
+#include "client/state/client_globals.h"
+#include "shared/message_codec.h"
+#include "tests/client/windows/npc_social/trade_fixture.h"
+
+namespace {
+
+// An encoded shop entry.
+std::string Entry(const std::string& Name, int32_t Price, const std::string& Description = "", int32_t AltKind = 0) {
+  TShopItem e;
+  e.Bytes[0] = static_cast<uint8_t>(Name.size());
+  std::memcpy(e.Bytes.data() + 1, Name.data(), Name.size());
+  std::memcpy(e.Bytes.data() + 80, &AltKind, 2);
+  std::memcpy(e.Bytes.data() + 82, &Price, 4);
+  std::memcpy(e.Bytes.data() + 153, Description.data(), Description.size());
+  return EncodeBuffer(e.Bytes.data(), static_cast<int32_t>(e.Bytes.size())) + "/";
+}
+
+class ShopWindowTest : public TradeTest {};
+
+TEST_F(ShopWindowTest, TheBarButtonOpensTheFirstTabAndATabClearsTheSelection) {
+  shop().ToggleShopWindow();
+  EXPECT_TRUE(shop().DShop->Visible);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"page 0 0"}));
+  EXPECT_EQ(shop().Tabs[0]->ImageIndex, 299);
+  shop().ShopPageReceived(3, Entry("金疮药", 199) + Entry("太阳水", 1000));
+  ASSERT_EQ(shop().ShopList.size(), 2u);
+  EXPECT_EQ(shop().ShopList[0].Name(), "金疮药");
+  EXPECT_EQ(shop().ShopList[0].Price() / 100, 1);
+  shop().DShopImg1Click(shop().DShopImg[1]);
+  shop().DShopDirectPaint(nullptr);
+  EXPECT_EQ(shop().ShopSelected, 1);
+  shop().DShopDecorateClick(shop().Tabs[3]);
+  EXPECT_EQ(shop().ShopSelected, -1);
+  EXPECT_TRUE(shop().ShopList.empty());
+  EXPECT_EQ(shop().Tabs[0]->ImageIndex, -1);
+  EXPECT_EQ(shop().Tabs[3]->ImageIndex, 302);
+  EXPECT_EQ(requests.sent.back(), "page 0 3");
+  shop().ToggleShopWindow();
+  EXPECT_FALSE(shop().DShop->Visible);
+}
+
+TEST_F(ShopWindowTest, PagingStopsAtTheFirstAndLastPage) {
+  shop().DShopDecorateClick(shop().Tabs[1]);
+  shop().ShopPageReceived(2, Entry("a", 100));
+  shop().DShopNextClick(shop().DShopPrev);
+  shop().DShopNextClick(shop().DShopNext);
+  shop().DShopNextClick(shop().DShopNext);
+  shop().DShopNextClick(shop().DShopPrev);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"page 0 1", "page 1 1", "page 0 1"}));
+}
+
+TEST_F(ShopWindowTest, ASpecialOfferTakesTheHighlightFromThePage) {
+  shop().ShopPageReceived(1, Entry("a", 100));
+  shop().ShopSpecialsReceived(Entry("b", 200) + Entry("c", 300));
+  shop().DShopImg1Click(shop().DShopImg[0]);
+  shop().DShopSpeciallyImg1Click(shop().DShopSpeciallyImg[1]);
+  EXPECT_EQ(shop().ShopSelected, -1);
+  EXPECT_EQ(shop().ShopSpecialSelected, 1);
+  shop().DShopDirectPaint(nullptr);
+}
+
+TEST(ShopTextTest, DescriptionLinesSkipEmptySegments) {
+  EXPECT_EQ(TShopWindow::DescriptionLines("甲||乙|"), (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_TRUE(TShopWindow::DescriptionLines("").empty());
+}
+
+TEST_F(ShopWindowTest, PresentNeedsASelectionAndAReceiver) {
+  shop().ShopPageReceived(1, Entry("金疮药", 100));
+  Answer({"", " ", "", " 张三 "});
+  shop().DShopPresentClick();
+  shop().ShopSelected = 0;
+  form->ShopSelectedName = "金疮药";
+  shop().DShopPresentClick();
+  shop().DShopPresentClick();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"请选择一个物品才能赠送！", "请输入 金疮药 要赠送的人物名称：",
+                                             "请写入需要赠送人的名称！", "请输入 金疮药 要赠送的人物名称："}));
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"present 金疮药 张三 我自己"}));
+}
+
+TEST_F(ShopWindowTest, ExchangeTakesUpToFourDigits) {
+  Answer({"", "-", "12a", "-", "12345", "-", "0042"});
+  for (int i = 0; i < 4; ++i) shop().DGameGirdExchangeClick();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "您输入的数值不正确，请重新输入！"), 3);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"exchange 42"}));
+  EXPECT_EQ(shop().ShopExchangeValue, 42);
+}
+
+TEST_F(ShopWindowTest, BuySendsTheCountAndThePaymentChoice) {
+  form->ShopSelectedName = "金疮药";
+  OnPass([this](int) {
+    if (!form->DMsgDlg.Visible) return;
+    form->DMsgDlgEdit.SetText(passes < 3 ? "3" : "x");
+    form->DMsgBuy.Checked = passes < 3;
+    form->DMsgDlg.ModalResult = mrOk;
+    form->DMsgDlg.SetVisible(false);
+  });
+  shop().DShopBuyClick();
+  passes = 5;
+  shop().DShopBuyClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"shopbuyuse 3 金疮药", "shopbuy 1 金疮药"}));
+}
+
+TEST_F(ShopWindowTest, TopUpOpensTheAddressOnlyWhenThereIsOne) {
+  shop().DInternetClick();
+  requests.url = "http://pay.example/";
+  shop().DInternetClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"url http://pay.example/"}));
+}
+
+}  // namespace

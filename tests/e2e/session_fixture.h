@@ -1,0 +1,334 @@
+#pragma once
+// The fixture of the end-to-end sessions on a real X server: the demo world,
+// the scripted gates, the launcher and the client as a player starts them,
+// real input through xdotool and screen grabs.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/state/bag_cache.h"
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
+#include "tests/support/demo_world.h"
+#include "tests/support/gate_server.h"
+#include "tests/support/launcher_http_peer.h"
+#include "tests/support/launcher_skin.h"
+#include "tests/support/resource_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_session.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using test_support::Gate;
+using test_support::GateServer;
+
+inline std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A program started in a process group of its own, with the environment
+// given; the group (the programs it started too) ends with the object.
+class Program {
+ public:
+  Program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<char*> args, envs;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envs.push_back(const_cast<char*>(e.c_str()));
+    envs.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (posix_spawn(&pid_, args[0], nullptr, &attr, args.data(), envs.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Program() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The environment of the programs: this one's, without the offscreen video
+// driver and the leak checker, plus `extra`.
+inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("HOME=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// Screen pixels of the window, written as a picture beside the test program
+// for a look by eye.
+inline xtest::Shot Screenshot(const std::string& window, const std::string& name) {
+  xtest::Shot shot = xtest::Grab(xtest::Geometry(window));
+  plat::image::Picture picture;
+  picture.width = shot.area.w;
+  picture.height = shot.area.h;
+  for (uint32_t p : shot.pixels) picture.pixels.push_back(0xFF000000u | p);
+  plat::image::WriteBmpFile("e2e_" + name + ".bmp", picture, plat::image::BmpDepth::Rgb24);
+  return shot;
+}
+
+// Pixels of the shot that differ from the colour of its top-left pixel.
+inline int Varied(const xtest::Shot& shot) {
+  if (shot.pixels.empty()) return 0;
+  int n = 0;
+  for (uint32_t p : shot.pixels) n += p != shot.pixels.front();
+  return n;
+}
+
+// Pixels of a rectangle of the shot that are not black.
+inline int Lit(const xtest::Shot& shot, const xtest::Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0;
+  return n;
+}
+
+// Clicks at a point of a window's client area.
+inline bool ClickAt(const std::string& window, int x, int y) {
+  const xtest::Rect r = xtest::Geometry(window);
+  return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
+         xtest::Xdo("click 1");
+}
+
+
+// Presses a mouse button at a point of a window's client area and lets it go
+// a fifth of a second later, as a person does: the game acts on a press in
+// its next frame, and a release before that frame cancels a step.
+inline bool PressAt(const std::string& window, int x, int y, int button = 1) {
+  const xtest::Rect r = xtest::Geometry(window);
+  const std::string b = std::to_string(button);
+  const bool ok = xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
+                  xtest::Xdo("mousedown " + b);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return xtest::Xdo("mouseup " + b) && ok;
+}
+
+// Two clicks in quick succession at a point of a window's client area.
+inline bool DoubleClickAt(const std::string& window, int x, int y) {
+  const xtest::Rect r = xtest::Geometry(window);
+  return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
+         xtest::Xdo("click --repeat 2 --delay 120 1");
+}
+
+// Types into the focused window, and presses keys.
+inline bool Type(const std::string& text) { return xtest::Xdo("type --delay 60 '" + text + "'"); }
+inline bool Key(const std::string& key) { return xtest::Xdo("key --delay 60 " + key); }
+
+// Pixels of a rectangle that differ between two shots of the same area.
+inline int Changed(const xtest::Shot& a, const xtest::Shot& b, const xtest::Rect& r) {
+  if (a.area.w != b.area.w || a.area.h != b.area.h || a.pixels.empty() || b.pixels.empty()) return 0;
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < a.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < a.area.w; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+// Pixels of a rectangle that match a colour test.
+inline int Count(const xtest::Shot& shot, const xtest::Rect& r, const std::function<bool(int, int, int)>& test) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) {
+      const uint32_t p = shot.At(x, y);
+      n += test(static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  return n;
+}
+inline bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
+inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
+
+// Waits (a real server and real programs: no manual clock drives them) until
+// the condition holds, at most `seconds`.
+inline bool Eventually(const std::function<bool()>& condition, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condition();
+}
+
+class SessionX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xtest::OnX()) GTEST_SKIP() << "runs on an X server (the test_e2e_x11 entry)";
+    game = dir.path() / "home" / "game";
+    std::string error;
+    ASSERT_TRUE(test_support::BuildDemoWorld(game, nullptr, &error)) << error;
+    gates = std::make_unique<GateServer>(test_support::DefaultGateScript());
+    resources = std::make_unique<test_support::ResourceServer>(game);
+    ASSERT_TRUE(test_support::WriteDemoSettings(game, "127.0.0.1", gates->port(Gate::Login), resources->port()));
+    http.SetText("/redirect.txt", {});
+    http.SetText("/serverlist.txt",
+                 {test_support::LauncherHttpPeer::ServerLine("演示区", test_support::demo::kServerName, "127.0.0.1",
+                                                             gates->port(Gate::Login), http.Url("/"), "127.0.0.1",
+                                                             resources->port())});
+    http.SetText("/updatelist.txt", {});
+    auto parts = test_support::MakeLauncherParts(http.Url("/serverlist.txt"), http.Url("/updatelist.txt"));
+    parts.Resources.push_back({"EXEFILE", ReadBytes(ORV2_PROGRAM)});
+    ASSERT_TRUE(test_support::WriteLauncherFile(ORV_GATEHOUSE_PATH, parts, game / "Gatehouse"));
+    fs::create_directories(dir.path() / "config");
+    // The bag cache the demo character left last time.
+    plat::fs::SetRoot(game);
+    const auto cache = BagCachePath(test_support::demo::kServerName, test_support::demo::kCharacterName);
+    ASSERT_TRUE(cache);
+    bagCache = plat::fs::Resolve(*cache);
+    fs::create_directories(bagCache.parent_path());
+    bagBytes = std::string(kBagCacheSize, '\x11');
+    ASSERT_TRUE(plat::fs::WriteFileAt(bagCache, bagBytes));
+  }
+
+  // The client the launcher started runs in a process group of its own:
+  // it is ended here, before its folder goes.
+  void TearDown() override {
+    for (int pid : ClientPids()) ::kill(pid, SIGKILL);
+  }
+
+  // The running clients started from the game folder.
+  std::vector<int> ClientPids() {
+    std::vector<int> out;
+    if (game.empty()) return out;
+    const fs::path exe = game / "Client.dat";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string pid = e.path().filename().string();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (fs::read_symlink(e.path() / "exe", ec) == exe) out.push_back(std::stoi(pid));
+    }
+    return out;
+  }
+
+  // The launcher, started as a player starts it inside the client folder.
+  std::unique_ptr<Program> StartLauncher() {
+    return std::make_unique<Program>(
+        std::vector<std::string>{(game / "Gatehouse").string()},
+        ProgramEnvironment({"HOME=" + (dir.path() / "home").string(),
+                            "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
+                            "ORV_REDIRECT_URL=" + http.Url("/redirect.txt"), "SDL_AUDIODRIVER=dummy",
+                            "ASAN_OPTIONS=detect_leaks=0:log_path=" + (dir.path() / "asan").string()}));
+  }
+
+  // Reports of the sanitizers written by the programs (a crash leaves one).
+  std::vector<std::string> SanitizerReports() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("asan", 0) == 0) out.push_back(ReadBytes(e.path()));
+    return out;
+  }
+
+  // Through the launcher into the client's window: pick the demo server,
+  // press start. Returns the client window's id.
+  std::string LauncherToClient() {
+    // (A loaded machine may take a while to start a sanitized program.)
+    std::string launcher;
+    Eventually([&] { return !(launcher = xtest::FindWindow("^Gatehouse$")).empty(); }, 120);
+    EXPECT_FALSE(launcher.empty()) << "no launcher window";
+    if (launcher.empty()) return {};
+    // The skin is drawn and the list arrives.
+    EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(launcher))) > 1000; }, 60));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Screenshot(launcher, "launcher");
+    ClickAt(launcher, 90, 67);  // the server, under its group
+    EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > 0; }, 10))
+        << "picking the server connects the launcher to it";
+    launcherConnections = gates->Connections(Gate::Login);
+    ClickAt(launcher, 460, 320);  // start
+    EXPECT_TRUE(Eventually([&] { return fs::exists(game / "Client.dat"); }, 60)) << "the client is written out";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Screenshot(launcher, "launcher_started");
+    // The client shows its splash window, then its main window.
+    std::string client;
+    Eventually([&] { return !(client = xtest::FindWindow("^Velmora")).empty(); }, 120);
+    EXPECT_FALSE(client.empty()) << "no client window" << (SanitizerReports().empty() ? "" : SanitizerReports().front());
+    return client;
+  }
+
+  // Messages of this ident the gate has received.
+  std::vector<GateServer::Received> Got(Gate gate, uint16_t ident) {
+    std::vector<GateServer::Received> out;
+    for (const auto& m : gates->Messages())
+      if (m.gate == gate && !m.run_login && m.header.Ident == ident) out.push_back(m);
+    return out;
+  }
+  // Waits until the gate has received one more message of this ident than
+  // `before`; gives back the newest.
+  std::optional<GateServer::Received> Next(Gate gate, uint16_t ident, std::size_t before, int seconds = 60) {
+    if (!Eventually([&] { return Got(gate, ident).size() > before; }, seconds)) return std::nullopt;
+    return Got(gate, ident).back();
+  }
+  std::vector<std::string> RunLogins() {
+    std::vector<std::string> out;
+    for (const auto& m : gates->Messages())
+      if (m.gate == Gate::Game && m.run_login) out.push_back(m.text);
+    return out;
+  }
+
+  TempFolder dir;
+  fs::path game;
+  int launcherConnections = 0;
+  fs::path bagCache;
+  std::string bagBytes;
+  std::unique_ptr<GateServer> gates;
+  std::unique_ptr<test_support::ResourceServer> resources;
+  test_support::LauncherHttpPeer http;
+};
+
+// Client idents the gates record.
+enum : uint16_t {
+  kCharacterPage = 100, kCreateCharacter = 101, kPlayCharacter = 103, kChooseServer = 104, kBagContents = 81,
+  kPickup = 1001, kDoorOpen = 1002, kLeaveGame = 1009, kNpcClick = 1010, kLogoClick = 1999, kLogin = 2001,
+  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = 3030, kCreateAccount = 2002,
+};
+
+inline constexpr int32_t Cell(int x, int y) { return (y << 16) | x; }
+
+// Places of the client's 1024 x 768 screen.
+inline const xtest::Rect kScreen{0, 0, 1024, 768};
+inline const xtest::Rect kPlayView{0, 0, 1024, 618};
+inline const xtest::Rect kThirdSlot{652, 110, 238, 328};  // the selection's third character
+inline constexpr int kServerButtonX = 511, kServerButtonY = 386;  // the first server of the list
+inline constexpr int kAccountX = 529, kAccountY = 318;
+inline constexpr int kCreateX = 300, kCreateY = 641, kMageX = 607, kMageY = 282, kCreateOkX = 593, kCreateOkY = 460;
+inline constexpr int kStartX = 511, kStartY = 581, kQuitX = 720, kQuitY = 641;
+inline constexpr int kBoxOkX = 541, kBoxOkY = 436;
+// The login window's new-account button and the new-account window's OK.
+inline constexpr int kNewAccountX = 203, kNewAccountY = 553, kNewAccountOkX = 422, kNewAccountOkY = 576;
+// Bottom-bar controls: the mini-map button of the chat panel's row, the
+// pet state and pet labels at the right.
+inline constexpr int kBarMapX = 233, kBarMapY = 634, kBarStateX = 864, kBarStateY = 537, kBarPetX = 864, kBarPetY = 567;
+// The cell under the player's feet: the player stays at the centre of the
+// play view, cells are 48 x 32.
+inline constexpr int kFeetX = 513, kFeetY = 304;
+
+}  // namespace e2e

@@ -1,0 +1,167 @@
+// A session through the game's windows, on a real X server with real input:
+// the demo character uses a potion from the belt, wears a ring from the bag
+// through the state window, buys at the shopkeeper, opens the group, guild
+// and ranking windows and walks by a click on the mini map. Each step checks
+// what the game gate recorded and what the screen shows.
+
+#include "tests/e2e/session_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// Client idents the game gate records.
+enum : uint16_t {
+  kEquip = 1003, kUseItem = 1006, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+};
+
+// Places of the client's screen with the demo character at its first cell.
+const xtest::Rect kBagWindow{0, 70, 360, 250};
+const xtest::Rect kStateWindow{726, 0, 298, 375};
+const xtest::Rect kRingSlot{955, 270, 60, 40};
+const xtest::Rect kDialog{0, 0, 416, 176};
+const xtest::Rect kGoodsMenu{0, 176, 308, 196};
+const xtest::Rect kBeltFirst{392, 587, 32, 32};
+const xtest::Rect kMiniMapView{898, 26, 120, 120};
+constexpr int kBeltFirstX = 408, kBeltY = 603;
+constexpr int kBagFirstX = 42, kBagFirstY = 110;  // the bag's first cell: the ring
+constexpr int kRingSlotX = 969, kRingSlotY = 292;
+constexpr int kMerchantX = 369, kMerchantY = 195;   // the shopkeeper, three cells up and left
+constexpr int kBuyLinkX = 40, kBuyLinkY = 42;       // "买东西" in his dialog
+constexpr int kFirstGoodsX = 40, kFirstGoodsY = 214, kBuyX = 244, kBuyY = 358;
+constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
+constexpr int kBarMiniMapX = 232, kBarGuildX = 292, kBarGroupX = 322, kBarButtonsY = 628;
+constexpr int kBarRankingX = 383, kBarRankingY = 633;
+constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRankingCloseY = 159;
+constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
+const xtest::Rect kGroupWindow{350, 260, 340, 260};
+
+// The dark blue of the windows' panels (not grass, road or wall).
+bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+
+TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
+  auto launcher = StartLauncher();
+  ASSERT_TRUE(launcher->Started());
+  const std::string client = LauncherToClient();
+  ASSERT_FALSE(client.empty());
+  auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 20) {
+    return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
+  };
+  auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
+
+  // Past the logo into the login window, and in with the demo account.
+  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClick).empty(); },
+                         120));
+  if (Got(Gate::Login, kLogoClick).empty()) ClickAt(client, 512, 384);
+  ASSERT_TRUE(Next(Gate::Login, kLogoClick, 0));
+  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60));
+  PressAt(client, kServerButtonX, kServerButtonY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  PressAt(client, kAccountX, kAccountY);
+  Type(test_support::kDemoAccount);
+  Key("Tab");
+  Type(test_support::kDemoPassword);
+  Key("Return");
+  ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the login goes through";
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+
+  // The first character is selected: start plays it in the village.
+  PressAt(client, kStartX, kStartY);
+  ASSERT_TRUE(Next(Gate::Selection, kPlayCharacter, 0)) << "start plays the first character";
+  ASSERT_TRUE(Next(Gate::Game, kBagContents, 0)) << "in the game, the bag is asked for";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_GT(Count(Screenshot(client, "windows_village"), kBeltFirst, BrightRed), 20) << "a potion on the belt";
+
+  // A double click on the belt's potion uses it; its slot empties.
+  DoubleClickAt(client, kBeltFirstX, kBeltY);
+  const auto use = Next(Gate::Game, kUseItem, 0, 20);
+  ASSERT_TRUE(use) << "the potion is used";
+  EXPECT_EQ(use->header.Recog, 5003);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) == 0; }, 20)) << "the belt slot empties";
+
+  // F9 opens the bag, F10 the state window; the ring of the bag's first cell
+  // goes onto the left ring slot.
+  xtest::Shot before = shot();
+  Key("F9");
+  EXPECT_TRUE(grew(before, kBagWindow)) << "the bag window";
+  before = shot();
+  Key("F10");
+  EXPECT_TRUE(grew(before, kStateWindow)) << "the state window";
+  Screenshot(client, "windows_bag_and_state");
+  before = shot();
+  PressAt(client, kBagFirstX, kBagFirstY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kRingSlotX, kRingSlotY);
+  const auto equip = Next(Gate::Game, kEquip, 0, 20);
+  ASSERT_TRUE(equip) << "the ring is put on";
+  EXPECT_EQ(equip->header.Recog, test_support::demo::kRingId);
+  EXPECT_EQ(equip->header.Param, 7) << "the left ring slot";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 20)) << "the ring in its slot";
+  Screenshot(client, "windows_ring_worn");
+  Key("F10");
+  Key("F9");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  // The shopkeeper's dialog, his goods and a potion bought onto the belt.
+  before = shot();
+  PressAt(client, kMerchantX, kMerchantY);
+  const auto npc = Next(Gate::Game, kNpcClick, 0, 20);
+  ASSERT_TRUE(npc) << "the shopkeeper is clicked";
+  EXPECT_EQ(npc->header.Recog, test_support::demo::kMerchantId);
+  EXPECT_TRUE(grew(before, kDialog)) << "his dialog";
+  EXPECT_GT(Count(shot(), kDialog, PanelBlue), kDialog.w * kDialog.h / 2);
+  before = shot();
+  PressAt(client, kBuyLinkX, kBuyLinkY);
+  const auto buyLink = Next(Gate::Game, kNpcSelect, 0, 20);
+  ASSERT_TRUE(buyLink);
+  EXPECT_EQ(buyLink->text, "@buy");
+  EXPECT_TRUE(grew(before, kGoodsMenu)) << "his goods";
+  PressAt(client, kFirstGoodsX, kFirstGoodsY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kBuyX, kBuyY);
+  const auto buy = Next(Gate::Game, kBuyItem, 0, 20);
+  ASSERT_TRUE(buy) << "the potion is bought";
+  EXPECT_EQ(buy->header.Recog, test_support::demo::kMerchantId);
+  EXPECT_EQ(buy->text, "金创药");
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "the new potion";
+  Screenshot(client, "windows_bought");
+  // Its close button closes it with the goods.
+  PressAt(client, kDialogCloseX, kDialogCloseY);
+  // (The bag goes back to its place below the dialog's top rows.)
+  const xtest::Rect dialogTop{0, 0, 416, 68};
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
+      << "the dialog closes";
+
+  // The bottom bar opens the group, guild and ranking windows; the guild and
+  // the ranking ask the gate for their pages.
+  before = shot();
+  PressAt(client, kBarGroupX, kBarButtonsY);
+  EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
+  const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
+  PressAt(client, kBarGuildX, kBarButtonsY);
+  EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
+  PressAt(client, kBarRankingX, kBarRankingY);
+  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for its list";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "windows_social");
+  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
+                      {kGroupCloseX, kGroupCloseY}}) {
+    PressAt(client, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
+  // The mini map, and a click on it walks the player there.
+  before = shot();
+  PressAt(client, kBarMiniMapX, kBarButtonsY);
+  ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0, 20)) << "the mini map is asked for";
+  EXPECT_TRUE(grew(before, kMiniMapView)) << "the mini map";
+  const std::size_t steps = count(kWalk) + count(kRun);
+  PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34);
+  EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 30)) << "the player goes there";
+  Screenshot(client, "windows_mini_map_walk");
+  EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "tests/support/demo_world_trade.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "tests/support/demo_world_art.h"
+
+namespace test_support {
+namespace {
+
+using namespace demo_art;
+using Library = std::map<int, LibraryImage>;
+
+// A button at Index with its pressed look at Index + 1 (where free).
+void Buttons(Library& lib, std::initializer_list<std::pair<int, std::string_view>> items, int w, int h) {
+  for (const auto& [index, label] : items) {
+    lib[index] = Button(w, h, label, 0);
+    if (!lib.count(index + 1)) lib[index + 1] = Button(w, h, label, 2);
+  }
+}
+
+}  // namespace
+
+void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
+  Library& p1 = libs["Prguse_16"];
+  Library& p2 = libs["Prguse2_16"];
+  Library& p3 = libs["Prguse3_16"];
+
+  // Trade: the faces name their parts; the OK button "交易".
+  p1[389] = FormPanel(228, 176, "交易", {{18, 136, "金币"}, {160, 110, "确认"}});
+  p1[390] = FormPanel(228, 176, "对方交易", {{18, 136, "金币"}});
+  Buttons(p1, {{45, "交易"}}, 56, 24);
+  Buttons(p1, {{371, "X"}}, 16, 16);
+
+  // The stall's price window and its two sale check boxes.
+  libs["L_Prguse"][5] = FormPanel(280, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}});
+  libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
+  p2[228] = Button(16, 16, "", 0);
+  p2[229] = Button(16, 16, "√", 2);
+  for (int frame = 0; frame < 6; ++frame) p3[608 + frame] = Glow(60, frame, 0xFFFFC040);
+
+  // Consignment.
+  p3[209] = FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}});
+  p3[277] = FormPanel(304, 215, "", {});
+  Buttons(p3, {{210, "OK"}, {212, "Cancel"}}, 48, 18);
+  Buttons(p3, {{247, "确定购买"}, {249, "取消收购"}}, 68, 18);
+  Buttons(p3, {{251, "Cancel"}}, 64, 21);
+
+  // Shop: the face carries the tab names and the column of offers.
+  p3[298] = FormPanel(628, 404, "商铺", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
+                                         {418, 14, "限量"}, {540, 40, "特价"}});
+  for (int t = 0; t < 5; ++t) {
+    static constexpr std::string_view kTabs[] = {"首饰", "补给", "强化", "好友", "限量"};
+    p3[299 + t] = Button(56, 16, kTabs[t], 2);
+  }
+  p3[304] = Button(56, 20, "购买", 0);
+  p3[305] = Button(56, 20, "赠送", 0);
+  p3[306] = Button(56, 20, "关闭", 0);
+  p3[313] = Button(64, 19, "兑换", 0);
+  p3[314] = Button(64, 19, "兑换", 2);
+  p3[315] = Button(60, 20, "E系统", 0);
+  libs["Effect"][380] = Ball(140, "商铺", 0xFF8060C0);
+}
+
+}  // namespace test_support

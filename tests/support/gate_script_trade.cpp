@@ -1,0 +1,245 @@
+// The demo game gate's trade, stall, consignment and shop answers: a second
+// player, the pedlar, stands near the start with a stall; he trades with the
+// player, and a consignment broker and the shop serve the rest.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/state/item_record.h"
+#include "shared/message_codec.h"
+#include "tests/support/gate_script.h"
+
+namespace test_support {
+namespace {
+
+using namespace demo;
+
+enum : uint16_t {
+  SC_ACTOR_TURN = 10, SC_ENTER_GAME = 50, SC_SYSTEM_MESSAGE = 99, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200, SC_NPC_DIALOG = 643,
+  SC_NPC_DIALOG_CLOSE = 644,
+  SC_DEAL_START = 673, SC_DEAL_ADD_OK = 675, SC_DEAL_ADD_FAIL = 676, SC_DEAL_DEL_OK = 677, SC_DEAL_CANCEL = 681,
+  SC_DEAL_REMOTE_ADD = 682, SC_DEAL_GOLD_OK = 684, SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686,
+  SC_DEAL_DONE = 687, SC_SHOP_PAGE = 9001, SC_SHOP_MESSAGE = 9003, SC_SHOP_SPECIALS = 9005,
+  SC_SERVER_CONFIG = 20002, SC_STALL_ADD_OK = 20227, SC_STALL_DEL_OK = 20232, SC_STALL_CLOSED = 20238,
+  SC_STALL_TEXT = 20240, SC_STALL_OPENED = 20242, SC_STALL_VIEW = 20245, SC_STALL_VIEW_SLOT_CLEAR = 20248,
+  SC_SELLOFF_DIALOG = 23001, SC_SELLOFF_ADD_OK = 23003, SC_SELLOFF_DEL_OK = 23008, SC_SELLOFF_CANCEL = 23014,
+  SC_SELLOFF_END = 23018, SC_SELLOFF_MY_LIST = 23021, SC_SELLOFF_BUY_LIST = 23023, SC_SELLOFF_BUY_OK = 23027,
+};
+enum : uint16_t {
+  CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026,
+  CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028, CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030,
+  CS_QUERY_SHOP_PAGE = 9000, CS_SHOP_BUY = 9002, CS_SHOP_PRESENT = 9006, CS_SHOP_BUY_USE = 9009,
+  CS_EXCHANGE = 20043, CS_STALL_ADD_ITEM = 20226, CS_STALL_DEL_ITEM = 20231, CS_STALL_CLOSE = 20236,
+  CS_STALL_OPEN = 20239, CS_VIEW_STALL = 20244, CS_STALL_BUY = 20247, CS_SELLOFF_ADD_ITEM = 23002,
+  CS_SELLOFF_DEL_ITEM = 23007, CS_SELLOFF_CANCEL = 23012, CS_SELLOFF_END = 23015, CS_SELLOFF_LIST_CANCEL = 23024,
+  CS_SELLOFF_BUY_CANCEL = 23025, CS_SELLOFF_BUY = 23026,
+};
+
+#pragma pack(push, 1)
+struct Feature {
+  int32_t Look;
+  int32_t Kind;
+  uint8_t Extra;
+};
+struct ActorDescriptor {
+  uint32_t Status;
+  Feature Look;
+  uint8_t Reserved[3];
+};
+struct StallEntry {
+  uint8_t Unread;
+  uint8_t Currency;
+  int32_t Price;
+  uint8_t Rest[143];
+};
+struct ViewStallEntry {
+  uint8_t Slot;
+  uint8_t Currency;
+  int32_t Price;
+  TGameItem Item;
+};
+#pragma pack(pop)
+static_assert(sizeof(StallEntry) == 149 && sizeof(ViewStallEntry) == 178);
+
+TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
+  TGameItem item{};
+  item.Def.Name.Assign(name);
+  item.Def.Kind = kind;
+  item.Def.Look = look;
+  item.Def.Weight = 1;
+  item.MakeIndex = id;
+  item.Dura = item.DuraMax = 1000;
+  return item;
+}
+
+ServerMessage Appears(int32_t id, int x, int y, int race, const std::string& name_tail) {
+  ActorDescriptor d{};
+  d.Look = Feature{(1 << 16) | 2, race | (1 << 16), 0};
+  return RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id, static_cast<uint16_t>(x),
+                static_cast<uint16_t>(y), 4);
+}
+
+ServerMessage View(uint8_t slot, uint8_t currency, int32_t price, const TGameItem& item) {
+  ViewStallEntry e{};
+  e.Slot = slot;
+  e.Currency = currency;
+  e.Price = price;
+  e.Item = item;
+  return RecordMsg(SC_STALL_VIEW, e);
+}
+
+// One shop entry: name, picture, price in hundredths, description.
+std::string ShopEntry(const std::string& name, uint16_t look, int32_t price, const std::string& subtitle,
+                      const std::string& description) {
+  std::string b(389, '\0');
+  b[0] = static_cast<char>(name.size());
+  std::memcpy(b.data() + 1, name.data(), name.size());
+  std::memcpy(b.data() + 24, &look, 2);
+  std::memcpy(b.data() + 82, &price, 4);
+  std::memcpy(b.data() + 153, description.data(), std::min<std::size_t>(description.size(), 200));
+  b[368] = static_cast<char>(subtitle.size());
+  std::memcpy(b.data() + 369, subtitle.data(), subtitle.size());
+  return b;
+}
+
+// The consignment offer the broker shows: the pedlar sells the player two wares.
+std::string SellOffList() {
+  std::string b(1775, '\0');
+  const std::string seller = kTraderName, buyer = kCharacterName;
+  b[0] = static_cast<char>(seller.size());
+  std::memcpy(b.data() + 1, seller.data(), seller.size());
+  b[21] = static_cast<char>(buyer.size());
+  std::memcpy(b.data() + 22, buyer.data(), buyer.size());
+  const double date = 46000.5;
+  std::memcpy(b.data() + 42, &date, 8);
+  const int32_t amount = 120;
+  std::memcpy(b.data() + 50, &amount, 4);
+  const TGameItem wares[] = {Ware("宝刀", 5, 1, kTraderBladeId + 10), Ware("金戒指", 22, 4, kTraderBladeId + 11)};
+  for (int n = 0; n < 2; ++n) std::memcpy(b.data() + 54 + 172 * n, &wares[n], sizeof(TGameItem));
+  return b;
+}
+
+}  // namespace
+
+void AddTradeRules(GateScript& s) {
+  auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
+    return s.Prepend(When(Gate::Game, ident, std::move(answers)));
+  };
+  // Entering the world: the pedlar with his stall and the broker stand near
+  // the start; the server allows stalls in both currencies.
+  for (GateRule& r : s.rules) {
+    bool enters = false;
+    for (const ServerMessage& m : r.answers) enters |= m.header.Ident == SC_ENTER_GAME;
+    if (!enters) continue;
+    for (ServerMessage& m : r.answers)
+      if (m.header.Ident == SC_SERVER_CONFIG && m.body.size() > 23) m.body[22] = m.body[23] = 1;
+    // Before the welcome line, which ends the entry.
+    auto at = r.answers.end();
+    if (!r.answers.empty() && r.answers.back().header.Ident == SC_CHAT_TEXT) --at;
+    r.answers.insert(at, {Appears(kTraderId, kTraderX, kTraderY, 0, std::string(kTraderName) + "/255"),
+                          TextMsg(SC_STALL_TEXT, "行商的小摊", kTraderId),
+                          Appears(kBrokerId, kTraderX + 3, kTraderY, 50, "寄售商/250")});
+  }
+
+  // Trade: the pedlar accepts, offers a blade and 5000 gold, and confirms
+  // once the player does. A cursed item is refused.
+  const TGameItem blade = Ware("宝刀", 5, 1, kTraderBladeId);
+  rule(CS_DEAL_REQUEST, {TextMsg(SC_DEAL_START, kTraderName), RecordMsg(SC_DEAL_REMOTE_ADD, blade),
+                         HeaderMsg(SC_DEAL_REMOTE_GOLD, 5000)});
+  rule(CS_DEAL_ADD_ITEM, {HeaderMsg(SC_DEAL_ADD_OK)});
+  rule(CS_DEAL_ADD_ITEM, {HeaderMsg(SC_DEAL_ADD_FAIL)}).fields = {"诅咒之物"};
+  rule(CS_DEAL_DEL_ITEM, {HeaderMsg(SC_DEAL_DEL_OK)});
+  rule(CS_DEAL_GOLD, {HeaderMsg(SC_DEAL_GOLD_FAIL, 0, 1000)});
+  rule(CS_DEAL_GOLD, {HeaderMsg(SC_DEAL_GOLD_OK, 0, 1000)}).recog = 0;
+  rule(CS_DEAL_GOLD, {HeaderMsg(SC_DEAL_GOLD_OK, 300, 700)}).recog = 300;
+  rule(CS_DEAL_CONFIRM, {HeaderMsg(SC_DEAL_DONE), RecordMsg(SC_ITEM_ADDED, blade),
+                         TextMsg(SC_SYSTEM_MESSAGE, "交易成功。", 0, 0xFF)});
+  rule(CS_DEAL_CANCEL, {HeaderMsg(SC_DEAL_CANCEL)});
+
+  // The player's stall: every slot confirmed (a price of 100 with its entry),
+  // opened under its title, taken down on request.
+  for (uint16_t slot = 0; slot < 20; ++slot) {
+    rule(CS_STALL_ADD_ITEM, {HeaderMsg(SC_STALL_ADD_OK, 0, 0, 0, slot)}).param = slot;
+    for (uint8_t currency : {0, 1}) {
+      StallEntry e{};
+      e.Currency = currency;
+      e.Price = 100;
+      GateRule& r = rule(CS_STALL_ADD_ITEM, {RecordMsg(SC_STALL_ADD_OK, e, 0, 0, 0, slot)});
+      r.param = slot, r.tag = currency, r.fields = {"*", "100"};
+    }
+  }
+  rule(CS_STALL_DEL_ITEM, {HeaderMsg(SC_STALL_DEL_OK)});
+  rule(CS_STALL_OPEN, {HeaderMsg(SC_STALL_OPENED), TextMsg(SC_STALL_TEXT, "{text}", kPlayerId)});
+  rule(CS_STALL_CLOSE, {HeaderMsg(SC_STALL_CLOSED, 0, 0, 0, 1), TextMsg(SC_STALL_TEXT, "", kPlayerId)}).param = 1;
+  rule(CS_STALL_CLOSE, {HeaderMsg(SC_STALL_CLOSED), TextMsg(SC_STALL_TEXT, "", kPlayerId)}).param = 2;
+
+  // The pedlar's stall: three wares; buying one clears its slot.
+  const TGameItem wares[] = {Ware("宝刀", 5, 1, kTraderBladeId + 1), Ware("金疮药", 0, 1, kTraderBladeId + 2),
+                             Ware("金戒指", 22, 4, kTraderBladeId + 3)};
+  ServerMessage view = View(0, 0, 88, wares[0]);
+  view.header.Recog = kTraderId;
+  view.form = BodyForm::RecordList;
+  view.record_size = sizeof(ViewStallEntry);
+  for (uint8_t k = 1; k < 3; ++k) view.body += View(static_cast<uint8_t>(k * 2), k == 2 ? 1 : 0, 20 * k, wares[k]).body;
+  rule(CS_VIEW_STALL, {view}).recog = kTraderId;
+  for (uint8_t k = 0; k < 3; ++k)
+    rule(CS_STALL_BUY, {HeaderMsg(SC_STALL_VIEW_SLOT_CLEAR, 0, 0, 0, static_cast<uint16_t>(k * 2)),
+                        RecordMsg(SC_ITEM_ADDED, wares[k])})
+        .recog = wares[k].MakeIndex;
+
+  // The consignment broker: his dialog opens the seller's window or the
+  // offer made to the player.
+  auto broker = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
+    GateRule& r = rule(ident, std::move(answers));
+    r.recog = kBrokerId;
+    return r;
+  };
+  broker(CS_NPC_CLICK, {TextMsg(SC_NPC_DIALOG,
+                                "寄售商/把东西交给我，卖给指定的人。\\<寄售物品/@selloff>  <查看收购/@selloffbuy>\\"
+                                "<我的寄售/@selloffmine>  <离开/@exit>",
+                                kBrokerId, 0)});
+  broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_SELLOFF_DIALOG, kBrokerId)}).fields = {"@selloff"};
+  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_BUY_LIST, SellOffList())}).fields = {
+      "@selloffbuy"};
+  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_MY_LIST, SellOffList())}).fields = {
+      "@selloffmine"};
+  broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kBrokerId)}).fields = {"@exit"};
+  rule(CS_SELLOFF_ADD_ITEM, {HeaderMsg(SC_SELLOFF_ADD_OK)});
+  rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)});
+  rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "寄售已提交。", 0, 0xFF)});
+  rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)});
+  rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), RecordMsg(SC_ITEM_ADDED, Ware("宝刀", 5, 1, kTraderBladeId + 10))});
+  rule(CS_SELLOFF_BUY_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "你拒绝了这笔寄售。", 0, 0xFF)});
+  rule(CS_SELLOFF_LIST_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "寄售已取消。", 0, 0xFF)});
+
+  // The shop: two pages of every tab and three special offers.
+  std::string specials;
+  for (const char* name : {"祝福油", "超级药", "经验卷"})
+    specials += ShopEntry(name, 1, 1500, "限时特价", std::string(name) + "|本周特价");
+  for (uint16_t tab = 0; tab < 5; ++tab) {
+    for (uint16_t page = 0; page < 2; ++page) {
+      std::string entries;
+      for (int i = 0; i < (page == 0 ? 10 : 4); ++i) {
+        const std::string name = "商品" + std::to_string(tab) + "-" + std::to_string(page * 10 + i + 1);
+        entries += ShopEntry(name, static_cast<uint16_t>(1 + i % 4), 100 * (i + 1) + 99, "热卖", name + "|说明文字");
+      }
+      ServerMessage m = BytesMsg(BodyForm::RecordList, SC_SHOP_PAGE, entries, 0, 2);
+      m.record_size = 389;
+      std::vector<ServerMessage> answers{m};
+      if (page == 0) {
+        ServerMessage sp = BytesMsg(BodyForm::RecordList, SC_SHOP_SPECIALS, specials);
+        sp.record_size = 389;
+        answers.push_back(sp);
+      }
+      GateRule& r = rule(CS_QUERY_SHOP_PAGE, answers);
+      r.param = page, r.tag = tab;
+    }
+  }
+  for (uint16_t ident : {CS_SHOP_BUY, CS_SHOP_BUY_USE})
+    rule(ident, {TextMsg(SC_SHOP_MESSAGE, "购买成功：{text}")});
+  rule(CS_SHOP_PRESENT, {TextMsg(SC_SHOP_MESSAGE, "赠送成功。")});
+  rule(CS_EXCHANGE, {TextMsg(SC_SHOP_MESSAGE, "兑换成功。")});
+}
+
+}  // namespace test_support
