@@ -14,6 +14,13 @@ uint8_t* TDXImageTexture::LockForWrite(int& pitch) {
   return static_cast<uint8_t*>(info.Bits);
 }
 
+uint8_t* TDXImageTexture::LockWhole(int& pitch) {
+  TLockInfo info;
+  if (!texture_.Lock(3, info)) return nullptr;
+  pitch = info.Pitch;
+  return static_cast<uint8_t*>(info.Bits);
+}
+
 std::unique_ptr<IImageTexture> TDXImageTextureFactory::CreateTexture(int W, int H, int format) {
   auto image = std::make_unique<TDXImageTexture>(W, H, format);
   if (!image->Texture()->IsReady()) return nullptr;

@@ -18,6 +18,7 @@ class TDXImageTexture final : public IImageTexture {
   int Height() const override { return texture_.Height; }
   int Format() const override { return texture_.Format; }
   uint8_t* LockForWrite(int& pitch) override;
+  uint8_t* LockWhole(int& pitch) override;
   void Unlock() override { texture_.Unlock(); }
 
  private:

@@ -102,7 +102,7 @@ bool TDXTexture::IsReady() const { return EngineTexture && State == 1 && D3DText
 bool TDXTexture::Lock(uint8_t Mode, TLockInfo& Info) {
   auto tex = D3DTexture();
   if (!tex || locked_) return false;
-  plat::gfx::LockedRect r = Mode == 2 ? tex->LockReplace() : tex->Lock(nullptr, Mode == 1);
+  plat::gfx::LockedRect r = Mode >= 2 ? tex->LockReplace(Mode == 2) : tex->Lock(nullptr, Mode == 1);
   if (!r.bits) return false;
   locked_ = tex;
   Info.Bits = r.bits;

@@ -71,7 +71,8 @@ class TDXTexture {
   std::shared_ptr<plat::gfx::Texture> D3DTexture() const;
 
   // Pixel access on level 0. Mode 1 locks read-only; mode 2 locks for new
-  // contents, all zero until written.
+  // contents, all zero until written; mode 3 for new contents the caller
+  // writes in full (the bits start undefined).
   bool Lock(uint8_t Mode, TLockInfo& Info);
   bool Unlock();
   uint32_t GetPixel(int X, int Y);

@@ -202,7 +202,10 @@ std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read) {
                                     static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
   if (!texture) return nullptr;
   int pitch = 0;
-  uint8_t* bits = texture->LockForWrite(pitch);
+  // ConvertEntry writes every pixel of the entry: a surface of its size need
+  // not be cleared first.
+  const bool whole = texture->Width() == entry.Width && texture->Height() == entry.Height;
+  uint8_t* bits = whole ? texture->LockWhole(pitch) : texture->LockForWrite(pitch);
   if (!bits) return nullptr;
   if (entry.Pixels == TEntryPixels::Rgb565Alpha) {
     std::memset(bits, 0, static_cast<std::size_t>(pitch) * texture->Height());

@@ -21,6 +21,9 @@ class IImageTexture {
   // first row, and in `pitch` the bytes from one row to the next. nullptr
   // when the lock fails.
   virtual uint8_t* LockForWrite(int& pitch) = 0;
+  // As LockForWrite, for a caller that writes every pixel of every row: the
+  // bits start undefined (no time goes into clearing them).
+  virtual uint8_t* LockWhole(int& pitch) { return LockForWrite(pitch); }
   virtual void Unlock() = 0;
 };
 

@@ -60,8 +60,9 @@ class Texture {
   // before Unlock fails.
   LockedRect Lock(const Rect* area, bool readOnly);
   // Locks the whole of level 0 for new contents: the bits start all zero,
-  // nothing of the earlier texels stays.
-  LockedRect LockReplace();
+  // nothing of the earlier texels stays. Without `zeroed` the caller writes
+  // every texel and the bits start undefined.
+  LockedRect LockReplace(bool zeroed = true);
   Result Unlock();
   // Fills levels 1.. from level 0.
   virtual void GenerateMipSubLevels() {}
@@ -85,10 +86,10 @@ class Texture {
   bool Replacing() const { return replacing_; }
   // Called by Unlock after a writable lock of `area`.
   virtual void Upload(const Rect& area) = 0;
-  // A buffer of level 0's size, all zero, that takes the writes of
-  // LockReplace instead of the memory copy; nullptr: the memory copy takes
-  // them.
-  virtual uint8_t* ReplaceBuffer() { return nullptr; }
+  // A buffer of level 0's size (all zero when `zeroed`) that takes the
+  // writes of LockReplace instead of the memory copy; nullptr: the memory
+  // copy takes them.
+  virtual uint8_t* ReplaceBuffer(bool /*zeroed*/) { return nullptr; }
   // Called by Unlock after LockReplace into ReplaceBuffer(); the memory copy
   // is let go afterwards.
   virtual void UploadReplaced() {}

@@ -287,10 +287,14 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   // Replacing locks of ordinary single-level textures are written into the
   // context's staging buffer and go to the card from there: the texture
   // keeps no memory copy until one is asked for (read back from the card).
-  uint8_t* ReplaceBuffer() override {
+  uint8_t* ReplaceBuffer(bool zeroed) override {
     if (!recyclable_ || !ctx_->alive || ctx_->stagingBusy) return nullptr;
     ctx_->stagingBusy = true;
-    ctx_->staging.assign(LevelBytes(), 0);
+    if (zeroed) {
+      ctx_->staging.assign(LevelBytes(), 0);
+    } else if (ctx_->staging.size() < LevelBytes()) {
+      ctx_->staging.resize(LevelBytes());
+    }
     return ctx_->staging.data();
   }
   void UploadReplaced() override {

@@ -77,15 +77,15 @@ LockedRect Texture::Lock(const Rect* area, bool readOnly) {
   return out;
 }
 
-LockedRect Texture::LockReplace() {
+LockedRect Texture::LockReplace(bool zeroed) {
   if (renderTarget_ || locked_) return {};
   LockedRect out;
   out.pitch = width_ * BytesPerPixel(format_);
-  out.bits = ReplaceBuffer();
+  out.bits = ReplaceBuffer(zeroed);
   replacing_ = out.bits != nullptr;
   if (!replacing_) {
     if (held_) {
-      std::memset(pixels_.data(), 0, pixels_.size());
+      if (zeroed) std::memset(pixels_.data(), 0, pixels_.size());
     } else {
       pixels_.assign(LevelBytes(), 0);
       held_ = true;

@@ -336,6 +336,47 @@ TEST(GlShortcuts, TexturesFilledForNewContentsDrawAndReadBackTheirTexels) {
   }
 }
 
+TEST(GlShortcuts, TexturesWrittenInFullWithoutClearingHoldOnlyTheirOwnTexels) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  // A lock for contents written in full is not cleared: the bytes a larger
+  // texture left in the way to the card must not reach the next one, drawn
+  // or read back, with and without the shortcuts.
+  constexpr int w = 10, h = 6;
+  for (int format : {kA8R8G8B8, kA1R5G5B5, kA4R4G4B4}) {
+    const int pitch = w * plat::gfx::BytesPerPixel(static_cast<plat::gfx::Format>(format));
+    std::vector<uint8_t> texels(static_cast<size_t>(pitch) * h);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(i * 7 + 1);
+    std::shared_ptr<plat::gfx::Texture> d3d;
+    TovikTexturePtr tex, larger;
+    auto before = [&] {
+      s.engine->CreateTextureEx(32, 32, format, 1, larger);
+      s.engine->CreateTextureEx(w, h, format, 1, tex);
+      ASSERT_TRUE(larger && tex);
+      std::shared_ptr<plat::gfx::Texture> big;
+      larger->GetD3DTexture(big);
+      plat::gfx::LockedRect lb = big->LockReplace();
+      ASSERT_NE(lb.bits, nullptr);
+      std::memset(lb.bits, 0xA5, static_cast<size_t>(lb.pitch) * 32);
+      big->Unlock();
+      tex->GetD3DTexture(d3d);
+      plat::gfx::LockedRect l = d3d->LockReplace(false);
+      ASSERT_NE(l.bits, nullptr);
+      ASSERT_EQ(l.pitch, pitch);
+      std::memcpy(l.bits, texels.data(), texels.size());
+      d3d->Unlock();
+    };
+    auto draw = [&] { s.Quad(tex, 2, 10, 10, w, h, 0xFFFFFFFF); };
+    std::vector<uint32_t> fast = s.Frame(true, draw, before);
+    plat::gfx::LockedRect r = d3d->Lock(nullptr, true);
+    ASSERT_NE(r.bits, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(r.bits), static_cast<uint8_t*>(r.bits) + texels.size()), texels)
+        << "format " << format;
+    d3d->Unlock();
+    EXPECT_EQ(fast, s.Frame(false, draw, before)) << "format " << format;
+  }
+}
+
 TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
   using namespace plat::gfx;
   const char* error = "";
