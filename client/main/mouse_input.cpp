@@ -374,6 +374,8 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
     if (GroundItemHint) {
       int sx = 0, sy = 0;
       PlayScene->CellToScreen(GroundItemHint->X, GroundItemHint->Y, sx, sy);
+      // (The hint box adds lines: the last move's names go first.)
+      in->ClearHintText();
       in->ShowHintText(sx - 20, sy - 10, names, 0xFFFFFF);
     } else {
       in->ClearHintText();

@@ -179,6 +179,8 @@ inline bool Eventually(const std::function<bool()>& condition, int seconds) {
   return condition();
 }
 
+inline constexpr uint16_t kLogoClickIdent = 1999;
+
 class SessionX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -271,6 +273,36 @@ class SessionX11 : public ::testing::Test {
     std::string client;
     Eventually([&] { return !(client = xtest::FindWindow("^Velmora")).empty(); }, 120);
     EXPECT_FALSE(client.empty()) << "no client window" << (SanitizerReports().empty() ? "" : SanitizerReports().front());
+    return client;
+  }
+
+  // From the launcher into the village with the demo account's first
+  // character, as the player does it; gives back the client window's id
+  // (empty, with the failure recorded, when a stage did not come).
+  std::string EnterTheVillage() {
+    const std::string client = LauncherToClient();
+    if (client.empty()) return {};
+    auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+    // Past the logo into the login window, and in with the demo account.
+    Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClickIdent).empty(); }, 120);
+    if (Got(Gate::Login, kLogoClickIdent).empty()) ClickAt(client, 512, 384);
+    if (!Next(Gate::Login, kLogoClickIdent, 0)) return ADD_FAILURE() << "the logo stays", std::string();
+    EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60));
+    PressAt(client, 511, 386);  // the first server of the list
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    PressAt(client, 529, 318);  // the account field
+    Type(test_support::kDemoAccount);
+    Key("Tab");
+    Type(test_support::kDemoPassword);
+    Key("Return");
+    if (!Next(Gate::Selection, 100, 0)) return ADD_FAILURE() << "the login does not go through", std::string();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    PressAt(client, 511, 581);  // start, with the first character selected
+    if (!Next(Gate::Selection, 103, 0) || !Next(Gate::Game, 81, 0))
+      return ADD_FAILURE() << "the character does not enter the game", std::string();
+    const xtest::Rect view{0, 0, 1024, 618};
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), view, Grass) > view.w * view.h / 3; }, 60)) << "the village";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     return client;
   }
 

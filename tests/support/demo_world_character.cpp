@@ -75,6 +75,25 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   }
   prg3[129] = demo_art::Button(40, 30, "N", 0), prg3[130] = demo_art::Button(40, 30, "N", 2);
   prg3[127] = demo_art::Button(40, 30, "确定", 0), prg3[128] = demo_art::Button(40, 30, "确定", 2);
+  // The dialog draws a key's picture only while it is chosen or pressed: its
+  // face carries every key (F1..F8 above Ctrl+F1..F8, "N" and OK at the right).
+  {
+    const LibraryImage face = demo_art::Panel(372, 179, "魔法快捷键");
+    demo_art::Canvas c(372, 179);
+    auto put = [&](const LibraryImage& piece, int x0, int y0) {
+      for (int y = 0; y < piece.picture.height; ++y)
+        for (int x = 0; x < piece.picture.width; ++x) c.Pixel(x0 + x, y0 + y, piece.picture.At(x, y));
+    };
+    put(face, 0, 0);
+    static constexpr int kKeyX[8] = {25, 57, 89, 121, 160, 192, 224, 256};
+    for (int i = 0; i < 8; ++i) {
+      put(prg[232 + 2 * i], kKeyX[i], 78);
+      put(prg3[132 + 2 * i], kKeyX[i], 120);
+    }
+    put(prg3[129], 296, 78);
+    put(prg3[127], 296, 120);
+    prg3[126] = c.Take();
+  }
   // Skill icons of the demo skills (effects 1 and 2, and the trainable 12 and 111).
   auto& icons = libs["MagIcon-16"];
   static const struct { int effect; const char* label; uint32_t colour; } skills[] = {

@@ -26,11 +26,25 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   Library& p2 = libs["Prguse2_16"];
   Library& p3 = libs["Prguse3_16"];
 
-  // Trade: the faces name their parts; the OK button "交易".
-  p1[389] = FormPanel(228, 176, "交易", {{18, 136, "金币"}, {160, 110, "确认"}});
-  p1[390] = FormPanel(228, 176, "对方交易", {{18, 136, "金币"}});
+  // Trade: the faces name their parts (the client writes the traders'
+  // names in the title rows); the OK button "交易".
+  p1[389] = FormPanel(228, 176, "", {{18, 136, "金币"}, {160, 110, "确认"}});
+  p1[390] = FormPanel(228, 176, "", {{18, 136, "金币"}});
   Buttons(p1, {{45, "交易"}}, 56, 24);
   Buttons(p1, {{371, "X"}}, 16, 16);
+
+  // The shopkeeper's sell, repair and storage window: its button shows its
+  // own picture only while pressed, so the face carries the item's place and OK.
+  {
+    const LibraryImage face = Panel(138, 180, ""), ok = Button(36, 35, "OK", 0);
+    Canvas c(138, 180);
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 138; ++x) c.Pixel(x, y, face.picture.At(x, y));
+    c.FrameRect(27, 67, 61, 52, 0xFFB09050, 2);
+    for (int y = 0; y < 35; ++y)
+      for (int x = 0; x < 36; ++x) c.Pixel(82 + x, 140 + y, ok.picture.At(x, y));
+    p1[392] = c.Take();
+  }
 
   // The stall's price window and its two sale check boxes.
   libs["L_Prguse"][5] = FormPanel(280, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}});
@@ -47,7 +61,7 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   Buttons(p3, {{251, "Cancel"}}, 64, 21);
 
   // Shop: the face carries the tab names and the column of offers.
-  p3[298] = FormPanel(628, 404, "商铺", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
+  p3[298] = FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
                                          {418, 14, "限量"}, {540, 40, "特价"}});
   for (int t = 0; t < 5; ++t) {
     static constexpr std::string_view kTabs[] = {"首饰", "补给", "强化", "好友", "限量"};

@@ -156,7 +156,7 @@ inline constexpr int32_t kSlimeId = 300002;  // on the second map
 inline constexpr int32_t kGroundItemId = 400001;
 // The pedlar (a second player who trades and keeps a stall) and the consignment broker.
 inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId = 8001;
-inline constexpr uint16_t kTraderX = 18, kTraderY = 22;
+inline constexpr uint16_t kTraderX = 18, kTraderY = 23;
 inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
@@ -167,7 +167,7 @@ inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 
 inline constexpr uint16_t kPetSkillId = 179;
 inline constexpr int32_t kCertification = 73125;
 // The treasure box, its key and its first prize; the drinking NPC and the wine.
-inline constexpr int32_t kBoxId = 5201, kBoxKeyId = 5202, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
+inline constexpr int32_t kBoxId = 5241, kBoxKeyId = 5242, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;
 inline constexpr uint16_t kStartX = 20, kStartY = 20;   // the player's first cell
 inline constexpr uint16_t kBlockedX = 21, kBlockedY = 19;  // a step there is refused
 inline constexpr uint16_t kItemX = 22, kItemY = 20;    // the ground item's cell

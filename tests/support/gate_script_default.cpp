@@ -142,8 +142,9 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
   out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
                                                                           Skill(kTrainableSkillId, "二重剑", 0, 0)}));
-  const TGameItem sword = Item("木剑", 5, 1, 5001, 4000, 4000);
-  const TGameItem robe = Item("布衣", 10, 2, 5002, 5000, 5000);
+  // (The looks of the bag's sword and robe: pictures 2 and 3 of the item art.)
+  const TGameItem sword = Item("木剑", 5, 2, 5001, 4000, 4000);
+  const TGameItem robe = Item("布衣", 10, 3, 5002, 5000, 5000);
   out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
                                               EncodeBuffer(&sword, sizeof sword) + "/", 0, 0));
   out.push_back(HeaderMsg(SC_DAYLIGHT, 0, 1, 0));
@@ -312,13 +313,16 @@ void AddGameGate(GateScript& s) {
   const TGameItem robe = Item("布衣", 10, 3, 5104, 5000, 5000);
   for (const TGameItem& item : {stack_a, stack_b, sword, robe}) bag.push_back(item);
   rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
-  TGameItem merged = stack_a;
-  merged.Dura = 9;
-  GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
-  merge.recog = 5101;
-  merge.param = 6;
-  merge.when = {{"merged", ""}};
-  merge.set_vars = {{"merged", "1"}};
+  // (Either stack may be dropped on the other: Recog names the one kept, Param the count joining it.)
+  for (const auto& [kept, joining] : {std::pair{stack_a, stack_b}, std::pair{stack_b, stack_a}}) {
+    TGameItem merged = kept;
+    merged.Dura = 9;
+    GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
+    merge.recog = kept.MakeIndex;
+    merge.param = joining.Dura;
+    merge.when = {{"merged", ""}};
+    merge.set_vars = {{"merged", "1"}};
+  }
   rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});  // every other merge is refused: the stack comes back
   rule(CS_USE_ITEM, {HeaderMsg(SC_USE_ACCEPTED)});
 

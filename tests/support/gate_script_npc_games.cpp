@@ -72,7 +72,7 @@ void AddNpcGameRules(GateScript& s) {
 
   // Quests: two growth quests and a daily one; the guide's three entries.
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_QUEST_LIST_TEXT, "<杀鸡|村长的委托|去村外杀三只鸡/@quest_chicken>\\"
-                                                         "<{FCOLOR=250}打狼/@quest_wolf=250>  <打狼/@quest_wolf>\\")});
+                                                         "<打狼/@quest_wolf=250>  <打狼/@quest_wolf>\\")});
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_QUEST_LIST_TEXT, "<采药/@quest_herb>\\")}).recog = 2;
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_GUIDE_TEXT, "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>")})
       .recog = 88;

@@ -8,6 +8,7 @@
 
 #include "client/state/item_record.h"
 #include "shared/message_codec.h"
+#include "tests/support/demo_world_character.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -16,7 +17,7 @@ namespace {
 using namespace demo;
 
 enum : uint16_t {
-  SC_ACTOR_TURN = 10, SC_ENTER_GAME = 50, SC_SYSTEM_MESSAGE = 99, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200, SC_NPC_DIALOG = 643,
+  SC_ACTOR_TURN = 10, SC_ENTER_GAME = 50, SC_ACTOR_HEALTH = 53, SC_SYSTEM_MESSAGE = 99, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200, SC_NPC_DIALOG = 643,
   SC_NPC_DIALOG_CLOSE = 644,
   SC_DEAL_START = 673, SC_DEAL_ADD_OK = 675, SC_DEAL_ADD_FAIL = 676, SC_DEAL_DEL_OK = 677, SC_DEAL_CANCEL = 681,
   SC_DEAL_REMOTE_ADD = 682, SC_DEAL_GOLD_OK = 684, SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686,
@@ -47,6 +48,9 @@ struct ActorDescriptor {
   Feature Look;
   uint8_t Reserved[3];
 };
+struct Health {
+  int32_t HP, MaxHP, MP, MaxMP;
+};
 struct StallEntry {
   uint8_t Unread;
   uint8_t Currency;
@@ -73,9 +77,10 @@ TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id)
   return item;
 }
 
+// (Dress 2 with a weapon for the pedlar; NPCs have the one look 1 of the demo art.)
 ServerMessage Appears(int32_t id, int x, int y, int race, const std::string& name_tail) {
   ActorDescriptor d{};
-  d.Look = Feature{(1 << 16) | 2, race | (1 << 16), 0};
+  d.Look = race == 50 ? Feature{1, race, 0} : Feature{(1 << 16) | 2, race | (1 << 16), 0};
   return RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id, static_cast<uint16_t>(x),
                 static_cast<uint16_t>(y), 4);
 }
@@ -115,7 +120,7 @@ std::string SellOffList() {
   std::memcpy(b.data() + 42, &date, 8);
   const int32_t amount = 120;
   std::memcpy(b.data() + 50, &amount, 4);
-  const TGameItem wares[] = {Ware("宝刀", 5, 1, kTraderBladeId + 10), Ware("金戒指", 22, 4, kTraderBladeId + 11)};
+  const TGameItem wares[] = {Ware("宝刀", 5, 2, kTraderBladeId + 10), Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 11)};
   for (int n = 0; n < 2; ++n) std::memcpy(b.data() + 54 + 172 * n, &wares[n], sizeof(TGameItem));
   return b;
 }
@@ -139,12 +144,14 @@ void AddTradeRules(GateScript& s) {
     if (!r.answers.empty() && r.answers.back().header.Ident == SC_CHAT_TEXT) --at;
     r.answers.insert(at, {Appears(kTraderId, kTraderX, kTraderY, 0, std::string(kTraderName) + "/255"),
                           TextMsg(SC_STALL_TEXT, "行商的小摊", kTraderId),
+                          // (A player's stall title shows over his head once his health is known.)
+                          RecordMsg(SC_ACTOR_HEALTH, Health{150, 150, 30, 30}, kTraderId),
                           Appears(kBrokerId, kTraderX + 3, kTraderY, 50, "寄售商/250")});
   }
 
   // Trade: the pedlar accepts, offers a blade and 5000 gold, and confirms
   // once the player does. A cursed item is refused.
-  const TGameItem blade = Ware("宝刀", 5, 1, kTraderBladeId);
+  const TGameItem blade = Ware("宝刀", 5, 2, kTraderBladeId);
   rule(CS_DEAL_REQUEST, {TextMsg(SC_DEAL_START, kTraderName), RecordMsg(SC_DEAL_REMOTE_ADD, blade),
                          HeaderMsg(SC_DEAL_REMOTE_GOLD, 5000)});
   rule(CS_DEAL_ADD_ITEM, {HeaderMsg(SC_DEAL_ADD_OK)});
@@ -175,8 +182,8 @@ void AddTradeRules(GateScript& s) {
   rule(CS_STALL_CLOSE, {HeaderMsg(SC_STALL_CLOSED), TextMsg(SC_STALL_TEXT, "", kPlayerId)}).param = 2;
 
   // The pedlar's stall: three wares; buying one clears its slot.
-  const TGameItem wares[] = {Ware("宝刀", 5, 1, kTraderBladeId + 1), Ware("金疮药", 0, 1, kTraderBladeId + 2),
-                             Ware("金戒指", 22, 4, kTraderBladeId + 3)};
+  const TGameItem wares[] = {Ware("宝刀", 5, 2, kTraderBladeId + 1), Ware("金疮药", 0, 1, kTraderBladeId + 2),
+                             Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 3)};
   ServerMessage view = View(0, 0, 88, wares[0]);
   view.header.Recog = kTraderId;
   view.form = BodyForm::RecordList;
@@ -209,7 +216,7 @@ void AddTradeRules(GateScript& s) {
   rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)});
   rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "寄售已提交。", 0, 0xFF)});
   rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)});
-  rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), RecordMsg(SC_ITEM_ADDED, Ware("宝刀", 5, 1, kTraderBladeId + 10))});
+  rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), RecordMsg(SC_ITEM_ADDED, Ware("宝刀", 5, 2, kTraderBladeId + 10))});
   rule(CS_SELLOFF_BUY_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "你拒绝了这笔寄售。", 0, 0xFF)});
   rule(CS_SELLOFF_LIST_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "寄售已取消。", 0, 0xFF)});
 

@@ -84,7 +84,7 @@ void Underline(TDXTexture* Surface, int32_t X, int32_t Y, int32_t W, uint32_t Co
 
 void Stretch(TDXTexture* Surface, int32_t Index, int32_t L, int32_t T, int32_t R, int32_t B) {
   TDXTexture* p = BarPicture(SocialLib(LibraryId::Prguse2_16), Index);
-  if (Surface && p) Surface->StretchDraw(TRect{L, T, R - L, B - T}, TRect{0, 0, p->Width, p->Height}, p, true);
+  if (Surface && p) Surface->StretchDraw(TRect{L, T, R, B}, TRect{0, 0, p->Width, p->Height}, p, true);
 }
 
 std::string ReplaceBars(std::string Text) {

@@ -1,0 +1,259 @@
+// A session through the feature windows, on a real X server with real input:
+// the demo character moves and merges items in the bag, binds a skill to a
+// key, puts a ring into the zodiac window, refines a blade, brings and feeds
+// the pet, opens the auction, sells to the shopkeeper, plays the drinking
+// game, lets the assistant pick up the candle and is given a treasure box.
+// Each step checks what the game gate recorded and what the screen shows.
+
+#include "tests/e2e/session_fixture.h"
+
+#include "platform/text/text.h"
+
+namespace {
+
+using namespace e2e;
+using namespace test_support::demo;
+
+// Client idents the game gate records.
+enum : uint16_t {
+  kEquip = 1003, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
+  kDaysItems = 20204, kStackMerge = 20213, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
+};
+
+// Places of the client's screen with the demo character at his first cell.
+const xtest::Rect kBagWindow{0, 70, 360, 250};
+const xtest::Rect kBagFirstCell{24, 92, 36, 36};
+const xtest::Rect kBagRow2Col6{214, 130, 36, 36};
+const xtest::Rect kBeltSixth{611, 587, 32, 32};
+const xtest::Rect kBoxCell{176, 92, 36, 36};  // the bag's first row, fifth cell: free once the hat is sold
+const xtest::Rect kKeyDialog{326, 295, 372, 179};
+const xtest::Rect kZodiacWindow{465, 55, 262, 282};
+const xtest::Rect kZodiacFirstSlot{508, 162, 36, 36};
+const xtest::Rect kRefineWindow{150, 120, 260, 330};
+const xtest::Rect kPetWindow{240, 200, 400, 220};
+const xtest::Rect kAuctionWindow{303, 214, 468, 290};
+const xtest::Rect kSellWindow{262, 176, 136, 180};
+const xtest::Rect kDrinkWindow{174, 50, 500, 420};
+const xtest::Rect kCandleCell{395, 280, 44, 40};
+constexpr int kBagRow2Y = 148;
+constexpr int kRingX = 42, kRingY = 110, kRingToX = 232;
+constexpr int kBeltSixthX = 627, kBeltY = 600, kStackX = 42;
+constexpr int kHealIconX = 767, kHealIconY = 163, kKeyF5X = 504, kKeyF5Y = 390, kKeyOkX = 644, kKeyOkY = 432;
+constexpr int kEquipTabX = 762, kEquipTabY = 77, kZodiacButtonX = 940, kZodiacButtonY = 287;
+constexpr int kZodiacSlotX = 526, kZodiacSlotY = 180, kZodiacCloseX = 710, kZodiacCloseY = 73;
+constexpr int kRefineActivityX = 852, kRefineActivityY = 52;
+constexpr int kRightBagBladeX = 672, kRightBagRow1Y = 108, kRefineMainX = 272, kRefineMainY = 343;
+constexpr int kStoneBeltX = 496, kRefineStoneX = 212, kRefineStoneY = 231, kRefineOkX = 282, kRefineOkY = 424;
+constexpr int kRefineCloseX = 397, kRefineCloseY = 160;
+constexpr int kPetBringX = 863, kPetBringY = 575, kPetStateY = 545, kPetFeedX = 568, kPetFeedY = 345;
+constexpr int kPetCloseX = 603, kPetCloseY = 234;
+constexpr int kAuctionX = 986, kAuctionY = 542, kAuctionCloseX = 748, kAuctionCloseY = 234;
+constexpr int kMerchantX = 369, kMerchantY = 195, kSellLinkX = 87, kSellLinkY = 42;
+constexpr int kRightBagHatX = 634, kSellSpotX = 320, kSellSpotY = 269, kSellOkX = 362, kSellOkY = 333;
+constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
+constexpr int kFistX = 589, kFistY = 310, kThrowX = 594, kThrowY = 348, kDrinkCloseX = 611, kDrinkCloseY = 92;
+constexpr int kAssistantItemsTabX = 363, kAssistantTabY = 247, kPickAllX = 619, kPickAllY = 478;
+constexpr int kAssistantCloseX = 727, kAssistantCloseY = 240, kTwoWestX = 417, kTwoWestY = 304;
+
+// The dark blue of the windows' panels (not grass, road or wall).
+bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The yellow of the ring's badge.
+bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
+
+TEST_F(SessionX11, PlaysTheFeatureWindows) {
+  auto launcher = StartLauncher();
+  ASSERT_TRUE(launcher->Started());
+  ASSERT_TRUE(xtest::MapKeys(plat::text::GbkToUtf8("@宝箱斗酒")));
+  const std::string client = EnterTheVillage();
+  ASSERT_FALSE(client.empty());
+  auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 20) {
+    return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
+  };
+  auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
+  auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  auto say = [&](const std::string& text) {
+    const std::size_t said = count(kChat);
+    Key("Return");
+    pause(500);
+    Type(plat::text::GbkToUtf8(text));
+    Key("Return");
+    const auto chat = Next(Gate::Game, kChat, said, 20);
+    return chat ? chat->text : std::string();
+  };
+
+  Key("F9");
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20));
+  xtest::Shot before = shot();
+
+  // The ring moves to another cell; the belt's three potions join the bag's six.
+  before = shot();
+  PressAt(client, kRingX, kRingY);
+  pause(500);
+  PressAt(client, kRingToX, kBagRow2Y);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRow2Col6, Yellow) > 100; }, 20)) << "the ring moved";
+  EXPECT_LT(Count(shot(), kBagFirstCell, Yellow), 20);
+  PressAt(client, kBeltSixthX, kBeltY);
+  pause(500);
+  PressAt(client, kStackX, kBagRow2Y);
+  const auto merge = Next(Gate::Game, kStackMerge, 0, 20);
+  ASSERT_TRUE(merge) << "the stacks are merged";
+  EXPECT_EQ(merge->header.Recog, 5102);
+  EXPECT_EQ(merge->header.Param, 3);
+  EXPECT_EQ(merge->text, "5101");
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltSixth, BrightRed) == 0; }, 20)) << "the belt slot empties";
+  Screenshot(client, "feature_bag_merged");
+  Key("F9");
+
+  // F11's skill page: the heal's icon opens the key dialog; F5 and OK bind it.
+  Key("F11");
+  pause(1500);
+  before = shot();
+  PressAt(client, kHealIconX, kHealIconY);
+  EXPECT_TRUE(grew(before, kKeyDialog)) << "the key dialog";
+  Screenshot(client, "feature_key_dialog");
+  PressAt(client, kKeyF5X, kKeyF5Y);
+  pause(300);
+  PressAt(client, kKeyOkX, kKeyOkY);
+  const auto key = Next(Gate::Game, kSkillKey, 0, 20);
+  ASSERT_TRUE(key) << "the key is bound";
+  EXPECT_EQ(key->header.Recog, 2);
+  EXPECT_EQ(key->header.Param, '5');
+
+  // The equipment page's zodiac button; the ring goes into its first slot.
+  PressAt(client, kEquipTabX, kEquipTabY);
+  pause(500);
+  before = shot();
+  PressAt(client, kZodiacButtonX, kZodiacButtonY);
+  EXPECT_TRUE(grew(before, kZodiacWindow)) << "the zodiac window";
+  Key("F9");
+  pause(1000);
+  PressAt(client, kRingToX, kBagRow2Y);
+  pause(500);
+  PressAt(client, kZodiacSlotX, kZodiacSlotY);
+  const auto zodiac = Next(Gate::Game, kEquip, 0, 20);
+  ASSERT_TRUE(zodiac) << "the ring goes into the zodiac slot";
+  EXPECT_EQ(zodiac->header.Recog, kRingId);
+  EXPECT_EQ(zodiac->header.Param, 101);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kZodiacFirstSlot, Yellow) > 100; }, 20)) << "the ring in it";
+  Screenshot(client, "feature_zodiac");
+  PressAt(client, kZodiacCloseX, kZodiacCloseY);
+  Key("F10");
+  Key("F9");
+  pause(1000);
+
+  // The activity bar's refine window: the blade and the stone are refined.
+  before = shot();
+  PressAt(client, kRefineActivityX, kRefineActivityY);
+  EXPECT_TRUE(grew(before, kRefineWindow)) << "the refine window";
+  pause(500);
+  PressAt(client, kRightBagBladeX, kRightBagRow1Y);
+  pause(500);
+  PressAt(client, kRefineMainX, kRefineMainY);
+  pause(500);
+  PressAt(client, kStoneBeltX, kBeltY);
+  pause(500);
+  PressAt(client, kRefineStoneX, kRefineStoneY);
+  pause(500);
+  PressAt(client, kRefineOkX, kRefineOkY);
+  const auto refine = Next(Gate::Game, kDaysItems, 0, 20);
+  ASSERT_TRUE(refine) << "the blade is refined";
+  EXPECT_EQ(refine->text, std::to_string(kSocketBladeId) + "/0/0/0/" + std::to_string(kRefineStoneId) + "/0");
+  pause(1500);
+  Screenshot(client, "feature_refined");
+  PressAt(client, kRefineCloseX, kRefineCloseY);
+  Key("F9");
+  pause(500);
+
+  // The pet is brought, its window opened and the pet fed.
+  PressAt(client, kPetBringX, kPetBringY);
+  ASSERT_TRUE(Next(Gate::Game, kPetPickup, 0, 20)) << "the pet is brought";
+  pause(1000);
+  before = shot();
+  PressAt(client, kPetBringX, kPetStateY);
+  EXPECT_TRUE(grew(before, kPetWindow)) << "the pet window";
+  PressAt(client, kPetFeedX, kPetFeedY);
+  ASSERT_TRUE(Next(Gate::Game, kPetFeed, 0, 20)) << "the pet is fed";
+  pause(1000);
+  Screenshot(client, "feature_pet");
+  PressAt(client, kPetCloseX, kPetCloseY);
+
+  // The auction's listing window.
+  before = shot();
+  PressAt(client, kAuctionX, kAuctionY);
+  ASSERT_TRUE(Next(Gate::Game, kAuctionMyItems, 0, 20)) << "the listing window asks for its lots";
+  EXPECT_TRUE(grew(before, kAuctionWindow)) << "the listing window";
+  Screenshot(client, "feature_auction");
+  PressAt(client, kAuctionCloseX, kAuctionCloseY);
+  pause(500);
+
+  // The shopkeeper buys the hat.
+  PressAt(client, kMerchantX, kMerchantY);
+  ASSERT_TRUE(Next(Gate::Game, kNpcClick, 0, 20)) << "the shopkeeper is clicked";
+  pause(1000);
+  PressAt(client, kSellLinkX, kSellLinkY);
+  const auto sell = Next(Gate::Game, kNpcSelect, 0, 20);
+  ASSERT_TRUE(sell);
+  EXPECT_EQ(sell->text, "@sell");
+  pause(1000);
+  PressAt(client, kRightBagHatX, kRightBagRow1Y);
+  pause(500);
+  PressAt(client, kSellSpotX, kSellSpotY);
+  const auto price = Next(Gate::Game, kSellPrice, 0, 20);
+  ASSERT_TRUE(price) << "the hat's price is asked for";
+  EXPECT_EQ(price->header.Param, kHatId);
+  pause(1000);
+  Screenshot(client, "feature_sell_price");
+  PressAt(client, kSellOkX, kSellOkY);
+  const auto sold = Next(Gate::Game, kSellItem, 0, 20);
+  ASSERT_TRUE(sold) << "the hat is sold";
+  EXPECT_EQ(sold->header.Param, kHatId);
+  PressAt(client, kDialogCloseX, kDialogCloseY);
+  pause(500);
+
+  // "@斗酒": the drinking game; a fist is thrown.
+  before = shot();
+  EXPECT_EQ(say("@斗酒"), "@斗酒");
+  EXPECT_TRUE(grew(before, kDrinkWindow)) << "the drinking game";
+  pause(1000);
+  PressAt(client, kFistX, kFistY);
+  pause(500);
+  PressAt(client, kThrowX, kThrowY);
+  const auto fist = Next(Gate::Game, kDrinkFist, 0, 20);
+  ASSERT_TRUE(fist) << "a fist is thrown";
+  EXPECT_EQ(fist->header.Recog, kDrinkerId);
+  EXPECT_EQ(fist->header.Param, 0);
+  pause(1500);
+  Screenshot(client, "feature_drink");
+  PressAt(client, kDrinkCloseX, kDrinkCloseY);
+
+  // The assistant's "pick up everything": a run onto the candle picks it up.
+  Key("F12");
+  pause(1500);
+  PressAt(client, kAssistantItemsTabX, kAssistantTabY);
+  pause(500);
+  PressAt(client, kPickAllX, kPickAllY);
+  pause(500);
+  Screenshot(client, "feature_assistant");
+  PressAt(client, kAssistantCloseX, kAssistantCloseY);
+  pause(500);
+  const std::size_t pickups = count(kPickup);
+  PressAt(client, kTwoWestX, kTwoWestY, 3);
+  const auto pick = Next(Gate::Game, kPickup, pickups, 20);
+  ASSERT_TRUE(pick) << "the candle is picked up";
+  EXPECT_EQ(pick->header.Param, kCandleX);
+  EXPECT_EQ(pick->header.Tag, kCandleY);
+  pause(1500);
+  Screenshot(client, "feature_candle_picked");
+  // "@宝箱" gives a treasure box (into the bag) and its key (onto the belt).
+  Key("F9");
+  pause(1000);
+  before = shot();
+  EXPECT_EQ(say("@宝箱"), "@宝箱");
+  EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
+  EXPECT_GT(Changed(before, shot(), kBeltSixth), 200) << "its key on the belt";
+  Screenshot(client, "feature_treasure_box");
+  EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// A session through the trade windows, on a real X server with real input:
+// the demo character takes off his robe through the state window, trades
+// with the pedlar, buys from the pedlar's stall and from the consignment
+// broker, buys in the shop and opens the friend and quest windows. Each step
+// checks what the game gate recorded and what the screen shows.
+
+#include "tests/e2e/session_fixture.h"
+
+namespace {
+
+using namespace e2e;
+using namespace test_support::demo;
+
+// Client idents the game gate records.
+enum : uint16_t {
+  kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
+  kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffBuy = 23026,
+};
+
+// Places of the client's screen with the demo character at his first cell.
+const xtest::Rect kBagWindow{0, 70, 360, 250};
+const xtest::Rect kStateWindow{726, 0, 298, 375};
+const xtest::Rect kDressSlot{955, 190, 60, 45};
+const xtest::Rect kBagRobeCell{138, 130, 36, 36};  // the bag's first free cell: second row, fourth
+const xtest::Rect kRemoteDeal{690, 0, 228, 160};  // the pedlar's offer
+const xtest::Rect kOwnDeal{690, 162, 228, 176};
+const xtest::Rect kStallView{252, 18, 280, 313};
+const xtest::Rect kStallFirstWare{294, 121, 40, 40};
+const xtest::Rect kDialog{0, 0, 416, 176};
+const xtest::Rect kSellOffList{0, 176, 304, 215};
+const xtest::Rect kShop{0, 0, 628, 404};
+const xtest::Rect kFriendWindow{160, 120, 208, 284};
+const xtest::Rect kQuestWindow{690, 5, 330, 385};
+const xtest::Rect kLeftOfQuests{380, 60, 300, 160};  // the village between the friend and quest windows
+constexpr int kDressSlotX = 985, kDressSlotY = 212, kBagRobeX = 80, kBagRobeY = 180;
+constexpr int kBarTradeX = 262, kBarFriendX = 352, kBarButtonsY = 628, kQuestButtonX = 945, kQuestButtonY = 663;
+constexpr int kBagSwordX = 80, kBagSwordY = 148;  // the bag's second row, second cell: the wooden sword
+constexpr int kOwnGridX = 730, kOwnGridY = 235, kDealOkX = 870, kDealOkY = 300;
+constexpr int kPedlarX = 415, kPedlarY = 375, kBrokerX = 561, kBrokerY = 385;
+constexpr int kFirstWareX = 314, kFirstWareY = 141, kStallBuyX = 460, kStallBuyY = 283, kStallCloseX = 528,
+              kStallCloseY = 76;
+constexpr int kPromptOkX = 540, kPromptOkY = 437, kNoticeOkX = 650, kNoticeOkY = 437;
+constexpr int kOffersLinkX = 105, kOffersLinkY = 42, kSellOffBuyX = 216, kSellOffBuyY = 367;
+constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
+constexpr int kShopGoodsX = 372, kShopGoodsY = 85, kShopBuyX = 357, kShopCloseX = 473, kShopButtonsY = 374;
+constexpr int kQuestCloseX = 960, kQuestCloseY = 363;
+
+// The dark blue of the windows' panels (not grass, road or wall).
+bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The blue of the robe and the steel of the swords.
+bool RobeBlue(int r, int g, int b) { return b > 150 && r < 90 && g < 120; }
+
+TEST_F(SessionX11, TradesThroughTheWindowFamilies) {
+  auto launcher = StartLauncher();
+  ASSERT_TRUE(launcher->Started());
+  const std::string client = EnterTheVillage();
+  ASSERT_FALSE(client.empty());
+  auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+  auto panel = [&](const xtest::Rect& r) { return Count(shot(), r, PanelBlue) > r.w * r.h / 2; };
+  auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
+  auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+
+  // The robe comes off through the state window into the bag.
+  Key("F9");
+  Key("F10");
+  EXPECT_TRUE(Eventually([&] { return panel(kBagWindow) && panel(kStateWindow); }, 20)) << "the bag and state windows";
+  xtest::Shot before = shot();
+  EXPECT_EQ(Count(before, kBagRobeCell, RobeBlue), 0);
+  PressAt(client, kDressSlotX, kDressSlotY);
+  pause(500);
+  PressAt(client, kBagRobeX, kBagRobeY);
+  const auto off = Next(Gate::Game, kUnequip, 0, 20);
+  ASSERT_TRUE(off) << "the robe is taken off";
+  EXPECT_EQ(off->header.Recog, 5002);
+  EXPECT_EQ(off->header.Param, 0) << "the dress slot";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRobeCell, RobeBlue) > 40; }, 20)) << "the robe in the bag";
+  EXPECT_GT(Changed(before, shot(), kDressSlot), 100) << "the dress slot empties";
+  Screenshot(client, "trade_robe_off");
+  Key("F10");
+  Key("F9");
+  pause(1000);
+
+  // The bottom bar's trade button: the pedlar's offer above the player's;
+  // the wooden sword goes onto the player's grid and the trade is confirmed.
+  before = shot();
+  PressAt(client, kBarTradeX, kBarButtonsY);
+  ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0, 20)) << "a trade is asked for";
+  EXPECT_TRUE(Eventually([&] { return panel(kRemoteDeal) && panel(kOwnDeal) && panel(kBagWindow); }, 20))
+      << "the two trade windows and the bag";
+  PressAt(client, kBagSwordX, kBagSwordY);
+  pause(500);
+  PressAt(client, kOwnGridX, kOwnGridY);
+  const auto offered = Next(Gate::Game, kDealAddItem, 0, 20);
+  ASSERT_TRUE(offered) << "the sword is offered";
+  EXPECT_EQ(offered->header.Recog, 5103);
+  pause(1000);
+  Screenshot(client, "trade_offer");
+  PressAt(client, kDealOkX, kDealOkY);
+  ASSERT_TRUE(Next(Gate::Game, kDealConfirm, 0, 20)) << "the trade is confirmed";
+  EXPECT_TRUE(Eventually([&] { return !panel(kRemoteDeal) && !panel(kOwnDeal); }, 20)) << "the trade windows close";
+  Screenshot(client, "trade_done");
+  Key("F9");
+  pause(1000);
+
+  // A click on the pedlar shows his stall; its first ware is bought.
+  before = shot();
+  PressAt(client, kPedlarX, kPedlarY);
+  const auto stall = Next(Gate::Game, kViewStall, 0, 20);
+  ASSERT_TRUE(stall) << "the pedlar's stall is asked for";
+  EXPECT_EQ(stall->header.Recog, kTraderId);
+  EXPECT_TRUE(Eventually([&] { return panel(kStallView); }, 20)) << "his stall";
+  pause(1000);
+  const xtest::Shot wares = shot();
+  PressAt(client, kFirstWareX, kFirstWareY);
+  pause(500);
+  PressAt(client, kStallBuyX, kStallBuyY);
+  pause(1000);
+  Screenshot(client, "trade_stall_prompt");
+  PressAt(client, kPromptOkX, kPromptOkY);
+  const auto bought = Next(Gate::Game, kStallBuy, 0, 20);
+  ASSERT_TRUE(bought) << "the blade is bought";
+  EXPECT_EQ(bought->header.Recog, kTraderBladeId + 1);
+  EXPECT_TRUE(Eventually([&] { return Changed(wares, shot(), kStallFirstWare) > 200; }, 20)) << "its place empties";
+  Screenshot(client, "trade_stall_bought");
+  PressAt(client, kStallCloseX, kStallCloseY);
+  pause(1000);
+
+  // The broker's dialog and the offer the pedlar makes through him, bought.
+  before = shot();
+  PressAt(client, kBrokerX, kBrokerY);
+  const auto broker = Next(Gate::Game, kNpcClick, 0, 20);
+  ASSERT_TRUE(broker) << "the broker is clicked";
+  EXPECT_EQ(broker->header.Recog, kBrokerId);
+  EXPECT_TRUE(Eventually([&] { return panel(kDialog); }, 20)) << "his dialog";
+  pause(500);
+  PressAt(client, kOffersLinkX, kOffersLinkY);
+  const auto offers = Next(Gate::Game, kNpcSelect, 0, 20);
+  ASSERT_TRUE(offers);
+  EXPECT_EQ(offers->text, "@selloffbuy");
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 20)) << "the offer";
+  pause(500);
+  Screenshot(client, "trade_consignment");
+  PressAt(client, kSellOffBuyX, kSellOffBuyY);
+  ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
+  EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
+  PressAt(client, kDialogCloseX, kDialogCloseY);
+  pause(1000);
+
+  // Ctrl+B opens the shop; its second goods is bought.
+  Key("ctrl+b");
+  ASSERT_TRUE(Next(Gate::Game, kQueryShopPage, 0, 20)) << "the shop asks for its page";
+  EXPECT_TRUE(Eventually([&] { return panel(kShop); }, 20)) << "the shop";
+  pause(1000);
+  PressAt(client, kShopGoodsX, kShopGoodsY);
+  pause(500);
+  PressAt(client, kShopBuyX, kShopButtonsY);
+  pause(1000);
+  Screenshot(client, "trade_shop_prompt");
+  PressAt(client, kPromptOkX, kPromptOkY);
+  const auto shopBuy = Next(Gate::Game, kShopBuy, 0, 20);
+  ASSERT_TRUE(shopBuy) << "the goods are bought";
+  EXPECT_EQ(shopBuy->text, "商品0-2");
+  EXPECT_EQ(shopBuy->header.Param, 1) << "one of them";
+  pause(1000);
+  Screenshot(client, "trade_shop_bought");
+  PressAt(client, kNoticeOkX, kNoticeOkY);
+  pause(500);
+  PressAt(client, kShopCloseX, kShopButtonsY);
+  EXPECT_TRUE(Eventually([&] { return !panel(kShop); }, 20)) << "the shop closes";
+
+  // The friend window from the bottom bar, the quest log from its quest
+  // button (the quest log's scroll tracks stay inside it).
+  PressAt(client, kBarFriendX, kBarButtonsY);
+  EXPECT_TRUE(Eventually([&] { return panel(kFriendWindow); }, 20)) << "the friend window";
+  const std::size_t quests = count(kQueryQuestList);
+  before = shot();
+  PressAt(client, kQuestButtonX, kQuestButtonY);
+  ASSERT_TRUE(Next(Gate::Game, kQueryQuestList, quests, 20)) << "the quest log asks for its list";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kQuestWindow) > kQuestWindow.w * kQuestWindow.h / 2; }, 20))
+      << "the quest log";
+  pause(1000);
+  EXPECT_LT(Count(shot(), kLeftOfQuests, PanelBlue), kLeftOfQuests.w * kLeftOfQuests.h / 10);
+  Screenshot(client, "trade_friends_and_quests");
+  PressAt(client, kQuestCloseX, kQuestCloseY);
+  PressAt(client, kBarFriendX, kBarButtonsY);
+  EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
+}
+
+}  // namespace
