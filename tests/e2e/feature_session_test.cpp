@@ -53,7 +53,7 @@ constexpr int kRightBagHatX = 634, kSellSpotX = 320, kSellSpotY = 269, kSellOkX 
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kFistX = 589, kFistY = 310, kThrowX = 594, kThrowY = 348, kDrinkCloseX = 611, kDrinkCloseY = 92;
 constexpr int kAssistantItemsTabX = 363, kAssistantTabY = 247, kPickAllX = 619, kPickAllY = 478;
-constexpr int kAssistantCloseX = 727, kAssistantCloseY = 240, kTwoWestX = 417, kTwoWestY = 304;
+constexpr int kAssistantCloseX = 727, kAssistantCloseY = 240, kOneWestX = 465, kOneWestY = 304;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
@@ -210,7 +210,34 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(sold->header.Param, kHatId);
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(500);
+  Key("F9");
+  pause(500);
 
+  // The assistant's "pick up everything": the candle is picked up on arrival.
+  Key("F12");
+  pause(1500);
+  PressAt(client, kAssistantItemsTabX, kAssistantTabY);
+  pause(500);
+  PressAt(client, kPickAllX, kPickAllY);
+  pause(500);
+  Screenshot(client, "feature_assistant");
+  PressAt(client, kAssistantCloseX, kAssistantCloseY);
+  pause(500);
+  // Two steps west (the view keeps the player at its centre).
+  const std::size_t pickups = count(kPickup);
+  for (int step = 1; step <= 2; ++step) {
+    const std::size_t steps = count(kWalk);
+    PressAt(client, kOneWestX, kOneWestY);
+    EXPECT_TRUE(Next(Gate::Game, kWalk, steps, 20)) << "step " << step;
+    pause(800);
+  }
+  const auto pick = Next(Gate::Game, kPickup, pickups, 20);
+  if (!pick) Screenshot(client, "feature_candle_missed");
+  ASSERT_TRUE(pick) << "the candle is picked up";
+  EXPECT_EQ(pick->header.Param, kCandleX);
+  EXPECT_EQ(pick->header.Tag, kCandleY);
+  pause(1500);
+  Screenshot(client, "feature_candle_picked");
   // "@斗酒": the drinking game; a fist is thrown.
   before = shot();
   EXPECT_EQ(say("@斗酒"), "@斗酒");
@@ -227,24 +254,6 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   Screenshot(client, "feature_drink");
   PressAt(client, kDrinkCloseX, kDrinkCloseY);
 
-  // The assistant's "pick up everything": a run onto the candle picks it up.
-  Key("F12");
-  pause(1500);
-  PressAt(client, kAssistantItemsTabX, kAssistantTabY);
-  pause(500);
-  PressAt(client, kPickAllX, kPickAllY);
-  pause(500);
-  Screenshot(client, "feature_assistant");
-  PressAt(client, kAssistantCloseX, kAssistantCloseY);
-  pause(500);
-  const std::size_t pickups = count(kPickup);
-  PressAt(client, kTwoWestX, kTwoWestY, 3);
-  const auto pick = Next(Gate::Game, kPickup, pickups, 20);
-  ASSERT_TRUE(pick) << "the candle is picked up";
-  EXPECT_EQ(pick->header.Param, kCandleX);
-  EXPECT_EQ(pick->header.Tag, kCandleY);
-  pause(1500);
-  Screenshot(client, "feature_candle_picked");
   // "@宝箱" gives a treasure box (into the bag) and its key (onto the belt).
   Key("F9");
   pause(1000);
@@ -252,6 +261,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
   EXPECT_GT(Changed(before, shot(), kBeltSixth), 200) << "its key on the belt";
+  pause(1500);
   Screenshot(client, "feature_treasure_box");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }

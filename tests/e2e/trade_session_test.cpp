@@ -50,7 +50,7 @@ bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > 
 // The blue of the robe and the steel of the swords.
 bool RobeBlue(int r, int g, int b) { return b > 150 && r < 90 && g < 120; }
 
-TEST_F(SessionX11, TradesThroughTheWindowFamilies) {
+TEST_F(SessionX11, TradesInTheVillage) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
   const std::string client = EnterTheVillage();
