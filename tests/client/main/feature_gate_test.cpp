@@ -9,6 +9,7 @@
 #include "client/windows/features/frm_dlg1.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_server.h"
@@ -57,7 +58,11 @@ class FeatureGateTest : public GateWindowTest {
   TActor player;
 };
 
-TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnsweredBothWays) {
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class FeatureGateSwitch : public OnEachSwitch<FeatureGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, FeatureGateSwitch, WholeAnswerSwitches(), SwitchName);
+
+TEST_P(FeatureGateSwitch, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnsweredBothWays) {
   TFrmDlg1& f = Start();
   EXPECT_NE(FeatureRequestsHost, nullptr);
   f.Activities.DActivities1Click(*f.Activities.DActivities[6]);
@@ -87,7 +92,7 @@ TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnswe
   EXPECT_EQ(RefineItems[0].MakeIndex, demo::kRefineStoneId);
 }
 
-TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
+TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
   TFrmDlg1& f = Start();
   f.Activities.DActivities1Click(*f.Activities.DActivities[2]);
   ASSERT_TRUE(Pump([&] { return f.Merge.DFitinto->Visible; }));
@@ -134,7 +139,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   EXPECT_EQ(Last(), "20217 0 0 0 0 0/5303/0/0/0/0/0/0");
 }
 
-TEST_F(FeatureGateTest, ThePetComesWithItsButtonAndFeedingTrainsIt) {
+TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {
   TFrmDlg1& f = Start();
   TBottomBar& bar = FrmDlg->BarFamily->Bar;
   Later();
@@ -152,7 +157,7 @@ TEST_F(FeatureGateTest, ThePetComesWithItsButtonAndFeedingTrainsIt) {
   EXPECT_EQ(MagicList[0]->TrainPoints, 60);
 }
 
-TEST_F(FeatureGateTest, ListingBiddingAndBuyingOutAtAuction) {
+TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {
   TFrmDlg1& f = Start();
   TAuctionWindows& a = f.Auction;
   Later();
