@@ -134,8 +134,9 @@ TEST_F(DrawingGlScreenshotTest, TheVillageByNightWithThePlayersLight) {
 }
 
 // The main window's bar overlay: the health-bar fills are copied into it and
-// it is laid over the world, so the chicken at a quarter of its HP shows the
-// fill over the first quarter of its bar and the bar's back over the rest.
+// it is laid over the world, so the chicken at a quarter of its HP (after
+// frames at full HP) shows the fill over the first quarter of its bar and the
+// bar's back over the rest.
 class OverlayHost final : public ISceneDrawHost {
  public:
   bool GateReconnect() override { return false; }
@@ -153,8 +154,10 @@ TEST_F(DrawingGlScreenshotTest, HealthBarFillsAreLaidOverTheWorldThroughTheBarOv
   SceneDrawHost = &host;
   TActor* chicken = PlayScene->FindActor(2);
   ASSERT_NE(chicken, nullptr);
-  chicken->Stats.HP = 5;
   chicken->Stats.MaxHP = 20;
+  chicken->Stats.HP = 20;  // a whole fill first: clearing the overlay takes it away again
+  DrawFrames();
+  chicken->Stats.HP = 5;
   DrawFrames();
   SceneDrawHost = nullptr;
   TDXTexture* back = AsDXTexture(GetLibImage(Libraries[LibraryId::Prguse3_16].get(), 0));
