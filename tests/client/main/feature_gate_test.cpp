@@ -5,6 +5,7 @@
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/features/feature_requests.h"
 #include "client/windows/features/frm_dlg1.h"
 #include "client/windows/frm_dlg.h"
@@ -30,6 +31,7 @@ class FeatureGateTest : public GateWindowTest {
     std::memset(AuctionEntries, 0, sizeof AuctionEntries);
     AuctionListingPending = false;
     ResetClientState();
+    ResetBarState();  // the bar buttons' click ticks
   }
   TFrmDlg1& Start() {
     WriteServerSettings(gate.port(Gate::Game));
