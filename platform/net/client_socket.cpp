@@ -116,8 +116,22 @@ struct ClientSocket::Impl : std::enable_shared_from_this<Impl> {
       return;
     }
     const bool by_name = !host.empty();
+    const std::string& target = by_name ? host : address;
+    std::error_code dotted;
+    asio::ip::make_address_v4(target, dotted);
+    if (!dotted) {
+      // A dotted address needs no lookup thread: taken at once, reported on
+      // the next poll as a lookup would be.
+      std::error_code ec;
+      tcp::resolver::results_type results = resolver.resolve(
+          tcp::v4(), target, std::to_string(port), tcp::resolver::numeric_host | tcp::resolver::numeric_service, ec);
+      asio::post(IoContext(), [self = shared_from_this(), gen, ec, results = std::move(results)]() mutable {
+        self->OnResolved(gen, ec, std::move(results));
+      });
+      return;
+    }
     auto flags = by_name ? tcp::resolver::numeric_service : tcp::resolver::numeric_host | tcp::resolver::numeric_service;
-    resolver.async_resolve(tcp::v4(), by_name ? host : address, std::to_string(port), flags,
+    resolver.async_resolve(tcp::v4(), target, std::to_string(port), flags,
                            [self = shared_from_this(), gen](std::error_code ec, tcp::resolver::results_type results) {
                              self->OnResolved(gen, ec, std::move(results));
                            });

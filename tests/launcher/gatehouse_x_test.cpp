@@ -18,6 +18,7 @@
 #include "platform/image/image.h"
 #include "tests/support/launcher_skin.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 extern char** environ;
 
@@ -76,7 +77,7 @@ Window FindLauncher(Display* display) {
 }
 
 TEST(GatehouseUnderX, ShowsItsSkinnedWindow) {
-  if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
   TempFolder dir;
   std::filesystem::path game = dir.path() / "home" / "game";
   for (const char* sub : {"Data", "Map", "Wav"}) std::filesystem::create_directories(game / sub);
@@ -86,8 +87,10 @@ TEST(GatehouseUnderX, ShowsItsSkinnedWindow) {
   std::filesystem::create_directories(dir.path() / "config");
   ASSERT_TRUE(test_support::WriteLauncherFile(ORV_GATEHOUSE_PATH, test_support::MakeLauncherParts(), game / "Gatehouse"));
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  pid_t pid = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                     "--gtest_filter=GatehouseUnderX.DISABLED_Inner", "--gtest_also_run_disabled_tests"},
+  test_support::XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  ::setenv("DISPLAY", x.Display().c_str(), 1);
+  pid_t pid = Spawn({self, "--gtest_filter=GatehouseUnderX.DISABLED_Inner", "--gtest_also_run_disabled_tests"},
                     {std::string(kDirSetting) + "=" + dir.path().string()}, "SDL_VIDEODRIVER");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(Wait(pid), 0);

@@ -145,7 +145,8 @@ TEST_F(UpdatesTest, EachTypeSkipsAnAppliedEntryByItsOwnRule) {
       {4, true, true, md5, "/f", false, md5},
       {2, false, true, md5, "/f", true, md5 + md5},
       {0, false, false, self, "/f", false, self},  // the running launcher is that file
-      {4, false, false, md5, "/g", true, md5},     // no content check for other types
+      {3, false, false, md5, "/g", true, ""},      // no content check for other types
+      {4, false, false, md5, "/g", true, md5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << (c.present ? " present" : "") << (c.listed ? " listed" : ""));

@@ -71,6 +71,7 @@ GateServer::GateServer(GateScript script, Ports ports) : script_(std::move(scrip
 
 GateServer::~GateServer() {
   stop_ = true;
+  Hold(false);
   for (auto& gate : gates_) gate->thread.join();
 }
 
@@ -142,6 +143,17 @@ bool GateServer::WaitIdle(int timeout_ms) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
+}
+
+void GateServer::Hold(bool held) {
+  std::lock_guard lock(mutex_);
+  held_ = held;
+  changed_.notify_all();
+}
+
+void GateServer::WaitUnheld() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !held_; });
 }
 
 std::string GateServer::Var(const std::string& name) {
@@ -415,6 +427,7 @@ void GateServer::Run(Gate gate) {
       continue;
     }
     if (fresh) {
+      WaitUnheld();
       fresh = false;
       Received connect;
       connect.gate = gate;
@@ -425,6 +438,7 @@ void GateServer::Run(Gate gate) {
       if (!keep) continue;
     }
     if (!Readable(fd, kPollMs)) continue;
+    WaitUnheld();
     SetBusy(state, true);
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {

@@ -80,6 +80,10 @@ class GateServer {
   // client waits to be accepted. A client on a manual clock moves it only
   // then, so answers arrive at the same client time however slow this side.
   bool WaitIdle(int timeout_ms = 5000);
+  // While held, the gates neither read what arrives nor answer a new client:
+  // a client on a manual clock holds them while it runs, so that no answer
+  // reaches it halfway through a pass of its message loop.
+  void Hold(bool held);
 
   // Sends messages to the gate's current client as the script would (waiting
   // up to 5 s for one to be accepted).
@@ -99,6 +103,7 @@ class GateServer {
 
   void Run(Gate gate);
   void SetBusy(GateState& state, bool busy);
+  void WaitUnheld();
   void Serve(Gate gate, int fd, std::string& in, bool& first_frame);
   // Returns false when the connection is to be closed.
   bool Handle(Gate gate, int fd, const Received& message);
@@ -113,6 +118,7 @@ class GateServer {
   std::condition_variable changed_;
   Hostile hostile_;
   std::vector<Received> messages_;
+  bool held_ = false;
 };
 
 // A client side of the gate protocol for tests and tools: frames requests

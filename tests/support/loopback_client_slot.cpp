@@ -1,5 +1,6 @@
 #include "tests/support/loopback_client_slot.h"
 
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,8 +62,10 @@ bool LoopbackClientSlot::Dropping() {
 
 bool LoopbackClientSlot::Waiting() {
   std::lock_guard lock(mutex_);
-  int unread = 0;
+  int unread = 0, unacked = 0;
   if (client_fd_ >= 0 && ::ioctl(client_fd_, FIONREAD, &unread) == 0 && unread > 0) return true;
+  // Sent bytes count as arrived once the client's side has acknowledged them.
+  if (client_fd_ >= 0 && ::ioctl(client_fd_, SIOCOUTQ, &unacked) == 0 && unacked > 0) return true;
   return Readable(listen_fd_, 0);
 }
 

@@ -30,8 +30,8 @@ class LoopbackClientSlot {
   void Close();
   // True while a drop waits for the peer thread.
   bool Dropping();
-  // True while a client waits to be accepted or the current one has sent
-  // bytes not read yet.
+  // True while a client waits to be accepted, the current one has sent
+  // bytes not read yet or not all sent to it has reached its side.
   bool Waiting();
 
   // True once a client is connected (the first, or the next after Drop).

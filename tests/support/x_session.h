@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the tests that run on a real X server with a window manager
-// (the *_x11 test entries start one with xvfb-run): real input through
+// (the *_x11 test entries start one with tests/x11_run.sh): real input through
 // xdotool, screen grabs through Xlib (kept out of this header: its macros
 // clash with ordinary names).
 

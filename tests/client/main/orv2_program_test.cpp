@@ -14,6 +14,7 @@
 #include "shared/text_scramble.h"
 #include "tests/support/gate_server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -23,20 +24,23 @@ std::string Scrambled(const std::string& plain) {
   return hex;
 }
 
-bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+using test_support::XServer;
 
-// The client in a game folder of its own, under a private X server; its
+bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
+
+// The client in a game folder of its own, on the given X display; its
 // process group is ended with the test.
 class Orv2Process {
  public:
-  explicit Orv2Process(const std::filesystem::path& program) {
+  Orv2Process(const std::filesystem::path& program, const std::string& display) {
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
       unsetenv("SDL_VIDEODRIVER");  // a real X window, not the offscreen one
+      setenv("DISPLAY", display.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      execlp("xvfb-run", "xvfb-run", "-a", program.c_str(), static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     if (pid_ > 0) setpgid(pid_, pid_);
@@ -54,7 +58,7 @@ class Orv2Process {
 };
 
 TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
-  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   test_support::GateServer gate(test_support::DefaultGateScript());
   TempFolder game;
   const std::filesystem::path program = game.path() / "orv2";
@@ -66,56 +70,19 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
       << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
       << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
 
-  Orv2Process orv2(program);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  Orv2Process orv2(program, x.Display());
   ASSERT_TRUE(orv2.Started());
   // The main window connects to the login gate when it is shown.
   EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
 }
 
-// An X server of its own (display number chosen by the server), stopped
-// with the object or by Stop().
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ::close(fds[1]);
-    // The number comes with a line end, perhaps in pieces: the pipe stays
-    // open until the whole line is read (a closed pipe ends the server).
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XServer() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // The client's X server stopped under it: the client ends by itself, with
 // its own shutdown (exit code 0), not from inside the X library and without
 // a crash while its statics are destroyed.
 TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
-  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   test_support::GateServer gate(test_support::DefaultGateScript());
   TempFolder game;
   const std::filesystem::path program = game.path() / "orv2";

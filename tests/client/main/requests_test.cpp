@@ -92,6 +92,9 @@ TEST_F(RequestsTest, EachRequestCarriesItsFieldsAndBody) {
       {"deal item", [&] { m.SendAddDealItem(item); }, CS_DEAL_ADD_ITEM, 74565, 0, 0, 0, "屠龙刀之王者归"},
       {"stall buy", [&] { m.SendBuyStallItem(item, 12); }, CS_STALL_BUY, 74565, 0, 0, 0, "屠龙刀之王者归/12"},
       {"butcher", [&] { m.SendButch(11, 12, 5, 70001); }, CS_BUTCHER, 70001, 11, 12, 5, ""},
+      {"actor name", [&] { m.SendQueryUserName(70002, 13, 14); }, CS_ACTOR_NAME, 70002, 13, 14, 0, ""},
+      {"text link", [&] { m.SendClickTextLink("@go", 15, 16, 1); }, CS_CLICK_LINK, 1, 15, 16, 0, "@go"},
+      {"chat item", [&] { m.SendChatLineClick("t", 17, 18); }, CS_QUERY_CHAT_ITEM, 0, 17, 18, 0, "t"},
   };
   std::string expected;
   char digit = '1';

@@ -101,6 +101,7 @@ class ClientSession : public MainWindowTest {
     fs::copy(DemoWorldFolder(), game.path(), fs::copy_options::recursive);
     gate = std::make_unique<GateServer>(test_support::DefaultGateScript());
     gate->SetHostile(hostile);
+    gate->Hold(true);  // let go between passes only
     EXPECT_TRUE(test_support::WriteDemoSettings(game.path(), "127.0.0.1", gate->port(Gate::Login),
                                                 test_support::UnusedLoopbackPort()));
     // The bag cache the demo character left last time.
@@ -147,21 +148,30 @@ class ClientSession : public MainWindowTest {
     PressKey(plat::app::VK_RETURN, '\r');
   }
 
-  // Runs the message loop, the manual clock moving 4 ms a pass, until done,
-  // a message box was shown or the program ended.
   // One pass of the message loop, the manual clock moving 4 ms once the
-  // gates have answered all they got: how many client milliseconds an answer
-  // takes must not depend on how busy the machine is.
+  // gates have answered all they got. The gates are held while the client
+  // runs, so every answer arrives between passes: how many client
+  // milliseconds an answer takes must not depend on how busy the machine is.
   void Pass() {
-    if (gate) gate->WaitIdle(2000);
+    if (gate) {
+      gate->Hold(false);
+      gate->WaitIdle(5000);
+      gate->Hold(true);
+    }
     clock.Advance(4);
     app.ProcessMessages();
   }
+  // Runs passes until done, a message box was shown or the program ended;
+  // gives up once `ms` client milliseconds and as much real time have gone
+  // (a busy machine makes a step slower, never a failure).
   bool Pump(const std::function<bool()>& done, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const uint32_t start = clock.Now();
     const size_t boxes = shownBoxes.size();
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end || app.Terminated() || shownBoxes.size() > boxes) return done();
+      const bool spent = plat::clock::TicksSince(clock.Now(), start) > static_cast<uint32_t>(ms) &&
+                         std::chrono::steady_clock::now() > end;
+      if (spent || app.Terminated() || shownBoxes.size() > boxes) return done();
       Pass();
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }

@@ -100,7 +100,9 @@ TEST_F(OverlayMessages, CentreMessageFadesInAndOutAndZeroSecondsEndsAtOnce) {
   EXPECT_EQ(painter.Find("x")->y, 65);
   Frame(800);  // 900 ms: 100 ms left
   EXPECT_EQ(painter.Find("ab")->alpha, 100);
-  Frame(101);
+  Frame(100);  // its last moment
+  EXPECT_TRUE(screen.CenterShown);
+  Frame(1);
   EXPECT_FALSE(screen.CenterShown);
   EXPECT_EQ(painter.Find("ab")->alpha, 10);
 

@@ -146,41 +146,72 @@ TEST_F(BottomBarTest, TheBarPictureIsDrawnAtTheBottomEdge) {
   EXPECT_EQ(bar[2].h, 251 - 120);
 }
 
-// The lowest line of white text, read back from the glyphs it samples.
-TEST_F(BottomBarTest, ThePositionLineShowsTheCellXThenY) {
-  TDXFont font;
-  ASSERT_TRUE(font.Build("宋体", 9));
-  TDXCanvas* canvas = Screen()->Canvas;
-  TDXFont* before = canvas->Font;
-  canvas->Font = &font;
-  std::map<int, char> byLeft;
-  for (char c : std::string("0123456789:")) {
-    TRect r;
-    font.GetCharRect(static_cast<char16_t>(c), r);
-    byLeft[r.Left] = c;
+// The bar's white digits, ":" and "/" read back from the glyphs they sample:
+// one line a height from the top down, a space where glyphs stand apart.
+class BottomBarTextTest : public BottomBarTest {
+ protected:
+  void SetUp() override {
+    BottomBarTest::SetUp();
+    ASSERT_TRUE(font_.Build("宋体", 9));
+    before_ = Screen()->Canvas->Font;
+    Screen()->Canvas->Font = &font_;
+    for (char c : std::string("0123456789:/")) {
+      TRect r;
+      font_.GetCharRect(static_cast<char16_t>(c), r);
+      byLeft_[r.Left] = c;
+    }
+    MapTitle.clear();
   }
-  MapTitle.clear();
+  void TearDown() override {
+    Screen()->Canvas->Font = before_;
+    BottomBarTest::TearDown();
+  }
+  std::vector<std::string> Lines() {
+    std::map<float, std::vector<std::pair<float, char>>> rows;
+    for (const DrawnQuad& q : PaintBar())
+      if (q.texture == font_.Atlas->D3DTexture().get() && q.color == 0xFFFFFFFFu &&
+          byLeft_.count(static_cast<int>(q.srcLeft)))
+        rows[q.y].emplace_back(q.x, byLeft_[static_cast<int>(q.srcLeft)]);
+    std::vector<std::string> lines;
+    for (auto& [y, glyphs] : rows) {
+      std::sort(glyphs.begin(), glyphs.end());
+      std::string text;
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (i > 0 && glyphs[i].first - glyphs[i - 1].first > 12) text += ' ';
+        text += glyphs[i].second;
+      }
+      lines.push_back(text);
+    }
+    return lines;
+  }
+
+  TDXFont font_;
+  TDXFont* before_ = nullptr;
+  std::map<int, char> byLeft_;
+};
+
+TEST_F(BottomBarTextTest, ThePositionLineShowsTheCellXThenY) {
   struct Case {
     int x, y;
     const char* text;
   };
   for (const Case& c : {Case{12, 345, "12:345"}, Case{345, 12, "345:12"}}) {
     player_.PlaceAt(c.x, c.y);
-    std::vector<DrawnQuad> glyphs;
-    for (const DrawnQuad& q : PaintBar())
-      if (q.texture == font.Atlas->D3DTexture().get() && q.color == 0xFFFFFFFFu) glyphs.push_back(q);
-    ASSERT_FALSE(glyphs.empty());
-    float lowest = 0;
-    for (const DrawnQuad& q : glyphs) lowest = std::max(lowest, q.y);
-    std::vector<std::pair<float, char>> line;
-    for (const DrawnQuad& q : glyphs)
-      if (q.y == lowest && byLeft.count(static_cast<int>(q.srcLeft))) line.emplace_back(q.x, byLeft[static_cast<int>(q.srcLeft)]);
-    std::sort(line.begin(), line.end());
-    std::string text;
-    for (const auto& [x, ch] : line) text += ch;
-    EXPECT_EQ(text, c.text);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.text);
   }
-  canvas->Font = before;
+}
+
+// HP left, MP right, each as current/maximum.
+TEST_F(BottomBarTextTest, TheGlobesShowHpThenMpAsCurrentOverMaximum) {
+  player_.PlaceAt(1, 1);
+  player_.Stats.HP = 37;
+  player_.Stats.MaxHP = 120;
+  player_.Stats.MP = 8;
+  player_.Stats.MaxMP = 45;
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "37/120 8/45"), lines.end()) << testing::PrintToString(lines);
 }
 
 TEST_F(BottomBarTest, MapButtonQueriesOnceAndStepsThroughItsSizes) {

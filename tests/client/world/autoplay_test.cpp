@@ -172,6 +172,25 @@ TEST_F(AutoPlayTest, PickingUpStopsAtFortySixUsedBagSlots) {
   }
 }
 
+TEST_F(AutoPlayTest, AnItemGoesFirstOnlyWhenTheTargetIsMoreThanTwoFarther) {
+  Player(1);
+  GiveMagic(1);
+  DropItem(51, 61, "gem");  // i = 2
+  play.MapMode = true;
+  struct Row {
+    int x, y;
+    int action;
+  };
+  int32_t id = 10;
+  for (const Row& r : {Row{50, 58, 1}, Row{51, 58, 2}}) {  // t = 4 = i + 2; t = 5
+    TActor* monster = Spawn(++id, r.x, r.y);
+    ASSERT_NE(monster, nullptr);
+    play.Target = nullptr;
+    EXPECT_EQ(play.ChooseAction(), r.action) << r.x << "," << r.y;
+    monster->Removed = true;
+  }
+}
+
 TEST_F(AutoPlayTest, WarriorGivesUpATargetItCannotReachInALine) {
   Player(0);
   Spawn(10, 54, 60);
