@@ -265,8 +265,13 @@ class SessionX11 : public ::testing::Test {
     EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > 0; }, 10))
         << "picking the server connects the launcher to it";
     launcherConnections = gates->Connections(Gate::Login);
-    ClickAt(launcher, 460, 320);  // start
-    EXPECT_TRUE(Eventually([&] { return fs::exists(game / "Client.dat"); }, 60)) << "the client is written out";
+    // Start; a click that lands before the button is enabled is repeated.
+    bool written = false;
+    for (int attempt = 0; attempt < 4 && !written; ++attempt) {
+      ClickAt(launcher, 460, 320);
+      written = Eventually([&] { return fs::exists(game / "Client.dat"); }, 20);
+    }
+    EXPECT_TRUE(written) << "the client is written out";
     std::this_thread::sleep_for(std::chrono::seconds(3));
     Screenshot(launcher, "launcher_started");
     // The client shows its splash window, then its main window.
