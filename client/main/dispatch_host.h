@@ -141,6 +141,14 @@ class IDispatchHost {
   // The group, guild, ranking and hero-choice handlers' host; without one
   // they store what they carry and show nothing.
   virtual ISocialMessageHost* SocialHost() { return nullptr; }
+
+  // The main window's own game handlers: the gate switch, the masked chat
+  // entry, the potion refill table and the server's walk order. Without the
+  // main window they do nothing.
+  virtual void ClientGetSwitchGate(std::string_view /*Body*/) {}
+  virtual void TogglePasswordEntry() {}
+  virtual void ClientGetRefillTable(std::string_view /*Body*/) {}
+  virtual void ClientAutoGoto(const TMessageHeader& /*Msg*/, std::string_view /*Body*/) {}
 };
 
 // The world's actors as dispatch routes messages to them. The world finds

@@ -9,7 +9,6 @@
 #include "client/main/client_idents.h"
 #include "client/main/hot_key_table.h"
 #include "client/main/input_bindings.h"
-#include "client/main/main_dispatch_host.h"
 #include "client/main/main_services_input.h"
 #include "client/main/server_idents.h"
 #include "client/main/main_window.h"
@@ -364,15 +363,13 @@ void TfrmMain::EndPasswordEntry() {
 
 namespace {
 
-TfrmMain& MainOf(IDispatchHost& host) { return static_cast<TMainDispatchHost&>(host).Main(); }
-
 const THandlerBinding kInputBindings[] = {
     {SC_PASSWORD_PROMPT, TDispatchPhase::Game,
-     [](IDispatchHost& host, const TServerMessage&) { MainOf(host).TogglePasswordEntry(); }},
+     [](IDispatchHost& host, const TServerMessage&) { host.TogglePasswordEntry(); }},
     {SC_REFILL_TABLE, TDispatchPhase::Game,
-     [](IDispatchHost& host, const TServerMessage& m) { MainOf(host).ClientGetRefillTable(std::string(m.Body)); }},
+     [](IDispatchHost& host, const TServerMessage& m) { host.ClientGetRefillTable(m.Body); }},
     {SC_AUTO_GOTO, TDispatchPhase::Game,
-     [](IDispatchHost& host, const TServerMessage& m) { ClientAutoGoto(MainOf(host), m); }},
+     [](IDispatchHost& host, const TServerMessage& m) { host.ClientAutoGoto(m.Header, m.Body); }},
 };
 
 }  // namespace

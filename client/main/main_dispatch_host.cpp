@@ -3,6 +3,7 @@
 #include "client/engine/dx_texture.h"
 #include "client/main/client_idents.h"
 #include "client/main/input_bindings.h"
+#include "client/main/main_services_input.h"
 #include "client/main/main_window.h"
 #include "client/main/server_idents.h"
 #include "client/state/client_globals.h"
@@ -22,11 +23,9 @@ class TNoActors final : public IActorRouter {
   void SetSpeech(int32_t, const std::string&) override {}
 };
 
-TMainDispatchHost& MainHost(IDispatchHost& host) { return static_cast<TMainDispatchHost&>(host); }
-
 const THandlerBinding kConnectionBindings[] = {
     {SC_SWITCH_GATE, TDispatchPhase::Game,
-     [](IDispatchHost& host, const TServerMessage& m) { MainHost(host).Main().ClientGetSwitchGate(std::string(m.Body)); }},
+     [](IDispatchHost& host, const TServerMessage& m) { host.ClientGetSwitchGate(m.Body); }},
 };
 
 }  // namespace
@@ -137,18 +136,17 @@ void TMainDispatchHost::SendGroupPermission(int Param) {
   main_.SendDefMsg(CS_GROUP_PERMISSION, 0, static_cast<uint16_t>(Param), 0, 0);
 }
 
-namespace {
+void TMainDispatchHost::ClientGetSwitchGate(std::string_view Body) { main_.ClientGetSwitchGate(std::string(Body)); }
 
-std::vector<std::span<const THandlerBinding>> MainBindings() {
-  auto bindings = ProductHandlerBindings();
-  bindings.push_back(ConnectionBindings());
-  bindings.push_back(InputBindings());
-  return bindings;
+void TMainDispatchHost::TogglePasswordEntry() { main_.TogglePasswordEntry(); }
+
+void TMainDispatchHost::ClientGetRefillTable(std::string_view Body) { main_.ClientGetRefillTable(std::string(Body)); }
+
+void TMainDispatchHost::ClientAutoGoto(const TMessageHeader& Msg, std::string_view Body) {
+  ::ClientAutoGoto(main_, TServerMessage{Msg, Body});
 }
 
-}  // namespace
-
-TMainIntake::TMainIntake(TfrmMain& Main) : Host(Main), Dispatcher(Host, MainBindings()) {}
+TMainIntake::TMainIntake(TfrmMain& Main) : Host(Main), Dispatcher(Host) {}
 
 void TMainIntake::Timer1Timer() {
   if (Intake.TickWith(Dispatcher)) RunPriceQuery(Host);

@@ -62,6 +62,10 @@ class TMainDispatchHost final : public IDispatchHost {
   ISocialMessageHost* SocialHost() override { return social_.get(); }
   IWorldMsgHost& WorldMsgs() override;
   IHealthMsgHost& HealthMsgs() override { return healthMsgs_; }
+  void ClientGetSwitchGate(std::string_view Body) override;
+  void TogglePasswordEntry() override;
+  void ClientGetRefillTable(std::string_view Body) override;
+  void ClientAutoGoto(const TMessageHeader& Msg, std::string_view Body) override;
 
   TfrmMain& Main() { return main_; }
 
@@ -74,8 +78,7 @@ class TMainDispatchHost final : public IDispatchHost {
   TMainHealthMsgHost healthMsgs_;
 };
 
-// The connection's own message handlers (the gate switch), beside the
-// product's lists.
+// The connection's own message handlers (the gate switch).
 std::span<const THandlerBinding> ConnectionBindings();
 
 // The intake timer's work: received text cut into packets and dispatched,

@@ -11,6 +11,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/server_config.h"
 #include "client/state/world_values.h"
+#include "client/windows/bar_state.h"
 #include "client/world/actor.h"
 #include "platform/clock/clock.h"
 
@@ -315,6 +316,14 @@ constexpr THandlerBinding kBindings[] = {
      }},
     {SC_TEXT_VALUE, TDispatchPhase::Game,
      [](IDispatchHost& h, const M& m) { h.WorldMsgs().SetAttackModeCaption(DecodeString(m.Body)); }},
+    {SC_MAGIC81_POINT, TDispatchPhase::Game,
+     [](IDispatchHost& h, const M& m) {
+       Magic81Max = m.Header.Param;
+       Magic81Points = m.Header.Recog;
+       h.WorldMsgs().SetWindowVisible(TWorldWindow::DMagic81Point, m.Header.Param != 0);
+     }},
+    {SC_HEAT_DISPLAY, TDispatchPhase::Game,
+     [](IDispatchHost& h, const M& m) { h.WorldMsgs().SetHeatDisplay(std::string(m.Body), m.Header.Series == 1); }},
     {SC_VALUE20066, TDispatchPhase::Game, Accepted},
     {SC_HERO_VALUE, TDispatchPhase::Game, Accepted},
     // The hero.

@@ -8,8 +8,10 @@
 #include "client/main/chat_messages.h"
 #include "client/main/dispatch_host.h"
 #include "client/main/health_messages.h"
+#include "client/main/input_bindings.h"
 #include "client/main/item_messages.h"
 #include "client/main/login_answers.h"
+#include "client/main/main_dispatch_host.h"
 #include "client/main/map_messages.h"
 #include "client/main/npc_game_messages.h"
 #include "client/main/npc_messages.h"
@@ -142,7 +144,8 @@ std::vector<std::span<const THandlerBinding>> ProductHandlerBindings() {
   return {kLoginPhaseBindings, kMapChangeBindings, kClampedValueBindings, LoginAnswerBindings(),
           ServerSettingsBindings(), WorldMessageBindings(), MapMessageBindings(), PlayerStateBindings(),
           HealthMessageBindings(), ChatMessageBindings(), ItemMessageBindings(), NpcMessageBindings(), SocialMessageBindings(),
-          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings(), FeatureMessageBindings()};
+          CharacterMessageBindings(), TradeMessageBindings(), NpcGameMessageBindings(), FeatureMessageBindings(),
+          InputBindings(), ConnectionBindings()};
 }
 
 const TServerMessageRow* TServerDispatcher::FindRow(uint16_t ident) {

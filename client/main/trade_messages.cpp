@@ -24,6 +24,11 @@ using H = IDispatchHost;
 
 uint32_t Now() { return plat::clock::GetTickCount(); }
 
+// The gold of a deal answer: Param the low word, Tag the high word.
+int32_t GoldOf(const TMessageHeader& h) {
+  return static_cast<int32_t>(static_cast<uint32_t>(h.Param) | static_cast<uint32_t>(h.Tag) << 16);
+}
+
 TDealWindow* Deal() { return TradeWindows.Deal; }
 TBoothWindow* Booth() { return TradeWindows.Booth; }
 TSellOffWindow* SellOff() { return TradeWindows.SellOff; }
@@ -85,11 +90,11 @@ const THandlerBinding kBindings[] = {
      }},
     {SC_DEAL_GOLD_OK, G,
      [](H&, const M& m) {
-       if (Deal()) Deal()->DealGoldAnswer(m.Header.Recog, m.Header.Param + m.Header.Tag * 65536);
+       if (Deal()) Deal()->DealGoldAnswer(m.Header.Recog, GoldOf(m.Header));
      }},
     {SC_DEAL_GOLD_FAIL, G,
      [](H&, const M& m) {
-       if (Deal()) Deal()->DealGoldAnswer(m.Header.Recog, m.Header.Param + m.Header.Tag * 65536);
+       if (Deal()) Deal()->DealGoldAnswer(m.Header.Recog, GoldOf(m.Header));
      }},
     {SC_DEAL_REMOTE_GOLD, G,
      [](H&, const M& m) {

@@ -22,6 +22,7 @@ enum class TWorldWindow : uint8_t {
   DStateWin,  // the player's state window
   DWMiniMap,  // the mini map
   DTaskAdd,   // the use-prompt button
+  DMagic81Point,  // the bottom bar's gauge of points
 };
 
 class IWorldMsgHost {
@@ -64,6 +65,8 @@ class IWorldMsgHost {
   virtual void SetWindowImage(TWorldWindow /*W*/, int /*Index*/) {}
   // True when image Index of the ui library exists.
   virtual bool UiImageExists(int /*Index*/) { return false; }
+  // The heat display beside the attribute mark: its caption, shown or hidden.
+  virtual void SetHeatDisplay(const std::string& /*Caption*/, bool /*Shown*/) {}
 
   // The browser window asks to open an address (SC_OPEN_URL).
   virtual void ShowUrl(const std::string& /*Url*/) {}

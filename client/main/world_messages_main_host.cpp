@@ -75,6 +75,8 @@ void TMainWorldMsgHost::ShowUrl(const std::string& Url) {
 
 void TMainWorldMsgHost::SetWindowImage(TWorldWindow W, int Index) { SetWorldWindowImage(W, Index); }
 
+void TMainWorldMsgHost::SetHeatDisplay(const std::string& Caption, bool Shown) { ShowHeatDisplay(Caption, Shown); }
+
 bool TMainWorldMsgHost::UiImageExists(int Index) {
   THGImages* ui = Libraries[static_cast<size_t>(LibraryId::ui)].get();
   return ui && ui->GetImage(Index) != nullptr;

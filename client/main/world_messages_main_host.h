@@ -12,6 +12,8 @@ const char* WorldWindowName(TWorldWindow W);
 void ShowWorldWindow(TWorldWindow W, bool Visible);
 // The window takes image Index of the ui library.
 void SetWorldWindowImage(TWorldWindow W, int Index);
+// The heat display: caption, its picture (Prguse_16 1210), shown or hidden.
+void ShowHeatDisplay(const std::string& Caption, bool Shown);
 
 class TMainWorldMsgHost final : public IWorldMsgHost {
  public:
@@ -42,6 +44,7 @@ class TMainWorldMsgHost final : public IWorldMsgHost {
   void ShowUrl(const std::string& Url) override;
   void SetWindowImage(TWorldWindow W, int Index) override;
   bool UiImageExists(int Index) override;
+  void SetHeatDisplay(const std::string& Caption, bool Shown) override;
   // The assistant's switches.
   bool ExpFilterOn() override;
   bool HeroShieldOn() override;

@@ -16,6 +16,7 @@ const char* WorldWindowName(TWorldWindow W) {
     case TWorldWindow::DStateWin: return "DStateWin";
     case TWorldWindow::DWMiniMap: return "DWMiniMap";
     case TWorldWindow::DTaskAdd: return "DTaskAdd";
+    case TWorldWindow::DMagic81Point: return "DMagic81Point";
   }
   return "";
 }
@@ -34,3 +35,11 @@ void SetWorldWindowImage(TWorldWindow W, int Index) {
   if (TDControl* w = WorldWindow(W)) w->SetImage(Libraries[static_cast<size_t>(LibraryId::ui)].get(), Index);
 }
 
+
+void ShowHeatDisplay(const std::string& Caption, bool Shown) {
+  TDControl* w = FrmDlg ? FrmDlg->FindControl("DHEATVOLUMEDISPLAY") : nullptr;
+  if (!w) return;
+  w->Caption = Caption;
+  w->SetImage(Libraries[static_cast<size_t>(LibraryId::Prguse_16)].get(), 1210);
+  w->SetVisible(Shown);
+}

@@ -9,6 +9,8 @@
 #include "client/state/library_table.h"
 #include "client/state/name_tables.h"
 #include "client/world/actor_host.h"
+#include "platform/font/font.h"
+#include "platform/text/text.h"
 #include "shared/delphi/ticks.h"
 #include "shared/string_helpers.h"
 
@@ -327,24 +329,40 @@ void TActor::SetSpeech(const std::string& Text) {
   }
   text = out + text;
 
-  auto width = [](const std::string& s) { return TImageFont::Instance().TextWidth(s); };
-  size_t lineStart = 0, i = 0;
+  // The width of the growing line. Where every character of the text
+  // decodes on its own (no byte replaced), one conversion gives them all and
+  // a line's width is the sum of their advances; else each line is measured.
+  const std::shared_ptr<plat::font::Font> font = TImageFont::Instance().CurrentFont();
+  auto step = [&](size_t at) { return static_cast<uint8_t>(text[at]) >= 128 && at + 1 < text.size() ? 2 : 1; };
+  std::u32string chars;
+  bool additive = false;
+  if (font) {
+    chars = plat::text::GbkToUtf32(text);
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += step(at)) ++count;
+    additive = chars.size() == count && chars.find(U'\uFFFD') == std::u32string::npos;
+  }
+  auto width = [&](size_t from, size_t to) {
+    return font ? font->Measure(std::string_view(text).substr(from, to - from)).cx : 0;
+  };
+  size_t lineStart = 0, i = 0, piece = 0;
+  int lineWidth = 0;
   while (i < text.size() && SpeechLineCount < 5) {
-    const bool lead = static_cast<uint8_t>(text[i]) >= 128 && i + 1 < text.size();
-    i += lead ? 2 : 1;
-    const std::string line = text.substr(lineStart, i - lineStart);
-    const int w = width(line);
+    i += step(i);
+    const int w = additive ? lineWidth + font->Measure(std::u32string_view(&chars[piece], 1)).cx : width(lineStart, i);
+    ++piece;
+    lineWidth = w;
     if (w > 150) {
-      SpeechLines[SpeechLineCount] = line;
+      SpeechLines[SpeechLineCount] = text.substr(lineStart, i - lineStart);
       SpeechWidths[SpeechLineCount] = w;
       ++SpeechLineCount;
       lineStart = i;
+      lineWidth = 0;
     }
   }
   if (lineStart < text.size() && SpeechLineCount < 5) {
-    const std::string line = text.substr(lineStart);
-    SpeechLines[SpeechLineCount] = line;
-    SpeechWidths[SpeechLineCount] = width(line);
+    SpeechLines[SpeechLineCount] = text.substr(lineStart);
+    SpeechWidths[SpeechLineCount] = additive ? lineWidth : width(lineStart, text.size());
     ++SpeechLineCount;
   }
 }

@@ -171,9 +171,14 @@ int TPlayScene::CountMonstersNear(int X, int Y, int Range) {
 }
 
 TActor* TPlayScene::FindActor(int32_t Id) {
+  TFoundId& slot = found_[FoundSlot(Id)];
+  if (slot.Actor != nullptr && slot.Id == Id) return slot.Actor;
   auto bucket = byId_.find(Id);
   if (bucket == byId_.end() || bucket->second.empty()) return nullptr;
-  if (bucket->second.size() == 1) return bucket->second.front();
+  if (bucket->second.size() == 1) {
+    slot = {Id, bucket->second.front()};
+    return slot.Actor;
+  }
   // Several actors share the id: the first in list order.
   for (const auto& actor : Actors)
     if (actor->RecogId == Id) return actor.get();

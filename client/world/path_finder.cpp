@@ -101,7 +101,13 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
   // being processed. A reached cell's Direction (0 to 7) matches no item.
   int32_t now = 0;
   int32_t pass = 0;
+  // The list being filled, kept in locals while a pass runs (a store into
+  // the grid could otherwise alias them).
+  uint64_t* out = nullptr;
+  size_t outCount = 0;
+  int32_t outMinDue = INT32_MAX;
   auto expand = [&](size_t P) {
+#pragma GCC unroll 8
     for (int32_t d = 0; d < 8; ++d) {
       const size_t at = P + step[d];
       TPathCell& n = grid[at];
@@ -114,15 +120,27 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
       const int32_t low = due << 3 | d;
       n.Direction = low;
       n.Distance = -3 - pass;
-      b->Add(static_cast<uint64_t>(at) << 32 | static_cast<uint32_t>(low), due);
+      out[outCount++] = static_cast<uint64_t>(at) << 32 | static_cast<uint32_t>(low);
+      outMinDue = due < outMinDue ? due : outMinDue;
     }
+  };
+  auto beginList = [&](TWave& w, size_t room) {
+    w.Reserve(room);
+    out = w.Items.data();
+    outCount = w.Count;
+    outMinDue = w.MinDue;
+  };
+  auto endList = [&](TWave& w) {
+    w.Count = outCount;
+    w.MinDue = outMinDue;
   };
 
   const size_t start = GridIndex(FromX, FromY);
   const size_t target = GridIndex(ToX, ToY);
   grid[start].Distance = 0;
-  b->Reserve(8);
+  beginList(*b, 8);
   expand(start);
+  endList(*b);
   bool found = start == target;
   while (!found) {
     std::swap(a, b);
@@ -131,9 +149,10 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
     now = a->MinDue;
     ++pass;
     // Each item carries at most itself or adds eight neighbours.
-    b->Reserve(a->Count * 8);
+    beginList(*b, a->Count * 8);
     const uint64_t* items = a->Items.data();
-    for (size_t i = 0; i < a->Count; ++i) {
+    const size_t count = a->Count;
+    for (size_t i = 0; i < count; ++i) {
       const uint64_t item = items[i];
       const size_t at = static_cast<size_t>(item >> 32);
       const auto low = static_cast<int32_t>(static_cast<uint32_t>(item));
@@ -142,7 +161,8 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
       const int32_t due = low >> 3;
       if (due > now) {  // carried to the next pass
         cell.Distance = -3 - pass;
-        b->Add(item, due);
+        out[outCount++] = item;
+        outMinDue = due < outMinDue ? due : outMinDue;
         continue;
       }
       const int32_t dir = low & 7;
@@ -154,6 +174,7 @@ void TPathMap::WaveSearch(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY
       }
       expand(at);
     }
+    endList(*b);
   }
   a->Clear();
   b->Clear();

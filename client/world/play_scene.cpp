@@ -282,6 +282,7 @@ TActor* TPlayScene::AddActor(std::unique_ptr<TActor> Actor) {
   TActor* actor = Actor.get();
   Actors.push_back(std::move(Actor));
   byId_[actor->RecogId].push_back(actor);
+  ForgetFound(actor->RecogId);
   members_.insert(actor);
   return actor;
 }
@@ -290,6 +291,7 @@ std::unique_ptr<TActor> TPlayScene::TakeActor(size_t Index) {
   std::unique_ptr<TActor> actor = std::move(Actors[Index]);
   Actors.erase(Actors.begin() + static_cast<ptrdiff_t>(Index));
   members_.erase(actor.get());
+  ForgetFound(actor->RecogId);
   auto bucket = byId_.find(actor->RecogId);
   if (bucket != byId_.end()) {
     auto& list = bucket->second;

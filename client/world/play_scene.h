@@ -198,6 +198,18 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
 
   std::unordered_map<int32_t, std::vector<TActor*>> byId_;
   std::unordered_set<const TActor*> members_;
+  // Recent look-ups of actors alone under their id, by a hash of the id; a
+  // slot goes whenever the index changes for its id.
+  struct TFoundId {
+    int32_t Id = 0;
+    TActor* Actor = nullptr;
+  };
+  static size_t FoundSlot(int32_t Id) { return (static_cast<uint32_t>(Id) * 2654435769u) >> 22; }
+  void ForgetFound(int32_t Id) {
+    TFoundId& slot = found_[FoundSlot(Id)];
+    if (slot.Id == Id) slot.Actor = nullptr;
+  }
+  std::array<TFoundId, 1024> found_{};
 };
 
 extern std::unique_ptr<TPlayScene> PlayScene;

@@ -28,6 +28,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 #include "tests/client/main/demo_gate_fixture.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
@@ -64,7 +65,11 @@ class AssistantGateTest : public DemoGateWindowTest {
 
 };
 
-TEST_F(AssistantGateTest, TheServersSettingsLoadTheCharactersFileAndPickUpEverythingActs) {
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class AssistantGateSwitch : public OnEachSwitch<AssistantGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, AssistantGateSwitch, WholeAnswerSwitches(), SwitchName);
+
+TEST_P(AssistantGateSwitch, TheServersSettingsLoadTheCharactersFileAndPickUpEverythingActs) {
   TfrmMain& m = InGame();
   using namespace test_support::demo;
   ASSERT_NE(AssistantWindow(), nullptr);

@@ -14,6 +14,7 @@
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -33,6 +34,7 @@ class CharacterGateTest : public GateWindowTest {
     ResetClientState();
     ResetCharacterState();
     ResetBarState();  // automatic equipping stamps the bag's action tick
+    ResetWorldValues();  // the pulse tables
   }
   TCharacterFamily& Start() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -58,6 +60,10 @@ class CharacterGateTest : public GateWindowTest {
     return TGameItem{};
   }
 };
+
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class CharacterGateSwitch : public OnEachSwitch<CharacterGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, CharacterGateSwitch, WholeAnswerSwitches(), SwitchName);
 
 TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
   TCharacterFamily& f = Start();
@@ -160,7 +166,7 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
   EXPECT_FALSE(StrengthenPending);
 }
 
-TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
+TEST_P(CharacterGateSwitch, JewelryAndZodiacSlotsAndAutomaticEquipping) {
   TCharacterFamily& f = Start();
   // A bag ring dropped on the tiger: the server takes it into zodiac slot 3.
   HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
@@ -191,7 +197,7 @@ TEST_F(CharacterGateTest, JewelryAndZodiacSlotsAndAutomaticEquipping) {
   EXPECT_TRUE(UsePrompts.empty());
 }
 
-TEST_F(CharacterGateTest, PulsePanelsOfPlayerAndHeroShowTheServersTables) {
+TEST_P(CharacterGateSwitch, PulsePanelsOfPlayerAndHeroShowTheServersTables) {
   TCharacterFamily& f = Start();
   f.State.ClickProps[0]->OnClick(f.State.ClickProps[0], 0, 0);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, 20111));

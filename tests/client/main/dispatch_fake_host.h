@@ -113,6 +113,12 @@ class FakeDispatchHost : public IDispatchHost, public IServerForms {
   bool AssistantAllowsGroup() override { return assistantAllowsGroup; }
   void SetAllowGroup() override { Add("SetAllowGroup"); }
   void SendGroupPermission(int P) override { Add("GroupPermission " + Num(P)); }
+  void ClientGetSwitchGate(std::string_view B) override { Add("SwitchGate " + std::string(B)); }
+  void TogglePasswordEntry() override { Add("TogglePasswordEntry"); }
+  void ClientGetRefillTable(std::string_view B) override { Add("RefillTable " + std::string(B)); }
+  void ClientAutoGoto(const TMessageHeader& M, std::string_view B) override {
+    Add("AutoGoto " + Num(M.Param) + "," + Num(M.Tag) + " " + std::string(B));
+  }
 };
 
 // A stand-in for the player's actor: only its address is used.

@@ -108,17 +108,12 @@ TEST(DispatchTableTest, ProductBindingsAndTheIdentsStillWithoutHandler) {
                          SC_DRINK_STATE, SC_DRINK_GAME_CLOSE, SC_EXCHANGE_CLEAR, SC_EXCHANGE_BACK, SC_DICE_GAME}) {
     EXPECT_NE(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
   }
-  // The list of identifiers that other families still have to serve.
+  // Every identifier of the table is served.
   const std::vector<uint16_t> unbound = dispatcher.UnboundIdents();
   std::string names;
   for (uint16_t ident : unbound) names += std::string(TServerDispatcher::FindRow(ident)->Name) + " ";
-  std::cout << unbound.size() << " identifiers without handler: " << names << "\n";
   ::testing::Test::RecordProperty("UnboundIdents", names);
-  for (uint16_t ident : unbound) {
-    // Every login row is served; what is left are game rows of other families.
-    EXPECT_TRUE(TServerDispatcher::FindRow(ident)->Flags & kInGameTable) << ident;
-    EXPECT_EQ(dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
-  }
+  EXPECT_TRUE(unbound.empty()) << unbound.size() << " identifiers without handler: " << names;
 }
 
 TEST_F(DispatchTest, LoginPhaseTable) {
@@ -177,6 +172,20 @@ TEST_F(DispatchTest, BeforeThePlayerOnlyLoginAndPassingIdentsAreHandled) {
   Decode(Packet(SC_PET_BUTTON, 0, 0, 0, 0, EncodeString(EncodeBuffer("\1", 1))));
   EXPECT_TRUE(host.visible[TServerWidget::DBCallPanda]);
   EXPECT_EQ(host.visible.size(), 1u);
+}
+
+TEST_F(DispatchTest, TheMainWindowsOwnRowsReachItsHost) {
+  // The gate switch passes the login table; the others wait for the player.
+  Decode(Packet(SC_SWITCH_GATE, 0, 0, 0, 0, "10.0.0.1/7200"));
+  Decode(Packet(SC_PASSWORD_PROMPT));
+  EXPECT_EQ(host.log, (Log{"SwitchGate 10.0.0.1/7200"}));
+  PlayerActor = FakePlayerActor();
+  host.log.clear();
+  Decode(Packet(SC_PASSWORD_PROMPT));
+  Decode(Packet(SC_REFILL_TABLE, 0, 0, 0, 0, "abc/"));
+  Decode(Packet(SC_AUTO_GOTO, 0, 31, 42, 0, "#开启挂机"));
+  EXPECT_EQ(host.log, (Log{"TogglePasswordEntry", "RefillTable abc/", "AutoGoto 31,42 #开启挂机"}));
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DispatchTest, PetButtonRunsInBothTablesBeforeThePlayer) {

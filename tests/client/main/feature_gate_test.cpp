@@ -5,10 +5,12 @@
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/windows/bar_family.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/features/feature_requests.h"
 #include "client/windows/features/frm_dlg1.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_server.h"
@@ -29,6 +31,7 @@ class FeatureGateTest : public GateWindowTest {
     std::memset(AuctionEntries, 0, sizeof AuctionEntries);
     AuctionListingPending = false;
     ResetClientState();
+    ResetBarState();  // the bar buttons' click ticks
   }
   TFrmDlg1& Start() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -57,7 +60,11 @@ class FeatureGateTest : public GateWindowTest {
   TActor player;
 };
 
-TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnsweredBothWays) {
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class FeatureGateSwitch : public OnEachSwitch<FeatureGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, FeatureGateSwitch, WholeAnswerSwitches(), SwitchName);
+
+TEST_P(FeatureGateSwitch, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnsweredBothWays) {
   TFrmDlg1& f = Start();
   EXPECT_NE(FeatureRequestsHost, nullptr);
   f.Activities.DActivities1Click(*f.Activities.DActivities[6]);
@@ -87,7 +94,7 @@ TEST_F(FeatureGateTest, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnswe
   EXPECT_EQ(RefineItems[0].MakeIndex, demo::kRefineStoneId);
 }
 
-TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
+TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
   TFrmDlg1& f = Start();
   f.Activities.DActivities1Click(*f.Activities.DActivities[2]);
   ASSERT_TRUE(Pump([&] { return f.Merge.DFitinto->Visible; }));
@@ -134,7 +141,7 @@ TEST_F(FeatureGateTest, MergingAndInlayingAreAnsweredBothWays) {
   EXPECT_EQ(Last(), "20217 0 0 0 0 0/5303/0/0/0/0/0/0");
 }
 
-TEST_F(FeatureGateTest, ThePetComesWithItsButtonAndFeedingTrainsIt) {
+TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {
   TFrmDlg1& f = Start();
   TBottomBar& bar = FrmDlg->BarFamily->Bar;
   Later();
@@ -152,7 +159,7 @@ TEST_F(FeatureGateTest, ThePetComesWithItsButtonAndFeedingTrainsIt) {
   EXPECT_EQ(MagicList[0]->TrainPoints, 60);
 }
 
-TEST_F(FeatureGateTest, ListingBiddingAndBuyingOutAtAuction) {
+TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {
   TFrmDlg1& f = Start();
   TAuctionWindows& a = f.Auction;
   Later();

@@ -11,6 +11,7 @@
 #include "client/main/npc_game_messages.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/msg_dlg_buttons.h"
@@ -20,6 +21,7 @@
 #include "client/windows/npc_social/quest_window.h"
 #include "client/windows/npc_social/treasure_box_window.h"
 #include "client/world/actor.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -38,6 +40,7 @@ class NpcGameGateTest : public GateWindowTest {
     if (pump) app.RemovePumpHandler(pump);
     FreeDialogForms();
     PlayerActor = nullptr;
+    ResetBarState();  // the quest tab
   }
   void Start() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -95,6 +98,10 @@ class NpcGameGateTest : public GateWindowTest {
   plat::app::Application::Token pump = 0;
 };
 
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class NpcGameGateSwitch : public OnEachSwitch<NpcGameGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, NpcGameGateSwitch, WholeAnswerSwitches(), SwitchName);
+
 TEST_F(NpcGameGateTest, TheRealWindowSetsEveryHookAndBindsEveryMessage) {
   Start();
   EXPECT_NE(NpcGameWindows.Quest, nullptr);
@@ -112,7 +119,7 @@ TEST_F(NpcGameGateTest, TheRealWindowSetsEveryHookAndBindsEveryMessage) {
     EXPECT_NE(m->ServerIntake->Dispatcher.HandlerOf(ident, TDispatchPhase::Game), nullptr) << ident;
 }
 
-TEST_F(NpcGameGateTest, QuestsAndTheGuideFollowTheirLinks) {
+TEST_P(NpcGameGateSwitch, QuestsAndTheGuideFollowTheirLinks) {
   Start();
   TQuestWindow& q = *NpcGameWindows.Quest;
   auto* bar = dynamic_cast<TDButton*>(FrmDlg->FindControl("DBRWU"));
@@ -152,7 +159,7 @@ TEST_F(NpcGameGateTest, QuestsAndTheGuideFollowTheirLinks) {
   ExpectSent(CS_QUERY_QUEST_DETAIL, 0, 0, 0, "@guide_start2");
 }
 
-TEST_F(NpcGameGateTest, ATreasureBoxIsOpenedSpunAndItsPrizeTaken) {
+TEST_P(NpcGameGateSwitch, ATreasureBoxIsOpenedSpunAndItsPrizeTaken) {
   Start();
   TTreasureBoxWindow& b = *NpcGameWindows.Box;
   m->SendSay("@宝箱");
@@ -191,7 +198,7 @@ TEST_F(NpcGameGateTest, ATreasureBoxIsOpenedSpunAndItsPrizeTaken) {
   EXPECT_FALSE(b.DBoxs->Visible);  // a ring box ends with its prize
 }
 
-TEST_F(NpcGameGateTest, ADrinkingContestFromInvitationToResult) {
+TEST_P(NpcGameGateSwitch, ADrinkingContestFromInvitationToResult) {
   Start();
   TDrinkWindow& d = *NpcGameWindows.Drink;
   m->SendSay("@斗酒");
@@ -268,7 +275,7 @@ TEST_F(NpcGameGateTest, ADrinkingContestFromInvitationToResult) {
   EXPECT_EQ(d.DrinkAnim, 1);
 }
 
-TEST_F(NpcGameGateTest, TheNotebookSendsThePlayerOn) {
+TEST_P(NpcGameGateSwitch, TheNotebookSendsThePlayerOn) {
   Start();
   THiddenDragonWindow& n = *NpcGameWindows.Notes;
   m->SendSay("@潜龙");

@@ -17,6 +17,7 @@
 #include "client/windows/npc_social/trade_windows.h"
 #include "client/world/actor.h"
 #include "shared/message_codec.h"
+#include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -109,7 +110,11 @@ class TradeGateTest : public GateWindowTest {
   plat::app::Application::Token pump = 0;
 };
 
-TEST_F(TradeGateTest, AWholeTradeWithThePedlar) {
+// The flows below run against the plain gate and each switch that keeps answers whole.
+class TradeGateSwitch : public OnEachSwitch<TradeGateTest> {};
+INSTANTIATE_TEST_SUITE_P(Gates, TradeGateSwitch, WholeAnswerSwitches(), SwitchName);
+
+TEST_P(TradeGateSwitch, AWholeTradeWithThePedlar) {
   Start();
   TDealWindow& d = *TradeWindows.Deal;
   BagItems[6] = Ware("木剑", 11);
@@ -151,7 +156,7 @@ TEST_F(TradeGateTest, AWholeTradeWithThePedlar) {
   ASSERT_TRUE(Pump([&] { return !d.DDealDlg->Visible && FindBagItem(Ware("宝刀", demo::kTraderBladeId)) >= 0; }));
 }
 
-TEST_F(TradeGateTest, ACancelledTradeGivesTheOfferBack) {
+TEST_P(TradeGateSwitch, ACancelledTradeGivesTheOfferBack) {
   Start();
   TDealWindow& d = *TradeWindows.Deal;
   BagItems[6] = Ware("木剑", 11);
@@ -169,7 +174,7 @@ TEST_F(TradeGateTest, ACancelledTradeGivesTheOfferBack) {
   EXPECT_TRUE(ItemIsEmpty(DealItems[0]));
 }
 
-TEST_F(TradeGateTest, AStallIsSetUpOpenedAndTakenDown) {
+TEST_P(TradeGateSwitch, AStallIsSetUpOpenedAndTakenDown) {
   Start();
   StallAllowYuanbao = true;
   TBoothWindow& b = *TradeWindows.Booth;
@@ -196,7 +201,7 @@ TEST_F(TradeGateTest, AStallIsSetUpOpenedAndTakenDown) {
   EXPECT_TRUE(ItemIsEmpty(StallItems[2]));
 }
 
-TEST_F(TradeGateTest, AWareIsBoughtFromThePedlarsStall) {
+TEST_P(TradeGateSwitch, AWareIsBoughtFromThePedlarsStall) {
   Start();
   TBoothWindow& b = *TradeWindows.Booth;
   m->SendViewStall(demo::kTraderId, demo::kTraderX, demo::kTraderY);
@@ -212,7 +217,7 @@ TEST_F(TradeGateTest, AWareIsBoughtFromThePedlarsStall) {
   EXPECT_EQ(ViewStallEntries[2].Bytes[6], 0);  // the slot cleared
 }
 
-TEST_F(TradeGateTest, ItemsAreConsignedAndAnOfferIsBought) {
+TEST_P(TradeGateSwitch, ItemsAreConsignedAndAnOfferIsBought) {
   Start();
   TSellOffWindow& s = *TradeWindows.SellOff;
   m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
@@ -241,7 +246,7 @@ TEST_F(TradeGateTest, ItemsAreConsignedAndAnOfferIsBought) {
   ASSERT_TRUE(Pump([&] { return !s.DWSellOffList->Visible; }));
 }
 
-TEST_F(TradeGateTest, TheShopIsBrowsedAndAnEntryBought) {
+TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
   Start();
   TShopWindow& s = *TradeWindows.Shop;
   ClickBar("DBotMemo");

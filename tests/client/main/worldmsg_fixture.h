@@ -33,6 +33,7 @@ struct RecordingWorldMsgHost final : IWorldMsgHost {
   }
   bool ExpFilterOn() override { return expFilter; }
   void ShowUrl(const std::string& u) override { log.push_back("url " + u); }
+  void SetHeatDisplay(const std::string& c, bool v) override { log.push_back("heat " + c + (v ? " on" : " off")); }
 };
 
 struct WorldMsgDispatchHost final : FakeDispatchHost {

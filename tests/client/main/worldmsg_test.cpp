@@ -7,6 +7,7 @@
 #include "client/state/screen_globals.h"
 #include "client/world/ground_events.h"
 #include "client/windows/character/character_family.h"
+#include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/hum_actor.h"
 #include "tests/client/windows/bar_fixture.h"
@@ -287,6 +288,21 @@ TEST_F(WorldMsgTest, MiniMapAndGuildTitle) {
 }
 
 // The dialog form with its window families, the bar's requests recorded.
+TEST_F(WorldMsgTest, TheGaugeOfPointsAndTheHeatDisplay) {
+  Send(SC_MAGIC81_POINT, 30, 120);
+  EXPECT_EQ(Magic81Points, 30);
+  EXPECT_EQ(Magic81Max, 120);
+  Send(SC_MAGIC81_POINT, 5, 0);  // no maximum: hidden
+  EXPECT_EQ(Magic81Points, 5);
+  EXPECT_EQ(Magic81Max, 0);
+  Send(SC_HEAT_DISPLAY, 0, 0, 0, 1, "热度 12");  // the body as it came
+  Send(SC_HEAT_DISPLAY, 0, 0, 0, 2, "x");
+  const std::string gauge = std::to_string(static_cast<int>(TWorldWindow::DMagic81Point));
+  EXPECT_EQ(log(), (std::vector<std::string>{"window " + gauge + " on", "window " + gauge + " off", "heat 热度 12 on",
+                                             "heat x off"}));
+  ResetBarState();
+}
+
 class FormWorldMsgTest : public WorldMsgTest {
  protected:
   void SetUp() override {
@@ -331,7 +347,8 @@ TEST_F(FormWorldMsgTest, TheMinuteTimerShoutsEveryTenSecondsUntilTenMinutesHaveP
 TEST_F(FormWorldMsgTest, TheMainWindowShowsHidesAndPaintsTheFormsWindows) {
   const TWorldWindow all[] = {TWorldWindow::DHeroIcon,   TWorldWindow::DHeroIconOk, TWorldWindow::DStateHero,
                               TWorldWindow::DHeroItemBag, TWorldWindow::DHeroSpleen, TWorldWindow::DHeroSoul,
-                              TWorldWindow::DStateWin,   TWorldWindow::DWMiniMap,   TWorldWindow::DTaskAdd};
+                              TWorldWindow::DStateWin,   TWorldWindow::DWMiniMap,   TWorldWindow::DTaskAdd,
+                              TWorldWindow::DMagic81Point};
   int built = 0;
   for (TWorldWindow w : all) {
     SCOPED_TRACE(WorldWindowName(w));

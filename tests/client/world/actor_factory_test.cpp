@@ -115,6 +115,29 @@ TEST_F(ActorFactoryTest, MessagesReachTheActorOfTheirId) {
   EXPECT_EQ(scene().FindActor(500)->Name, "名字");
 }
 
+// Look-ups stay those of the index as actors come and go, also for ids
+// that share a slot of the recent look-ups and for an id held twice.
+TEST_F(ActorFactoryTest, LookUpsFollowTheActorsAsTheyComeAndGo) {
+  for (int round = 0; round < 2; ++round)
+    for (int32_t id = 1; id <= 3000; ++id) {
+      if (round == 0) Spawn(id * 977, id % 200, id % 150);
+      TActor* a = scene().FindActor(id * 977);
+      ASSERT_NE(a, nullptr);
+      ASSERT_EQ(a->RecogId, id * 977);
+    }
+  TActor* first = scene().FindActor(977);
+  auto twin = std::make_unique<TActor>();
+  twin->RecogId = 977;
+  TActor* second = scene().AddActor(std::move(twin));
+  EXPECT_EQ(scene().FindActor(977), first);  // the first in list order
+  scene().DelActor(first);
+  EXPECT_EQ(scene().FindActor(977), second);
+  scene().DeleteActor(977);
+  EXPECT_EQ(scene().FindActor(977), nullptr);
+  TActor* again = Spawn(977, 6, 6);
+  EXPECT_EQ(scene().FindActor(977), again);
+}
+
 TEST_F(ActorFactoryTest, EnterGameHeroAndLeaving) {
   TActor* player = EnterPlayer(1, 10, 10);
   ASSERT_NE(player, nullptr);

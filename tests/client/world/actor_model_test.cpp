@@ -282,4 +282,44 @@ TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
   }
 }
 
+// Lines are cut where the line measured whole first passes 150 pixels, also
+// in text with bytes that do not decode on their own.
+TEST_F(ActorModelTest, SpeechLinesAreCutByTheWidthOfTheWholeLine) {
+  TImageFont::Instance().CanvasFont = TFontSpec{};
+  TImageFont& font = TImageFont::Instance();
+  std::string mixed;
+  for (int i = 0; i < 12; ++i) mixed += "勇士Ab ";
+  const std::string texts[] = {
+      mixed,
+      std::string(60, 'W') + "今晚" + std::string(40, 'i'),
+      "\x80\xB0\xA1" + mixed + "\xFF",         // stray bytes before a double-byte character
+      mixed + "\x81\x20" + mixed.substr(0, 20),  // a lead byte without its second byte
+      mixed.substr(0, 9) + "\xB0",              // a lead byte at the end
+  };
+  for (const std::string& text : texts) {
+    TActor a;
+    a.SetSpeech(text);
+    std::string joined;
+    size_t start = 0;
+    for (int i = 0; i < a.SpeechLineCount; ++i) {
+      SCOPED_TRACE(text + " line " + std::to_string(i));
+      const std::string& line = a.SpeechLines[i];
+      ASSERT_EQ(text.compare(start, line.size(), line), 0);
+      EXPECT_EQ(a.SpeechWidths[i], font.TextWidth(line));
+      // Only the last character took the line past 150.
+      const bool last = i + 1 == a.SpeechLineCount;
+      if (!last) EXPECT_GT(a.SpeechWidths[i], 150);
+      size_t cut = 0;
+      while (cut < line.size()) {
+        const size_t next = cut + (static_cast<uint8_t>(line[cut]) >= 128 && start + cut + 1 < text.size() ? 2 : 1);
+        if (next >= line.size()) break;
+        EXPECT_LE(font.TextWidth(line.substr(0, next)), 150);
+        cut = next;
+      }
+      start += line.size();
+    }
+    if (a.SpeechLineCount < 5) EXPECT_EQ(start, text.size());
+  }
+}
+
 }  // namespace
