@@ -152,12 +152,13 @@ TEST_F(WriteOutTest, StartRunsTheClientInItsFolderOrSaysItFailed) {
   main = std::make_unique<TFrmMain>(*background, env);
   main->ParseServerList({"Area|One|127.0.0.1|7000"});
   main->StartButtonClick();
+  // The started program runs on its own: wait (bounded) for its whole line.
+  const std::string started = clientDir.string() + "\n";
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!std::filesystem::exists(clientDir / "started.txt") && std::chrono::steady_clock::now() < until) {
+  while (Read(clientDir / "started.txt") != started && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Read(clientDir / "started.txt"), clientDir.string() + "\n");
+  EXPECT_EQ(Read(clientDir / "started.txt"), started);
 }
 
 }  // namespace

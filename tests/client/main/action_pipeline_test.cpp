@@ -60,7 +60,13 @@ TEST_F(ActionPipelineTest, WalkAndRunAreAcceptedRefusedOrLost) {
   // answers no.
   Step(m, 24, 20, 0);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_WALK) && Pump([&] { return GameMessages(CS_WALK).size() == 3; }));
-  Pump([] { return false; }, 100);
+  // The gate has handled the step and answers nothing: passes of the loop
+  // would deliver whatever it sent.
+  ASSERT_TRUE(gate.WaitIdle());
+  for (int i = 0; i < 100; ++i) {
+    clock.Advance(1);
+    app.ProcessMessages();
+  }
   EXPECT_TRUE(m.ActionLocked);
   MoveTargetX = 25, MoveTargetY = 20;
   m.ProcessPlayerAction();
