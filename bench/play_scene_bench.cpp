@@ -155,7 +155,7 @@ class SceneRig {
       PlayScene->DrawLighting();
       engine.Gfx_FinishScene();
     }
-    if (PlayScene->MapViewMoved() && begin(PlayScene->MapSurface)) {
+    if (PlayScene->MapViewMoved() && engine.Gfx_BeginScene(PlayScene->MapSurface->Target)) {
       PlayScene->DrawTileLayer();
       engine.Gfx_FinishScene();
     }
