@@ -162,9 +162,7 @@ void Application::IdleWait() {
     const uint32_t passed = clock::TicksSince(now, t->periodStart_);
     wait = std::min(wait, passed >= t->interval_ ? 0u : t->interval_ - passed);
   }
-  if (wait == 0) return;
-  if (quiet && !clock::Manual()) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
-  else clock::Sleep(wait);
+  if (wait > 0) clock::Sleep(wait);
 }
 
 void Application::Terminate() { state_->terminated = true; }

@@ -33,8 +33,6 @@ LocalTime LocalNow() {
           static_cast<int>(ms)};
 }
 
-bool Manual() { return g_manual.load() != nullptr; }
-
 void Sleep(uint32_t ms) {
   if (ManualClock* manual = g_manual.load()) {
     manual->Advance(ms);

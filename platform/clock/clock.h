@@ -21,8 +21,6 @@ LocalTime LocalNow();
 // Sleeps for `ms` milliseconds; with a manual clock installed it advances
 // that clock instead and only yields the thread.
 void Sleep(uint32_t ms);
-// True while a manual clock is installed.
-bool Manual();
 
 // A clock that tests install to drive timers and animations. Installing it
 // replaces the real tick for every thread until it is destroyed; nesting

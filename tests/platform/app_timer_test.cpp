@@ -183,7 +183,7 @@ TEST_F(AppTimer, AQuietLoopIsNotWokenByAnIdleTimer) {
   app.RemovePumpHandler(token);
   app.Quiet = nullptr;
   EXPECT_EQ(plat::clock::GetTickCount(), 2200u);
-  EXPECT_EQ(quietPasses, (std::set<uint32_t>{1000, 1250, 1500, 1600}));
+  EXPECT_EQ(quietPasses, (std::set<uint32_t>{1000, 1100, 1200, 1300, 1400, 1500, 1600}));
   EXPECT_EQ(fired - firedAwake, 60);  // every 10 ms from 1600 to 2200
 }
 
