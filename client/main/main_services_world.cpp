@@ -60,11 +60,7 @@ void TMainWorld::InitializeDevice() {
   TDXCanvas* canvas = frmMain->DrawCanvas.get();
   PlayScene->Canvas = canvas;
   PlayScene->RestoreResources();
-  barOverlay_ = std::make_unique<TDXTexture>(canvas);
-  barOverlay_->SetSize(TPoint{GameScreenWidth, GameScreenHeight});
-  barOverlay_->SetFormat(kFormatA8R8G8B8);
-  barOverlay_->SetActive(true);
-  barOverlay_->Clear();
+  barOverlay_ = MakeBarOverlay(canvas, GameScreenWidth, GameScreenHeight);
   deviceReady_ = true;
 }
 

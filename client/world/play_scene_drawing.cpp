@@ -491,6 +491,15 @@ void TPlayScene::DrawItemFlights() {
   }
 }
 
+std::unique_ptr<TDXTexture> MakeBarOverlay(TDXCanvas* Canvas, int Width, int Height) {
+  auto overlay = std::make_unique<TDXTexture>(Canvas);
+  overlay->SetSize(TPoint{Width, Height});
+  overlay->SetFormat(kFormatA1R5G5B5);
+  if (!overlay->SetActive(true)) return nullptr;
+  overlay->Clear();
+  return overlay;
+}
+
 void TPlayScene::DrawActorNames() {
   if (Actors.empty() || !PlayerActor) return;
   TDXTexture* scene = SceneSurface.get();
@@ -520,9 +529,8 @@ void TPlayScene::DrawActorNames() {
     const int fillIndex = (a.Race == 12 || a.Race == 24 || a.Race == 50) ? 1 : (&a == player || &a == HeroActor) ? 3 : 2;
     if (TDXTexture* fill = Picture(GetLibImage(Libraries[LibraryId::L_Prguse].get(), fillIndex))) {
       int w = fill->GetWidth();
-      if (a.Stats.MaxHP > 0)
-        w = static_cast<int>(Round(static_cast<double>(fill->GetWidth()) *
-                                         std::clamp(a.Stats.HP, 0, a.Stats.MaxHP) / a.Stats.MaxHP));
+      const int32_t hp = a.Stats.HP, maxHp = a.Stats.MaxHP;  // copies: the record is packed
+      if (maxHp > 0) w = static_cast<int>(Round(static_cast<double>(w) * std::clamp(hp, 0, maxHp) / maxHp));
       const TRect part{0, 0, w, fill->GetHeight()};
       const int fx = a.NameX - fill->GetWidth() / 2;
       if (bars) bars->CopyTransparent(fx, top, fill, part);

@@ -6,7 +6,9 @@
 // and has no bar overlay (bars are then drawn straight onto the scene).
 
 #include <cstdint>
+#include <memory>
 
+class TDXCanvas;
 class TDXTexture;
 struct TDropItem;
 
@@ -25,6 +27,11 @@ class ISceneDrawHost {
   virtual TDXTexture* BarOverlay() = 0;
 };
 extern ISceneDrawHost* SceneDrawHost;
+
+// A cleared bar overlay of the given size drawing through Canvas: 16-bit
+// A1R5G5B5, the one form CopyTransparent writes into. Empty when the texture
+// cannot be made.
+std::unique_ptr<TDXTexture> MakeBarOverlay(TDXCanvas* Canvas, int Width, int Height);
 
 // Assistant options read by the name drawing (kept per character by the
 // assistant window).

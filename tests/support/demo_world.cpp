@@ -12,6 +12,7 @@
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_assistant.h"
 #include "tests/support/demo_world_npc_games.h"
+#include "tests/support/demo_world_owners.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/demo_world_trade.h"
@@ -153,7 +154,6 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 2018, 200, 44, UiPiece::kPanel, "演示世界"},
     {"ui", 1945, 180, 40, UiPiece::kPanel, ""},
     {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
-    {"ui", 2013, 240, 330, UiPiece::kPanel, ""},
 
     {"ui", 651, 200, 251, UiPiece::kPanel, ""},
     {"ui", 662, 16, 16, UiPiece::kButton, "上"},
@@ -168,8 +168,6 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 385, 308, 199, UiPiece::kPanel, ""},
     {"Prguse_16", 387, 30, 20, UiPiece::kButton, "->", 2},
     {"Prguse_16", 388, 30, 20, UiPiece::kButton, "<-", 2},
-    {"Prguse_16", 45, 60, 24, UiPiece::kButton, "购买"},
-    {"Prguse_16", 46, 60, 24, UiPiece::kButton, "购买", 2},
     {"Prguse_16", 392, 138, 180, UiPiece::kPanel, ""},
     {"Prguse_16", 393, 36, 35, UiPiece::kButton, "OK", 2},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
@@ -195,7 +193,6 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 134, 28, 16, UiPiece::kButton, "会"},
     {"Prguse_16", 136, 28, 16, UiPiece::kButton, "登出"},
     {"Prguse_16", 138, 28, 16, UiPiece::kButton, "退出"},
-    {"Prguse2_16", 279, 16, 16, UiPiece::kButton, "X"},
     {"Prguse2_16", 146, 80, 25, UiPiece::kButton, "确定"},
     {"Prguse3_16", 43, 220, 142, UiPiece::kPanel, "验证码"},
     {"Prguse3_16", 280, 20, 20, UiPiece::kButton, "公"},
@@ -215,8 +212,6 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 660, 24, 48, UiPiece::kEdge, "", 0x6},   // bottom right
     // The rest of the bar: buttons, the pet and idle labels' plate, the
     // hero's rage gauge and the small icons.
-    {"Prguse3_16", 34, 28, 16, UiPiece::kButton, "友"},
-    {"Prguse3_16", 460, 28, 16, UiPiece::kButton, "排"},
     {"Prguse2_16", 68, 28, 16, UiPiece::kButton, "摊"},
     {"ui", 1574, 28, 16, UiPiece::kButton, "服"},
     {"ui", 680, 28, 20, UiPiece::kButton, "令"},
@@ -228,37 +223,12 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 275, 36, 28, UiPiece::kButton, "任务"},
     {"Prguse2_16", 495, 28, 28, UiPiece::kButton, "?"},
     {"ui", 2530, 60, 20, UiPiece::kBar, "", 0xFF405070},
-    {"ui", 1330, 40, 20, UiPiece::kButton, "攻击"},
     {"ui", 671, 20, 148, UiPiece::kBar, "", 0xFFC03020},
     {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
     {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},
-    {"MagIcon-16", 558, 30, 30, UiPiece::kBall, "", 0xFF40A0E0},
     // The windows other parts of the game open, each with its name.
-    {"ui", 2440, 298, 376, UiPiece::kPanel, "角色状态"},
-    {"ui", 2444, 298, 376, UiPiece::kPanel, "英雄状态"},
-    {"ui", 2521, 262, 282, UiPiece::kPanel, "宠物"},
-    {"ui", 2496, 211, 184, UiPiece::kPanel, "首饰"},
-    {"ui", 101, 44, 26, UiPiece::kButton, "页"},
-    {"ui", 2796, 19, 92, UiPiece::kBar, "", 0xFF605040},
     {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
     {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
-    {"Prguse3_16", 126, 372, 179, UiPiece::kPanel, "快捷键"},
-    {"Prguse_16", 120, 264, 241, UiPiece::kPanel, "组队"},
-    {"Prguse2_16", 160, 344, 419, UiPiece::kPanel, "排行榜"},
-    {"Prguse3_16", 475, 208, 284, UiPiece::kPanel, "好友"},
-    {"Prguse_16", 389, 228, 176, UiPiece::kPanel, "交易"},
-    {"Prguse_16", 390, 228, 176, UiPiece::kPanel, "对方交易"},
-    {"Prguse_16", 180, 628, 453, UiPiece::kPanel, "行会"},
-    {"Prguse_16", 204, 608, 327, UiPiece::kPanel, "行会公告"},
-    {"ui", 2710, 376, 305, UiPiece::kPanel, "新任务"},
-    {"Prguse3_16", 298, 628, 404, UiPiece::kPanel, "商铺"},
-    {"L_Prguse", 5, 280, 313, UiPiece::kPanel, "摆摊"},
-    {"Prguse3_16", 209, 208, 200, UiPiece::kPanel, "寄售"},
-    {"Prguse3_16", 277, 304, 215, UiPiece::kPanel, "寄售列表"},
-    {"Prguse_16", 730, 256, 253, UiPiece::kPanel, "强化"},
-    {"Prguse3_16", 492, 262, 282, UiPiece::kPanel, "坐骑"},
-    {"Prguse2_16", 501, 300, 200, UiPiece::kPanel, "领取英雄"},
-    {"Prguse_16", 232, 32, 30, UiPiece::kButton, "F1"},
     // The state windows' fashion toggle.
     {"ui", 2792, 40, 36, UiPiece::kButton, "时装"},
     // The bag and hero-bag windows.
@@ -268,9 +238,13 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 143, 232, 248, UiPiece::kPanel, "英雄包裹"},
     {"ui", 144, 232, 282, UiPiece::kPanel, "英雄包裹"},
     {"ui", 145, 232, 317, UiPiece::kPanel, "英雄包裹"},
-    {"ui", 0, 14, 20, UiPiece::kButton, "X"},
     {"Prguse_16", 29, 36, 21, UiPiece::kButton, "金币"},
-    {"Prguse_16", 271, 56, 24, UiPiece::kButton, ""},
+    // The actors' health bars: the back, then the fills of NPCs, of other
+    // actors and of the player and the hero.
+    {"Prguse3_16", 0, 36, 5, UiPiece::kBar, "", 0xFF303030},
+    {"L_Prguse", 1, 36, 5, UiPiece::kBar, "", 0xFF40D040},
+    {"L_Prguse", 2, 36, 5, UiPiece::kBar, "", 0xFFE03030},
+    {"L_Prguse", 3, 36, 5, UiPiece::kBar, "", 0xFFF08020},
 };
 
 void AddInterface(std::map<std::string, Library>& libs) {
@@ -294,14 +268,12 @@ void AddInterface(std::map<std::string, Library>& libs) {
         break;
     }
   }
-  AddSocialPictures(libs);
-  AddTradePictures(libs);
-  AddNpcGamePictures(libs);
-  AddAssistantPictures(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
-    if (p.kind == UiPiece::kButton && !lib.count(p.index + 1)) lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
+    const char* owner = DemoPictureOwner(p.library, p.index + 1);
+    if (p.kind == UiPiece::kButton && !lib.count(p.index + 1) && (!owner || std::string_view(owner) == "interface"))
+      lib[p.index + 1] = Button(p.width, p.height, p.label, 2);
   }
   // The bar: open above its chat panel, so that the map stays in view,
   // but at the right, where its labels and buttons sit.
@@ -509,6 +481,23 @@ bool WriteDemoSettings(const fs::path& folder, const std::string& host, uint16_t
   return ok;
 }
 
+std::vector<DemoPictureFamily> DrawDemoPictureFamilies() {
+  static constexpr struct {
+    const char* name;
+    void (*add)(std::map<std::string, Library>&);
+  } kFamilies[] = {{"people", AddPeople},       {"creatures", AddCreatures},   {"ground", AddGround},
+                   {"interface", AddInterface}, {"social", AddSocialPictures}, {"trade", AddTradePictures},
+                   {"npc_games", AddNpcGamePictures}, {"assistant", AddAssistantPictures},
+                   {"character", AddCharacterPictures}, {"feature", AddFeaturePictures},
+                   {"mini_map", AddMiniMaps}, {"shared", AddSharedPictures}};
+  std::vector<DemoPictureFamily> families;
+  for (const auto& f : kFamilies) {
+    families.push_back({f.name, {}});
+    f.add(families.back().libraries);
+  }
+  return families;
+}
+
 bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::string* error) {
   DemoWorldContents local;
   DemoWorldContents& out = contents ? *contents : local;
@@ -521,14 +510,15 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   fs::create_directories(folder / "Data", ec);
   fs::create_directories(folder / "Notes", ec);
   if (ec) return fail((folder / "Data").string());
+  // Each picture comes from the family that owns its number; a picture no
+  // range names comes from the first family that draws it.
   std::map<std::string, Library> libs;
-  AddPeople(libs);
-  AddCreatures(libs);
-  AddGround(libs);
-  AddInterface(libs);
-  AddCharacterPictures(libs);
-  AddFeaturePictures(libs);
-  AddMiniMaps(libs);
+  for (DemoPictureFamily& family : DrawDemoPictureFamilies())
+    for (auto& [library, images] : family.libraries)
+      for (auto& [index, image] : images) {
+        const char* owner = DemoPictureOwner(library, index);
+        if (owner ? family.name == owner : !libs[library].count(index)) libs[library][index] = std::move(image);
+      }
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);
   if (!WriteMaps(folder, out)) return fail("maps");

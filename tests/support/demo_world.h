@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/image_library_writer.h"
 
 namespace test_support {
 
@@ -23,6 +26,15 @@ struct DemoWorldContents {
 // real ones). False, with `error` set, when something cannot be written.
 bool BuildDemoWorld(const std::filesystem::path& folder, DemoWorldContents* contents = nullptr,
                     std::string* error = nullptr);
+
+// One family's pictures of the demo's image libraries, drawn on their own:
+// library name -> picture number -> picture.
+struct DemoPictureFamily {
+  std::string name;
+  std::map<std::string, std::map<int, LibraryImage>> libraries;
+};
+// Every family's pictures, in the order the demo world takes them.
+std::vector<DemoPictureFamily> DrawDemoPictureFamilies();
 
 // The files of the demo world a client can be made to fetch from the
 // resource server ('/' separated, under the game folder): the ground tiles'

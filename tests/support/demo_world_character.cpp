@@ -50,7 +50,6 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   ui[2444] = demo_art::Panel(298, 376, "");
   ui[2442] = Silhouette(false), ui[2443] = Silhouette(true);
   ui[2446] = Silhouette(false), ui[2447] = Silhouette(true);
-  ui[0] = demo_art::Button(18, 18, "X", 0), ui[1] = demo_art::Button(18, 18, "X", 2);
   ui[101] = Frame(44, 26, 0xFF30281C), ui[102] = Frame(44, 26, 0xFF60401C);
   ui[2796] = Frame(19, 92, 0xFF302820), ui[2797] = Frame(19, 92, 0xFF504030);
   ui[2104] = demo_art::Button(36, 18, "点击", 0), ui[2494] = demo_art::Button(36, 18, "点击", 0);
@@ -122,7 +121,6 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
     }
     ui[2521] = c.Take();
   }
-  prg2[148] = demo_art::Button(18, 18, "X", 0), prg2[149] = demo_art::Button(18, 18, "X", 2);
   prg2[275] = demo_art::Button(72, 24, "", 0), prg2[276] = demo_art::Button(72, 24, "", 2);
   // The mount window.
   libs["Prguse3_16"][492] = demo_art::Panel(276, 296, "坐骑");

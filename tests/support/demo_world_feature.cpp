@@ -69,7 +69,6 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   ui[2022] = SlotPanel(260, 310, "装备清洗", {{115, 95}, {42, 65}, {188, 65}});
   prg[578] = demo_art::Button(30, 150, "精炼", 0), prg[579] = demo_art::Button(30, 150, "重铸", 0);
   for (int k = -7; k <= 7; ++k) prg[581 + k] = demo_art::Button(80, 28, k >= 4 ? "重铸" : "精炼", (k + 8) % 3);
-  prg2[279] = demo_art::Button(18, 18, "X", 0), prg2[280] = demo_art::Button(18, 18, "X", 2);
   ui[151] = demo_art::Button(74, 26, "", 0), ui[152] = demo_art::Button(74, 26, "", 2);
   ui[1460] = SlotPanel(310, 220, "合入", {});
   ui[153] = SlotPanel(320, 200, "镶嵌", {{134, 49}});
@@ -95,9 +94,7 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   xm[971] = Icon(120, "熊猫", 0xFF404040);
   xm[972] = demo_art::Bar(160, 12, 0xFF303030);
   xm[973] = demo_art::Bar(160, 12, 0xFF40C040);
-  prg2[228] = Plain(14, 14, 0xFF101010, 0xFFC0C0C0), prg2[229] = Plain(14, 14, 0xFF40C040, 0xFFC0C0C0);
   // Auction.
-  prg2[735] = SlotPanel(470, 290, "拍卖行", {{80, 45}, {280, 50}, {280, 110}, {280, 170}}, 51, 49);
   ui[2013] = SlotPanel(270, 360, "拍卖市场", {{98, 70}}, 51, 49);
   ui[1330] = demo_art::Button(68, 28, "", 0), ui[1331] = demo_art::Button(68, 28, "", 2);
   ui[2038] = Plain(70, 70, 0xFF2A1C10, 0xFFE0B040);

@@ -96,19 +96,13 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
 
   // Quest log and guide.
   Put(p1, 270, Face(332, 390, "任务", {{{20, 64, 268, 116}}, {{20, 211, 268, 132}}}));
-  Buttons(p1, 271, 56, 25, "");
   Buttons(p1, 281, 60, 20, "");
-  Put(p2, 291, Edge(16, 16, 0));
   Put(p2, 574, Edge(16, 16, 0));
-  Buttons(p2, 292, 16, 16, "∧");
-  Buttons(p2, 294, 16, 16, "∨");
-  Put(p2, 581, Button(16, 18, "", 1));
   Put(ui, 1260, Face(376, 400, "提示", {{{20, 50, 80, 306}}, {{120, 86, 216, 270}}}));
   Put(ui, 1262, Button(70, 30, "", 2));
   Put(ui, 1263, Button(70, 30, "", 0));
   Put(ui, 1264, Button(70, 30, "", 1));
   Put(ui, 1265, Bar(50, 2, 0xFFB09050));
-  Buttons(ui, 0, 16, 16, "x");
 
   // Treasure box: the closed box and its opening, the ring, the cards and the grid.
   for (int f = 0; f < 7; ++f) {
@@ -126,7 +120,6 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(p3, 513, Edge(50, 50, 15));
   Put(p3, 514, Card(false));
   for (int f = 0; f < 4; ++f) Put(p3, 515 + f, Glow(70, f, 0xFF40A0FF));
-  for (int f = 0; f < 18; ++f) Put(p3, 600 + f, Glow(60, f % 4, 0xFFFFE060));
   Put(p2, 210, Face(220, 280, "宝箱"));
   Buttons(p2, 212, 14, 14, "x");
   Buttons(p2, 215, 90, 26, "启动");
@@ -166,7 +159,6 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   // Drinking game.
   Put(p2, 341, Face(450, 360, "斗酒", {{{90, 130, 270, 110}}}));
   Put(p2, 340, Face(420, 300, "请酒", {{{100, 120, 200, 110}}}));
-  Buttons(p2, 148, 14, 14, "x");
   Put(p2, 329, Jar(0xFF704020, 0x80FFFF80));
   Put(p2, 363, Jar(0xFF704020));
   for (int kind = 0; kind < 3; ++kind) Put(p2, 342 + kind, Figure(0xFF40A0C0 + kind * 0x2000, "酒鬼"));

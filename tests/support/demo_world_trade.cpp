@@ -29,15 +29,11 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // Trade: the faces name their parts; the OK button "交易".
   p1[389] = FormPanel(228, 176, "交易", {{18, 136, "金币"}, {160, 110, "确认"}});
   p1[390] = FormPanel(228, 176, "对方交易", {{18, 136, "金币"}});
-  Buttons(p1, {{45, "交易"}}, 56, 24);
-  Buttons(p1, {{371, "X"}}, 16, 16);
+  p1[371] = Button(16, 16, "X", 0);
 
   // The stall's price window and its two sale check boxes.
   libs["L_Prguse"][5] = FormPanel(280, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}});
   libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
-  p2[228] = Button(16, 16, "", 0);
-  p2[229] = Button(16, 16, "√", 2);
-  for (int frame = 0; frame < 6; ++frame) p3[608 + frame] = Glow(60, frame, 0xFFFFC040);
 
   // Consignment.
   p3[209] = FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}});

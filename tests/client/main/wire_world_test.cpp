@@ -2,6 +2,7 @@
 // frame step once it is current, the held map change, the services the
 // world asks of the main window.
 
+#include "client/engine/dx_texture.h"
 #include "client/engine/play_sound_thread.h"
 #include "client/main/main_services_world.h"
 #include "client/main/scene_overlay.h"
@@ -73,6 +74,7 @@ TEST_F(WireWorldTest, ThePlaySceneIsDrawnOnlyWhileItIsCurrent) {
   ASSERT_NE(mainWorld->FrameTarget(), nullptr);
   ASSERT_NE(mainWorld->TileTarget(), nullptr);
   ASSERT_NE(mainWorld->BarOverlay(), nullptr);
+  EXPECT_EQ(mainWorld->BarOverlay()->Format, kFormatA1R5G5B5) << "the one form the bar fills can be copied into";
   EnterDemoMap();
   ASSERT_NE(PlayerActor, nullptr);
   ASSERT_TRUE(GameMap->IsOpen());

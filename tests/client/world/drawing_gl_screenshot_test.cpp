@@ -12,6 +12,8 @@
 #include "client/world/map.h"
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
+#include "client/world/scene_draw_host.h"
+#include "client/engine/dx_image_texture.h"
 #include "client/world/world_host.h"
 #include "platform/clock/clock.h"
 #include "tests/support/demo_world.h"
@@ -84,6 +86,15 @@ class DrawingGlScreenshotTest : public ::testing::Test {
   // Two frames (the first loads the pictures), composed as the main window
   // does, then the back buffer compared with the kept picture `name`.
   void Check(const std::string& name) {
+    DrawFrames();
+    const Picture got = screen_.ReadBack();
+    ASSERT_EQ(got.width, kW);
+    EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp")),
+              "")
+        << name;
+  }
+
+  void DrawFrames() {
     for (int frame = 0; frame < 2; ++frame) {
       PlayScene->UpdateScene();
       if (DarknessOn && Begin(PlayScene->LightSurface)) {
@@ -106,11 +117,6 @@ class DrawingGlScreenshotTest : public ::testing::Test {
       if (DarknessOn) screen->StretchDrawColored(game, game, PlayScene->LightSurface.get(), 0xFFFFFFFF, 107);
       screen_.engine->Gfx_FinishScene();
     }
-    const Picture got = screen_.ReadBack();
-    ASSERT_EQ(got.width, kW);
-    EXPECT_EQ(test_support::CompareWithKept(got, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / (name + ".bmp")),
-              "")
-        << name;
   }
 
   static TempFolder* world_;
@@ -172,6 +178,56 @@ TEST_F(DrawingGlScreenshotTest, TheTileLayerShiftedOnAWalkKeepsEveryPixel) {
 TEST_F(DrawingGlScreenshotTest, TheVillageByNightWithThePlayersLight) {
   DarknessOn = true;
   Check("scene_night");
+}
+
+// The main window's bar overlay: the health-bar fills are copied into it and
+// it is laid over the world, so the chicken at a quarter of its HP (after
+// frames at full HP) shows the fill over the first quarter of its bar and the
+// bar's back over the rest.
+class OverlayHost final : public ISceneDrawHost {
+ public:
+  bool GateReconnect() override { return false; }
+  TDropItem* FocusItem() override { return nullptr; }
+  bool MouseOverPlayer() override { return false; }
+  int DeathFilterKind() override { return 0; }
+  TDXTexture* BarOverlay() override { return overlay.get(); }
+  std::unique_ptr<TDXTexture> overlay;
+};
+
+TEST_F(DrawingGlScreenshotTest, HealthBarFillsAreLaidOverTheWorldThroughTheBarOverlay) {
+  OverlayHost host;
+  host.overlay = MakeBarOverlay(screen_.canvas.get(), kW, kH);
+  ASSERT_NE(host.overlay, nullptr);
+  SceneDrawHost = &host;
+  TActor* chicken = PlayScene->FindActor(2);
+  ASSERT_NE(chicken, nullptr);
+  chicken->Stats.MaxHP = 20;
+  chicken->Stats.HP = 20;  // a whole fill first: clearing the overlay takes it away again
+  DrawFrames();
+  chicken->Stats.HP = 5;
+  DrawFrames();
+  SceneDrawHost = nullptr;
+  TDXTexture* back = AsDXTexture(GetLibImage(Libraries[LibraryId::Prguse3_16].get(), 0));
+  TDXTexture* fill = AsDXTexture(GetLibImage(Libraries[LibraryId::L_Prguse].get(), 2));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(fill, nullptr);
+  ASSERT_EQ(back->GetWidth(), fill->GetWidth());
+  const int width = fill->GetWidth(), filled = width / 4, top = chicken->NameY - 11;
+  const int left = chicken->NameX - width / 2, row = fill->GetHeight() / 2;
+  ASSERT_GT(filled, 0);
+  const Picture got = screen_.ReadBack();
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  for (int x = 0; x < width; ++x) {
+    const uint32_t colour = (x < filled ? fill : back)->GetPixel(x, row);  // blue-green-red
+    const uint32_t want = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    const uint32_t shown = got.At(left + x, top + row) & 0xFFFFFF;
+    EXPECT_TRUE(near(shown, want)) << "column " << x << (x < filled ? " (full part)" : " (empty part)") << ": "
+                                   << std::hex << shown << " instead of " << want;
+  }
 }
 
 }  // namespace

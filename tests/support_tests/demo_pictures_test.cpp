@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/demo_world.h"
+#include "tests/support/demo_world_owners.h"
+
+// Each picture number of the demo's image libraries has one owner, so that
+// no window shows a picture drawn for another.
+namespace test_support {
+namespace {
+
+TEST(DemoPictures, OverlappingOwnerRangesAreFound) {
+  const DemoPictureRange ranges[] = {
+      {"ui", 0, 9, "a"}, {"ui", 10, 19, "b"}, {"Prguse_16", 5, 5, "c"}, {"ui", 19, 30, "d"}, {"Prguse_16", 0, 5, "e"}};
+  EXPECT_EQ(DemoPictureOwnerOverlaps(ranges), (std::vector<std::string>{"ui 19: b and d", "Prguse_16 5: c and e"}));
+  EXPECT_EQ(DemoPictureOwnerOverlaps(), std::vector<std::string>{});
+}
+
+TEST(DemoPictures, EveryFamilyDrawsOnlyTheNumbersItOwns) {
+  std::string strays;
+  for (const DemoPictureFamily& family : DrawDemoPictureFamilies())
+    for (const auto& [library, images] : family.libraries)
+      for (const auto& [index, image] : images) {
+        const char* owner = DemoPictureOwner(library, index);
+        if (!owner || family.name != owner)
+          strays += family.name + " draws " + library + " " + std::to_string(index) + " of " +
+                    (owner ? owner : "no family") + "; ";
+      }
+  EXPECT_EQ(strays, "");
+}
+
+}  // namespace
+}  // namespace test_support
