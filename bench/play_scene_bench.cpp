@@ -155,7 +155,7 @@ class SceneRig {
       PlayScene->DrawLighting();
       engine.Gfx_FinishScene();
     }
-    if (PlayScene->MapViewMoved() && begin(PlayScene->MapSurface)) {
+    if (PlayScene->MapViewMoved() && engine.Gfx_BeginScene(PlayScene->MapSurface->Target)) {
       PlayScene->DrawTileLayer();
       engine.Gfx_FinishScene();
     }
@@ -250,6 +250,41 @@ void BM_Scene(benchmark::State& state) {
   UnbindTextureEngine();
   StopGl(engine, window);
 }
+
+// The tile layer after a one-cell step of the player (ten steps east, ten
+// west): drawn whole (argument 2 is 0) or shifted with its changed strips.
+void BM_TileLayerStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  TovikEnginePtr engine;
+  SDL_Window* window = nullptr;
+  if (!StartGl(engine, window, w, h)) {
+    state.SkipWithError("no OpenGL device");
+    StopGl(engine, window);
+    return;
+  }
+  BindTextureEngine();
+  {
+    TDXDrawCanvas canvas(nullptr);
+    SceneRig rig(&canvas, w, h);
+    PlayScene->IncrementalTiles = state.range(2) != 0;
+    int step = 0;
+    TimeFrames(state, [&] {
+      TActor* player = PlayerActor;
+      player->X = player->DrawX = kPlayerX - 5 + (step < 10 ? step : 20 - step);
+      step = (step + 1) % 20;
+      PlayScene->UpdateScene();
+      if (PlayScene->MapViewMoved() && engine->Gfx_BeginScene(PlayScene->MapSurface->Target)) {
+        PlayScene->DrawTileLayer();
+        engine->Gfx_FinishScene();
+      }
+      glFinish();
+    });
+  }
+  TImageFont::Instance().Clear();
+  UnbindTextureEngine();
+  StopGl(engine, window);
+}
+BENCHMARK(BM_TileLayerStep)->Args({1024, 768, 0})->Args({1024, 768, 1})->Unit(benchmark::kMillisecond);
 
 void BM_SceneLogic(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

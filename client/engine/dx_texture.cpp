@@ -27,6 +27,18 @@ uint16_t Rgb565To1555(uint16_t v) {
 void BindTextureEngine() { CreateEngine(kTovikVersion, g_engine); }
 void UnbindTextureEngine() { g_engine.reset(); }
 
+void ClipTarget(const TRect* R) {
+  if (!g_engine) return;
+  if (R) g_engine->SetClipRect(R->Left, R->Top, std::max(R->Right - R->Left, 1), std::max(R->Bottom - R->Top, 1));
+  else g_engine->SetClipRect(0, 0, 0, 0);
+}
+
+void ClearTarget(uint32_t Color) {
+  if (!g_engine) return;
+  g_engine->FlushBatch(false);
+  g_engine->Gfx_ClearTarget(Color);
+}
+
 TDXTexture::TDXTexture(TDXCanvas* Canvas) : Canvas(Canvas) {}
 
 TDXTexture::~TDXTexture() {

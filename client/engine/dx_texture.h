@@ -30,6 +30,10 @@ struct TLockInfo {
 void BindTextureEngine();
 // Drops that reference (engine close).
 void UnbindTextureEngine();
+// Limits drawing and clearing to R of the current target (nullptr: all of it).
+void ClipTarget(const TRect* R);
+// Clears the current target, within the clip, to Color (A8R8G8B8).
+void ClearTarget(uint32_t Color);
 
 // A picture and drawing surface: one engine texture of a chosen size, format
 // and pool, kept through device loss, with CPU pixel access and the draw

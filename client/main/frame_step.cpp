@@ -120,7 +120,8 @@ bool TfrmMain::DrawFrame() {
         world->DrawLighting();
         GameEngine->Gfx_FinishScene();
       }
-      if (tiles && world->MapViewMoved() && BeginAndClear(tiles)) {
+      // The tile layer is kept between frames; it clears what it draws.
+      if (tiles && world->MapViewMoved() && GameEngine->Gfx_BeginScene(tiles)) {
         world->DrawTileLayer();
         GameEngine->Gfx_FinishScene();
       }

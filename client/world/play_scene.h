@@ -81,8 +81,15 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // --- Drawing (play_scene_drawing.cpp, lighting.cpp)
   // The view's cell origin differs from the one the tile layer was drawn for.
   bool MapViewMoved() const;
-  // The tile layer into the current target (MapSurface).
+  // The tile layer into the current target (MapSurface), which keeps it
+  // between frames: after a move by whole cells only the strips that changed
+  // are drawn again (with IncrementalTiles), the layer being stored with
+  // wrap-around from (TileLayer.OriginX, TileLayer.OriginY). Clears what it
+  // draws.
   void DrawTileLayer();
+  // Draws the layer's part Source (in the layer's own coordinates) at (X, Y)
+  // into the current target, opaque.
+  void DrawTileLayerPart(TDXTexture* Dest, int X, int Y, const TRect& Source);
   // The world picture into the current target (SceneSurface).
   void DrawWorld();
   void StepShake();
@@ -179,6 +186,18 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   uint8_t ShakeStep = 0;
   int32_t ShakeCycles = 0;
   std::array<std::unique_ptr<TDXTexture>, 5> LightSprites;
+  // Off, every move draws the whole tile layer again.
+  bool IncrementalTiles = true;
+  // What MapSurface holds.
+  struct TTileLayer {
+    bool Valid = false;
+    TRect View{};                        // the map's ViewRect it was drawn for
+    int32_t WindowX = 0, WindowY = 0;    // the map window's origin then
+    int32_t AnimCounter = 0;             // SceneAnimCounter then
+    bool Animated = false;               // a middle tile of the range animates
+    bool Missing = false;                // a picture of the range was not there
+    int32_t OriginX = 0, OriginY = 0;    // where the layer's (0, 0) is stored
+  } TileLayer;
 
   // The view's cell counts for a game surface (HalfViewX, HalfViewY, RangeX,
   // RangeY, TileOffsetX); RestoreResources applies them.
@@ -195,6 +214,9 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // references to it; StampTime sets its removal time to now.
   void RemoveToRemovedActors(size_t Index, bool StampTime);
   bool InDrawRange(int32_t X, int32_t Y) const;
+  // The tile layer's cells for the view, each with its place in the layer,
+  // shifted by (DX, DY); only those whose picture meets Cull (none: all).
+  void DrawTileCells(int32_t DX, int32_t DY, const TRect* Cull);
 
   std::unordered_map<int32_t, std::vector<TActor*>> byId_;
   std::unordered_set<const TActor*> members_;

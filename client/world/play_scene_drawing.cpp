@@ -99,33 +99,176 @@ bool TPlayScene::MapViewMoved() const {
                      GameMap->ViewRect.Top != GameMap->LastDrawnRect.Top);
 }
 
-void TPlayScene::DrawTileLayer() {
-  if (!GameMap || !MapSurface) return;
+namespace {
+
+constexpr int kCellW = 48, kCellH = 32;
+
+bool Meets(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+TRect Joined(const TRect& A, const TRect& B) {
+  if (A.Left >= A.Right || A.Top >= A.Bottom) return B;
+  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+               std::max(A.Bottom, B.Bottom)};
+}
+
+// The pictures of a tile cell: the background (on even cells) and the middle tile.
+TDXTexture* BackgroundPicture(const TMapCell& Cell, int I, int J) {
+  const int b = Cell.BackgroundImage & 0x7FFF;
+  return b != 0 && I % 2 == 0 && J % 2 == 0 ? Picture(GetTilesImage(Cell.BackgroundLib, b - 1)) : nullptr;
+}
+
+TDXTexture* MiddlePicture(const TMapCell& Cell, int32_t AnimCounter) {
+  return Cell.MiddleImage != 0 ? Picture(GetSmTilesImage(Cell.MiddleLib, MiddleImageNumber(Cell, AnimCounter)))
+                               : nullptr;
+}
+
+// The window cell range of the tile layer for View: columns [I0, I1], rows [J0, J1].
+struct TCellRange {
+  int I0, I1, J0, J1;
+  bool Holds(int I, int J) const { return I >= I0 && I <= I1 && J >= J0 && J <= J1; }
+};
+
+TCellRange TileRange(const TMap& Map, const TRect& View) {
+  return TCellRange{View.Left - Map.WindowX - 2, View.Right - Map.WindowX + 2, View.Top - Map.WindowY - 1,
+                    View.Bottom - Map.WindowY + 1};
+}
+
+}  // namespace
+
+void TPlayScene::DrawTileCells(int32_t DX, int32_t DY, const TRect* Cull) {
   TMap& map = *GameMap;
-  map.LastDrawnRect = map.ViewRect;
+  const TCellRange r = TileRange(map, map.ViewRect);
   TDXTexture* dest = MapSurface.get();
-  const TRect& v = map.ViewRect;
   auto pass = [&](bool background) {
-    int y = -64;
-    for (int j = v.Top - map.WindowY - 1; j <= v.Bottom - map.WindowY + 1; ++j, y += 32) {
-      int x = TileOffsetX - 26;
-      for (int i = v.Left - map.WindowX - 2; i <= v.Right - map.WindowX + 2; ++i, x += 48) {
+    int y = -64 + DY;
+    for (int j = r.J0; j <= r.J1; ++j, y += kCellH) {
+      int x = TileOffsetX - 26 + DX;
+      for (int i = r.I0; i <= r.I1; ++i, x += kCellW) {
         if (i < 0 || j < 0 || i >= 120 || j >= 120) continue;
         const TMapCell* cell = map.WindowCell(i, j);
         if (!cell) continue;
-        if (background) {
-          int b = cell->BackgroundImage & 0x7FFF;
-          if (b != 0 && i % 2 == 0 && j % 2 == 0)
-            DrawWhole(dest, x, y, Picture(GetTilesImage(cell->BackgroundLib, b - 1)), false);
-        } else if (cell->MiddleImage != 0) {
-          DrawWhole(dest, x, y, Picture(GetSmTilesImage(cell->MiddleLib, MiddleImageNumber(*cell, SceneAnimCounter))),
-                    true);
+        const bool wanted = background ? (cell->BackgroundImage & 0x7FFF) != 0 && i % 2 == 0 && j % 2 == 0
+                                       : cell->MiddleImage != 0;
+        if (!wanted) continue;
+        if (!background && cell->MiddleFrames != 0) TileLayer.Animated = true;
+        TDXTexture* picture = background ? BackgroundPicture(*cell, i, j) : MiddlePicture(*cell, SceneAnimCounter);
+        if (!picture) {
+          TileLayer.Missing = true;
+          continue;
         }
+        if (Cull && !Meets(*Cull, TRect{x, y, x + picture->GetWidth(), y + picture->GetHeight()})) continue;
+        DrawWhole(dest, x, y, picture, !background);
       }
     }
   };
   pass(true);
   pass(false);
+}
+
+void TPlayScene::DrawTileLayer() {
+  if (!GameMap || !MapSurface) return;
+  TMap& map = *GameMap;
+  const TRect v = map.ViewRect;
+  const int lw = MapSurface->GetWidth(), lh = MapSurface->GetHeight();
+  TTileLayer& layer = TileLayer;
+  const int dx = v.Left - layer.View.Left, dy = v.Top - layer.View.Top;
+  // The layer is drawn whole when what it holds cannot be shifted into the
+  // new one: a picture missing then, another animation frame, another map
+  // window (other cells in range), a reset of the drawn view, no move or a
+  // long one.
+  const bool whole = !IncrementalTiles || !layer.Valid || layer.Missing || (dx == 0 && dy == 0) ||
+                     (layer.Animated && layer.AnimCounter != SceneAnimCounter) || layer.WindowX != map.WindowX ||
+                     layer.WindowY != map.WindowY || map.LastDrawnRect.Left != layer.View.Left ||
+                     map.LastDrawnRect.Top != layer.View.Top || v.Right - v.Left != layer.View.Right - layer.View.Left ||
+                     v.Bottom - v.Top != layer.View.Bottom - layer.View.Top || std::abs(dx) * kCellW * 2 > lw ||
+                     std::abs(dy) * kCellH * 2 > lh;
+  map.LastDrawnRect = v;
+  const TTileLayer before = layer;
+  layer.Valid = true;
+  layer.View = v;
+  layer.WindowX = map.WindowX;
+  layer.WindowY = map.WindowY;
+  layer.AnimCounter = SceneAnimCounter;
+  layer.Animated = layer.Missing = false;
+  if (whole) {
+    layer.OriginX = layer.OriginY = 0;
+    ClearTarget(0);
+    DrawTileCells(0, 0, nullptr);
+    return;
+  }
+
+  // What changes, in the new layer's coordinates: the part the old layer did
+  // not hold, and wherever a cell that left or entered the range draws.
+  // Cells in both ranges keep their pictures and their order.
+  TRect left{}, right{}, top{}, bottom{};
+  if (dx > 0) right = Joined(right, TRect{lw - dx * kCellW, 0, lw, lh});
+  if (dx < 0) left = Joined(left, TRect{0, 0, -dx * kCellW, lh});
+  if (dy > 0) bottom = Joined(bottom, TRect{0, lh - dy * kCellH, lw, lh});
+  if (dy < 0) top = Joined(top, TRect{0, 0, lw, -dy * kCellH});
+  const TCellRange now = TileRange(map, v), then = TileRange(map, before.View);
+  auto footprint = [&](int i, int j, TRect& box) {
+    if (i < 0 || j < 0 || i >= 120 || j >= 120) return;
+    const TMapCell* cell = map.WindowCell(i, j);
+    if (!cell) return;
+    const int x = TileOffsetX - 26 + (i - now.I0) * kCellW, y = -64 + (j - now.J0) * kCellH;
+    for (TDXTexture* p : {BackgroundPicture(*cell, i, j), MiddlePicture(*cell, SceneAnimCounter)})
+      if (p) box = Joined(box, TRect{x, y, x + p->GetWidth(), y + p->GetHeight()});
+  };
+  for (int i = std::min(now.I0, then.I0); i <= std::max(now.I1, then.I1); ++i) {
+    for (int j = std::min(now.J0, then.J0); j <= std::max(now.J1, then.J1); ++j) {
+      const bool inNow = now.Holds(i, j), inThen = then.Holds(i, j);
+      if (inNow == inThen) continue;
+      const TCellRange& other = inNow ? then : now;
+      if (i < other.I0) footprint(i, j, left);
+      else if (i > other.I1) footprint(i, j, right);
+      else if (j < other.J0) footprint(i, j, top);
+      else footprint(i, j, bottom);
+    }
+  }
+  auto wrap = [](int v, int size) { return ((v % size) + size) % size; };
+  layer.OriginX = wrap(before.OriginX + dx * kCellW, lw);
+  layer.OriginY = wrap(before.OriginY + dy * kCellH, lh);
+  // Each changed part, clipped to the layer, is stored in up to four pieces
+  // around the wrap; each piece is cleared and its cells drawn again.
+  for (TRect part : {left, right, top, bottom}) {
+    part = TRect{std::max(part.Left, 0), std::max(part.Top, 0), std::min(part.Right, lw), std::min(part.Bottom, lh)};
+    if (part.Left >= part.Right || part.Top >= part.Bottom) continue;
+    const int px = wrap(part.Left + layer.OriginX, lw), py = wrap(part.Top + layer.OriginY, lh);
+    for (const int sx : {0, lw}) {
+      for (const int sy : {0, lh}) {
+        const TRect piece{std::max(px - sx, 0), std::max(py - sy, 0),
+                          std::min(px - sx + part.Right - part.Left, lw),
+                          std::min(py - sy + part.Bottom - part.Top, lh)};
+        if (piece.Left >= piece.Right || piece.Top >= piece.Bottom) continue;
+        ClipTarget(&piece);
+        ClearTarget(0);
+        DrawTileCells(px - sx - part.Left, py - sy - part.Top, &piece);
+      }
+    }
+  }
+  ClipTarget(nullptr);
+}
+
+void TPlayScene::DrawTileLayerPart(TDXTexture* Dest, int X, int Y, const TRect& Source) {
+  TDXTexture* layer = MapSurface.get();
+  if (!Dest || !layer) return;
+  const int lw = layer->GetWidth(), lh = layer->GetHeight();
+  // Clipped to the layer as a plain draw clips its source; the place stays.
+  const TRect r{std::max(Source.Left, 0), std::max(Source.Top, 0), std::min(Source.Right, lw),
+                std::min(Source.Bottom, lh)};
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+  const int ox = TileLayer.OriginX, oy = TileLayer.OriginY;
+  for (int x = r.Left; x < r.Right;) {
+    const int px = (x + ox) % lw, w = std::min(r.Right - x, lw - px);
+    for (int y = r.Top; y < r.Bottom;) {
+      const int py = (y + oy) % lh, h = std::min(r.Bottom - y, lh - py);
+      Dest->Draw(X + x - r.Left, Y + y - r.Top, TRect{px, py, px + w, py + h}, layer, false);
+      y += h;
+    }
+    x += w;
+  }
 }
 
 void TPlayScene::StartShake(int32_t Cycles) {
@@ -179,11 +322,9 @@ void TPlayScene::DrawWorld() {
   StepShake();
   TActor* player = PlayerActor;
   Guarded("{异常} 更新地图可见范围", [&] {
-    if (MapSurface)
-      scene->Draw(-22, 0,
-                  TRect{player->ShiftX + 144, player->ShiftY + 64, player->ShiftX + 144 + PlayViewWidth + 32,
-                        player->ShiftY + 64 + PlayViewHeight},
-                  MapSurface.get(), false);
+    DrawTileLayerPart(scene, -22, 0,
+                      TRect{player->ShiftX + 144, player->ShiftY + 64, player->ShiftX + 144 + PlayViewWidth + 32,
+                            player->ShiftY + 64 + PlayViewHeight});
   });
   DrawObjectRows();
   auto cellLeft = [&](int x) { return ViewOriginX + (x - GameMap->ViewRect.Left) * 48; };

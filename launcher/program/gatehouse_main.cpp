@@ -39,7 +39,15 @@ int main() {
     }
     main.RunPosted();
   });
+  // Minimised with no socket open nothing can reach the packet timer: the
+  // loop waits for window events and the other timers only.
+  auto quiet = [&] {
+    return background->Window().Minimized() && !main.ClientSocket.Active() && main.RecvBuffer.empty();
+  };
+  main.ClientTimer.Idle = quiet;
+  app.Quiet = quiet;
   if (!main.Terminated()) app.Run();
+  app.Quiet = nullptr;
   app.RemovePumpHandler(token);
   return 0;
 }

@@ -154,10 +154,11 @@ void Application::Run() {
 }
 
 void Application::IdleWait() {
-  uint32_t wait = kIdleWaitMs;
+  const bool quiet = Quiet && Quiet();
+  uint32_t wait = quiet ? kQuietWaitMs : kIdleWaitMs;
   const uint32_t now = clock::GetTickCount();
   for (const Timer* t : state_->timers) {
-    if (!t || !t->enabled_ || t->interval_ == 0 || !t->OnTimer) continue;
+    if (!t || !t->enabled_ || t->interval_ == 0 || !t->OnTimer || (t->Idle && t->Idle())) continue;
     const uint32_t passed = clock::TicksSince(now, t->periodStart_);
     wait = std::min(wait, passed >= t->interval_ ? 0u : t->interval_ - passed);
   }

@@ -39,6 +39,11 @@ class Application {
   // handlers such as socket polls wait at most that long).
   void Run();
   static constexpr uint32_t kIdleWaitMs = 10;
+  // While this answers true (nothing polled by the pump handlers can come and
+  // the windows are minimised), an idle pass sleeps until the next timer, at
+  // most kQuietWaitMs.
+  std::function<bool()> Quiet;
+  static constexpr uint32_t kQuietWaitMs = 100;
   // Asks the loop to end; Run() returns after the current pass.
   void Terminate();
   // True once Terminate() was called.

@@ -29,6 +29,9 @@ class Timer {
 
   // Called on each firing; may change, disable or destroy this timer.
   std::function<void()> OnTimer;
+  // While this answers true a firing would find nothing to do: the timer does
+  // not wake the idle loop (it still fires on its period whenever it runs).
+  std::function<bool()> Idle;
 
  private:
   friend class Application;

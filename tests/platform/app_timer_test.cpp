@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -155,6 +156,35 @@ TEST_F(AppTimer, IdlePassesWaitForTheNextTimerNotSpin) {
   app.RemovePumpHandler(token);
   EXPECT_EQ(plat::clock::GetTickCount(), 1035u);
   EXPECT_EQ(passes, 5);  // at 1000, 1010, 1020, 1030 and 1035
+}
+
+// A quiet loop waits longer; an idle timer does not wake it but still fires
+// when the loop runs, and wakes it again once it has work.
+TEST_F(AppTimer, AQuietLoopIsNotWokenByAnIdleTimer) {
+  bool quiet = true, work = false;
+  int fired = 0, firedAwake = 0;
+  std::set<uint32_t> quietPasses;
+  Timer packets(10, true, [&] { ++fired; });
+  packets.Idle = [&] { return !work; };
+  app.Quiet = [&] { return quiet; };
+  Timer stop(600, true, [&] {
+    if (quiet) {
+      quiet = false;  // awake again at 1600, with work for the idle timer
+      work = true;
+      firedAwake = fired;
+    } else {
+      app.Terminate();
+    }
+  });
+  Application::Token token = app.AddPumpHandler([&] {
+    if (quiet) quietPasses.insert(plat::clock::GetTickCount());
+  });
+  app.Run();
+  app.RemovePumpHandler(token);
+  app.Quiet = nullptr;
+  EXPECT_EQ(plat::clock::GetTickCount(), 2200u);
+  EXPECT_EQ(quietPasses, (std::set<uint32_t>{1000, 1100, 1200, 1300, 1400, 1500, 1600}));
+  EXPECT_EQ(fired - firedAwake, 60);  // every 10 ms from 1600 to 2200
 }
 
 TEST_F(AppTimer, ExceptionsGoToTheHandlerAndTheLoopGoesOn) {

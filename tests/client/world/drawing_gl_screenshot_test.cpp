@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
@@ -100,7 +102,7 @@ class DrawingGlScreenshotTest : public ::testing::Test {
         PlayScene->DrawLighting();
         screen_.engine->Gfx_FinishScene();
       }
-      if (Begin(PlayScene->MapSurface)) {
+      if (screen_.engine->Gfx_BeginScene(PlayScene->MapSurface->Target)) {
         PlayScene->DrawTileLayer();
         screen_.engine->Gfx_FinishScene();
       }
@@ -126,6 +128,51 @@ TempFolder* DrawingGlScreenshotTest::world_ = nullptr;
 bool DrawingGlScreenshotTest::built_ = false;
 
 TEST_F(DrawingGlScreenshotTest, TheVillageByDay) { Check("scene_day"); }
+
+// A walk with straight, diagonal and longer moves and a change of the map
+// window: the tile layer shifted with only its changed strips drawn again
+// holds, after every move, the same pixels as the layer drawn whole.
+TEST_F(DrawingGlScreenshotTest, TheTileLayerShiftedOnAWalkKeepsEveryPixel) {
+  const TPoint walk[] = {{22, 18}, {23, 18}, {24, 19}, {24, 20}, {23, 21}, {21, 21}, {20, 20}, {20, 19},
+                         {23, 16}, {24, 15}, {30, 25}, {31, 26}, {38, 38}, {41, 41}, {40, 40}, {22, 18}};
+  auto layerAfterWalk = [&](bool incremental, int& shifted) {
+    PlayScene->IncrementalTiles = incremental;
+    PlayScene->TileLayer.Valid = false;
+    std::vector<std::vector<uint32_t>> pictures;
+    shifted = 0;
+    for (const TPoint& at : walk) {
+      TActor* player = PlayerActor;
+      player->X = player->DrawX = at.X;
+      player->Y = player->DrawY = at.Y;
+      PlayScene->UpdateScene();
+      if (PlayScene->MapViewMoved() && screen_.engine->Gfx_BeginScene(PlayScene->MapSurface->Target)) {
+        PlayScene->DrawTileLayer();
+        screen_.engine->Gfx_FinishScene();
+      }
+      if (PlayScene->TileLayer.OriginX != 0 || PlayScene->TileLayer.OriginY != 0) ++shifted;
+      // The whole layer, a corner at a time, onto the back buffer.
+      const int lw = PlayScene->MapSurface->GetWidth(), lh = PlayScene->MapSurface->GetHeight();
+      for (const TPoint corner : {TPoint{0, 0}, TPoint{kW - lw, 0}, TPoint{0, kH - lh}, TPoint{kW - lw, kH - lh}}) {
+        EXPECT_TRUE(Begin(nullptr));
+        PlayScene->DrawTileLayerPart(screen_.Screen(), corner.X, corner.Y, TRect{0, 0, lw, lh});
+        screen_.engine->Gfx_FinishScene();
+        pictures.push_back(screen_.ReadBack().pixels);
+      }
+    }
+    return pictures;
+  };
+  int shifted = 0, unshifted = 0;
+  const auto kept = layerAfterWalk(true, shifted), whole = layerAfterWalk(false, unshifted);
+  EXPECT_GE(shifted, 8);
+  EXPECT_EQ(unshifted, 0);
+  ASSERT_EQ(kept.size(), whole.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(walk[i / 4].X * 100 + walk[i / 4].Y);
+    EXPECT_TRUE(kept[i] == whole[i]);
+    EXPECT_NE(std::count(kept[i].begin(), kept[i].end(), kept[i][0]), static_cast<ptrdiff_t>(kept[i].size()));
+  }
+  PlayScene->IncrementalTiles = true;
+}
 
 // The night darkens everything but the player's light.
 TEST_F(DrawingGlScreenshotTest, TheVillageByNightWithThePlayersLight) {
