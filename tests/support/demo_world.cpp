@@ -168,7 +168,6 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 385, 308, 199, UiPiece::kPanel, ""},
     {"Prguse_16", 387, 30, 20, UiPiece::kButton, "->", 2},
     {"Prguse_16", 388, 30, 20, UiPiece::kButton, "<-", 2},
-    {"Prguse_16", 392, 138, 180, UiPiece::kPanel, ""},
     {"Prguse_16", 393, 36, 35, UiPiece::kButton, "OK", 2},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
     {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
