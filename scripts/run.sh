@@ -13,6 +13,13 @@ scripts/build.sh programs
 # their addresses into the folder's Client.ini.
 folder=$PWD/build/demo-world
 out=build/demo-server.out
+# A demo server built since the folder was made may draw a newer demo world:
+# the folder is made again then.
+stamp=build/demo-world.stamp
+if [ -d "$folder" ] && { [ ! -e "$stamp" ] || [ build/tools/demo_server -nt "$stamp" ]; }; then
+  rm -rf "$folder"
+fi
+touch "$stamp"
 build/tools/demo_server --folder "$folder" > "$out" &
 server=$!
 trap 'kill "$server" 2> /dev/null || true' EXIT
