@@ -28,15 +28,6 @@ namespace demo = test_support::demo;
 
 namespace {
 
-TGameItem Ware(const std::string& Name, int32_t Id) {
-  TGameItem item{};
-  item.Def.Name.Assign(Name);
-  item.Def.Kind = 5;
-  item.MakeIndex = Id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
-}
-
 TGameItem FeatureItem(int32_t Id) {
   for (const TGameItem& item : test_support::DemoFeatureBagItems())
     if (item.MakeIndex == Id) return item;

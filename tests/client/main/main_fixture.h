@@ -26,6 +26,16 @@
 
 namespace main_test {
 
+// A plain ware as the trade windows show it: kind 5, whole durability.
+inline TGameItem Ware(const std::string& Name, int32_t Id) {
+  TGameItem item{};
+  item.Def.Name.Assign(Name);
+  item.Def.Kind = 5;
+  item.MakeIndex = Id;
+  item.Dura = item.DuraMax = 1000;
+  return item;
+}
+
 // A scrambled settings value, as the launcher writes it.
 inline std::string Scrambled(const std::string& plain) {
   std::string hex;

@@ -27,15 +27,6 @@ namespace demo = test_support::demo;
 
 namespace {
 
-TGameItem Ware(const std::string& Name, int32_t Id) {
-  TGameItem item{};
-  item.Def.Name.Assign(Name);
-  item.Def.Kind = 5;
-  item.MakeIndex = Id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
-}
-
 // The trade, stall, consignment and shop windows of the real main window
 // against the demo gate playing the pedlar and the broker: every request
 // checked byte for byte, every answer shown to change the window.
