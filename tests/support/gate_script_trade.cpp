@@ -170,9 +170,13 @@ std::vector<TGameItem> GridItems(const std::string& log, const std::map<int32_t,
         }
       continue;
     }
-    auto known = bag.find(id);
+    // (An item the player got later is drawn as a bag item of its name.)
     const std::string name = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
-    out.push_back(known != bag.end() ? known->second : Ware(name, 0, 1, id));
+    TGameItem item = Ware(name, 0, 1, id);
+    for (const auto& [known_id, known] : bag)
+      if (known_id == id || (item.MakeIndex == id && known.Def.Name.Str() == name)) item = known;
+    item.MakeIndex = id;
+    out.push_back(item);
   }
   return out;
 }
