@@ -277,6 +277,13 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
   EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box";
   Screenshot(client, "feature_box_closed");
+  // A click on it with nothing in the hand puts it back; shown again.
+  before = shot();
+  PressAt(client, kClosedBoxX, kClosedBoxY);
+  EXPECT_TRUE(grew(before, kBoxCell)) << "the box back in the bag";
+  before = shot();
+  DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
+  EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box again";
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
   before = shot();
@@ -301,7 +308,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }
   ASSERT_TRUE(take) << "the prize under the light is taken";
   EXPECT_EQ(take->header.Recog, 1);
-  EXPECT_TRUE(grew(before, kBoxCell)) << "the prize in the bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 20)) << "the sword in the bag";
   Screenshot(client, "feature_box_prize");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
