@@ -18,7 +18,7 @@ using namespace test_support::demo;
 enum : uint16_t {
   kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
   kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffAdd = 23002,
-  kSellOffEnd = 23015, kSellOffListCancel = 23024, kSellOffBuy = 23026,
+  kSellOffDel = 23007, kSellOffEnd = 23015, kSellOffListCancel = 23024, kSellOffBuy = 23026,
 };
 
 // Places of the client's screen with the demo character at his first cell.
@@ -34,6 +34,7 @@ const xtest::Rect kDialog{0, 0, 416, 176};
 const xtest::Rect kSellOffList{0, 176, 304, 215};
 const xtest::Rect kSellOffWindow{814, 0, 208, 200};
 const xtest::Rect kSellOffFirstCell{826, 29, 34, 28};
+const xtest::Rect kBagRingCell{24, 92, 36, 36};         // the bag's first row, first cell
 const xtest::Rect kBagHelmetCell{62, 92, 36, 36};       // the bag's first row, second cell
 const xtest::Rect kMovedBagHelmetCell{502, 22, 36, 36};  // the same with the bag beside the dialog
 const xtest::Rect kShop{0, 0, 628, 404};
@@ -51,7 +52,7 @@ constexpr int kPromptOkX = 540, kPromptOkY = 437, kNoticeOkX = 650, kNoticeOkY =
 constexpr int kOffersLinkX = 105, kOffersLinkY = 42, kSellOffBuyX = 216, kSellOffBuyY = 367;
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kSellOffLinkX = 40, kSellOffLinkY = 42, kMineLinkX = 40, kMineLinkY = 58;
-constexpr int kBagHelmetX = 80, kBagHelmetY = 110, kSellOffCellX = 843, kSellOffCellY = 43;
+constexpr int kBagRingX = 42, kBagRingY = 110, kBagHelmetX = 80, kBagHelmetY = 110, kSellOffCellX = 843, kSellOffCellY = 43;
 constexpr int kBuyerNameX = 951, kBuyerNameY = 119, kPriceX = 925, kPriceY = 149, kSellOffOkX = 925, kSellOffOkY = 179;
 constexpr int kListCancelX = 70, kListCancelY = 368;
 constexpr int kShopGoodsX = 372, kShopGoodsY = 85, kShopBuyX = 357, kShopCloseX = 473, kShopButtonsY = 374;
@@ -59,6 +60,8 @@ constexpr int kQuestCloseX = 960, kQuestCloseY = 363;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The yellow of the ring's badge.
+bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The blue of the robe and the steel of the swords.
 bool RobeBlue(int r, int g, int b) { return b > 150 && r < 90 && g < 120; }
 
@@ -157,8 +160,9 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
   EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
   // The player's own consignment through the same dialog: the helmet goes
-  // onto the seller's grid for the pedlar at 88 yuanbao and is handed over;
-  // the broker's list of it shows it, and its Cancel brings it back.
+  // onto the seller's grid (the ring too, and back) for the pedlar at 88
+  // yuanbao and is handed over; the broker's list of it shows it, and its
+  // Cancel brings it back.
   const std::size_t selects = count(kNpcSelect);
   PressAt(client, kSellOffLinkX, kSellOffLinkY);
   const auto sellOff = Next(Gate::Game, kNpcSelect, selects, 20);
@@ -175,6 +179,22 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(added->header.Recog, kHelmetId);
   EXPECT_EQ(added->text, "青铜头盔");
   EXPECT_TRUE(Eventually([&] { return Changed(withHelmet, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
+  // The ring joins it and is taken back onto the bag.
+  PressAt(client, kBagRingX, kBagRingY);
+  pause(500);
+  PressAt(client, kSellOffCellX + 38, kSellOffCellY);
+  const auto ring = Next(Gate::Game, kSellOffAdd, 1, 20);
+  ASSERT_TRUE(ring) << "the ring goes onto the grid";
+  EXPECT_EQ(ring->header.Recog, kRingId);
+  pause(1000);
+  PressAt(client, kSellOffCellX + 38, kSellOffCellY);
+  pause(500);
+  PressAt(client, kBagRingX, kBagRingY);
+  const auto back = Next(Gate::Game, kSellOffDel, 0, 20);
+  ASSERT_TRUE(back) << "the ring is taken back";
+  EXPECT_EQ(back->header.Recog, kRingId);
+  EXPECT_EQ(back->text, "铁戒指");
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 20)) << "the ring in its cell";
   PressAt(client, kBuyerNameX, kBuyerNameY);
   pause(1000);
   Type(plat::text::GbkToUtf8(kTraderName));
