@@ -323,6 +323,15 @@ int TActor::CanWalkAfterSpell() const { return TicksElapsed(SpellLaunchTick) < S
 int TActor::HealthAllowsRun(const TActor* Actor) { return Actor && Actor->Stats.HP > 9 ? 1 : -1; }
 
 void TActor::SetSpeech(const std::string& Text) {
+  // The text is read in place while the lines are written: one of the lines
+  // given again is copied first.
+  for (const std::string& line : SpeechLines) {
+    if (&line == &Text) {
+      const std::string copy = Text;
+      SetSpeech(copy);
+      return;
+    }
+  }
   SpeechTick = Now();
   SpeechLineCount = 0;
   // Links {key=value} show as [key].

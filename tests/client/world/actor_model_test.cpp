@@ -299,6 +299,9 @@ TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
 
   a.SetSpeech("a{k=v}{plain}");
   EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
+  a.SetSpeech(a.SpeechLines[0]);  // a line of the bubble given again
+  ASSERT_EQ(a.SpeechLineCount, 1);
+  EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
 
   // One long word: cut where a line passes 150 pixels, never inside a
   // double-byte character, at most five lines.
