@@ -286,7 +286,6 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box again";
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
-  before = shot();
   PressAt(client, kClosedBoxX, kClosedBoxY);
   const auto open = Next(Gate::Game, kBoxOpen, 0, 20);
   ASSERT_TRUE(open) << "the box is opened with its key";
@@ -302,7 +301,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(6000);
   std::optional<GateServer::Received> take;
   for (int tries = 0; tries < 10 && !take; ++tries) {
-    xtest::Xdo("mousemove_relative 0 30");  // (a move to the same place would wait for ever)
+    xtest::Xdo("mousemove_relative 0 30");  // (a synchronous move waits until the pointer moves)
     DoubleClickAt(client, kThirdPrizeX, kThirdPrizeY);
     take = Next(Gate::Game, kBoxTake, 0, 2);
   }
