@@ -5,6 +5,7 @@
 
 #include "client/engine/dx_texture.h"
 #include "client/engine/image_font.h"
+#include "platform/font/font.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -32,7 +33,9 @@ bool TDXFont::Skipped(uint32_t C) {
 bool TDXFont::Build(const std::string& FontName, int Size) {
   if (Built) return false;
   CreateEngine(kTovikVersion, g_engine);
-  auto font = OpenFont(TFontSpec{FontName, Size, 0});
+  // A font of its own: laying out and drawing every character fills a glyph
+  // cache that is not needed once the atlas holds them.
+  auto font = plat::font::Font::OpenUnshared(FontName, plat::font::Font::PointsToPixels(Size), 0);
   if (!font) return false;
   std::fill(Glyphs.begin(), Glyphs.end(), TGlyphEntry{});
   AtlasWidth = AtlasHeight = 0;
@@ -74,19 +77,27 @@ bool TDXFont::Build(const std::string& FontName, int Size) {
   }
   if (AtlasWidth <= 0 || AtlasHeight <= 0) return false;
 
-  plat::font::Bitmap bmp(AtlasWidth, AtlasHeight);
+  // Each glyph is drawn alone into a bitmap of its cell: the font keeps every
+  // glyph inside its cell, so these are the pixels it draws there.
+  AtlasPixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, false);
+  plat::font::Bitmap cell;
   for (uint32_t c = 0; c < 65536; ++c) {
     const TGlyphEntry& g = Glyphs[c];
+    if (g.Right <= g.Left) continue;
+    const int w = g.Right - g.Left, h = g.Bottom - g.Top;
+    cell.width = w;
+    cell.height = h;
+    cell.pixels.assign(static_cast<size_t>(w) * h, 0);
     char32_t ch = c;
-    if (g.Right > g.Left) font->Draw(bmp, g.Left, g.Top, std::u32string_view(&ch, 1), 0xFFFFFF);
+    font->Draw(cell, 0, 0, std::u32string_view(&ch, 1), 0xFFFFFF);
+    for (int cy = 0; cy < h; ++cy)
+      for (int cx = 0; cx < w; ++cx)
+        if (cell.At(cx, cy) != 0) AtlasPixels[static_cast<size_t>(g.Left + cx) * AtlasHeight + g.Top + cy] = true;
   }
-  AtlasPixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, 0);
-  for (int px = 0; px < AtlasWidth; ++px)
-    for (int py = 0; py < AtlasHeight; ++py) {
-      uint32_t v = bmp.At(px, py) & 0xFFFFFF;
-      AtlasPixels[static_cast<size_t>(px) * AtlasHeight + py] =
-          v == 0 ? 0 : static_cast<uint16_t>((((v >> 8) & 0xFF) << 8) | (v & 0xFF));
-    }
+  font.reset();
+  // Laying out read nearly all of the font files; drawing text later reads
+  // back only the pages it needs.
+  plat::font::ReleaseFontPages();
   CreateAtlas(AtlasWidth, AtlasHeight);
   Built = true;
   return UploadAtlas();
@@ -125,11 +136,13 @@ bool TDXFont::UploadAtlas() {
   if (Atlas->State == 2) Atlas->DeviceRestored();
   auto tex = Atlas->D3DTexture();
   if (!tex || tex->Width() < AtlasWidth || tex->Height() < AtlasHeight) return false;
+  // New contents: the texture keeps no copy of them where the device need not.
+  const bool exact = tex->Width() == AtlasWidth && tex->Height() == AtlasHeight;
   TLockInfo info;
-  if (!Atlas->Lock(0, info)) return false;
+  if (!Atlas->Lock(exact ? 3 : 2, info)) return false;
   for (int y = 0; y < AtlasHeight; ++y) {
     auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(info.Bits) + static_cast<ptrdiff_t>(y) * info.Pitch);
-    for (int x = 0; x < AtlasWidth; ++x) row[x] = AtlasPixels[static_cast<size_t>(x) * AtlasHeight + y];
+    for (int x = 0; x < AtlasWidth; ++x) row[x] = AtlasPixels[static_cast<size_t>(x) * AtlasHeight + y] ? 0xFFFF : 0;
   }
   return Atlas->Unlock();
 }

@@ -34,9 +34,9 @@ class TDXFont {
   int32_t AtlasHeight = 0;
   std::unique_ptr<TDXTexture> Atlas;
   std::vector<TGlyphEntry> Glyphs;  // 65536, by UTF-16 code unit
-  // The atlas pixels, column by column (x * AtlasHeight + y), kept to upload
-  // them again after a device reset.
-  std::vector<uint16_t> AtlasPixels;
+  // Whether each atlas pixel is lit, column by column (x * AtlasHeight + y),
+  // kept to upload them again after a device reset.
+  std::vector<bool> AtlasPixels;
 
   // FontName in GBK, Size in points. False when already built or when the
   // upload failed.

@@ -26,6 +26,7 @@ uint16_t Rgb565To1555(uint16_t v) {
 
 void BindTextureEngine() { CreateEngine(kTovikVersion, g_engine); }
 void UnbindTextureEngine() { g_engine.reset(); }
+plat::gfx::Device* TextureDevice() { return g_engine ? g_engine->GetDevice() : nullptr; }
 
 void ClipTarget(const TRect* R) {
   if (!g_engine) return;

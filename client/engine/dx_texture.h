@@ -30,6 +30,8 @@ struct TLockInfo {
 void BindTextureEngine();
 // Drops that reference (engine close).
 void UnbindTextureEngine();
+// The device surfaces are made on now; nullptr when there is none.
+plat::gfx::Device* TextureDevice();
 // Limits drawing and clearing to R of the current target (nullptr: all of it).
 void ClipTarget(const TRect* R);
 // Clears the current target, within the clip, to Color (A8R8G8B8).

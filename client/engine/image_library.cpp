@@ -38,6 +38,9 @@ THGImages::THGImages(THGImagesThread& Registry) : LastAgeTick(plat::clock::GetTi
 }
 
 THGImages::~THGImages() {
+  // Nothing outlives the library: its pictures go now, none is retired.
+  Slots.clear();
+  OtherSlots.clear();
   CloseFiles();
   if (registry_) registry_->RemoveLibrary(this);
 }

@@ -169,16 +169,36 @@ MappedFile::~MappedFile() {
   if (data_) ::munmap(data_, size_);
 }
 
+namespace {
+
+struct MappedFiles {
+  std::mutex m;
+  std::map<std::string, std::weak_ptr<const MappedFile>> files;
+};
+
+MappedFiles& Mapped() {
+  static MappedFiles mapped;
+  return mapped;
+}
+
+}  // namespace
+
 std::shared_ptr<const MappedFile> MapFontFile(const std::string& path) {
-  static std::mutex m;
-  static std::map<std::string, std::weak_ptr<const MappedFile>> files;
-  std::lock_guard<std::mutex> lock(m);
-  std::weak_ptr<const MappedFile>& slot = files[path];
+  MappedFiles& mapped = Mapped();
+  std::lock_guard<std::mutex> lock(mapped.m);
+  std::weak_ptr<const MappedFile>& slot = mapped.files[path];
   if (auto kept = slot.lock()) return kept;
   auto file = std::make_shared<const MappedFile>(path);
   if (!file->data()) return nullptr;
   slot = file;
   return file;
+}
+
+void ReleaseFontPages() {
+  MappedFiles& mapped = Mapped();
+  std::lock_guard<std::mutex> lock(mapped.m);
+  for (auto& [path, slot] : mapped.files)
+    if (auto file = slot.lock()) ::madvise(file->data(), file->size(), MADV_DONTNEED);  // no page is ever written
 }
 
 // One opened face at one pixel size, read from the shared mapping of its file.
@@ -269,14 +289,22 @@ std::shared_ptr<Font> Font::Open(std::string_view name, int pixelSize, uint8_t s
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
   }
+  std::shared_ptr<Font> font = OpenUnshared(name, pixelSize, style);
+  if (!font) return nullptr;
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  return fonts.emplace(key, font).first->second;
+}
+
+std::shared_ptr<Font> Font::OpenUnshared(std::string_view name, int pixelSize, uint8_t style) {
+  pixelSize = std::max(pixelSize, 1);
+  style &= kBold | kItalic | kUnderline | kStrikeOut;
   FaceFile file = ResolveFace(name);
   auto face = std::make_shared<Face>(SharedLibrary(), file);
   if (!face->get()) return nullptr;
   std::shared_ptr<Font> font(new Font(face, pixelSize, style));
   font->family_ = file.family;
   font->file_ = file;
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  return fonts.emplace(key, font).first->second;
+  return font;
 }
 
 Font::Font(std::shared_ptr<Face> face, int pixelSize, uint8_t style)

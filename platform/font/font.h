@@ -61,6 +61,9 @@ class Font {
   // `style` a set of Style bits. Fonts of equal arguments are shared. Null
   // only when the machine has no usable font at all.
   static std::shared_ptr<Font> Open(std::string_view name, int pixelSize, uint8_t style);
+  // As Open, but a font of the caller's own: the glyphs it measures and
+  // draws are cached in it alone and go with it.
+  static std::shared_ptr<Font> OpenUnshared(std::string_view name, int pixelSize, uint8_t style);
 
   // The converted point size of the class library's fonts (96 pixels an inch).
   static int PointsToPixels(int points);
@@ -133,5 +136,9 @@ class MappedFile {
 // The shared mapping of the font file at `path`; nullptr when it cannot be
 // mapped.
 std::shared_ptr<const MappedFile> MapFontFile(const std::string& path);
+
+// Lets the pages of every mapped font file go from the process's memory (after
+// reading most of a file once); the next read of a page brings it back.
+void ReleaseFontPages();
 
 }  // namespace plat::font

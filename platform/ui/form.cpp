@@ -233,7 +233,10 @@ struct Form::State {
                                               ranges.Data);
     }
     if (!loaded) io.Fonts->AddFontDefault();
-    if (deviceReady) ImGui_ImplOpenGL3_CreateFontsTexture();
+    if (deviceReady) {
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+      font::ReleaseFontPages();  // baked: the file is read again only for the next bake
+    }
     TexturesChanged();
     text.dirty = false;
   }
@@ -382,6 +385,8 @@ void Form::Render() {
       io.MouseWheel = io.MouseWheelH = 0;
     }
     ImGui::NewFrame();
+    // The first frame made the device objects and baked the font atlas.
+    if (!s.deviceReady) font::ReleaseFontPages();
     s.deviceReady = true;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

@@ -171,3 +171,20 @@ TEST(FontText, GlyphsStayInTheirCellsAndMissingOnesComeFromAFallbackFace) {
     }
   EXPECT_GT(lit, 20);
 }
+
+// A font of its own draws what the shared one draws, and drawing after the
+// font files' pages were let go reads them back.
+TEST(FontFace, UnsharedFontsAndReleasedPagesDrawTheSamePixels) {
+  const std::string text = "Lv.12 战士 刏";  // the last one from a fallback face
+  auto own = Font::OpenUnshared("宋体", 12, 0);
+  ASSERT_TRUE(own);
+  EXPECT_NE(own, Song());
+  Bitmap shared(160, 16), unshared(160, 16), released(160, 16);
+  Song()->Draw(shared, 0, 0, text, 0xFFFFFF);
+  own->Draw(unshared, 0, 0, text, 0xFFFFFF);
+  plat::font::ReleaseFontPages();
+  Font::OpenUnshared("宋体", 12, 0)->Draw(released, 0, 0, text, 0xFFFFFF);
+  EXPECT_EQ(unshared.pixels, shared.pixels);
+  EXPECT_EQ(released.pixels, shared.pixels);
+  EXPECT_GT(RightmostLit(shared), 66);  // the fallback character is drawn
+}

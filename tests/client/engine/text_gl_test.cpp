@@ -34,3 +34,14 @@ TEST(TextGl, AtlasAndPictureTextShowTheFontsPixels) {
     }
   EXPECT_GT(lit, 50);
 }
+
+// The atlas's pixels live on the device alone: the texture keeps no memory
+// copy of them (the font keeps one bit a pixel for a device reset).
+TEST(TextGl, TheAtlasTextureKeepsNoMemoryCopy) {
+  test_support::GlScreen screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(32, 32, true, &error)) << error;
+  auto tex = screen.font->Atlas->D3DTexture();
+  ASSERT_TRUE(tex);
+  EXPECT_TRUE(tex->Pixels().empty());
+}
