@@ -10,6 +10,7 @@
 // Prints the scene's own share of the frame both ways. Run with
 // SDL_VIDEODRIVER=offscreen or under a display.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -217,6 +218,8 @@ template <typename FrameFn>
 double TimeFrames(benchmark::State& state, FrameFn frame) {
   for (int i = 0; i < 10; ++i) frame();
   int frames = 0;
+  rusage used0{};
+  getrusage(RUSAGE_SELF, &used0);
   const uint64_t start = SDL_GetPerformanceCounter();
   for (auto _ : state) {
     frame();
@@ -224,6 +227,13 @@ double TimeFrames(benchmark::State& state, FrameFn frame) {
   }
   const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
   state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
+  // Processor time of all threads (the driver's raster threads too) per frame.
+  rusage used1{};
+  getrusage(RUSAGE_SELF, &used1);
+  auto micros = [](const rusage& r) {
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+  };
+  state.counters["cpu_ms"] = frames ? (micros(used1) - micros(used0)) / 1000.0 / frames : 0;
   return frames ? seconds * 1000.0 / frames : 0;
 }
 
@@ -332,11 +342,14 @@ void BM_Sprites(benchmark::State& state) {
     const float x = static_cast<float>(Next(seed) % static_cast<uint32_t>(w - 48));
     at.emplace_back(x, static_cast<float>(Next(seed) % static_cast<uint32_t>(h - 32)));
   }
+  // The sprites move a pixel every frame, so that no frame is the one shown.
+  int frame = 0;
   g_figures[{w, h}].sprites = TimeFrames(state, [&] {
     engine->Gfx_BeginScene(nullptr);
     engine->Gfx_ClearTarget(0);
+    const float shift = static_cast<float>(++frame % 2);
     for (int i = 0; i < count; ++i) {
-      const float x = at[i].first, y = at[i].second;
+      const float x = at[i].first + shift, y = at[i].second;
       TTovikQuad q;
       q.V[0] = {x, y, 0, 0xFFFFFFFF, 0, 0};
       q.V[1] = {x + 48, y, 0, 0xFFFFFFFF, 1, 0};
