@@ -240,6 +240,13 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   bool Opaque() const { return layout_.opaque; }
   // Every texel's alpha is 0 or fully opaque.
   bool BinaryAlpha() const { return binaryAlpha_; }
+  // A render target drawn into: a source alpha of only 0 and full, blended
+  // or not with alpha that is, leaves it so; a clear of the whole target
+  // starts afresh.
+  void NoteDrawnAlpha(bool binary, bool whole) {
+    if (layout_.opaque) return;
+    binaryAlpha_ = binary && (binaryAlpha_ || whole);
+  }
   // The framebuffer drawing into level 0 (made on first use).
   GLuint Framebuffer() {
     if (!fbo_) {
@@ -726,6 +733,8 @@ class GlDevice : public DeviceBase {
     }
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
+      const uint32_t alpha = color >> 24;
+      TargetTexture(*renderTarget_).NoteDrawnAlpha(alpha == 0 || alpha == 0xFF, whole);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                    (color >> 24) / 255.0f);
@@ -851,6 +860,7 @@ class GlDevice : public DeviceBase {
     ctx_->MakeCurrent();
     BindTarget();
     if (!ApplyState(Draw{type, count, vertices, vertexCount, indices, baseVertex})) return Result::InvalidCall;
+    TargetTexture(*renderTarget_).NoteDrawnAlpha(sourceAlphaBinary_, false);
     GLenum mode = GL_TRIANGLES;
     switch (type) {
       case Primitive::PointList: mode = GL_POINTS; break;
@@ -1175,6 +1185,18 @@ class GlDevice : public DeviceBase {
     return true;
   }
 
+  // Every fragment's alpha is 0 or full: from texels that are (sampled one
+  // each) or opaque, and vertex alphas that are; any stage operation and
+  // blending of such alphas keeps them so.
+  static bool SourceAlphaBinary(const Draw& draw, GlTexture* tex, bool shaded, bool nearest) {
+    if (shaded || (tex && !tex->Opaque() && !(nearest && tex->BinaryAlpha()))) return false;
+    for (uint32_t i = 0; i < draw.vertexCount; ++i) {
+      const uint8_t a = draw.vertices[static_cast<size_t>(i) * kVertexStride + 15];
+      if (a != 0 && a != 0xFF) return false;
+    }
+    return true;
+  }
+
   // Every vertex of the draw is opaque white.
   static bool AllWhite(const Draw& draw) {
     for (uint32_t i = 0; i < draw.vertexCount; ++i) {
@@ -1272,6 +1294,7 @@ class GlDevice : public DeviceBase {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
+    sourceAlphaBinary_ = SourceAlphaBinary(draw, tex, shaded, nearest);
 
     if (GetRenderState(RenderState::AlphaBlendEnable) &&
         !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc))) {
@@ -1312,6 +1335,7 @@ class GlDevice : public DeviceBase {
   bool drawnSincePresent_ = false;  // the window's back buffer holds the frame
   std::vector<Held> held_;
   bool running_ = false;
+  bool sourceAlphaBinary_ = true;  // of the draw ApplyState set up
   // The frame the window shows: its digest, the drawable's size and the
   // window damage count then.
   uint64_t shown_ = 0;
