@@ -615,6 +615,15 @@ class GlDevice : public DeviceBase {
     }
   }
 
+  // A render target's scene ends: while no back-buffer draw waits, what is
+  // held runs now (so that the rasterizer works while the next scene is
+  // built), but for targets that come out as they are.
+  Result EndScene() override {
+    Result r = DeviceBase::EndScene();
+    if (r == Result::Ok && !heldBackBuffer_ && renderTarget_ != backBuffer_) RunHeld(true);
+    return r;
+  }
+
   void SetShortcuts(bool on) override {
     RunHeld(false);
     fastPaths_ = on;
@@ -923,6 +932,7 @@ class GlDevice : public DeviceBase {
 
   void Hold(bool clear, uint32_t flags, uint32_t color, float z, Primitive type, uint32_t count,
             const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices, int baseVertex) {
+    if (renderTarget_ == backBuffer_) heldBackBuffer_ = true;
     Held& h = held_.emplace_back();
     h.clear = clear;
     h.flags = flags;
@@ -937,10 +947,11 @@ class GlDevice : public DeviceBase {
     SaveState(h.state);
   }
 
-  // Runs the held-back clears and draws in their order. At a present
-  // (`atPresent`) those into a target that comes out holding what it holds
-  // now are left out: render targets whose digest is back where it was and
-  // that nothing read meanwhile, and the back buffer when `sameFrame`.
+  // Runs the held-back clears and draws in their order. At a present or the
+  // end of a target's scene (`atPresent`) those into a target that comes out
+  // holding what it holds now are left out: render targets whose digest is
+  // back where it was and that nothing read meanwhile, and the back buffer
+  // when `sameFrame`.
   void RunHeld(bool atPresent, bool sameFrame = false) {
     if (held_.empty() || running_) return;
     running_ = true;
@@ -974,6 +985,7 @@ class GlDevice : public DeviceBase {
       }
     }
     held_.clear();
+    heldBackBuffer_ = false;
     running_ = false;
   }
 
@@ -1334,6 +1346,7 @@ class GlDevice : public DeviceBase {
   bool direct_ = false;             // the back buffer is the window's own
   bool drawnSincePresent_ = false;  // the window's back buffer holds the frame
   std::vector<Held> held_;
+  bool heldBackBuffer_ = false;  // held_ draws into the back buffer
   bool running_ = false;
   bool sourceAlphaBinary_ = true;  // of the draw ApplyState set up
   // The frame the window shows: its digest, the drawable's size and the
