@@ -7,7 +7,10 @@
 //    nothing: the scene's own work;
 //  - Sprites: the engine alone drawing as many textured sprites per frame as
 //    the scene drew, with no scene logic.
-// Prints the scene's own share of the frame both ways. Run with
+// Prints the scene's own share of the frame both ways. The scene's clock
+// advances by the client's frame interval with every frame, so that actors
+// and spells move on as in play; `shown` counts the frames the device showed
+// (a frame equal to the one shown is not drawn again). Run with
 // SDL_VIDEODRIVER=offscreen or under a display.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -35,7 +38,9 @@
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
 #include "client/world/world_host.h"
+#include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/image/image.h"
 #include "platform/gfx/recording_device.h"
 #include "tests/support/demo_world.h"
@@ -121,6 +126,9 @@ class SceneRig {
     plat::fs::SetRoot({});
   }
 
+  // The client draws a frame at most every 31 ms.
+  static constexpr uint32_t kFrameMs = 31;
+
   // Idle actors take a step; spent spells are cast again.
   void Feed() {
     for (int i = 0; i < kActors; ++i) {
@@ -143,6 +151,7 @@ class SceneRig {
 
   // One frame as the main window draws it.
   void Frame(ITovikEngine& engine, TDXDrawCanvas& canvas) {
+    clock_.Advance(kFrameMs);
     Feed();
     PlayScene->UpdateScene();
     auto begin = [&](const std::unique_ptr<TDXRenderTargetTexture>& target) {
@@ -177,6 +186,7 @@ class SceneRig {
   }
 
  private:
+  plat::clock::ManualClock clock_{100000};
   std::unique_ptr<TDXImageTextureFactory> factory_;
   std::unique_ptr<TMagicEffFactory> effects_;
   uint32_t seed_ = 11;
@@ -250,10 +260,14 @@ void BM_Scene(benchmark::State& state) {
   {
     TDXDrawCanvas canvas(nullptr);
     SceneRig rig(&canvas, w, h);
+    int frames = 0;
     g_figures[{w, h}].scene = TimeFrames(state, [&] {
       rig.Frame(*engine, canvas);
       glFinish();
+      ++frames;
     });
+    state.counters["shown"] =
+        frames ? static_cast<double>(plat::gfx::GlFramesShown(*engine->GetDevice())) / frames : 0;
     if (const char* shot = std::getenv("ORV_BENCH_SHOT")) WriteShot(*engine, std::string(shot) + "-" + std::to_string(w) + ".bmp");
   }
   TImageFont::Instance().Clear();
