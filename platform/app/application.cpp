@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/app/event_fire.h"
-#include "platform/gfx/window_damage.h"
 #include "platform/app/sdl_keys.h"
 #include "platform/app/timer.h"
 #include "platform/app/window.h"
 #include "platform/clock/clock.h"
+#include "platform/gfx/window_damage.h"
 #include "platform/text/text.h"
 
 namespace plat::app {
