@@ -1,136 +1,59 @@
 // Packet intake and dispatch of a stream of typical in-game messages (actor
 // walks, turns, hits and chat) into a world of 500 actors, against the
 // codec's bare decode of the same messages: header and body decoded, nothing
-// else. The world finds actors through an id index, as the play scene does.
-// The handlers here stand in for the actor family's rows: they decode their
-// body forms and route to the world the way those rows do.
+// else. The messages go the player's way: the product's dispatcher tables and
+// handlers, the main world's actor router, the play scene's id index and the
+// actors' queues. Only the chat board is left out (the speech lines are
+// counted, not laid out).
+//
+// Unless told otherwise every benchmark is repeated 7 times in a shuffled
+// order and the medians are compared; the program keeps to the core it
+// started on.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/rate_reporter.h"
 #include "client/main/dispatch_host.h"
+#include "client/main/main_services_world.h"
 #include "client/main/message_records.h"
-#include "client/main/play_scene_router.h"
 #include "client/main/server_dispatch.h"
 #include "client/state/client_globals.h"
+#include "client/world/actor_host.h"
 #include "client/world/play_scene.h"
+#include "client/world/world_host.h"
 
 namespace {
 
 constexpr int kActors = 500;
 constexpr int kMessages = 2000;
+constexpr int32_t kPlayerId = 1;
 
-// One actor's last routed message and how many it got (one cache line).
-struct alignas(64) BenchActor {
-  int32_t Id = 0;
-  int32_t LastIdent = 0;
-  int32_t X = 0, Y = 0, Dir = 0;
-  uint32_t State = 0;
-  TFeature Feature{};
-  uint32_t Count = 0;
-  uint32_t SpeechLength = 0;
+int32_t ActorId(int i) { return 100000 + i * 7; }
+
+// The lines the speech handler gives the chat board.
+class ChatCounter final : public IWorldMsgHost {
+ public:
+  void AddChatLine(const std::string&, uint32_t, uint32_t) override { ++Lines; }
+  uint32_t Lines = 0;
 };
 
-// Actors by server id: open addressing over a power-of-two table, as an
-// index of a few hundred live actors wants (no list scan, no node chasing).
-class ActorIndex {
+// The main window as far as these messages need it: the actors through the
+// main world's router (one call into the world, as the main window's host
+// makes), and the chat board.
+class BenchHost final : public IDispatchHost {
  public:
-  void Add(int32_t id, BenchActor* actor) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Place(id, actor);
-  }
-  BenchActor* Find(int32_t id) const {
-    if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(id) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].Actor == nullptr) return nullptr;
-      if (slots_[i].Id == id) return slots_[i].Actor;
-    }
-  }
-
- private:
-  struct Slot {
-    int32_t Id = 0;
-    BenchActor* Actor = nullptr;
-  };
-  static size_t Hash(int32_t id) { return (static_cast<uint32_t>(id) * 2654435769u) >> 7; }
-  void Place(int32_t id, BenchActor* actor) {
-    const size_t mask = slots_.size() - 1;
-    size_t i = Hash(id) & mask;
-    while (slots_[i].Actor != nullptr && slots_[i].Id != id) i = (i + 1) & mask;
-    if (slots_[i].Actor == nullptr) ++count_;
-    slots_[i] = {id, actor};
-  }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    count_ = 0;
-    for (const Slot& s : old) {
-      if (s.Actor != nullptr) Place(s.Id, s.Actor);
-    }
-  }
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
-};
-
-class BenchWorld : public IActorRouter {
- public:
-  BenchWorld() {
-    actors_.resize(kActors);
-    for (int i = 0; i < kActors; ++i) {
-      actors_[i].Id = 100000 + i * 7;
-      index_.Add(actors_[i].Id, &actors_[i]);
-    }
-  }
-  int32_t IdOf(int i) const { return actors_[i].Id; }
-  uint32_t Total() const {
-    uint32_t n = 0;
-    for (const BenchActor& a : actors_) n += a.Count;
-    return n;
-  }
-
-  bool HasActor(int32_t Id) override { return index_.Find(Id) != nullptr; }
-  void SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t, int32_t State,
-               const TFeature& Feature, std::string_view) override {
-    if (BenchActor* a = Find(Id)) {
-      a->LastIdent = Ident;
-      a->X = X;
-      a->Y = Y;
-      a->Dir = Dir;
-      a->State = static_cast<uint32_t>(State);
-      a->Feature = Feature;
-      ++a->Count;
-    }
-  }
-  void QueueMsg(int32_t Id, int32_t Ident, int32_t X, int32_t Y, int32_t Dir, int32_t, int32_t, std::string_view,
-                int32_t, const TFeature&) override {
-    SendMsg(Ident, Id, X, Y, Dir, 0, 0, TFeature{}, {});
-  }
-  void SetSpeech(int32_t Id, const std::string& Text) override {
-    if (BenchActor* a = Find(Id)) {
-      a->SpeechLength = static_cast<uint32_t>(Text.size());
-      ++a->Count;
-    }
-  }
-
- private:
-  BenchActor* Find(int32_t id) { return index_.Find(id); }
-  std::vector<BenchActor> actors_;
-  ActorIndex index_;
-};
-
-// The main window as far as these messages need it: only the world.
-class BenchHost : public IDispatchHost {
- public:
-  BenchWorld world;
-  IActorRouter* router = &world;
-  IActorRouter& Actors() override { return *router; }
+  explicit BenchHost(IMainWorld& world) : world_(world) {}
+  ChatCounter chat;
+  IActorRouter& Actors() override { return *world_.Actors(); }
+  IWorldMsgHost& WorldMsgs() override { return chat; }
   void ClearActionLock() override {}
   void MoveFailed() override {}
   void SetPlayerDigPending() override {}
@@ -160,34 +83,55 @@ class BenchHost : public IDispatchHost {
   std::string NewAccountTypedId() override { return {}; }
   int GameScreenWidth() override { return 1024; }
   void SendGroupPermission(int) override {}
+
+ private:
+  IMainWorld& world_;
 };
 
-// Stand-ins for the actor family's rows: walk (D), turn (D and name tail),
-// hit (no body, queued) and speech (text).
-void RouteWithDescriptor(IDispatchHost& host, const TServerMessage& m) {
-  TActorDescriptor d;
-  DecodeDescriptor(m.Body, d);
-  host.Actors().SendMsg(m.Header.Ident, m.Header.Recog, m.Header.Param, m.Header.Tag, m.Header.Series, 0,
-                        static_cast<int32_t>(d.Status), d.Feature, {});
+TFeature FeatureOf(int race, int look, int hair = 0) {
+  TFeature f{};
+  f.Look = look;
+  f.Kind = race | hair << 16;
+  return f;
 }
-void RouteTurn(IDispatchHost& host, const TServerMessage& m) {
-  TActorDescriptor d;
-  const TNameTail tail = DecodeDescriptorWithName(m.Body, d);
-  host.Actors().SendMsg(m.Header.Ident, m.Header.Recog, m.Header.Param, m.Header.Tag, m.Header.Series, 0,
-                        static_cast<int32_t>(d.Status), d.Feature, tail.Name);
-}
-void RouteHit(IDispatchHost& host, const TServerMessage& m) {
-  host.Actors().QueueMsg(m.Header.Recog, m.Header.Ident, m.Header.Param, m.Header.Tag, m.Header.Series, 0, 0, {}, 0,
-                         TFeature{});
-}
-void RouteSpeech(IDispatchHost& host, const TServerMessage& m) {
-  host.Actors().SetSpeech(m.Header.Recog, DecodeString(m.Body));
-}
-constexpr THandlerBinding kActorStandIns[] = {
-    {SC_ACTOR_WALK, TDispatchPhase::Game, RouteWithDescriptor},
-    {SC_ACTOR_TURN, TDispatchPhase::Game, RouteTurn},
-    {SC_ACTOR_HIT, TDispatchPhase::Game, RouteHit},
-    {SC_ACTOR_SPEECH, TDispatchPhase::Game, RouteSpeech},
+
+// The main world with the play scene in the game: the player, and 500 actors
+// (humans, chickens and slimes) made as the server's first sight of each
+// makes them.
+class GameWorld {
+ public:
+  GameWorld() {
+    PlayScene = std::make_unique<TPlayScene>();
+    const TFeature human = FeatureOf(0, 1 << 16 | 2, 1), chicken = FeatureOf(19, 10), slime = FeatureOf(19, 20);
+    PlayScene->SendMsg(50, kPlayerId, 50, 50, 4, 0, 0, human, "");
+    PlayerActor->Name = "勇士";
+    for (int i = 0; i < kActors; ++i) {
+      const TFeature f = i % 3 == 0 ? human : i % 3 == 1 ? chicken : slime;
+      PlayScene->SendMsg(10, ActorId(i), 40 + i % 20, 40 + i / 20, i % 8, 0, 0, f, "");
+    }
+    Drain();
+  }
+  ~GameWorld() {
+    PlayScene.reset();
+    RemovedActors.clear();
+    PlayerActor = HeroActor = FocusActor = MagicTarget = nullptr;
+  }
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  // Empties every actor's queue (the frame's work); the messages it held.
+  uint32_t Drain() {
+    uint32_t n = 0;
+    for (const auto& actor : PlayScene->Actors) {
+      while (actor->PopMsg(drained_)) ++n;
+    }
+    return n;
+  }
+
+  TMainWorld world;
+
+ private:
+  TChrMsg drained_;
 };
 
 // The message stream: 40% walks, 20% turns (a third with a name tail),
@@ -197,7 +141,7 @@ struct Stream {
   std::vector<std::string> packets;  // the same, cut
 };
 
-Stream MakeStream(const BenchWorld& world) {
+Stream MakeStream() {
   Stream s;
   uint32_t x = 0x2468ACE1;
   auto next = [&x] {
@@ -205,7 +149,7 @@ Stream MakeStream(const BenchWorld& world) {
     return x >> 8;
   };
   for (int i = 0; i < kMessages; ++i) {
-    const int32_t id = world.IdOf(static_cast<int>(next() % kActors));
+    const int32_t id = ActorId(static_cast<int>(next() % kActors));
     const uint32_t kind = next() % 100;
     TActorDescriptor d{};
     d.Status = next();
@@ -235,8 +179,7 @@ Stream MakeStream(const BenchWorld& world) {
 
 // The codec alone: every header, and every body in its form.
 void BareDecode(benchmark::State& state) {
-  BenchWorld world;
-  const Stream s = MakeStream(world);
+  const Stream s = MakeStream();
   for (auto _ : state) {
     for (const std::string& p : s.packets) {
       const std::string_view v(p);
@@ -260,40 +203,37 @@ void BareDecode(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
 }
 
-// The product's bindings with the actor stand-ins.
-std::vector<std::span<const THandlerBinding>> BenchBindings() {
-  auto lists = ProductHandlerBindings();
-  lists.push_back(kActorStandIns);
-  return lists;
-}
-
-// In the game phase: the player exists while a benchmark runs.
-struct InGame {
-  InGame() { PlayerActor = reinterpret_cast<TActor*>(player); }
-  ~InGame() { PlayerActor = nullptr; }
-  alignas(16) unsigned char player[16] = {};
-};
-
-// Received text through the intake timer and the dispatcher into the world.
-void IntakeAndDispatch(benchmark::State& state) {
-  InGame game;
-  BenchHost host;
-  const Stream s = MakeStream(host.world);
-  TServerIntake server(host, BenchBindings());
-  for (auto _ : state) {
-    server.Intake.Receive(s.text);
-    server.Timer1Timer();
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
-  if (host.world.Total() != static_cast<uint32_t>(state.iterations()) * kMessages) {
+// Every message reached its actor (queued, or its speech shown and sent to
+// the chat board).
+void CheckDelivered(benchmark::State& state, uint64_t delivered) {
+  if (delivered != static_cast<uint64_t>(state.iterations()) * kMessages) {
     state.SkipWithError("a message did not reach its actor");
   }
 }
 
+// Received text through the intake timer and the product's dispatcher into
+// the play scene's actors. The actors' queues are emptied between runs, off
+// the clock.
+void IntakeAndDispatch(benchmark::State& state) {
+  GameWorld game;
+  BenchHost host(game.world);
+  const Stream s = MakeStream();
+  TServerIntake server(host);
+  uint64_t delivered = 0;
+  for (auto _ : state) {
+    server.Intake.Receive(s.text);
+    server.Timer1Timer();
+    state.PauseTiming();
+    delivered += game.Drain();
+    state.ResumeTiming();
+  }
+  CheckDelivered(state, delivered + host.chat.Lines);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+}
+
 // The two halves apart: cutting alone, and dispatch of packets already cut.
 void IntakeOnly(benchmark::State& state) {
-  BenchWorld world;
-  const Stream s = MakeStream(world);
+  const Stream s = MakeStream();
   TPacketIntake intake;
   size_t n = 0;
   for (auto _ : state) {
@@ -304,37 +244,18 @@ void IntakeOnly(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
 }
 void DispatchOnly(benchmark::State& state) {
-  InGame game;
-  BenchHost host;
-  const Stream s = MakeStream(host.world);
-  TServerDispatcher d(host, BenchBindings());
+  GameWorld game;
+  BenchHost host(game.world);
+  const Stream s = MakeStream();
+  TServerDispatcher d(host);
+  uint64_t delivered = 0;
   for (auto _ : state) {
     for (const std::string& p : s.packets) d.DecodeMessagePacket(p);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
-}
-// The same into the play scene's own actors (500 humans found through its id
-// index): adds what queuing a message on an actor costs in the world.
-void IntakeAndDispatchPlayScene(benchmark::State& state) {
-  InGame game;
-  BenchHost host;
-  TPlayScene scene;
-  for (int i = 0; i < kActors; ++i) scene.NewActor(host.world.IdOf(i), 10, 10, 0, TFeature{}, 0);
-  TPlaySceneRouter router(scene);
-  host.router = &router;
-  const Stream s = MakeStream(host.world);
-  TServerIntake server(host, BenchBindings());
-  TChrMsg drained;
-  for (auto _ : state) {
-    server.Intake.Receive(s.text);
-    server.Timer1Timer();
     state.PauseTiming();
-    for (const auto& actor : scene.Actors) {
-      while (actor->PopMsg(drained)) {
-      }
-    }
+    delivered += game.Drain();
     state.ResumeTiming();
   }
+  CheckDelivered(state, delivered + host.chat.Lines);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
 }
 
@@ -342,7 +263,6 @@ BENCHMARK(IntakeOnly);
 BENCHMARK(DispatchOnly);
 BENCHMARK(BareDecode);
 BENCHMARK(IntakeAndDispatch);
-BENCHMARK(IntakeAndDispatchPlayScene);
 
 // Prints the cost per message of intake and dispatch over the bare decode.
 // With repetitions the medians are compared, else the single runs.
@@ -353,15 +273,37 @@ void PrintRatio(const std::map<std::string, double>& rates) {
   if (bare == rates.end() || full == rates.end() || full->second <= 0) return;
   std::printf("\nCost per message, intake and dispatch over bare decode: %.2fx (target at most 1.30x)\n",
               bare->second / full->second);
-  const auto world = rates.find(medians ? "IntakeAndDispatchPlayScene_median" : "IntakeAndDispatchPlayScene");
-  if (world != rates.end() && world->second > 0) {
-    std::printf("The same into the play scene's actor queues: %.2fx\n", bare->second / world->second);
-  }
+}
+
+// Keeps the program on the core it runs on, unless it is kept to one already.
+void StayOnThisCore() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) != 0 || CPU_COUNT(&set) == 1) return;
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof(set), &set);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  StayOnThisCore();
+  std::vector<char*> args(argv, argv + argc);
+  const auto given = [&](const std::string& flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  std::string repetitions = "--benchmark_repetitions=7";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+  if (!given("--benchmark_report_aggregates_only")) args.push_back(aggregates.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
   bench_support::RateReporter reporter("items_per_second");
-  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatio(reporter.Rates()); });
+  return bench_support::RunBenchmarks(count, args.data(), reporter, [&] { PrintRatio(reporter.Rates()); });
 }

@@ -72,7 +72,14 @@ class TImageFont {
 
   int TextWidth(const std::string& S);
   int TextHeight(const std::string& S);
-  std::shared_ptr<plat::font::Font> CurrentFont() { return OpenFont(CanvasFont); }
+  // The font of CanvasFont, kept while CanvasFont stays the same.
+  std::shared_ptr<plat::font::Font> CurrentFont() {
+    if (!openFont_ || !(openSpec_ == CanvasFont)) {
+      openFont_ = OpenFont(CanvasFont);
+      openSpec_ = CanvasFont;
+    }
+    return openFont_;
+  }
 
   void Purge();
   void PurgeTextCache() { PurgeCache(TextCache, TextPurgeTick); }
@@ -80,6 +87,8 @@ class TImageFont {
   void Clear();
 
  private:
+  TFontSpec openSpec_;
+  std::shared_ptr<plat::font::Font> openFont_;
   TDXTexture* Find(std::vector<TFontText>& Cache, const std::string& S, const bool* Outlined, int TextColor,
                    int OutlineColor);
   static void PurgeCache(std::vector<TFontText>& Cache, uint32_t& Tick);

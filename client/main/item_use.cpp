@@ -112,6 +112,9 @@ void TfrmMain::EatItem(int Index) {
     }
     EatTick = now;
     if (item.Def.Kind == 48) {
+      // The box waits in its window; the hand is empty, so a click on the
+      // closed box with nothing held can give it back.
+      EmptyItem(HeldItem);
       if (Services.Input) Services.Input->ShowTreasureBox();
       return;
     }

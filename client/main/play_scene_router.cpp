@@ -13,14 +13,14 @@ bool TPlaySceneRouter::HasActor(int32_t Id) {
 
 void TPlaySceneRouter::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra,
                                int32_t State, const TFeature& Feature, std::string_view Text) {
-  if (TPlayScene* scene = Scene()) scene->SendMsg(Ident, Id, X, Y, Dir, Extra, State, Feature, std::string(Text));
+  if (TPlayScene* scene = Scene()) scene->SendMsg(Ident, Id, X, Y, Dir, Extra, State, Feature, Text);
 }
 
 void TPlaySceneRouter::QueueMsg(int32_t Id, int32_t Ident, int32_t X, int32_t Y, int32_t Dir, int32_t Extra,
                                 int32_t State, std::string_view Saying, int32_t Sound, const TFeature& Feature) {
   TPlayScene* scene = Scene();
   if (TActor* actor = scene != nullptr ? scene->FindActor(Id) : nullptr) {
-    actor->QueueMsg(Ident, X, Y, Dir, Extra, State, std::string(Saying), Sound, Feature);
+    actor->QueueMsg(Ident, X, Y, Dir, Extra, State, Saying, Sound, Feature);
   }
 }
 

@@ -96,24 +96,34 @@ TActor::~TActor() {
 
 bool TActor::IsPlayer() const { return this == PlayerActor; }
 
-void TActor::QueueMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, const std::string& Saying,
+void TActor::QueueMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
                       int Sound, const TFeature& Feature_, std::unique_ptr<TSpellRecord> Spell_) {
-  auto msg = std::make_unique<TChrMsg>();
+  std::lock_guard lock(Queue);
+  std::unique_ptr<TChrMsg> msg;
+  if (SpareMsgs.empty()) {
+    msg = std::make_unique<TChrMsg>();
+  } else {
+    msg = std::move(SpareMsgs.back());
+    SpareMsgs.pop_back();
+  }
   msg->Ident = Ident;
   msg->X = X_;
   msg->Y = Y_;
   msg->Dir = Dir_;
   msg->Extra = Extra;
   msg->State = State_;
-  msg->Saying = Saying;
+  if (Saying.empty()) {
+    msg->Saying.clear();
+  } else {
+    msg->Saying.assign(Saying);
+  }
   msg->Sound = Sound;
   msg->Feature = Feature_;
   msg->Spell = std::move(Spell_);
-  std::lock_guard lock(Queue);
   Queue.Add(std::move(msg));
 }
 
-void TActor::ReplaceMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, const std::string& Saying,
+void TActor::ReplaceMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
                         int Sound, const TFeature& Feature_, std::unique_ptr<TSpellRecord> Spell_) {
   {
     std::lock_guard lock(Queue);
@@ -133,8 +143,14 @@ void TActor::DropClientMsgs() {
 bool TActor::PopMsg(TChrMsg& Msg) {
   std::lock_guard lock(Queue);
   if (Queue.Count() == 0) return false;
-  Msg = std::move(*Queue[0]);
+  std::unique_ptr<TChrMsg> box = std::move(Queue[0]);
   Queue.Delete(0);
+  Msg = std::move(*box);
+  if (SpareMsgs.size() < kSpareMsgs) {
+    box->Saying.clear();
+    box->Spell.reset();
+    SpareMsgs.push_back(std::move(box));
+  }
   return true;
 }
 
@@ -307,27 +323,41 @@ int TActor::CanWalkAfterSpell() const { return TicksElapsed(SpellLaunchTick) < S
 int TActor::HealthAllowsRun(const TActor* Actor) { return Actor && Actor->Stats.HP > 9 ? 1 : -1; }
 
 void TActor::SetSpeech(const std::string& Text) {
+  // The text is read in place while the lines are written: one of the lines
+  // given again is copied first.
+  for (const std::string& line : SpeechLines) {
+    if (&line == &Text) {
+      const std::string copy = Text;
+      SetSpeech(copy);
+      return;
+    }
+  }
   SpeechTick = Now();
   SpeechLineCount = 0;
   // Links {key=value} show as [key].
-  std::string text = Text, out;
-  auto hasMarkup = [&] {
-    return !text.empty() && text.find('{') != std::string::npos && text.find('}') != std::string::npos &&
-           text.find('=') != std::string::npos;
+  auto hasMarkup = [](std::string_view s) {
+    return !s.empty() && s.find('{') != std::string::npos && s.find('}') != std::string::npos &&
+           s.find('=') != std::string::npos;
   };
-  while (hasMarkup()) {
-    if (text[0] != '{') {
-      std::string prefix;
-      text = "{" + SplitToken(text, prefix, "{");
-      out += prefix;
+  std::string shown;
+  std::string_view text = Text;
+  if (hasMarkup(Text)) {
+    std::string rest = Text, out;
+    while (hasMarkup(rest)) {
+      if (rest[0] != '{') {
+        std::string prefix;
+        rest = "{" + SplitToken(rest, prefix, "{");
+        out += prefix;
+      }
+      std::string inner;
+      rest = CaptureBetween(rest, '{', '}', inner);
+      const size_t eq = inner.find('=');
+      const std::string key = inner.substr(0, eq);
+      if (!key.empty()) out += "[" + key + "]";
     }
-    std::string inner;
-    text = CaptureBetween(text, '{', '}', inner);
-    const size_t eq = inner.find('=');
-    const std::string key = inner.substr(0, eq);
-    if (!key.empty()) out += "[" + key + "]";
+    shown = out + rest;
+    text = shown;
   }
-  text = out + text;
 
   // The width of the growing line. Where every character of the text
   // decodes on its own (no byte replaced), one conversion gives them all and
@@ -343,17 +373,17 @@ void TActor::SetSpeech(const std::string& Text) {
     additive = chars.size() == count && chars.find(U'\uFFFD') == std::u32string::npos;
   }
   auto width = [&](size_t from, size_t to) {
-    return font ? font->Measure(std::string_view(text).substr(from, to - from)).cx : 0;
+    return font ? font->Measure(text.substr(from, to - from)).cx : 0;
   };
   size_t lineStart = 0, i = 0, piece = 0;
   int lineWidth = 0;
   while (i < text.size() && SpeechLineCount < 5) {
     i += step(i);
-    const int w = additive ? lineWidth + font->Measure(std::u32string_view(&chars[piece], 1)).cx : width(lineStart, i);
+    const int w = additive ? lineWidth + font->Advance(chars[piece]) : width(lineStart, i);
     ++piece;
     lineWidth = w;
     if (w > 150) {
-      SpeechLines[SpeechLineCount] = text.substr(lineStart, i - lineStart);
+      SpeechLines[SpeechLineCount].assign(text.substr(lineStart, i - lineStart));
       SpeechWidths[SpeechLineCount] = w;
       ++SpeechLineCount;
       lineStart = i;
@@ -361,7 +391,7 @@ void TActor::SetSpeech(const std::string& Text) {
     }
   }
   if (lineStart < text.size() && SpeechLineCount < 5) {
-    SpeechLines[SpeechLineCount] = text.substr(lineStart);
+    SpeechLines[SpeechLineCount].assign(text.substr(lineStart));
     SpeechWidths[SpeechLineCount] = additive ? lineWidth : width(lineStart, text.size());
     ++SpeechLineCount;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/state/char_stats.h"
@@ -224,6 +225,10 @@ class TActor {
   bool SpecialPose = false;
   // Queued messages in arrival order; the actor owns them.
   TGList<std::unique_ptr<TChrMsg>> Queue;
+  // Boxes of popped messages kept for the next ones (QueueMsg and PopMsg
+  // only, under Queue's lock); beside Queue, which they go with.
+  static constexpr size_t kSpareMsgs = 8;
+  std::vector<std::unique_ptr<TChrMsg>> SpareMsgs;
   TChrMsg LastClientMsg;  // the player's last mapped client message
   TFeatureEffects FeatureEffects;
 
@@ -279,9 +284,9 @@ class TActor {
   virtual void DrawLight(TDXTexture* Surface, int X, int Y, int Kind);
 
   // The queue. The spell record of a cast goes with the message.
-  void QueueMsg(int Ident, int X, int Y, int Dir, int Extra, int State, const std::string& Saying, int Sound,
+  void QueueMsg(int Ident, int X, int Y, int Dir, int Extra, int State, std::string_view Saying, int Sound,
                 const TFeature& Feature, std::unique_ptr<TSpellRecord> Spell = nullptr);
-  void ReplaceMsg(int Ident, int X, int Y, int Dir, int Extra, int State, const std::string& Saying, int Sound,
+  void ReplaceMsg(int Ident, int X, int Y, int Dir, int Extra, int State, std::string_view Saying, int Sound,
                   const TFeature& Feature, std::unique_ptr<TSpellRecord> Spell = nullptr);
   void DropClientMsgs();
   bool PopMsg(TChrMsg& Msg);

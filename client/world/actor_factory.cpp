@@ -137,7 +137,7 @@ bool IsFirstSightIdent(int32_t Ident) {
 }  // namespace
 
 void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
-                         const TFeature& Feature, const std::string& Saying) {
+                         const TFeature& Feature, std::string_view Saying) {
   try {
     const int32_t light = (Dir >> 8) & 0xFF;
     // The actor of Id, else a new one lit by the direction word, which
@@ -162,7 +162,7 @@ void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_
         return;
       case 51:    // SC_MAP_ENTER
       case 634: {  // SC_MAP_CHANGE
-        if (GameMap) GameMap->LoadMap(Saying, X, Y);
+        if (GameMap) GameMap->LoadMap(std::string(Saying), X, Y);
         if (WorldWindow) WorldWindow->RefreshMiniMap();
         if (Ident == 51 && PlayerActor) {
           PlayerActor->X = PlayerActor->DrawX = X;

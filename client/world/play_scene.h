@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -146,7 +147,7 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // --- Factory and message routing (actor_factory.cpp)
   TActor* NewActor(int32_t Id, uint16_t X, int32_t Y, uint8_t Dir, const TFeature& Feature, int32_t State);
   void SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
-               const TFeature& Feature, const std::string& Saying);
+               const TFeature& Feature, std::string_view Saying);
 
   // --- What the actors ask of the scene beyond the above.
   void NewMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY, int32_t TargetId,
@@ -226,12 +227,12 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
     int32_t Id = 0;
     TActor* Actor = nullptr;
   };
-  static size_t FoundSlot(int32_t Id) { return (static_cast<uint32_t>(Id) * 2654435769u) >> 22; }
+  static size_t FoundSlot(int32_t Id) { return (static_cast<uint32_t>(Id) * 2654435769u) >> 20; }
   void ForgetFound(int32_t Id) {
     TFoundId& slot = found_[FoundSlot(Id)];
     if (slot.Id == Id) slot.Actor = nullptr;
   }
-  std::array<TFoundId, 1024> found_{};
+  std::array<TFoundId, 4096> found_{};
 };
 
 extern std::unique_ptr<TPlayScene> PlayScene;

@@ -10,6 +10,9 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -216,6 +219,10 @@ struct FallbackFace {
 
 struct Font::Cache {
   std::unordered_map<char32_t, Glyph> glyphs;
+  // The advances of the basic plane's glyphs looked up so far, 256 to a
+  // page (kNoAdvance: not yet), so that measuring is an index per character.
+  static constexpr int32_t kNoAdvance = INT32_MIN;
+  std::array<std::unique_ptr<int32_t[]>, 256> advancePages;
   bool fallbacksListed = false;
   std::vector<FallbackFace> fallbacks;
 };
@@ -368,13 +375,23 @@ const Font::Glyph& Font::Rendered(char32_t c) const {
   return g;
 }
 
-int Font::Advance(char32_t c) const { return GlyphOf(c).advance; }
+int Font::Advance(char32_t c) const {
+  if (c > 0xFFFF) return GlyphOf(c).advance;
+  std::unique_ptr<int32_t[]>& page = cache_->advancePages[c >> 8];
+  if (!page) {
+    page = std::make_unique<int32_t[]>(256);
+    std::fill_n(page.get(), 256, Cache::kNoAdvance);
+  }
+  int32_t& advance = page[c & 0xFF];
+  if (advance == Cache::kNoAdvance) advance = GlyphOf(c).advance;
+  return advance;
+}
 
 Extent Font::Measure(std::string_view gbk) const { return Measure(text::GbkToUtf32(gbk)); }
 
 Extent Font::Measure(std::u32string_view text) const {
   Extent e{0, Height()};
-  for (char32_t c : text) e.cx += GlyphOf(c).advance;
+  for (char32_t c : text) e.cx += Advance(c);
   return e;
 }
 

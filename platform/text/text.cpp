@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace plat::text {
@@ -113,6 +115,65 @@ std::string Convert(const Converter& converter, std::string_view in, std::string
   return out;
 }
 
+// The code point of each GBK byte below 0x80 and of each two-byte code led
+// by 0x80 or above, learnt from iconv on first sight and shared by every
+// thread: 0 not known yet, kBadCode no single character, else the code point
+// plus one.
+constexpr std::uint32_t kBadCode = 0xFFFFFFFFu;
+std::atomic<std::uint32_t> g_gbkSingles[0x80];
+std::atomic<std::uint32_t> g_gbkPairs[0x80 * 0x100];
+
+// The one character `bytes` decode to through iconv, as stored in the
+// tables; kBadCode when they do not decode to exactly one character.
+std::uint32_t LearnGbkCode(const Converter& converter, const char* bytes, std::size_t size) {
+  iconv_t cd = converter.Get();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(bytes);
+  std::size_t srcLeft = size;
+  unsigned char out[8];
+  char* dst = reinterpret_cast<char*>(out);
+  std::size_t dstLeft = sizeof out;
+  const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  if (r == static_cast<std::size_t>(-1) || srcLeft != 0 || sizeof out - dstLeft != 4) return kBadCode;
+  const std::uint32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+  return c == kBadCode ? kBadCode : c + 1;
+}
+
+// GBK text as code points through the tables; false (out unspecified) when
+// a byte or pair does not decode to one character on its own, which the
+// whole-text conversion then handles.
+bool GbkToUtf32ByTable(std::string_view gbk, std::u32string& out) {
+  std::optional<Converter> converter;
+  const auto learn = [&](std::atomic<std::uint32_t>& slot, const char* bytes, std::size_t size) {
+    std::uint32_t code = slot.load(std::memory_order_relaxed);
+    if (code == 0) {
+      if (!converter) converter.emplace(kGbkToUtf32);
+      code = LearnGbkCode(*converter, bytes, size);
+      slot.store(code, std::memory_order_relaxed);
+    }
+    return code;
+  };
+  out.resize(gbk.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < gbk.size();) {
+    const auto b = static_cast<unsigned char>(gbk[i]);
+    std::uint32_t code;
+    if (b < 0x80) {
+      code = learn(g_gbkSingles[b], gbk.data() + i, 1);
+      ++i;
+    } else {
+      if (i + 1 >= gbk.size()) return false;
+      const auto t = static_cast<unsigned char>(gbk[i + 1]);
+      code = learn(g_gbkPairs[(b - 0x80) << 8 | t], gbk.data() + i, 2);
+      i += 2;
+    }
+    if (code == kBadCode) return false;
+    out[n++] = static_cast<char32_t>(code - 1);
+  }
+  out.resize(n);
+  return true;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -126,6 +187,8 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 std::u32string GbkToUtf32(std::string_view gbk) {
+  std::u32string decoded;
+  if (GbkToUtf32ByTable(gbk, decoded)) return decoded;
   const Converter converter(kGbkToUtf32);
   std::string raw = Convert(converter, gbk, std::string("\xFD\xFF\x00\x00", 4), SkipOneByte);
   std::u32string out(raw.size() / 4, U'\0');

@@ -2,7 +2,7 @@
 // the demo character moves and merges items in the bag, binds a skill to a
 // key, puts a ring into the zodiac window, refines a blade, brings and feeds
 // the pet, opens the auction, sells to the shopkeeper, plays the drinking
-// game, lets the assistant pick up the candle and is given a treasure box.
+// game, lets the assistant pick up the candle and opens a treasure box.
 // Each step checks what the game gate recorded and what the screen shows.
 
 #include "tests/e2e/session_fixture.h"
@@ -18,6 +18,7 @@ using namespace test_support::demo;
 enum : uint16_t {
   kEquip = 1003, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
   kDaysItems = 20204, kStackMerge = 20213, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
+  kBoxOpen = 20029, kBoxSpin = 20030, kBoxTake = 20033,
 };
 
 // Places of the client's screen with the demo character at his first cell.
@@ -26,6 +27,8 @@ const xtest::Rect kBagFirstCell{24, 92, 36, 36};
 const xtest::Rect kBagRow2Col6{214, 130, 36, 36};
 const xtest::Rect kBeltSixth{611, 587, 32, 32};
 const xtest::Rect kBoxCell{176, 92, 36, 36};  // the bag's first row, fifth cell: free once the hat is sold
+const xtest::Rect kClosedBox{387, 333, 180, 150};
+const xtest::Rect kPrizeRow{412, 295, 200, 30};  // the ring's top row, above the closed box
 const xtest::Rect kKeyDialog{326, 295, 372, 179};
 const xtest::Rect kZodiacWindow{465, 55, 262, 282};
 const xtest::Rect kZodiacFirstSlot{508, 162, 36, 36};
@@ -54,11 +57,15 @@ constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kFistX = 589, kFistY = 310, kThrowX = 594, kThrowY = 348, kDrinkCloseX = 611, kDrinkCloseY = 92;
 constexpr int kAssistantItemsTabX = 363, kAssistantTabY = 247, kPickAllX = 619, kPickAllY = 478;
 constexpr int kAssistantCloseX = 727, kAssistantCloseY = 240, kOneWestX = 465, kOneWestY = 304;
+constexpr int kClosedBoxX = 477, kClosedBoxY = 420, kBoxStartX = 514, kBoxStartY = 464;
+constexpr int kThirdPrizeX = 562, kThirdPrizeY = 322;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
+// The gold of the treasure box's frames.
+bool Gold(int r, int g, int b) { return r > 200 && g > 170 && g < 215 && b > 70 && b < 110; }
 
 TEST_F(SessionX11, PlaysTheFeatureWindows) {
   auto launcher = StartLauncher();
@@ -263,6 +270,45 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_GT(Changed(before, shot(), kBeltSixth), 200) << "its key on the belt";
   pause(1500);
   Screenshot(client, "feature_treasure_box");
+  // A double click on the box shows it closed; the key from the belt opens
+  // it; "重试" runs the light, which stops on the third prize, taken by a
+  // double click.
+  before = shot();
+  DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
+  EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box";
+  Screenshot(client, "feature_box_closed");
+  // A click on it with nothing in the hand puts it back; shown again.
+  before = shot();
+  PressAt(client, kClosedBoxX, kClosedBoxY);
+  EXPECT_TRUE(grew(before, kBoxCell)) << "the box back in the bag";
+  before = shot();
+  DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
+  EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box again";
+  PressAt(client, kBeltSixthX, kBeltY);
+  pause(500);
+  PressAt(client, kClosedBoxX, kClosedBoxY);
+  const auto open = Next(Gate::Game, kBoxOpen, 0, 20);
+  ASSERT_TRUE(open) << "the box is opened with its key";
+  EXPECT_EQ(open->header.Recog, kBoxId);
+  EXPECT_EQ(open->text, std::to_string(kBoxKeyId));
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kPrizeRow, Gold) > 200; }, 20)) << "the ring of prizes";
+  pause(1000);
+  Screenshot(client, "feature_box_open");
+  PressAt(client, kBoxStartX, kBoxStartY);
+  ASSERT_TRUE(Next(Gate::Game, kBoxSpin, 0, 20)) << "the light is started";
+  // The light runs nine laps (a double click while it runs is not taken).
+  before = shot();
+  pause(6000);
+  std::optional<GateServer::Received> take;
+  for (int tries = 0; tries < 10 && !take; ++tries) {
+    xtest::Xdo("mousemove_relative 0 30");  // (a synchronous move waits until the pointer moves)
+    DoubleClickAt(client, kThirdPrizeX, kThirdPrizeY);
+    take = Next(Gate::Game, kBoxTake, 0, 2);
+  }
+  ASSERT_TRUE(take) << "the prize under the light is taken";
+  EXPECT_EQ(take->header.Recog, 1);
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 20)) << "the sword in the bag";
+  Screenshot(client, "feature_box_prize");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

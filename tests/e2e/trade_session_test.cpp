@@ -1,10 +1,13 @@
 // A session through the trade windows, on a real X server with real input:
 // the demo character takes off his robe through the state window, trades
 // with the pedlar, buys from the pedlar's stall and from the consignment
-// broker, buys in the shop and opens the friend and quest windows. Each step
-// checks what the game gate recorded and what the screen shows.
+// broker, consigns his helmet through the broker and withdraws it, buys in
+// the shop and opens the friend and quest windows. Each step checks what the
+// game gate recorded and what the screen shows.
 
 #include "tests/e2e/session_fixture.h"
+
+#include "platform/text/text.h"
 
 namespace {
 
@@ -14,7 +17,8 @@ using namespace test_support::demo;
 // Client idents the game gate records.
 enum : uint16_t {
   kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
-  kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffBuy = 23026,
+  kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffAdd = 23002,
+  kSellOffDel = 23007, kSellOffEnd = 23015, kSellOffListCancel = 23024, kSellOffBuy = 23026,
 };
 
 // Places of the client's screen with the demo character at his first cell.
@@ -28,6 +32,11 @@ const xtest::Rect kStallView{252, 18, 280, 313};
 const xtest::Rect kStallFirstWare{294, 121, 40, 40};
 const xtest::Rect kDialog{0, 0, 416, 176};
 const xtest::Rect kSellOffList{0, 176, 304, 215};
+const xtest::Rect kSellOffWindow{814, 0, 208, 200};
+const xtest::Rect kSellOffFirstCell{826, 29, 34, 28};
+const xtest::Rect kBagRingCell{24, 92, 36, 36};         // the bag's first row, first cell
+const xtest::Rect kBagHelmetCell{62, 92, 36, 36};       // the bag's first row, second cell
+const xtest::Rect kMovedBagHelmetCell{502, 22, 36, 36};  // the same with the bag beside the dialog
 const xtest::Rect kShop{0, 0, 628, 404};
 const xtest::Rect kFriendWindow{160, 120, 208, 284};
 const xtest::Rect kQuestWindow{690, 5, 330, 385};
@@ -42,17 +51,24 @@ constexpr int kFirstWareX = 314, kFirstWareY = 141, kStallBuyX = 460, kStallBuyY
 constexpr int kPromptOkX = 540, kPromptOkY = 437, kNoticeOkX = 650, kNoticeOkY = 437;
 constexpr int kOffersLinkX = 105, kOffersLinkY = 42, kSellOffBuyX = 216, kSellOffBuyY = 367;
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
+constexpr int kSellOffLinkX = 40, kSellOffLinkY = 42, kMineLinkX = 40, kMineLinkY = 58;
+constexpr int kBagRingX = 42, kBagRingY = 110, kBagHelmetX = 80, kBagHelmetY = 110, kSellOffCellX = 843, kSellOffCellY = 43;
+constexpr int kBuyerNameX = 951, kBuyerNameY = 119, kPriceX = 925, kPriceY = 149, kSellOffOkX = 925, kSellOffOkY = 179;
+constexpr int kListCancelX = 70, kListCancelY = 368;
 constexpr int kShopGoodsX = 372, kShopGoodsY = 85, kShopBuyX = 357, kShopCloseX = 473, kShopButtonsY = 374;
 constexpr int kQuestCloseX = 960, kQuestCloseY = 363;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The yellow of the ring's badge.
+bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The blue of the robe and the steel of the swords.
 bool RobeBlue(int r, int g, int b) { return b > 150 && r < 90 && g < 120; }
 
 TEST_F(SessionX11, TradesInTheVillage) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
+  ASSERT_TRUE(xtest::MapKeys(plat::text::GbkToUtf8(kTraderName)));
   const std::string client = EnterTheVillage();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
@@ -143,6 +159,80 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kSellOffBuyX, kSellOffBuyY);
   ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
   EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
+  // The player's own consignment through the same dialog: the helmet goes
+  // onto the seller's grid (the ring too, and back) for the pedlar at 88
+  // yuanbao and is handed over; the broker's list of it shows it, and its
+  // Cancel brings it back.
+  const std::size_t selects = count(kNpcSelect);
+  PressAt(client, kSellOffLinkX, kSellOffLinkY);
+  const auto sellOff = Next(Gate::Game, kNpcSelect, selects, 20);
+  ASSERT_TRUE(sellOff);
+  EXPECT_EQ(sellOff->text, "@selloff");
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffWindow) && panel(kBagWindow); }, 20)) << "the seller's window";
+  pause(500);
+  const xtest::Shot withHelmet = shot();
+  PressAt(client, kBagHelmetX, kBagHelmetY);
+  pause(500);
+  PressAt(client, kSellOffCellX, kSellOffCellY);
+  const auto added = Next(Gate::Game, kSellOffAdd, 0, 20);
+  ASSERT_TRUE(added) << "the helmet goes onto the grid";
+  EXPECT_EQ(added->header.Recog, kHelmetId);
+  EXPECT_EQ(added->text, "青铜头盔");
+  EXPECT_TRUE(Eventually([&] { return Changed(withHelmet, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
+  // The ring joins it and is taken back onto the bag.
+  PressAt(client, kBagRingX, kBagRingY);
+  pause(500);
+  PressAt(client, kSellOffCellX + 38, kSellOffCellY);
+  const auto ring = Next(Gate::Game, kSellOffAdd, 1, 20);
+  ASSERT_TRUE(ring) << "the ring goes onto the grid";
+  EXPECT_EQ(ring->header.Recog, kRingId);
+  pause(1000);
+  PressAt(client, kSellOffCellX + 38, kSellOffCellY);
+  pause(500);
+  PressAt(client, kBagRingX, kBagRingY);
+  const auto back = Next(Gate::Game, kSellOffDel, 0, 20);
+  ASSERT_TRUE(back) << "the ring is taken back";
+  EXPECT_EQ(back->header.Recog, kRingId);
+  EXPECT_EQ(back->text, "铁戒指");
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 20)) << "the ring in its cell";
+  PressAt(client, kBuyerNameX, kBuyerNameY);
+  pause(1000);
+  Type(plat::text::GbkToUtf8(kTraderName));
+  Key("Return");
+  pause(500);
+  PressAt(client, kPriceX, kPriceY);
+  pause(1000);
+  Type("88");
+  Key("Return");
+  pause(1000);
+  const xtest::Shot filled = Screenshot(client, "trade_consignment_filled");
+  PressAt(client, kSellOffOkX, kSellOffOkY);
+  const auto handed = Next(Gate::Game, kSellOffEnd, 0, 20);
+  ASSERT_TRUE(handed) << "the consignment is handed over";
+  EXPECT_EQ(handed->header.Recog, 88);
+  EXPECT_EQ(handed->header.Param, 0) << "no diamonds";
+  EXPECT_EQ(handed->header.Tag, 0xFFFF);
+  EXPECT_EQ(handed->text, kTraderName);
+  EXPECT_TRUE(Eventually([&] { return Changed(filled, shot(), kSellOffFirstCell) > 200; }, 20)) << "the grid empties";
+  pause(500);
+  EXPECT_GT(Changed(withHelmet, shot(), kBagHelmetCell), 200) << "the broker keeps the helmet";
+  const std::size_t clicks = count(kNpcClick);
+  PressAt(client, kBrokerX, kBrokerY);
+  ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker again";
+  pause(1000);
+  PressAt(client, kMineLinkX, kMineLinkY);
+  const auto mine = Next(Gate::Game, kNpcSelect, selects + 1, 20);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->text, "@selloffmine");
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 20)) << "the player's consignment";
+  pause(500);
+  const xtest::Shot listed = Screenshot(client, "trade_consignment_mine");
+  PressAt(client, kListCancelX, kListCancelY);
+  ASSERT_TRUE(Next(Gate::Game, kSellOffListCancel, 0, 20)) << "the consignment is withdrawn";
+  EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), kMovedBagHelmetCell) > 200; }, 20))
+      << "the helmet back in the bag";
+  EXPECT_FALSE(panel(kSellOffList));
+  Screenshot(client, "trade_consignment_withdrawn");
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(1000);
 

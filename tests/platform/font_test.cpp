@@ -97,6 +97,17 @@ TEST(FontText, ChineseIsFullWidthAsciiHalfAndBoldOnePixelWider) {
     for (int x = 1; x < 20; ++x) EXPECT_EQ(Lit(b, x, y), Lit(p, x, y) || Lit(p, x - 1, y)) << x << "," << y;
 }
 
+TEST(FontText, CharactersSharingALowByteKeepTheirOwnWidths) {
+  // "中" is U+4E2D and "-" U+002D; the second round measures from the kept widths.
+  auto font = Song();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(font->Measure(std::u32string_view(U"-")).cx, 6) << round;
+    EXPECT_EQ(font->Measure(std::u32string_view(U"\u4E2D")).cx, 12) << round;
+    EXPECT_EQ(font->Measure(std::u32string_view(U"\u4E2D-\u4E2D-")).cx, 36) << round;
+    EXPECT_EQ(font->Advance(U'-'), 6) << round;
+  }
+}
+
 TEST(FontText, UnderlineAndStrikeOutRunTheMeasuredWidth) {
   for (uint8_t style : {uint8_t{plat::font::kUnderline}, uint8_t{plat::font::kStrikeOut}}) {
     SCOPED_TRACE(style);

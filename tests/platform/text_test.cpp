@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,38 @@ TEST(Text, GbkUtf8RoundTrip) {
   EXPECT_EQ(GbkToUtf8("a" + kGbk + "1"), "a" + kUtf8 + "1");
   EXPECT_EQ(GbkToUtf32(kGbk), U"\u63d0\u793a");
   EXPECT_EQ(Utf32ToGbk(U"x\u63d0\u793a"), "x" + kGbk);
+}
+
+// UTF-8 (as GbkToUtf8 writes it) as code points.
+static std::u32string CodePoints(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+TEST(Text, GbkToUtf32MatchesTheWholeTextConversionForEveryCode) {
+  // Every byte and every lead/trail pair between ASCII, each twice (the
+  // second time from what the first taught), and texts with bad pairs in them.
+  std::vector<std::string> texts;
+  for (int b = 0; b < 0x100; ++b) texts.push_back("a" + std::string(1, static_cast<char>(b)) + "z");
+  for (int lead = 0x80; lead < 0x100; ++lead)
+    for (int trail = 0; trail < 0x100; ++trail)
+      texts.push_back("a" + std::string{static_cast<char>(lead), static_cast<char>(trail)} + "z");
+  texts.push_back(kGbk + "\xCC");
+  texts.push_back("\x81\x20" + kGbk);
+  texts.push_back(kGbk + "\x80" + kGbk);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& t : texts) {
+      ASSERT_EQ(GbkToUtf32(t), CodePoints(GbkToUtf8(t))) << round << " " << testing::PrintToString(t);
+    }
+  }
 }
 
 TEST(Text, BadInputIsReplacedNotDropped) {

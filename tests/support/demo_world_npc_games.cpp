@@ -61,8 +61,9 @@ LibraryImage Hand(std::string_view label, uint32_t colour) {
 }
 
 LibraryImage Card(bool back) {
+  // (Opaque: a widget takes the mouse only on its picture's opaque pixels.)
   Canvas c(40, 40);
-  c.FillRect(2, 2, 36, 36, back ? 0xFF803020 : 0x60202020);
+  c.FillRect(2, 2, 36, 36, back ? 0xFF803020 : 0xFF282830);
   c.FrameRect(2, 2, 36, 36, 0xFFE0C060, 2);
   if (back) c.Text(20, 13, "?", 0xFFE0C060, 12, true);
   return c.Take();

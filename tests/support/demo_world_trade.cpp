@@ -50,7 +50,24 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
 
   // Consignment.
-  p3[209] = FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}});
+  // The seller's window: its OK and Cancel show their own pictures only
+  // while pressed, so the face carries them, the grid and the two fields.
+  {
+    const LibraryImage face = FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}});
+    Canvas c(208, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 208; ++x) c.Pixel(x, y, face.picture.At(x, y));
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 5; ++col) c.FrameRect(10 + col * 38, 27 + row * 32, 38, 32, 0xFFB09050, 1);
+    c.FrameRect(91, 109, 92, 20, 0xFFB09050, 1);
+    c.FrameRect(91, 139, 40, 20, 0xFFB09050, 1);
+    for (const auto& [x, label] : {std::pair{87, "OK"}, std::pair{148, "Cancel"}}) {
+      const LibraryImage b = Button(48, 18, label, 0);
+      for (int y = 0; y < 18; ++y)
+        for (int bx = 0; bx < 48; ++bx) c.Pixel(x + bx, 170 + y, b.picture.At(bx, y));
+    }
+    p3[209] = c.Take();
+  }
   p3[277] = FormPanel(304, 215, "", {});
   Buttons(p3, {{210, "OK"}, {212, "Cancel"}}, 48, 18);
   Buttons(p3, {{247, "确定购买"}, {249, "取消收购"}}, 68, 18);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -97,6 +98,9 @@ struct GateRule {
   // Variable name and the value (expanded) it must have.
   std::vector<std::pair<std::string, std::string>> when;
   std::vector<ServerMessage> answers;
+  // Answers made from the variables (as `answers` sees them), sent after
+  // `answers`: for records that carry what the client sent earlier.
+  std::function<std::vector<ServerMessage>(const std::map<std::string, std::string>& vars)> compute;
   // Variable name and its new value (expanded before any is set, so a value
   // may name the variable's own old value to append to it).
   std::vector<std::pair<std::string, std::string>> set_vars;

@@ -56,7 +56,7 @@ std::vector<BoxEntry> Prizes() {
     e.Code = static_cast<uint16_t>(700 + i);
     e.Amount = i + 1;
     e.SpinLimit = 3;
-    e.Item = Item(names[i], i == 2 ? 5 : 0, static_cast<uint16_t>(1 + i % 3), demo::kBoxPrizeId + i);
+    e.Item = Item(names[i], i == 2 ? 5 : 0, static_cast<uint16_t>(i == 2 ? 2 : 1 + i % 3), demo::kBoxPrizeId + i);
     out.push_back(e);
   }
   return out;
@@ -93,7 +93,7 @@ void AddNpcGameRules(GateScript& s) {
   rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)}).recog = kBoxId;
   rule(CS_BOX_SPIN, {HeaderMsg(SC_BOX_RESULT, kBoxPrizeId + 2, 1, 100)});
   rule(CS_BOX_TAKE, {HeaderMsg(SC_BOX_CLOSE)});
-  rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 1, kBoxPrizeId + 2))}).recog = 1;
+  rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 2, kBoxPrizeId + 2))}).recog = 1;
 
   // The drinking contest: hand 0 wins (the client picks a jar), hand 1 is a
   // draw (the player picks one and says who drinks), hand 2 loses.

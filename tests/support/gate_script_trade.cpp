@@ -2,7 +2,10 @@
 // player, the pedlar, stands near the start with a stall; he trades with the
 // player, and a consignment broker and the shop serve the rest.
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,13 +25,13 @@ enum : uint16_t {
   SC_DEAL_START = 673, SC_DEAL_ADD_OK = 675, SC_DEAL_ADD_FAIL = 676, SC_DEAL_DEL_OK = 677, SC_DEAL_CANCEL = 681,
   SC_DEAL_REMOTE_ADD = 682, SC_DEAL_GOLD_OK = 684, SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686,
   SC_DEAL_DONE = 687, SC_SHOP_PAGE = 9001, SC_SHOP_MESSAGE = 9003, SC_SHOP_SPECIALS = 9005,
-  SC_SERVER_CONFIG = 20002, SC_STALL_ADD_OK = 20227, SC_STALL_DEL_OK = 20232, SC_STALL_CLOSED = 20238,
+  SC_BAG_CONTENTS = 201, SC_ITEMS_REMOVED = 709, SC_SERVER_CONFIG = 20002, SC_STALL_ADD_OK = 20227, SC_STALL_DEL_OK = 20232, SC_STALL_CLOSED = 20238,
   SC_STALL_TEXT = 20240, SC_STALL_OPENED = 20242, SC_STALL_VIEW = 20245, SC_STALL_VIEW_SLOT_CLEAR = 20248,
   SC_SELLOFF_DIALOG = 23001, SC_SELLOFF_ADD_OK = 23003, SC_SELLOFF_DEL_OK = 23008, SC_SELLOFF_CANCEL = 23014,
   SC_SELLOFF_END = 23018, SC_SELLOFF_MY_LIST = 23021, SC_SELLOFF_BUY_LIST = 23023, SC_SELLOFF_BUY_OK = 23027,
 };
 enum : uint16_t {
-  CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026,
+  CS_BAG_CONTENTS = 81, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026,
   CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028, CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030,
   CS_QUERY_SHOP_PAGE = 9000, CS_SHOP_BUY = 9002, CS_SHOP_PRESENT = 9006, CS_SHOP_BUY_USE = 9009,
   CS_EXCHANGE = 20043, CS_STALL_ADD_ITEM = 20226, CS_STALL_DEL_ITEM = 20231, CS_STALL_CLOSE = 20236,
@@ -125,6 +128,89 @@ std::string SellOffList() {
   return b;
 }
 
+// The items of the bag the script answers with, by id.
+std::map<int32_t, TGameItem> BagItemsOf(const GateScript& s) {
+  std::map<int32_t, TGameItem> out;
+  for (const GateRule& r : s.rules) {
+    if (r.gate != Gate::Game || r.ident != CS_BAG_CONTENTS) continue;
+    for (const ServerMessage& m : r.answers) {
+      if (m.header.Ident != SC_BAG_CONTENTS || m.record_size != sizeof(TGameItem)) continue;
+      for (std::size_t at = 0; at + sizeof(TGameItem) <= m.body.size(); at += sizeof(TGameItem)) {
+        TGameItem item{};
+        std::memcpy(static_cast<void*>(&item), m.body.data() + at, sizeof item);
+        out[item.MakeIndex] = item;
+      }
+    }
+  }
+  return out;
+}
+
+std::string Var(const std::map<std::string, std::string>& vars, const std::string& name) {
+  auto it = vars.find(name);
+  return it == vars.end() ? std::string() : it->second;
+}
+
+// The consignment grid as the broker keeps it: the variable logs "+id:name/"
+// for an item put on the grid and "-id/" for one taken back.
+std::vector<TGameItem> GridItems(const std::string& log, const std::map<int32_t, TGameItem>& bag) {
+  std::vector<TGameItem> out;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('/', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string entry = log.substr(at, end - at);
+    at = end + 1;
+    if (entry.size() < 2) continue;
+    const std::size_t colon = entry.find(':');
+    const int32_t id = std::atoi(entry.substr(1, colon == std::string::npos ? std::string::npos : colon - 1).c_str());
+    if (entry[0] == '-') {
+      for (auto it = out.begin(); it != out.end(); ++it)
+        if (it->MakeIndex == id) {
+          out.erase(it);
+          break;
+        }
+      continue;
+    }
+    // (An item the player got later is drawn as a bag item of its name.)
+    const std::string name = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
+    TGameItem item = Ware(name, 0, 1, id);
+    for (const auto& [known_id, known] : bag)
+      if (known_id == id || (item.MakeIndex == id && known.Def.Name.Str() == name)) item = known;
+    item.MakeIndex = id;
+    out.push_back(item);
+  }
+  return out;
+}
+
+void PutName(std::string& b, std::size_t at, const std::string& name) {
+  const std::size_t n = std::min<std::size_t>(name.size(), 20);
+  b[at] = static_cast<char>(n);
+  std::memcpy(b.data() + at + 1, name.data(), n);
+}
+
+// The player's own consignment: the items the broker keeps, the buyer, the
+// yuanbao price and the diamonds (a row of their own after the items).
+std::string OwnSellOffList(const std::map<std::string, std::string>& vars, const std::vector<TGameItem>& items) {
+  std::string b(1775, '\0');
+  const std::string seller = Var(vars, "char");
+  PutName(b, 0, seller.empty() ? std::string(kCharacterName) : seller);
+  PutName(b, 21, Var(vars, "selloff_buyer"));
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const double date = 25569.0 + std::chrono::duration<double>(now).count() / 86400.0;  // days since 1899-12-30
+  std::memcpy(b.data() + 42, &date, 8);
+  const int32_t amount = std::atoi(Var(vars, "selloff_price").c_str());
+  std::memcpy(b.data() + 50, &amount, 4);
+  std::size_t row = 0;
+  for (; row < items.size() && row < 9; ++row) std::memcpy(b.data() + 54 + 172 * row, &items[row], sizeof(TGameItem));
+  if (const int32_t diamonds = std::atoi(Var(vars, "selloff_diamonds").c_str()); diamonds > 0) {
+    TGameItem d = Ware("金刚石", 0, 0xFFFF, 0);
+    d.Dura = 0xFFFF;
+    d.Def.StackMax = 0xFFFF;
+    std::memcpy(b.data() + 54 + 172 * row, &d, sizeof d);
+    std::memcpy(b.data() + 54 + 172 * row + 82, &diamonds, 4);
+  }
+  return b;
+}
+
 }  // namespace
 
 void AddTradeRules(GateScript& s) {
@@ -209,16 +295,52 @@ void AddTradeRules(GateScript& s) {
   broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_SELLOFF_DIALOG, kBrokerId)}).fields = {"@selloff"};
   broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_BUY_LIST, SellOffList())}).fields = {
       "@selloffbuy"};
-  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_MY_LIST, SellOffList())}).fields = {
-      "@selloffmine"};
   broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kBrokerId)}).fields = {"@exit"};
-  rule(CS_SELLOFF_ADD_ITEM, {HeaderMsg(SC_SELLOFF_ADD_OK)});
-  rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)});
-  rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "寄售已提交。", 0, 0xFF)});
-  rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)});
   rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), RecordMsg(SC_ITEM_ADDED, Ware("宝刀", 5, 2, kTraderBladeId + 10))});
   rule(CS_SELLOFF_BUY_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "你拒绝了这笔寄售。", 0, 0xFF)});
-  rule(CS_SELLOFF_LIST_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "寄售已取消。", 0, 0xFF)});
+
+  // The player's side: the broker keeps what goes onto the grid; OK hands it
+  // over for the buyer and price given (the grid's items leave the bag), his
+  // list shows it, and its Cancel gives everything back. He keeps one list:
+  // a second hand-over adds its items and names the new buyer and price.
+  const std::map<int32_t, TGameItem> bag = BagItemsOf(s);
+  for (const char* name : {"selloff_grid", "selloff_mine", "selloff_buyer", "selloff_price", "selloff_diamonds"})
+    s.vars[name] = "";
+  rule(CS_SELLOFF_ADD_ITEM, {HeaderMsg(SC_SELLOFF_ADD_OK)}).set_vars = {{"selloff_grid", "{selloff_grid}+{recog}:{text}/"}};
+  rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)}).set_vars = {{"selloff_grid", "{selloff_grid}-{recog}/"}};
+  rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)}).set_vars = {{"selloff_grid", ""}};
+  GateRule& handed = rule(CS_SELLOFF_END, {});
+  handed.compute = [bag](const std::map<std::string, std::string>& vars) {
+    std::string removed;
+    for (const TGameItem& item : GridItems(Var(vars, "selloff_grid"), bag))
+      removed += item.Def.Name.Str() + "/" + std::to_string(item.MakeIndex) + "/";
+    // (Without items the grid is simply handed back.)
+    if (removed.empty())
+      return std::vector<ServerMessage>{HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "没有寄售的物品。", 0, 0xFF)};
+    return std::vector<ServerMessage>{HeaderMsg(SC_SELLOFF_END), TextMsg(SC_ITEMS_REMOVED, removed),
+                                      TextMsg(SC_SYSTEM_MESSAGE, "寄售已提交。", 0, 0xFF)};
+  };
+  handed.set_vars = {{"selloff_mine", "{selloff_mine}{selloff_grid}"}, {"selloff_grid", ""}, {"selloff_buyer", "{text}"},
+                     {"selloff_price", "{recog}"}, {"selloff_diamonds", "{param}"}};
+  // Without a buyer the grid's items go back to the bag.
+  rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "请输入买方的名字。", 0, 0xFF)})
+      .set_vars = {{"selloff_grid", ""}};
+  s.rules.front().fields = {""};
+  GateRule& mine = broker(CS_NPC_DIALOG_SELECT, {});
+  mine.fields = {"@selloffmine"};
+  mine.compute = [bag](const std::map<std::string, std::string>& vars) {
+    const std::vector<TGameItem> items = GridItems(Var(vars, "selloff_mine"), bag);
+    if (items.empty()) return std::vector<ServerMessage>{TextMsg(SC_SYSTEM_MESSAGE, "你没有寄售中的物品。", 0, 0xFF)};
+    return std::vector<ServerMessage>{BytesMsg(BodyForm::Record, SC_SELLOFF_MY_LIST, OwnSellOffList(vars, items))};
+  };
+  GateRule& withdrawn = rule(CS_SELLOFF_LIST_CANCEL, {});
+  withdrawn.compute = [bag](const std::map<std::string, std::string>& vars) {
+    std::vector<ServerMessage> out;
+    for (const TGameItem& item : GridItems(Var(vars, "selloff_mine"), bag)) out.push_back(RecordMsg(SC_ITEM_ADDED, item));
+    out.push_back(TextMsg(SC_SYSTEM_MESSAGE, "寄售已取消。", 0, 0xFF));
+    return out;
+  };
+  withdrawn.set_vars = {{"selloff_mine", ""}, {"selloff_buyer", ""}, {"selloff_price", ""}, {"selloff_diamonds", ""}};
 
   // The shop: two pages of every tab and three special offers.
   std::string specials;

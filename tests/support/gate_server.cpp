@@ -331,7 +331,12 @@ bool GateServer::Handle(Gate gate, int fd, const Received& message) {
     }
   }
   if (!rule) return true;
-  if (!Answer(gate, fd, rule->answers, vars)) return false;
+  std::vector<ServerMessage> answers = rule->answers;
+  if (rule->compute) {
+    std::vector<ServerMessage> more = rule->compute(vars);
+    answers.insert(answers.end(), more.begin(), more.end());
+  }
+  if (!Answer(gate, fd, answers, vars)) return false;
   if (!rule->set_vars.empty()) {
     std::vector<std::pair<std::string, std::string>> values;
     for (const auto& [name, value] : rule->set_vars) values.emplace_back(name, Expand(value, vars));

@@ -82,6 +82,8 @@ TEST(ImageFont, MeasuresWithTheCanvasFont) {
   EXPECT_EQ(f.TextHeight(""), f.TextHeight("中"));
   f.CanvasFont.Style = plat::font::kBold;
   EXPECT_EQ(f.TextWidth("中文ab"), 13 * 2 + 7 * 2);
+  f.CanvasFont.Style = 0;  // back: the plain font again
+  EXPECT_EQ(f.TextWidth("中文ab"), 12 * 2 + 6 * 2);
   EXPECT_EQ(SystemToWide("中a"), u"中a");
   EXPECT_EQ(WideToSystem(u"中a"), "中a");
 }

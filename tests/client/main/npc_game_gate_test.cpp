@@ -11,6 +11,7 @@
 #include "client/main/npc_game_messages.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/widgets/d_grid.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -196,6 +197,30 @@ TEST_P(NpcGameGateSwitch, ATreasureBoxIsOpenedSpunAndItsPrizeTaken) {
     return sword != nullptr;
   }));
   EXPECT_FALSE(b.DBoxs->Visible);  // a ring box ends with its prize
+}
+
+// The bag's double click on the box (the first click picks it up) shows the
+// closed box; a click on it with an empty hand puts the box back.
+TEST_F(NpcGameGateTest, TheClosedBoxGoesBackToTheBagOnAnEmptyHandsClick) {
+  Start();
+  TTreasureBoxWindow& b = *NpcGameWindows.Box;
+  m->SendSay("@宝箱");
+  ASSERT_TRUE(Pump([&] { return BagItem(demo::kBoxId) != nullptr; }));
+  auto* grid = dynamic_cast<TDGrid*>(FrmDlg->FindControl("DItemGrid"));
+  ASSERT_NE(grid, nullptr);
+  const int cell = static_cast<int>(BagItem(demo::kBoxId) - BagItems) - 6;
+  const int col = cell % grid->ColCount, row = cell / grid->ColCount;
+  grid->SelCol = col;
+  grid->SelRow = row;
+  grid->OnGridSelect(grid, col, row, 0);
+  ASSERT_TRUE(HoldingItem);
+  grid->OnDblClick(grid);
+  ASSERT_TRUE(b.DBoxs->Visible);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(BagItem(demo::kBoxId), nullptr);
+  b.DBoxsClick();
+  EXPECT_FALSE(b.DBoxs->Visible);
+  EXPECT_NE(BagItem(demo::kBoxId), nullptr);
 }
 
 TEST_P(NpcGameGateSwitch, ADrinkingContestFromInvitationToResult) {

@@ -237,6 +237,44 @@ TEST_P(TradeGateSwitch, ItemsAreConsignedAndAnOfferIsBought) {
   ASSERT_TRUE(Pump([&] { return !s.DWSellOffList->Visible; }));
 }
 
+TEST_P(TradeGateSwitch, TheSellersConsignmentIsListedAndWithdrawn) {
+  Start();
+  TSellOffWindow& s = *TradeWindows.SellOff;
+  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
+  ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
+  BagItems[6] = Ware("木剑", 11);
+  Hold(6);
+  s.DSellOffItemGridGridSelect(0, 0);
+  ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+  ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
+  answers = {demo::kTraderName, "120", "3"};
+  s.DEditSellOffNameClick();
+  s.DEditSellOffNumClick();
+  s.DSellOffItemGridGridSelect(4, 1);
+  s.DSellOffOkClick();
+  ExpectSent(CS_SELLOFF_END, 120, 3, 0xFFFF, EncodeString(demo::kTraderName));
+  // The broker keeps the sword: it does not come back to the bag.
+  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellOffItems[0]) && s.ConsignBuyerName.empty(); }));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) < 0; }));
+
+  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloffmine");
+  ASSERT_TRUE(Pump([&] { return s.DWSellOffList->Visible; }));
+  EXPECT_EQ(s.SellOffList.SellerName(), demo::kCharacterName);
+  EXPECT_EQ(s.SellOffList.BuyerName(), demo::kTraderName);
+  EXPECT_EQ(s.SellOffList.Amount(), 120);
+  EXPECT_EQ(ItemName(s.SellOffList.Item(0)), "木剑");
+  EXPECT_EQ(s.SellOffList.Item(0).MakeIndex, 11);
+  EXPECT_EQ(s.SellOffList.Diamonds(1), 3);
+  EXPECT_TRUE(s.DSellOffListCancel->Visible);
+  EXPECT_FALSE(s.DSellOffBuy->Visible);
+
+  // Its Cancel withdraws it: the sword comes back.
+  s.DSellOffListCancelClick();
+  ExpectSent(CS_SELLOFF_LIST_CANCEL, 0, 0, 0, "");
+  EXPECT_FALSE(s.DWSellOffList->Visible);
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+}
+
 TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
   Start();
   TShopWindow& s = *TradeWindows.Shop;

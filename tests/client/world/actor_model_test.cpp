@@ -57,6 +57,37 @@ TEST_F(ActorModelTest, QueueReplaceAndDropKeepArrivalOrder) {
   EXPECT_FALSE(a->IsIdle());
 }
 
+// Popped messages' storage is used again: a message never carries another's
+// text, spell or values.
+TEST_F(ActorModelTest, AQueuedMessageCarriesOnlyItsOwnFields) {
+  auto a = Monster();
+  TFeature look{};
+  look.Look = 77;
+  a->QueueMsg(10, 1, 2, 3, 4, 5, "name", 6, look, SpellOf(7, 8));
+  TChrMsg m;
+  ASSERT_TRUE(a->PopMsg(m));
+  EXPECT_EQ(m.Saying, "name");
+  ASSERT_NE(m.Spell, nullptr);
+  EXPECT_EQ(m.Spell->MagicId, 7);
+  a->QueueMsg(11, 0, 0, 0, 0, 0, "", 0, TFeature{});
+  ASSERT_TRUE(a->PopMsg(m));
+  EXPECT_EQ(m.Ident, 11);
+  EXPECT_EQ(m.Saying, "");
+  EXPECT_EQ(m.Spell, nullptr);
+  EXPECT_EQ(m.X + m.Y + m.Dir + m.Extra + m.State + m.Sound + m.Feature.Look, 0);
+  // Many in a row, popped in arrival order, each with its own text.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20; ++i) a->QueueMsg(100 + i, i, 0, 0, 0, 0, i % 2 ? std::to_string(i) : "", 0, TFeature{});
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(a->PopMsg(m));
+      EXPECT_EQ(m.Ident, 100 + i);
+      EXPECT_EQ(m.X, i);
+      EXPECT_EQ(m.Saying, i % 2 ? std::to_string(i) : "");
+    }
+    EXPECT_FALSE(a->PopMsg(m));
+  }
+}
+
 TEST_F(ActorModelTest, SpellRecordsGoWithTheirMessages) {
   // Dropped, left in the queue at destruction, or started: no record leaks
   // (the sanitizer build checks), and a started cast copies it.
@@ -267,6 +298,9 @@ TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
   EXPECT_EQ(a.SpeechLines[0], "buy [Sword] now [x] [y]");
 
   a.SetSpeech("a{k=v}{plain}");
+  EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
+  a.SetSpeech(a.SpeechLines[0]);  // a line of the bubble given again
+  ASSERT_EQ(a.SpeechLineCount, 1);
   EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
 
   // One long word: cut where a line passes 150 pixels, never inside a
