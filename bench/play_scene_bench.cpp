@@ -7,9 +7,13 @@
 //    nothing: the scene's own work;
 //  - Sprites: the engine alone drawing as many textured sprites per frame as
 //    the scene drew, with no scene logic.
-// Prints the scene's own share of the frame both ways. Run with
+// Prints the scene's own share of the frame both ways. The scene's clock
+// advances by the client's frame interval with every frame, so that actors
+// and spells move on as in play; `shown` counts the frames the device showed
+// (a frame equal to the one shown is not drawn again). Run with
 // SDL_VIDEODRIVER=offscreen or under a display.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -34,7 +38,9 @@
 #include "client/world/path_finder.h"
 #include "client/world/play_scene.h"
 #include "client/world/world_host.h"
+#include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/image/image.h"
 #include "platform/gfx/recording_device.h"
 #include "tests/support/demo_world.h"
@@ -120,6 +126,9 @@ class SceneRig {
     plat::fs::SetRoot({});
   }
 
+  // The client draws a frame at most every 31 ms.
+  static constexpr uint32_t kFrameMs = 31;
+
   // Idle actors take a step; spent spells are cast again.
   void Feed() {
     for (int i = 0; i < kActors; ++i) {
@@ -142,6 +151,7 @@ class SceneRig {
 
   // One frame as the main window draws it.
   void Frame(ITovikEngine& engine, TDXDrawCanvas& canvas) {
+    clock_.Advance(kFrameMs);
     Feed();
     PlayScene->UpdateScene();
     auto begin = [&](const std::unique_ptr<TDXRenderTargetTexture>& target) {
@@ -176,6 +186,7 @@ class SceneRig {
   }
 
  private:
+  plat::clock::ManualClock clock_{100000};
   std::unique_ptr<TDXImageTextureFactory> factory_;
   std::unique_ptr<TMagicEffFactory> effects_;
   uint32_t seed_ = 11;
@@ -217,6 +228,8 @@ template <typename FrameFn>
 double TimeFrames(benchmark::State& state, FrameFn frame) {
   for (int i = 0; i < 10; ++i) frame();
   int frames = 0;
+  rusage used0{};
+  getrusage(RUSAGE_SELF, &used0);
   const uint64_t start = SDL_GetPerformanceCounter();
   for (auto _ : state) {
     frame();
@@ -224,6 +237,13 @@ double TimeFrames(benchmark::State& state, FrameFn frame) {
   }
   const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
   state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
+  // Processor time of all threads (the driver's raster threads too) per frame.
+  rusage used1{};
+  getrusage(RUSAGE_SELF, &used1);
+  auto micros = [](const rusage& r) {
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+  };
+  state.counters["cpu_ms"] = frames ? (micros(used1) - micros(used0)) / 1000.0 / frames : 0;
   return frames ? seconds * 1000.0 / frames : 0;
 }
 
@@ -240,10 +260,14 @@ void BM_Scene(benchmark::State& state) {
   {
     TDXDrawCanvas canvas(nullptr);
     SceneRig rig(&canvas, w, h);
+    int frames = 0;
     g_figures[{w, h}].scene = TimeFrames(state, [&] {
       rig.Frame(*engine, canvas);
       glFinish();
+      ++frames;
     });
+    state.counters["shown"] =
+        frames ? static_cast<double>(plat::gfx::GlFramesShown(*engine->GetDevice())) / frames : 0;
     if (const char* shot = std::getenv("ORV_BENCH_SHOT")) WriteShot(*engine, std::string(shot) + "-" + std::to_string(w) + ".bmp");
   }
   TImageFont::Instance().Clear();
@@ -332,11 +356,14 @@ void BM_Sprites(benchmark::State& state) {
     const float x = static_cast<float>(Next(seed) % static_cast<uint32_t>(w - 48));
     at.emplace_back(x, static_cast<float>(Next(seed) % static_cast<uint32_t>(h - 32)));
   }
+  // The sprites move a pixel every frame, so that no frame is the one shown.
+  int frame = 0;
   g_figures[{w, h}].sprites = TimeFrames(state, [&] {
     engine->Gfx_BeginScene(nullptr);
     engine->Gfx_ClearTarget(0);
+    const float shift = static_cast<float>(++frame % 2);
     for (int i = 0; i < count; ++i) {
-      const float x = at[i].first, y = at[i].second;
+      const float x = at[i].first + shift, y = at[i].second;
       TTovikQuad q;
       q.V[0] = {x, y, 0, 0xFFFFFFFF, 0, 0};
       q.V[1] = {x + 48, y, 0, 0xFFFFFFFF, 1, 0};

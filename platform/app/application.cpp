@@ -15,6 +15,7 @@
 #include "platform/app/timer.h"
 #include "platform/app/window.h"
 #include "platform/clock/clock.h"
+#include "platform/gfx/window_damage.h"
 #include "platform/text/text.h"
 
 namespace plat::app {
@@ -425,6 +426,13 @@ void Application::Dispatch(const SDL_Event& event) {
 }
 
 void Application::HandleWindowEvent(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: plat::gfx::NoteWindowDamaged(); break;
+    default: break;
+  }
   Window* w = FindWindow(event.window.windowID);
   if (!w) return;
   switch (event.window.event) {

@@ -57,6 +57,30 @@ void DeviceBase::DropBindings() {
   renderTarget_.reset();
 }
 
+void DeviceBase::SaveState(StateBlock& block) const {
+  block.renderStates = renderStates_;
+  block.stageStates = stageStates_;
+  block.samplerStates = samplerStates_;
+  block.texture = texture_;
+  block.shader = shader_;
+  block.view = view_;
+  block.projection = projection_;
+  block.target = renderTarget_;
+  block.viewport = viewport_;
+}
+
+void DeviceBase::LoadState(const StateBlock& block) {
+  renderStates_ = block.renderStates;
+  stageStates_ = block.stageStates;
+  samplerStates_ = block.samplerStates;
+  texture_ = block.texture;
+  shader_ = block.shader;
+  view_ = block.view;
+  projection_ = block.projection;
+  renderTarget_ = block.target;
+  viewport_ = block.viewport;
+}
+
 void DeviceBase::SetRenderState(RenderState state, uint32_t value) {
   if (Value(state) < renderStates_.size()) renderStates_[Value(state)] = value;
 }

@@ -49,6 +49,21 @@ class DeviceBase : public Device {
   // Drops every binding (before a reset).
   void DropBindings();
 
+  // What a draw is drawn with: every state, the texture, the pixel shader,
+  // the transforms, the render target and the viewport.
+  struct StateBlock {
+    std::array<uint32_t, 256> renderStates;
+    std::array<uint32_t, 32> stageStates;
+    std::array<uint32_t, 16> samplerStates;
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<PixelShader> shader;
+    Matrix view, projection;
+    std::shared_ptr<Surface> target;
+    Viewport viewport;
+  };
+  void SaveState(StateBlock& block) const;
+  void LoadState(const StateBlock& block);
+
   // Called for draws that passed the checks. `vertices` are `count` primitives'
   // worth in the 24-byte layout; `indices` nullptr for non-indexed draws.
   virtual Result Submit(Primitive type, uint32_t count, const uint8_t* vertices, uint32_t vertexCount,

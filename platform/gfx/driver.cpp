@@ -1,8 +1,20 @@
 #include "platform/gfx/device.h"
+
+#include <atomic>
+
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/gfx/window_damage.h"
 
 namespace plat::gfx {
+namespace {
+
+std::atomic<uint64_t> g_windowDamage{0};
+
+}  // namespace
+
+void NoteWindowDamaged() { ++g_windowDamage; }
+uint64_t WindowDamageCount() { return g_windowDamage; }
 
 std::unique_ptr<Driver> CreateDriver(Backend backend) {
   switch (backend) {

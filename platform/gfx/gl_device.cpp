@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/gfx/device_base.h"
+#include "platform/gfx/frame_digest.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/window_damage.h"
 
 // The OpenGL 3.3 core device. Every colour surface, the back buffer included,
 // is a texture in a framebuffer object stored top row first; Present copies
@@ -111,6 +114,10 @@ struct GlContext {
   std::vector<uint8_t> staging;
   bool stagingBusy = false;
   bool directState = false;  // textures can be written without binding them
+  // Runs the draws the device holds back (before a texture they read changes).
+  std::function<void()> runHeld;
+  uint64_t serial = 0;  // for content ids that stand for nothing but themselves
+  uint64_t NewId() { return FrameDigest(++serial).Value(); }
   void MakeCurrent() const {
     if (alive && SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
   }
@@ -167,6 +174,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     // with full alpha are looked at when written.
     fixedBinaryAlpha_ = f != Format::A8R8G8B8 && f != Format::A4R4G4B4;
     if (f == Format::A8) binaryAlpha_ = false;
+    content = executed = ctx_->NewId();
     if (spare.name) {
       // A kept name has its storage and the parameters of its format.
       name_ = spare.name;
@@ -198,6 +206,28 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
       glDeleteTextures(1, &name_);
   }
   // The texture's name, with storage.
+  // What the texture holds, for frame digests: a render target's digest of
+  // what was drawn into it once the held-back draws have run (`executed`:
+  // what it holds now); an ordinary texture's id of its texels.
+  uint64_t content = 0, executed = 0;
+  bool heldUse = false;      // a held-back draw reads it
+  bool readChanging = false;  // a held-back draw read it while content != executed
+  uint64_t ContentId() {
+    if (IsRenderTarget()) return content;
+    if (idStale_) {
+      idStale_ = false;
+      FrameDigest d;
+      d.Mix(Width());
+      d.Mix(Height());
+      d.Mix(GetFormat());
+      if (Levels() == 1 && !Pixels().empty())
+        d.Mix(Pixels().data(), Pixels().size());
+      else
+        d.Mix(ctx_->NewId());
+      content = d.Value();
+    }
+    return content;
+  }
   GLuint Name() {
     if (!allocated_) {
       EnsurePixels();
@@ -210,6 +240,13 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   bool Opaque() const { return layout_.opaque; }
   // Every texel's alpha is 0 or fully opaque.
   bool BinaryAlpha() const { return binaryAlpha_; }
+  // A render target drawn into: a source alpha of only 0 and full, blended
+  // or not with alpha that is, leaves it so; a clear of the whole target
+  // starts afresh.
+  void NoteDrawnAlpha(bool binary, bool whole) {
+    if (layout_.opaque) return;
+    binaryAlpha_ = binary && (binaryAlpha_ || whole);
+  }
   // The framebuffer drawing into level 0 (made on first use).
   GLuint Framebuffer() {
     if (!fbo_) {
@@ -225,6 +262,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
   void GenerateMipSubLevels() override {
     if (Levels() <= 1 || !ctx_->alive) return;
+    BeforeChange();
     ctx_->MakeCurrent();
     glBindTexture(GL_TEXTURE_2D, Name());
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -233,6 +271,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
  protected:
   void Upload(const Rect& area) override {
     if (!ctx_->alive) return;
+    BeforeChange();
     ctx_->MakeCurrent();
     NoteAlpha(Pixels().data(), area);
     if (!allocated_) {
@@ -252,6 +291,12 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
 
  private:
   SpareTextures::Key SpareKey() const { return SpareKey(Width(), Height(), GetFormat()); }
+
+  // Held-back draws that read the texels run before they change.
+  void BeforeChange() {
+    if (heldUse && ctx_->runHeld) ctx_->runHeld();
+    idStale_ = true;
+  }
 
   // Storage for every level; level 0 from `level0` (nullptr: undefined).
   void Allocate(const uint8_t* level0) {
@@ -299,6 +344,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   }
   void UploadReplaced() override {
     if (ctx_->alive) {
+      BeforeChange();
       ctx_->MakeCurrent();
       NoteAlpha(ctx_->staging.data(), Rect{0, 0, Width(), Height()});
       if (allocated_) {
@@ -372,6 +418,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   bool spareStorage_ = false;  // name_ came with storage from SpareTextures
   bool binaryAlpha_ = true;
   bool fixedBinaryAlpha_ = true;
+  bool idStale_ = true;
 };
 
 class GlDepthSurface : public Surface {
@@ -403,8 +450,13 @@ class GlIndexBuffer : public IndexBuffer {
 };
 class GlPixelShader : public PixelShader {
  public:
-  explicit GlPixelShader(const ShaderCode& code) : PixelShader(code), glsl(ShaderToGlsl(code)) {}
+  explicit GlPixelShader(const ShaderCode& code) : PixelShader(code), glsl(ShaderToGlsl(code)) {
+    FrameDigest d;
+    d.Mix(glsl.data(), glsl.size());
+    id = d.Value();
+  }
   std::string glsl;
+  uint64_t id = 0;
 };
 
 const char* kVertexShader = R"(#version 330 core
@@ -516,9 +568,12 @@ class GlDevice : public DeviceBase {
     RestoreDefaults(backBuffer_);
     ApplyPresentation();
     ChooseDirect();
+    ctx_->runHeld = [this] { RunHeld(false); };
   }
 
   ~GlDevice() override {
+    ctx_->runHeld = nullptr;
+    held_.clear();
     ctx_->MakeCurrent();
     DropBindings();
     backBuffer_.reset();
@@ -535,10 +590,20 @@ class GlDevice : public DeviceBase {
   }
 
   Result TestCooperativeLevel() override { return Result::Ok; }
+  uint64_t FramesShown() const { return framesShown_; }
 
   Result BeginScene() override {
     Result r = DeviceBase::BeginScene();
-    if (r == Result::Ok) ChooseDirect();
+    if (r == Result::Ok) {
+      const bool direct = direct_;
+      ChooseDirect();
+      if (direct != direct_ && !held_.empty()) {
+        // Held-back draws run where they were meant to go.
+        direct_ = direct;
+        RunHeld(false);
+        ChooseDirect();
+      }
+    }
     return r;
   }
 
@@ -550,7 +615,17 @@ class GlDevice : public DeviceBase {
     }
   }
 
+  // A render target's scene ends: while no back-buffer draw waits, what is
+  // held runs now (so that the rasterizer works while the next scene is
+  // built), but for targets that come out as they are.
+  Result EndScene() override {
+    Result r = DeviceBase::EndScene();
+    if (r == Result::Ok && !heldBackBuffer_ && renderTarget_ != backBuffer_) RunHeld(true);
+    return r;
+  }
+
   void SetShortcuts(bool on) override {
+    RunHeld(false);
     fastPaths_ = on;
     ctx_->shortcuts = on;
     if (!InScene()) ChooseDirect();
@@ -558,6 +633,8 @@ class GlDevice : public DeviceBase {
 
   Result Reset(PresentParams& params) override {
     ctx_->MakeCurrent();
+    RunHeld(false);
+    shownValid_ = false;
     DropBindings();
     params_ = params;
     MakeBackBuffer();
@@ -633,6 +710,27 @@ class GlDevice : public DeviceBase {
 
   Result Clear(uint32_t flags, uint32_t color, float z, uint32_t) override {
     if ((flags & kClearZBuffer) && !DepthFor(renderTarget_.get())) flags &= ~kClearZBuffer;
+    if (Holding() && (flags & kClearTarget)) {
+      RunIfManyHeld();
+      GlTexture& t = TargetTexture(*renderTarget_);
+      FrameDigest d;
+      if (Whole(viewport_, t)) {
+        d.Mix(t.Width());
+        d.Mix(t.Height());
+      } else {
+        d.Mix(t.content);
+        d.Mix(viewport_);
+      }
+      d.Mix(color);
+      t.content = d.Value();
+      Hold(true, flags, color, z, Primitive::TriangleList, 0, nullptr, 0, nullptr, 0);
+      return Result::Ok;
+    }
+    RunHeld(false);
+    return ClearNow(flags, color, z);
+  }
+
+  Result ClearNow(uint32_t flags, uint32_t color, float z) {
     ctx_->MakeCurrent();
     BindTarget();
     // A clear of the whole target needs no scissor (and is cheaper without).
@@ -644,6 +742,8 @@ class GlDevice : public DeviceBase {
     }
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
+      const uint32_t alpha = color >> 24;
+      TargetTexture(*renderTarget_).NoteDrawnAlpha(alpha == 0 || alpha == 0xFF, whole);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                    (color >> 24) / 255.0f);
@@ -664,9 +764,25 @@ class GlDevice : public DeviceBase {
     ctx_->MakeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(ctx_->window, &w, &h);
+    // A frame that draws what the window shows is neither drawn nor shown
+    // again; nor is what it draws into targets that come out as they are.
+    GlTexture& back = *backTexture_;
+    const uint64_t damage = WindowDamageCount();
+    const bool sameFrame = shownValid_ && back.content == shown_ && w == shownW_ && h == shownH_ &&
+                           damage == shownDamage_ && !back.readChanging;
+    RunHeld(true, sameFrame);
+    if (sameFrame) return Result::Ok;
+    ++framesShown_;
+    shown_ = back.content;
+    shownValid_ = true;
+    shownW_ = w;
+    shownH_ = h;
+    shownDamage_ = damage;
     if (direct_) {
       SDL_GL_SwapWindow(ctx_->window);
       drawnSincePresent_ = false;
+      // The window's back buffer is undefined after the swap.
+      back.content = back.executed = ctx_->NewId();
       return Result::Ok;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
@@ -683,6 +799,7 @@ class GlDevice : public DeviceBase {
 
   Result ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) override {
     ctx_->MakeCurrent();
+    RunHeld(false);
     width = backTexture_->Width();
     height = backTexture_->Height();
     pixels.assign(static_cast<size_t>(width) * height, 0);
@@ -714,9 +831,45 @@ class GlDevice : public DeviceBase {
  protected:
   Result Submit(Primitive type, uint32_t count, const uint8_t* vertices, uint32_t vertexCount,
                 const uint16_t* indices, int baseVertex) override {
+    if (Holding()) {
+      RunIfManyHeld();
+      ctx_->MakeCurrent();
+      GlTexture& t = TargetTexture(*renderTarget_);
+      FrameDigest d;
+      d.Mix(t.content);
+      if (auto* tex = static_cast<GlTexture*>(BoundTexture().get())) {
+        tex->Name();  // storage from the memory copy as it is now
+        if (tex->IsRenderTarget() && tex->content != tex->executed) tex->readChanging = true;
+        tex->heldUse = true;
+        d.Mix(tex->ContentId());
+      }
+      if (auto* ps = static_cast<GlPixelShader*>(BoundPixelShader().get())) d.Mix(ps->id);
+      Hold(false, 0, 0, 0, type, count, vertices, vertexCount, indices, baseVertex);
+      const Held& h = held_.back();
+      d.Mix(h.state.renderStates);
+      d.Mix(h.state.stageStates);
+      d.Mix(h.state.samplerStates);
+      d.Mix(h.state.view);
+      d.Mix(h.state.projection);
+      d.Mix(h.state.viewport);
+      d.Mix(type);
+      d.Mix(count);
+      d.Mix(baseVertex);
+      d.Mix(h.vertices.data(), h.vertices.size());
+      d.Mix(h.indices.data(), h.indices.size() * sizeof(uint16_t));
+      t.content = d.Value();
+      return Result::Ok;
+    }
+    RunHeld(false);
+    return SubmitNow(type, count, vertices, vertexCount, indices, baseVertex);
+  }
+
+  Result SubmitNow(Primitive type, uint32_t count, const uint8_t* vertices, uint32_t vertexCount,
+                   const uint16_t* indices, int baseVertex) {
     ctx_->MakeCurrent();
     BindTarget();
     if (!ApplyState(Draw{type, count, vertices, vertexCount, indices, baseVertex})) return Result::InvalidCall;
+    TargetTexture(*renderTarget_).NoteDrawnAlpha(sourceAlphaBinary_, false);
     GLenum mode = GL_TRIANGLES;
     switch (type) {
       case Primitive::PointList: mode = GL_POINTS; break;
@@ -748,6 +901,93 @@ class GlDevice : public DeviceBase {
     const uint16_t* indices;
     int baseVertex;
   };
+
+  // A clear or draw held back until the frame is presented (or something
+  // needs its pixels earlier), with everything it is drawn with.
+  struct Held {
+    bool clear;
+    uint32_t flags, color;
+    float z;
+    Primitive type;
+    uint32_t count, vertexCount;
+    int baseVertex;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    StateBlock state;
+  };
+
+  static constexpr size_t kHeldMost = 4096;
+  // Draws are held back while shortcuts are on and nothing keeps depth.
+  bool Holding() const { return fastPaths_ && !depth_; }
+
+  static GlTexture& TargetTexture(Surface& target) { return *static_cast<GlSurface&>(target).keep_; }
+  static bool Whole(const Viewport& v, const GlTexture& t) {
+    return v.x == 0 && v.y == 0 && v.width == t.Width() && v.height == t.Height();
+  }
+
+  // A program that draws into targets without presenting has them run now and then.
+  void RunIfManyHeld() {
+    if (held_.size() >= kHeldMost) RunHeld(false);
+  }
+
+  void Hold(bool clear, uint32_t flags, uint32_t color, float z, Primitive type, uint32_t count,
+            const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices, int baseVertex) {
+    if (renderTarget_ == backBuffer_) heldBackBuffer_ = true;
+    Held& h = held_.emplace_back();
+    h.clear = clear;
+    h.flags = flags;
+    h.color = color;
+    h.z = z;
+    h.type = type;
+    h.count = count;
+    h.vertexCount = vertexCount;
+    h.baseVertex = baseVertex;
+    if (vertices) h.vertices.assign(vertices, vertices + static_cast<size_t>(vertexCount) * kVertexStride);
+    if (indices) h.indices.assign(indices, indices + VerticesFor(type, count));
+    SaveState(h.state);
+  }
+
+  // Runs the held-back clears and draws in their order. At a present or the
+  // end of a target's scene (`atPresent`) those into a target that comes out
+  // holding what it holds now are left out: render targets whose digest is
+  // back where it was and that nothing read meanwhile, and the back buffer
+  // when `sameFrame`.
+  void RunHeld(bool atPresent, bool sameFrame = false) {
+    if (held_.empty() || running_) return;
+    running_ = true;
+    ctx_->MakeCurrent();
+    StateBlock saved;
+    SaveState(saved);
+    auto leftOut = [&](GlTexture& t) {
+      if (!atPresent) return false;
+      if (&t == backTexture_.get()) return sameFrame;
+      return t.content == t.executed && !t.readChanging;
+    };
+    for (const Held& h : held_) {
+      GlTexture& t = TargetTexture(*h.state.target);
+      if (leftOut(t)) continue;
+      LoadState(h.state);
+      if (h.clear)
+        ClearNow(h.flags, h.color, h.z);
+      else
+        SubmitNow(h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
+                  h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex);
+    }
+    LoadState(saved);
+    for (const Held& h : held_) {
+      GlTexture& t = TargetTexture(*h.state.target);
+      if (&t == backTexture_.get() && sameFrame && atPresent) t.content = t.executed;
+      t.executed = t.content;
+      t.readChanging = false;
+      if (auto* tex = static_cast<GlTexture*>(h.state.texture.get())) {
+        tex->heldUse = false;
+        tex->readChanging = false;
+      }
+    }
+    held_.clear();
+    heldBackBuffer_ = false;
+    running_ = false;
+  }
 
   struct Program {
     GLuint name = 0;
@@ -957,6 +1197,18 @@ class GlDevice : public DeviceBase {
     return true;
   }
 
+  // Every fragment's alpha is 0 or full: from texels that are (sampled one
+  // each) or opaque, and vertex alphas that are; any stage operation and
+  // blending of such alphas keeps them so.
+  static bool SourceAlphaBinary(const Draw& draw, GlTexture* tex, bool shaded, bool nearest) {
+    if (shaded || (tex && !tex->Opaque() && !(nearest && tex->BinaryAlpha()))) return false;
+    for (uint32_t i = 0; i < draw.vertexCount; ++i) {
+      const uint8_t a = draw.vertices[static_cast<size_t>(i) * kVertexStride + 15];
+      if (a != 0 && a != 0xFF) return false;
+    }
+    return true;
+  }
+
   // Every vertex of the draw is opaque white.
   static bool AllWhite(const Draw& draw) {
     for (uint32_t i = 0; i < draw.vertexCount; ++i) {
@@ -1054,6 +1306,7 @@ class GlDevice : public DeviceBase {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
+    sourceAlphaBinary_ = SourceAlphaBinary(draw, tex, shaded, nearest);
 
     if (GetRenderState(RenderState::AlphaBlendEnable) &&
         !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc))) {
@@ -1092,6 +1345,17 @@ class GlDevice : public DeviceBase {
   bool windowRgb8_ = false;
   bool direct_ = false;             // the back buffer is the window's own
   bool drawnSincePresent_ = false;  // the window's back buffer holds the frame
+  std::vector<Held> held_;
+  bool heldBackBuffer_ = false;  // held_ draws into the back buffer
+  bool running_ = false;
+  bool sourceAlphaBinary_ = true;  // of the draw ApplyState set up
+  // The frame the window shows: its digest, the drawable's size and the
+  // window damage count then.
+  uint64_t shown_ = 0;
+  bool shownValid_ = false;
+  int shownW_ = 0, shownH_ = 0;
+  uint64_t shownDamage_ = 0;
+  uint64_t framesShown_ = 0;
 };
 
 Format FromSdlFormat(uint32_t f) {
@@ -1159,5 +1423,10 @@ class GlDriver : public Driver {
 }  // namespace
 
 std::unique_ptr<Driver> CreateGlDriver() { return std::make_unique<GlDriver>(); }
+
+uint64_t GlFramesShown(const Device& device) {
+  const auto* gl = dynamic_cast<const GlDevice*>(&device);
+  return gl ? gl->FramesShown() : 0;
+}
 
 }  // namespace plat::gfx

@@ -15,6 +15,7 @@
 
 #include "platform/app/application.h"
 #include "platform/font/font.h"
+#include "platform/gfx/frame_digest.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/form_text.h"
 
@@ -96,32 +97,27 @@ uint64_t g_textureGeneration = 0;
 
 // A digest of what a frame draws: the same digest draws the same pixels.
 uint64_t FrameDigest(const ImDrawData& data, int w, int h) {
-  uint64_t d = 1469598103934665603ull;
-  auto mix = [&d](const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) d = (d ^ b[i]) * 1099511628211ull;
-  };
-  mix(&w, sizeof w);
-  mix(&h, sizeof h);
-  mix(&g_textureGeneration, sizeof g_textureGeneration);
-  mix(&data.DisplayPos, sizeof data.DisplayPos);
-  mix(&data.DisplaySize, sizeof data.DisplaySize);
-  mix(&data.FramebufferScale, sizeof data.FramebufferScale);
+  plat::gfx::FrameDigest d;
+  d.Mix(w);
+  d.Mix(h);
+  d.Mix(g_textureGeneration);
+  d.Mix(data.DisplayPos);
+  d.Mix(data.DisplaySize);
+  d.Mix(data.FramebufferScale);
   for (int i = 0; i < data.CmdListsCount; ++i) {
     const ImDrawList& list = *data.CmdLists[i];
-    mix(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-    mix(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    d.Mix(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    d.Mix(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
-      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
-      mix(&cmd.TextureId, sizeof cmd.TextureId);
-      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
-      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
-      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
-      const bool callback = cmd.UserCallback != nullptr;
-      mix(&callback, sizeof callback);
+      d.Mix(cmd.ClipRect);
+      d.Mix(cmd.TextureId);
+      d.Mix(cmd.VtxOffset);
+      d.Mix(cmd.IdxOffset);
+      d.Mix(cmd.ElemCount);
+      d.Mix(cmd.UserCallback != nullptr);
     }
   }
-  return d;
+  return d.Value();
 }
 
 }  // namespace

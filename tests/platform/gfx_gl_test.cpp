@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl_device.h"
+#include "platform/gfx/window_damage.h"
 #include "tests/support/gl_window.h"
 
 using namespace plat::gfx;
@@ -78,4 +80,142 @@ TEST(GfxGl, TexturesOfEachFormatDrawTheirTexels) {
     x += 2;
   }
   EXPECT_EQ(d.Present(), Result::Ok);
+}
+
+namespace {
+
+// A quad from (x, y), `w` x `h` pixels, over the whole bound texture.
+void Quad(Device& d, float x, float y, float w, float h) {
+  Vertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0},
+                 {x + w, y, 0, 0xFFFFFFFF, 1, 0},
+                 {x + w, y + h, 0, 0xFFFFFFFF, 1, 1},
+                 {x, y + h, 0, 0xFFFFFFFF, 0, 1}};
+  d.DrawPrimitiveUP(Primitive::TriangleFan, 2, v);
+}
+
+// Writes 2 x 2 texels: `seed` and three of its neighbours.
+void Fill(Texture& tex, uint32_t seed) {
+  LockedRect l = tex.Lock(nullptr, false);
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t texel = 0xFF000000u | (seed + static_cast<uint32_t>(i) * 0x203040u);
+    std::memcpy(static_cast<uint8_t*>(l.bits) + (i / 2) * l.pitch + (i % 2) * 4, &texel, 4);
+  }
+  tex.Unlock();
+}
+
+void Begin(Device& d, const std::shared_ptr<Surface>& target, uint32_t color) {
+  d.SetRenderTarget(target);
+  d.SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
+  d.SetTransform(Transform::Projection, Matrix::Scaling(1, -1, 1) * Matrix::Translation(-0.5f, 16.5f, 0) *
+                                            Matrix::OrthoOffCenterLH(0, 32, 0, 16, 0, 1));
+  d.BeginScene();
+  d.Clear(kClearTarget, color, 1, 0);
+}
+
+std::vector<uint32_t> Shown(Device& d) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  d.ReadBackBuffer(px, w, h);
+  return px;
+}
+
+}  // namespace
+
+// A frame that draws what the window shows is not shown again; a change of a
+// quad, of a texture's texels or of the window's shown pixels shows it.
+TEST(GfxGl, AFrameEqualToTheOneShownIsNotShownAgain) {
+  GlDevice g;
+  ASSERT_NE(g.device, nullptr) << g.error;
+  Device& d = *g.device;
+  std::shared_ptr<Texture> tex;
+  ASSERT_EQ(d.CreateTexture(2, 2, 1, false, Format::A8R8G8B8, Pool::Managed, tex), Result::Ok);
+  Fill(*tex, 0x102030);
+  auto frame = [&](float x) {
+    Begin(d, d.GetBackBuffer(), 0xFF000000);
+    d.SetTexture(0, tex);
+    Quad(d, x, 2, 8, 8);
+    d.EndScene();
+    d.Present();
+    return Shown(d);
+  };
+  const std::vector<uint32_t> first = frame(1);
+  const uint64_t shown = GlFramesShown(d);
+  EXPECT_GE(shown, 1u);
+  EXPECT_EQ(frame(1), first);
+  EXPECT_EQ(GlFramesShown(d), shown);
+
+  const std::vector<uint32_t> moved = frame(2);
+  EXPECT_EQ(GlFramesShown(d), shown + 1);
+  EXPECT_NE(moved, first);
+  Fill(*tex, 0x102030);  // the same texels again
+  EXPECT_EQ(frame(2), moved);
+  EXPECT_EQ(GlFramesShown(d), shown + 1);
+  Fill(*tex, 0x405060);
+  EXPECT_NE(frame(2), moved);
+  EXPECT_EQ(GlFramesShown(d), shown + 2);
+  NoteWindowDamaged();
+  frame(2);
+  EXPECT_EQ(GlFramesShown(d), shown + 3);
+}
+
+// Render targets kept between frames, drawn again alike or in part, read
+// before they change, and texels changed between two draws of one frame: with
+// draws held back until the present (shortcuts on) every frame has the pixels
+// of drawing each call at once.
+TEST(GfxGl, HeldBackDrawsGiveThePixelsOfDrawingAtOnce) {
+  GlDevice g;
+  ASSERT_NE(g.device, nullptr) << g.error;
+  Device& d = *g.device;
+  auto run = [&](bool shortcuts) {
+    d.SetShortcuts(shortcuts);
+    std::shared_ptr<Texture> layer, scene, sprite;
+    d.CreateTexture(32, 16, 1, true, Format::A8R8G8B8, Pool::Default, layer);
+    d.CreateTexture(32, 16, 1, true, Format::A8R8G8B8, Pool::Default, scene);
+    d.CreateTexture(2, 2, 1, false, Format::A8R8G8B8, Pool::Managed, sprite);
+    Fill(*sprite, 0x0A0B0C);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int step = 0; step < 7; ++step) {
+      // The layer: drawn whole at 0, alike at 3, with other texels at 4, in
+      // part at 5 (after the scene read it).
+      if (step == 0 || step == 3 || step == 4) {
+        Begin(d, layer->GetSurfaceLevel0(), step == 4 ? 0xFF336699 : 0xFF102040);
+        d.SetTexture(0, sprite);
+        Quad(d, 4, 4, 12, 6);
+        d.EndScene();
+      }
+      Begin(d, scene->GetSurfaceLevel0(), 0);
+      d.SetTexture(0, layer);
+      Quad(d, 0, 0, 32, 16);
+      d.SetTexture(0, sprite);
+      Quad(d, step >= 2 ? 20.0f : 18.0f, 3, 4, 4);
+      if (step == 6) {
+        Fill(*sprite, 0x605040);
+        Quad(d, 24, 9, 4, 4);
+      }
+      d.EndScene();
+      if (step == 5) {
+        d.SetRenderTarget(layer->GetSurfaceLevel0());
+        d.BeginScene();
+        d.SetViewport(Viewport{0, 0, 8, 8, 0, 1});
+        d.Clear(kClearTarget, 0xFF204080, 1, 0);
+        d.SetViewport(Viewport{0, 0, 32, 16, 0, 1});
+        d.SetTexture(0, sprite);
+        Quad(d, 2, 2, 4, 4);
+        d.EndScene();
+      }
+      Begin(d, d.GetBackBuffer(), 0xFF000000);
+      d.SetTexture(0, scene);
+      Quad(d, 0, 0, 32, 16);
+      d.EndScene();
+      d.Present();
+      frames.push_back(Shown(d));
+    }
+    d.SetShortcuts(true);
+    return frames;
+  };
+  const auto held = run(true), atOnce = run(false);
+  ASSERT_EQ(held.size(), atOnce.size());
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], atOnce[i]) << "frame " << i;
+  EXPECT_NE(held[3], held[4]);
+  EXPECT_NE(held[5], held[6]);
 }

@@ -460,3 +460,83 @@ TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
   if (d.ReadBackBuffer(after, w, h) == Result::Ok) EXPECT_EQ(after, fast);
   else EXPECT_TRUE(after.empty());
 }
+
+// A render target keeps binary alpha only while what is drawn into it does:
+// composed over the back buffer with blending, a target drawn with soft
+// alpha (a tinted quad, a filtered edge) or cleared to it shows what the
+// plain path shows, and a target of opaque texels keeps the unblended copy.
+TEST(GlShortcuts, RenderTargetsWithSoftAlphaAreComposedAsThePlainPathComposesThem) {
+  using namespace plat::gfx;
+  const char* error = "";
+  void* window = orv::test::SharedGlWindow(&error);
+  ASSERT_NE(window, nullptr) << error;
+  auto driver = CreateDriver(Backend::OpenGl);
+  PresentParams pp;
+  pp.backBufferWidth = pp.backBufferHeight = 64;
+  pp.windowed = true;
+  pp.deviceWindow = window;
+  std::unique_ptr<Device> device;
+  ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
+  Device& d = *device;
+  std::shared_ptr<Texture> tex;
+  ASSERT_EQ(d.CreateTexture(2, 2, 1, false, Format::A8R8G8B8, Pool::Managed, tex), Result::Ok);
+  const uint32_t texels[4] = {0xFFC02060, 0xFF20C060, 0x00000000, 0xFF6020C0};
+  LockedRect l = tex->Lock(nullptr, false);
+  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(l.bits) + y * l.pitch, texels + 2 * y, 8);
+  tex->Unlock();
+  auto quad = [&](float x, float y, float w, float h, uint32_t color) {
+    Vertex v[4] = {{x, y, 0, color, 0, 0}, {x + w, y, 0, color, 1, 0},
+                   {x + w, y + h, 0, color, 1, 1}, {x, y + h, 0, color, 0, 1}};
+    d.DrawPrimitiveUP(Primitive::TriangleFan, 2, v);
+  };
+  auto project = [&](int w, int h) {
+    d.SetTransform(Transform::Projection, Matrix::Scaling(1, -1, 1) *
+                                              Matrix::Translation(-0.5f, static_cast<float>(h) + 0.5f, 0) *
+                                              Matrix::OrthoOffCenterLH(0, static_cast<float>(w), 0, static_cast<float>(h), 0, 1));
+  };
+  struct Case {
+    uint32_t clear, tint;
+    bool filtered;
+  };
+  // Soft by the tint, by the filtered edge, by the clear; opaque throughout.
+  const Case cases[] = {{0xFF102030, 0x80FFFFFF, false}, {0xFF102030, 0xFFFFFFFF, true},
+                        {0x40102030, 0xFFFFFFFF, false}, {0xFF102030, 0xFFFFFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clear ^ c.tint ^ c.filtered);
+    auto frame = [&](bool shortcuts) {
+      d.SetShortcuts(shortcuts);
+      std::shared_ptr<Texture> target;
+      EXPECT_EQ(d.CreateTexture(16, 16, 1, true, Format::A8R8G8B8, Pool::Default, target), Result::Ok);
+      d.SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
+      d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+      d.SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(Blend::SrcAlpha));
+      d.SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(Blend::InvSrcAlpha));
+      d.SetRenderState(RenderState::AlphaTestEnable, 1);
+      d.SetRenderState(RenderState::AlphaRef, 1);
+      d.SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(Cmp::GreaterEqual));
+      const auto filter = static_cast<uint32_t>(c.filtered ? Filter::Linear : Filter::Point);
+      d.SetSamplerState(0, SamplerState::MagFilter, filter);
+      d.SetSamplerState(0, SamplerState::MinFilter, filter);
+      EXPECT_EQ(d.BeginScene(), Result::Ok);
+      d.SetRenderTarget(target->GetSurfaceLevel0());
+      project(16, 16);
+      d.Clear(kClearTarget, c.clear, 1, 0);
+      d.SetTexture(0, tex);
+      quad(2, 2, c.filtered ? 9.0f : 8.0f, 8, c.tint);
+      d.SetRenderTarget(d.GetBackBuffer());
+      project(64, 64);
+      d.Clear(kClearTarget, 0xFF000000, 1, 0);
+      d.SetSamplerState(0, SamplerState::MagFilter, static_cast<uint32_t>(Filter::Point));
+      d.SetSamplerState(0, SamplerState::MinFilter, static_cast<uint32_t>(Filter::Point));
+      d.SetTexture(0, target);
+      quad(8, 8, 16, 16, 0xFFFFFFFF);
+      d.EndScene();
+      std::vector<uint32_t> px;
+      int w = 0, h = 0;
+      EXPECT_EQ(d.ReadBackBuffer(px, w, h), Result::Ok);
+      d.SetShortcuts(true);
+      return px;
+    };
+    EXPECT_EQ(frame(true), frame(false));
+  }
+}

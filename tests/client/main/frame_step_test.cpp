@@ -2,6 +2,7 @@
 #include "client/engine/dx_texture.h"
 #include "client/engine/play_sound_thread.h"
 #include "client/state/screen_globals.h"
+#include "platform/gfx/gl_device.h"
 #include "tests/client/main/main_fixture.h"
 
 using namespace main_test;
@@ -222,6 +223,63 @@ TEST_F(FrameStepTest, FrameShortcutsKeepEveryPixel) {
     EXPECT_TRUE(on == off);
     EXPECT_NE(std::count(on.begin(), on.end(), on[0]), static_cast<ptrdiff_t>(on.size()));
   }
+  world.light = world.frame = nullptr;
+  world.lightTexture = world.frameTexture = nullptr;
+  DarknessOn = false;
+}
+
+// On the OpenGL device a frame step that draws what the window shows does not
+// show it again, though its light and world targets are drawn anew; a changed
+// world is shown, with the pixels of drawing every call at once.
+TEST_F(FrameStepTest, AnUnchangedFrameIsNotShownAgain) {
+  TfrmMain& m = MakeWithServices();
+  GameEngine->SetDriverFactory([] { return plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl); });
+  PlaySoundThread.reset();
+  m.FormActivate();
+  if (!DeviceReady && !GameEngine->Gfx_CheckDevice()) GTEST_SKIP() << "no OpenGL device";
+  TDXDrawCanvas& canvas = *m.DrawCanvas;
+  TDXRenderTargetTexture light(&canvas), frame(&canvas);
+  for (TDXRenderTargetTexture* t : {&light, &frame}) {
+    t->SetSize(TPoint{GameScreenWidth + 20, GameScreenHeight + 20});
+    ASSERT_TRUE(t->SetActive(true));
+  }
+  world.light = light.Target;
+  world.frame = frame.Target;
+  world.lightTexture = &light;
+  world.frameTexture = &frame;
+  world.onDrawLighting = [&] { canvas.FillRectColor(TRect{40, 30, 300, 260}, 0xFF906030, 104); };
+  int left = 100;
+  world.onDrawWorld = [&] {
+    canvas.FillRectColor(TRect{0, 0, GameScreenWidth, GameScreenHeight - 100}, 0xFF408020, 122);
+    canvas.FillRectColor(TRect{left, 50, left + 300, 350}, 0xFFC02060, 2);
+  };
+  overlay.play = true;
+  DarknessOn = true;
+  world.tint = 0xFF64646E;
+  plat::gfx::Device& device = *GameEngine->GetDevice();
+  auto step = [&] {
+    clock.Advance(31);
+    m.TimerRunTimer();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    device.ReadBackBuffer(px, w, h);
+    return px;
+  };
+  const std::vector<uint32_t> first = step();
+  const uint64_t shown = plat::gfx::GlFramesShown(device);
+  ASSERT_GE(shown, 1u);
+  EXPECT_EQ(step(), first);
+  EXPECT_EQ(plat::gfx::GlFramesShown(device), shown);
+
+  left = 140;
+  const std::vector<uint32_t> moved = step();
+  EXPECT_EQ(plat::gfx::GlFramesShown(device), shown + 1);
+  EXPECT_NE(moved, first);
+  left = 100;
+  device.SetShortcuts(false);
+  const std::vector<uint32_t> atOnce = step();
+  device.SetShortcuts(true);
+  EXPECT_EQ(atOnce, first);
   world.light = world.frame = nullptr;
   world.lightTexture = world.frameTexture = nullptr;
   DarknessOn = false;
