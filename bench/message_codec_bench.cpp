@@ -123,18 +123,7 @@ void PrintRatios(const std::map<std::string, double>& rates) {
 int main(int argc, char** argv) {
   // Unless told otherwise: repeated runs of both sides in a shuffled order,
   // so that a slower spell of the machine falls on both alike.
-  std::vector<char*> args(argv, argv + argc);
-  const auto given = [&](const std::string& flag) {
-    for (int i = 1; i < argc; ++i)
-      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  std::string repetitions = "--benchmark_repetitions=7";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
-  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
   bench_support::RateReporter reporter("bytes_per_second", benchmark::ConsoleReporter::OO_Tabular);
-  return bench_support::RunBenchmarks(count, args.data(), reporter, [&] { PrintRatios(reporter.Rates()); });
+  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatios(reporter.Rates()); },
+                                      {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true"});
 }

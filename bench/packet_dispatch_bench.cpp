@@ -290,20 +290,8 @@ void StayOnThisCore() {
 
 int main(int argc, char** argv) {
   StayOnThisCore();
-  std::vector<char*> args(argv, argv + argc);
-  const auto given = [&](const std::string& flag) {
-    for (int i = 1; i < argc; ++i)
-      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  std::string repetitions = "--benchmark_repetitions=7";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
-  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
-  if (!given("--benchmark_report_aggregates_only")) args.push_back(aggregates.data());
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
   bench_support::RateReporter reporter("items_per_second");
-  return bench_support::RunBenchmarks(count, args.data(), reporter, [&] { PrintRatio(reporter.Rates()); });
+  return bench_support::RunBenchmarks(argc, argv, reporter, [&] { PrintRatio(reporter.Rates()); },
+                                      {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                                       "--benchmark_report_aggregates_only=true"});
 }

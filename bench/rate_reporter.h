@@ -39,9 +39,22 @@ class RateReporter : public benchmark::ConsoleReporter {
 };
 
 // A benchmark program's main: the benchmarks the command line asks for, run
-// through Reporter, then PrintFigures. 1 on an argument it does not know.
+// through Reporter, then PrintFigures. Each of Defaults ("--flag=value") is
+// added unless the command line gives that flag. 1 on an argument it does
+// not know.
 inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& Reporter,
-                         const std::function<void()>& PrintFigures) {
+                         const std::function<void()>& PrintFigures,
+                         std::vector<std::string> Defaults = {}) {
+  std::vector<char*> args(argv, argv + argc);
+  for (std::string& flag : Defaults) {
+    const std::string name = flag.substr(0, flag.find('='));
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind(name, 0) == 0;
+    if (!given) args.push_back(flag.data());
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -27,6 +27,38 @@ class FrameStepTest : public MainWindowTest {
 
   int Presents() { return Device().CountCalls(RecordedCall::Present); }
 
+  // The main window started on the OpenGL device; nullptr without one.
+  TfrmMain* StartedOnGl() {
+    TfrmMain& m = MakeWithServices();
+    GameEngine->SetDriverFactory([] { return plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl); });
+    PlaySoundThread.reset();
+    m.FormActivate();
+    return DeviceReady || GameEngine->Gfx_CheckDevice() ? &m : nullptr;
+  }
+
+  // Light and world targets a little larger than the screen, set into the
+  // world by night while this lives.
+  struct NightTargets {
+    NightTargets(TDXDrawCanvas& canvas, FakeWorld& world) : light(&canvas), frame(&canvas), world(world) {
+      for (TDXRenderTargetTexture* t : {&light, &frame}) {
+        t->SetSize(TPoint{GameScreenWidth + 20, GameScreenHeight + 20});
+        EXPECT_TRUE(t->SetActive(true));
+      }
+      world.light = light.Target;
+      world.frame = frame.Target;
+      world.lightTexture = &light;
+      world.frameTexture = &frame;
+      DarknessOn = true;
+    }
+    ~NightTargets() {
+      world.light = world.frame = nullptr;
+      world.lightTexture = world.frameTexture = nullptr;
+      DarknessOn = false;
+    }
+    TDXRenderTargetTexture light, frame;
+    FakeWorld& world;
+  };
+
   plat::clock::ManualClock clock{5000};
 };
 
@@ -177,21 +209,11 @@ TEST_F(FrameStepTest, CountdownStepsNoCloserThanASecond) {
 // has the same pixels: by night, at full light, in full darkness and with a
 // tint that is not opaque.
 TEST_F(FrameStepTest, FrameShortcutsKeepEveryPixel) {
-  TfrmMain& m = MakeWithServices();
-  GameEngine->SetDriverFactory([] { return plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl); });
-  PlaySoundThread.reset();
-  m.FormActivate();
-  if (!DeviceReady && !GameEngine->Gfx_CheckDevice()) GTEST_SKIP() << "no OpenGL device";
+  TfrmMain* started = StartedOnGl();
+  if (!started) GTEST_SKIP() << "no OpenGL device";
+  TfrmMain& m = *started;
   TDXDrawCanvas& canvas = *m.DrawCanvas;
-  TDXRenderTargetTexture light(&canvas), frame(&canvas);
-  for (TDXRenderTargetTexture* t : {&light, &frame}) {
-    t->SetSize(TPoint{GameScreenWidth + 20, GameScreenHeight + 20});
-    ASSERT_TRUE(t->SetActive(true));
-  }
-  world.light = light.Target;
-  world.frame = frame.Target;
-  world.lightTexture = &light;
-  world.frameTexture = &frame;
+  const NightTargets targets(canvas, world);
   // Lights of both kinds the scene adds, and a world with opaque, soft and
   // additive parts and holes the alpha test drops.
   world.onDrawLighting = [&] {
@@ -204,7 +226,6 @@ TEST_F(FrameStepTest, FrameShortcutsKeepEveryPixel) {
     canvas.FillRectColor(TRect{250, 200, 600, 500}, 0xFF303030, 100);
   };
   overlay.play = true;
-  DarknessOn = true;
   auto drawn = [&](bool shortcuts, uint32_t tint) {
     FrameShortcuts = shortcuts;
     world.tint = tint;
@@ -223,30 +244,17 @@ TEST_F(FrameStepTest, FrameShortcutsKeepEveryPixel) {
     EXPECT_TRUE(on == off);
     EXPECT_NE(std::count(on.begin(), on.end(), on[0]), static_cast<ptrdiff_t>(on.size()));
   }
-  world.light = world.frame = nullptr;
-  world.lightTexture = world.frameTexture = nullptr;
-  DarknessOn = false;
 }
 
 // On the OpenGL device a frame step that draws what the window shows does not
 // show it again, though its light and world targets are drawn anew; a changed
 // world is shown, with the pixels of drawing every call at once.
 TEST_F(FrameStepTest, AnUnchangedFrameIsNotShownAgain) {
-  TfrmMain& m = MakeWithServices();
-  GameEngine->SetDriverFactory([] { return plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl); });
-  PlaySoundThread.reset();
-  m.FormActivate();
-  if (!DeviceReady && !GameEngine->Gfx_CheckDevice()) GTEST_SKIP() << "no OpenGL device";
+  TfrmMain* started = StartedOnGl();
+  if (!started) GTEST_SKIP() << "no OpenGL device";
+  TfrmMain& m = *started;
   TDXDrawCanvas& canvas = *m.DrawCanvas;
-  TDXRenderTargetTexture light(&canvas), frame(&canvas);
-  for (TDXRenderTargetTexture* t : {&light, &frame}) {
-    t->SetSize(TPoint{GameScreenWidth + 20, GameScreenHeight + 20});
-    ASSERT_TRUE(t->SetActive(true));
-  }
-  world.light = light.Target;
-  world.frame = frame.Target;
-  world.lightTexture = &light;
-  world.frameTexture = &frame;
+  const NightTargets targets(canvas, world);
   world.onDrawLighting = [&] { canvas.FillRectColor(TRect{40, 30, 300, 260}, 0xFF906030, 104); };
   int left = 100;
   world.onDrawWorld = [&] {
@@ -254,7 +262,6 @@ TEST_F(FrameStepTest, AnUnchangedFrameIsNotShownAgain) {
     canvas.FillRectColor(TRect{left, 50, left + 300, 350}, 0xFFC02060, 2);
   };
   overlay.play = true;
-  DarknessOn = true;
   world.tint = 0xFF64646E;
   plat::gfx::Device& device = *GameEngine->GetDevice();
   auto step = [&] {
@@ -280,7 +287,4 @@ TEST_F(FrameStepTest, AnUnchangedFrameIsNotShownAgain) {
   const std::vector<uint32_t> atOnce = step();
   device.SetShortcuts(true);
   EXPECT_EQ(atOnce, first);
-  world.light = world.frame = nullptr;
-  world.lightTexture = world.frameTexture = nullptr;
-  DarknessOn = false;
 }
