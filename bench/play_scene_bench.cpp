@@ -247,7 +247,10 @@ double TimeFrames(benchmark::State& state, FrameFn frame) {
   return frames ? seconds * 1000.0 / frames : 0;
 }
 
-void BM_Scene(benchmark::State& state) {
+// Runs Body(engine, canvas, rig) with the scene rigged at w x h on the
+// OpenGL device; the run is skipped without one.
+template <class Body>
+void OnGlScene(benchmark::State& state, Body body) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   TovikEnginePtr engine;
   SDL_Window* window = nullptr;
@@ -260,36 +263,32 @@ void BM_Scene(benchmark::State& state) {
   {
     TDXDrawCanvas canvas(nullptr);
     SceneRig rig(&canvas, w, h);
-    int frames = 0;
-    g_figures[{w, h}].scene = TimeFrames(state, [&] {
-      rig.Frame(*engine, canvas);
-      glFinish();
-      ++frames;
-    });
-    state.counters["shown"] =
-        frames ? static_cast<double>(plat::gfx::GlFramesShown(*engine->GetDevice())) / frames : 0;
-    if (const char* shot = std::getenv("ORV_BENCH_SHOT")) WriteShot(*engine, std::string(shot) + "-" + std::to_string(w) + ".bmp");
+    body(*engine, canvas, rig);
   }
   TImageFont::Instance().Clear();
   UnbindTextureEngine();
   StopGl(engine, window);
 }
 
+void BM_Scene(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  OnGlScene(state, [&](ITovikEngine& engine, TDXDrawCanvas& canvas, SceneRig& rig) {
+    int frames = 0;
+    g_figures[{w, h}].scene = TimeFrames(state, [&] {
+      rig.Frame(engine, canvas);
+      glFinish();
+      ++frames;
+    });
+    state.counters["shown"] =
+        frames ? static_cast<double>(plat::gfx::GlFramesShown(*engine.GetDevice())) / frames : 0;
+    if (const char* shot = std::getenv("ORV_BENCH_SHOT")) WriteShot(engine, std::string(shot) + "-" + std::to_string(w) + ".bmp");
+  });
+}
+
 // The tile layer after a one-cell step of the player (ten steps east, ten
 // west): drawn whole (argument 2 is 0) or shifted with its changed strips.
 void BM_TileLayerStep(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  TovikEnginePtr engine;
-  SDL_Window* window = nullptr;
-  if (!StartGl(engine, window, w, h)) {
-    state.SkipWithError("no OpenGL device");
-    StopGl(engine, window);
-    return;
-  }
-  BindTextureEngine();
-  {
-    TDXDrawCanvas canvas(nullptr);
-    SceneRig rig(&canvas, w, h);
+  OnGlScene(state, [&](ITovikEngine& engine, TDXDrawCanvas&, SceneRig&) {
     PlayScene->IncrementalTiles = state.range(2) != 0;
     int step = 0;
     TimeFrames(state, [&] {
@@ -297,16 +296,13 @@ void BM_TileLayerStep(benchmark::State& state) {
       player->X = player->DrawX = kPlayerX - 5 + (step < 10 ? step : 20 - step);
       step = (step + 1) % 20;
       PlayScene->UpdateScene();
-      if (PlayScene->MapViewMoved() && engine->Gfx_BeginScene(PlayScene->MapSurface->Target)) {
+      if (PlayScene->MapViewMoved() && engine.Gfx_BeginScene(PlayScene->MapSurface->Target)) {
         PlayScene->DrawTileLayer();
-        engine->Gfx_FinishScene();
+        engine.Gfx_FinishScene();
       }
       glFinish();
     });
-  }
-  TImageFont::Instance().Clear();
-  UnbindTextureEngine();
-  StopGl(engine, window);
+  });
 }
 BENCHMARK(BM_TileLayerStep)->Args({1024, 768, 0})->Args({1024, 768, 1})->Unit(benchmark::kMillisecond);
 
