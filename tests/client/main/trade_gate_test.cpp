@@ -102,7 +102,28 @@ class TradeGateTest : public GateWindowTest {
 };
 
 // The flows below run against the plain gate and each switch that keeps answers whole.
-class TradeGateSwitch : public OnEachSwitch<TradeGateTest> {};
+class TradeGateSwitch : public OnEachSwitch<TradeGateTest> {
+ protected:
+  // Through the broker's window: the wooden sword onto the grid, the pedlar
+  // as buyer, 120 yuanbao and 3 diamonds, handed over; the window clears.
+  void ConsignTheSword(TSellOffWindow& s) {
+    m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
+    ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
+    EXPECT_EQ(CurMerchantId, demo::kBrokerId);
+    BagItems[6] = Ware("木剑", 11);
+    Hold(6);
+    s.DSellOffItemGridGridSelect(0, 0);
+    ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+    ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
+    answers = {demo::kTraderName, "120", "3"};
+    s.DEditSellOffNameClick();
+    s.DEditSellOffNumClick();
+    s.DSellOffItemGridGridSelect(4, 1);  // cell 9: the diamonds
+    s.DSellOffOkClick();
+    ExpectSent(CS_SELLOFF_END, 120, 3, 0xFFFF, EncodeString(demo::kTraderName));
+    ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellOffItems[0]) && s.ConsignBuyerName.empty(); }));
+  }
+};
 INSTANTIATE_TEST_SUITE_P(Gates, TradeGateSwitch, WholeAnswerSwitches(), SwitchName);
 
 TEST_P(TradeGateSwitch, AWholeTradeWithThePedlar) {
@@ -211,21 +232,7 @@ TEST_P(TradeGateSwitch, AWareIsBoughtFromThePedlarsStall) {
 TEST_P(TradeGateSwitch, ItemsAreConsignedAndAnOfferIsBought) {
   Start();
   TSellOffWindow& s = *TradeWindows.SellOff;
-  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
-  ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
-  EXPECT_EQ(CurMerchantId, demo::kBrokerId);
-  BagItems[6] = Ware("木剑", 11);
-  Hold(6);
-  s.DSellOffItemGridGridSelect(0, 0);
-  ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
-  ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
-  answers = {demo::kTraderName, "120", "3"};
-  s.DEditSellOffNameClick();
-  s.DEditSellOffNumClick();
-  s.DSellOffItemGridGridSelect(4, 1);  // cell 9: the diamonds
-  s.DSellOffOkClick();
-  ExpectSent(CS_SELLOFF_END, 120, 3, 0xFFFF, EncodeString(demo::kTraderName));
-  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellOffItems[0]) && s.ConsignBuyerName.empty(); }));
+  ASSERT_NO_FATAL_FAILURE(ConsignTheSword(s));
 
   m->SendMerchantDlgSelect(demo::kBrokerId, "@selloffbuy");
   ASSERT_TRUE(Pump([&] { return s.DWSellOffList->Visible; }));
@@ -240,21 +247,8 @@ TEST_P(TradeGateSwitch, ItemsAreConsignedAndAnOfferIsBought) {
 TEST_P(TradeGateSwitch, TheSellersConsignmentIsListedAndWithdrawn) {
   Start();
   TSellOffWindow& s = *TradeWindows.SellOff;
-  m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
-  ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
-  BagItems[6] = Ware("木剑", 11);
-  Hold(6);
-  s.DSellOffItemGridGridSelect(0, 0);
-  ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
-  ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
-  answers = {demo::kTraderName, "120", "3"};
-  s.DEditSellOffNameClick();
-  s.DEditSellOffNumClick();
-  s.DSellOffItemGridGridSelect(4, 1);
-  s.DSellOffOkClick();
-  ExpectSent(CS_SELLOFF_END, 120, 3, 0xFFFF, EncodeString(demo::kTraderName));
+  ASSERT_NO_FATAL_FAILURE(ConsignTheSword(s));
   // The broker keeps the sword: it does not come back to the bag.
-  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellOffItems[0]) && s.ConsignBuyerName.empty(); }));
   ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) < 0; }));
 
   m->SendMerchantDlgSelect(demo::kBrokerId, "@selloffmine");
