@@ -19,6 +19,7 @@
 #include "client/windows/npc_social/trade_windows.h"
 #include "client/world/actor.h"
 #include "tests/client/main/main_fixture.h"
+#include "tests/client/main/trade_gate_fixture.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_server.h"
 
@@ -34,48 +35,15 @@ TGameItem FeatureItem(int32_t Id) {
   return TGameItem{};
 }
 
-class CutAnswersGateTest : public GateWindowTest {
+class CutAnswersGateTest : public TradeGateTest {
  protected:
-  ~CutAnswersGateTest() override {
-    if (pump) app.RemovePumpHandler(pump);
-    FreeDialogForms();
-    PlayerActor = nullptr;
-    ResetClientState();
-  }
   void Start() {
-    ResetClientState();
     test_support::GateServer::Hostile cut;
     cut.cut_bodies = true;
     cut.only_at = Gate::Game;
     gate.SetHostile(cut);
-    WriteServerSettings(gate.port(Gate::Game));
-    m = &MakeWithServices();
-    CreateDialogForms();
-    m->FormShow();
-    ASSERT_TRUE(Pump([&] { return m->SocketConnected; }));
-    me.Gold = 1000;
-    PlayerActor = &me;
-    pump = app.AddPumpHandler([] {
-      if (FrmDlg && FrmDlg->DMsgDlg.Visible) {
-        FrmDlg->DMsgDlg.ModalResult = mrOk;
-        FrmDlg->DMsgDlg.SetVisible(false);
-      }
-      if (TradeWindows.Booth && TradeWindows.Booth->DBoothPrice.Visible) {
-        TradeWindows.Booth->DBoothPriceEdit.SetText("100");
-        TradeWindows.Booth->DBoothPriceOKClick(TradeWindows.Booth->DBoothPriceOK);
-      }
-    });
-  }
-  void Hold(int Slot) {
-    HoldingItem = true;
-    HeldItemSource = Slot;
-    HeldItem = BagItems[Slot];
-    EmptyItem(BagItems[Slot]);
-  }
-  void ClickBar(const char* name) {
-    auto* b = dynamic_cast<TDButton*>(FrmDlg->FindControl(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->OnClick(b, 0, 0);
+    okEveryBox = true;
+    TradeGateTest::Start();
   }
   // How many places in the player's view hold the item: the bag, the cursor
   // and every window's slots and pending items.
@@ -103,10 +71,6 @@ class CutAnswersGateTest : public GateWindowTest {
       app.ProcessMessages();
     }
   }
-
-  TActor me;
-  TfrmMain* m = nullptr;
-  plat::app::Application::Token pump = 0;
 };
 
 TEST_F(CutAnswersGateTest, TheDealAndTheStallSettleTheirPendingItems) {
