@@ -18,6 +18,7 @@
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "shared/message_codec.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -97,10 +98,7 @@ void NpcGameGlScreenshot::Draw(const char* kept, const std::function<TDWindow*()
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddNpcGameWindows(form, services);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TDWindow* win = open();
     ASSERT_NE(win, nullptr);
     // Pictures load on first use: the third frame is the one kept.

@@ -20,6 +20,7 @@
 #include "client/windows/npc_social/take_back_hero_window.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -100,10 +101,7 @@ void SocialGlScreenshot::Draw(const Shot& s) {
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddSocialWindows(form, requests);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TDWindow* win = s.open();
     ASSERT_NE(win, nullptr);
     // Pictures load on first use: the second frame is the one kept.

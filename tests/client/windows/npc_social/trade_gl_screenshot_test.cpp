@@ -16,6 +16,7 @@
 #include "platform/clock/clock.h"
 #include "shared/message_codec.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -97,10 +98,7 @@ void TradeGlScreenshot::Draw(const char* kept, const std::function<std::vector<T
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddTradeWindows(form, requests);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     const std::vector<TDControl*> wins = open();
     ASSERT_FALSE(wins.empty());
     // The bag some of them open beside them is not part of the shots.
