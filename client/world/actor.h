@@ -179,6 +179,9 @@ class TActor {
   bool Reverse = false;
   bool WarMode = false;
   uint32_t AttackTick = 0;
+  // Queued messages in arrival order, held by value; on one cache line with
+  // the light level, which the same server messages set.
+  TMsgRing<TChrMsg> Queue;
   int32_t Light = 0;
   int32_t ActionLight = 0;
   bool DashAlternate = false;
@@ -246,8 +249,6 @@ class TActor {
   int32_t StartX = 0, StartY = 0;
   uint8_t WeaponBehind = 0;
   bool SpecialPose = false;
-  // Queued messages in arrival order, held by value.
-  TMsgRing<TChrMsg> Queue;
   TChrMsg LastClientMsg;  // the player's last mapped client message
   TFeatureEffects FeatureEffects;
 

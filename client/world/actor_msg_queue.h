@@ -16,7 +16,7 @@
 // Msg gives TakeFrom(Msg&) (every field moved, the texts swapped) and
 // Release() (its owned parts let go, its text buffer kept).
 template <class Msg>
-class TMsgRing {
+class alignas(64) TMsgRing {
  public:
   TMsgRing() = default;
   TMsgRing(const TMsgRing&) = delete;
