@@ -177,9 +177,14 @@ class GlDevice : public DeviceBase {
 
   void Prepare(const std::vector<StageSetup>& setups) override {
     ctx_->MakeCurrent();
-    for (const StageSetup& s : setups) {
+    for (StageSetup s : setups) {
       ProgramForSetup(s, false);
-      if (fastPaths_) ProgramForSetup(s, true);
+      if (!fastPaths_) continue;
+      ProgramForSetup(s, true);
+      // Sources of full alpha need no alpha test.
+      s.alphaFunc = Value(Cmp::Always);
+      ProgramForSetup(s, true);
+      ProgramForSetup(s, false);
     }
   }
 
@@ -203,6 +208,7 @@ class GlDevice : public DeviceBase {
     ctx_->MakeCurrent();
     RunHeld(false);
     shownValid_ = false;
+    gl_ = {};
     DropBindings();
     params_ = params;
     MakeBackBuffer();
@@ -557,9 +563,24 @@ class GlDevice : public DeviceBase {
     running_ = false;
   }
 
+  struct Uniforms {
+    Matrix matrix;
+    float halfPixel[2];
+    float flipY, alphaRef;
+  };
   struct Program {
     GLuint name = 0;
     GLint matrix = -1, halfPixel = -1, flipY = -1, tex = -1, alphaRef = -1;
+    Uniforms uniforms{};
+    bool uniformsSet = false;
+  };
+  // What the context was last set to (-1 and 0: not known).
+  struct GlStateCache {
+    GLuint program = 0;
+    int blend = -1, cull = -1, depth = -1;
+    GLenum srcBlend = 0, dstBlend = 0;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    float depthRange[2] = {-1, -1};
   };
 
   void MakeBackBuffer() {
@@ -625,8 +646,16 @@ class GlDevice : public DeviceBase {
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->Name() : 0);
       boundFbo_ = fbo;
     }
-    glViewport(viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height);
-    glDepthRange(viewport_.minZ, viewport_.maxZ);
+    const GLint vp[4] = {viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height};
+    if (std::memcmp(vp, gl_.viewport, sizeof vp) != 0) {
+      glViewport(vp[0], vp[1], vp[2], vp[3]);
+      std::memcpy(gl_.viewport, vp, sizeof vp);
+    }
+    if (gl_.depthRange[0] != viewport_.minZ || gl_.depthRange[1] != viewport_.maxZ) {
+      glDepthRange(viewport_.minZ, viewport_.maxZ);
+      gl_.depthRange[0] = viewport_.minZ;
+      gl_.depthRange[1] = viewport_.maxZ;
+    }
   }
 
   static GLenum BlendFactor(uint32_t b) {
@@ -735,6 +764,149 @@ class GlDevice : public DeviceBase {
     return true;
   }
 
+  // The triangles of a draw, as the indices of their vertices.
+  template <class Fn>
+  static bool ForTriangles(const Draw& draw, Fn fn) {
+    const uint32_t n = VerticesFor(draw.type, draw.count);
+    for (uint32_t t = 0; t < draw.count; ++t) {
+      uint32_t k[3];
+      switch (draw.type) {
+        case Primitive::TriangleList: k[0] = 3 * t; k[1] = 3 * t + 1; k[2] = 3 * t + 2; break;
+        case Primitive::TriangleStrip: k[0] = t; k[1] = t + 1; k[2] = t + 2; break;
+        case Primitive::TriangleFan: k[0] = 0; k[1] = t + 1; k[2] = t + 2; break;
+        default: return false;
+      }
+      int64_t v[3];
+      for (int j = 0; j < 3; ++j) {
+        if (k[j] >= n) return false;
+        v[j] = draw.indices ? int64_t{draw.baseVertex} + draw.indices[k[j]] : int64_t{k[j]};
+        if (v[j] < 0 || v[j] >= draw.vertexCount) return false;
+      }
+      if (!fn(t, v)) return false;
+    }
+    return true;
+  }
+
+  Rect ViewportRect() const {
+    const Rect target{0, 0, renderTarget_->Width(), renderTarget_->Height()};
+    return Intersect(Rect{viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height},
+                     target);
+  }
+  static Rect Intersect(const Rect& a, const Rect& b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+  }
+  static bool Empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+  // A draw made of axis-aligned rectangles: each pair of triangles covers one
+  // rectangle with whole-pixel edges (its pixels, clipped to the viewport),
+  // sampled at `texel = pixel + (kx, ky)` when `exact`.
+  struct Piece {
+    Rect pixels;
+    int kx, ky;
+    bool exact;
+  };
+  bool Pieces(const Draw& draw, int texW, int texH, std::vector<Piece>& out) const {
+    out.clear();
+    if (draw.count % 2 != 0 || draw.type == Primitive::PointList || draw.type == Primitive::LineList ||
+        draw.type == Primitive::LineStrip)
+      return false;
+    constexpr double kEps = 1.0 / 1024;
+    auto near = [](double a, double b) { return std::abs(a - b) <= kEps; };
+    const Matrix m = ViewMatrix() * ProjectionMatrix();
+    const Rect clip = ViewportRect();
+    Mapped first[3];
+    return ForTriangles(draw, [&](uint32_t t, const int64_t* v) {
+      Mapped tri[3];
+      for (int j = 0; j < 3; ++j)
+        if (!MapVertex(draw, m, static_cast<uint32_t>(v[j]), texW, texH, tri[j])) return false;
+      if (t % 2 == 0) {
+        std::copy(tri, tri + 3, first);
+        return true;
+      }
+      // Four corners {x0, x1} x {y0, y1}; each triangle leaves out one, and
+      // the two left out are opposite.
+      double xs[2] = {first[0].wx, first[0].wx}, ys[2] = {first[0].wy, first[0].wy};
+      for (const Mapped* tr : {first, tri})
+        for (int j = 0; j < 3; ++j) {
+          xs[0] = std::min(xs[0], tr[j].wx), xs[1] = std::max(xs[1], tr[j].wx);
+          ys[0] = std::min(ys[0], tr[j].wy), ys[1] = std::max(ys[1], tr[j].wy);
+        }
+      for (double c : {xs[0], xs[1], ys[0], ys[1]})
+        if (!near(c, std::round(c))) return false;
+      auto corner = [&](const Mapped& p) {
+        const int cx = near(p.wx, xs[0]) ? 0 : near(p.wx, xs[1]) ? 1 : -1;
+        const int cy = near(p.wy, ys[0]) ? 0 : near(p.wy, ys[1]) ? 1 : -1;
+        return cx < 0 || cy < 0 ? -1 : cx + 2 * cy;
+      };
+      int missing[2];
+      for (int h = 0; h < 2; ++h) {
+        const Mapped* tr = h == 0 ? first : tri;
+        int seen = 0;
+        for (int j = 0; j < 3; ++j) {
+          const int c = corner(tr[j]);
+          if (c < 0 || (seen & 1 << c)) return false;
+          seen |= 1 << c;
+        }
+        missing[h] = seen == 0xE ? 0 : seen == 0xD ? 1 : seen == 0xB ? 2 : 3;
+      }
+      if ((missing[0] ^ missing[1]) != 3 || near(xs[0], xs[1]) || near(ys[0], ys[1])) return false;
+      Piece piece;
+      piece.kx = static_cast<int>(std::lround(first[0].tu - first[0].wx));
+      piece.ky = static_cast<int>(std::lround(first[0].tv - first[0].wy));
+      piece.exact = true;
+      for (const Mapped* tr : {first, tri})
+        for (int j = 0; j < 3; ++j)
+          piece.exact = piece.exact && near(tr[j].tu - tr[j].wx, piece.kx) && near(tr[j].tv - tr[j].wy, piece.ky);
+      const Rect whole{static_cast<int>(std::lround(xs[0])), static_cast<int>(std::lround(ys[0])),
+                       static_cast<int>(std::lround(xs[1])), static_cast<int>(std::lround(ys[1]))};
+      piece.pixels = Intersect(whole, clip);
+      if (!Empty(piece.pixels)) out.push_back(piece);
+      return true;
+    });
+  }
+
+  static bool AlphaTestPasses(uint32_t a, uint32_t ref, uint32_t func) {
+    switch (static_cast<Cmp>(func)) {
+      case Cmp::Never: return false;
+      case Cmp::Less: return a < ref;
+      case Cmp::Equal: return a == ref;
+      case Cmp::LessEqual: return a <= ref;
+      case Cmp::Greater: return a > ref;
+      case Cmp::NotEqual: return a != ref;
+      case Cmp::GreaterEqual: return a >= ref;
+      default: return true;
+    }
+  }
+
+  // Stage 0's alpha is full for every fragment, given whether the texture's
+  // sampled texels and the vertices' alphas are.
+  bool StageAlphaFull(bool texFull, bool vertexFull) const {
+    auto arg = [&](StageState which) {
+      return GetTextureStageState(0, which) == Value(TextureArg::Texture) ? texFull : vertexFull;
+    };
+    switch (static_cast<TextureOp>(GetTextureStageState(0, StageState::AlphaOp))) {
+      case TextureOp::Disable:
+      case TextureOp::MultiplyAdd: return vertexFull;
+      case TextureOp::SelectArg1: return arg(StageState::AlphaArg1);
+      case TextureOp::SelectArg2: return arg(StageState::AlphaArg2);
+      case TextureOp::Modulate:
+      case TextureOp::Modulate2x:
+      case TextureOp::Modulate4x: return arg(StageState::AlphaArg1) && arg(StageState::AlphaArg2);
+      case TextureOp::Add: return arg(StageState::AlphaArg1) || arg(StageState::AlphaArg2);
+    }
+    return false;
+  }
+
+  // Whether every fragment of the draw comes out of stage 0 with full
+  // alpha: the vertices' alphas are, and the texture's where it is taken.
+  bool SourceAlphaFull(const Draw& draw, GlTexture* tex, bool shaded) const {
+    if (shaded) return false;
+    for (uint32_t i = 0; i < draw.vertexCount; ++i)
+      if (draw.vertices[static_cast<size_t>(i) * kVertexStride + 15] != 0xFF) return false;
+    return StageAlphaFull(!tex || tex->Opaque(), true);
+  }
+
   // True when blending source alpha over the target can only keep the
   // source (alpha 255) or never happen (alpha 0 fails the alpha test), so the
   // draw gives the same pixels without blending.
@@ -820,6 +992,19 @@ class GlDevice : public DeviceBase {
   // The program: the pixel shader, or stage 0's colour and alpha operations,
   // then the alpha test.
   Program* ProgramForSetup(const StageSetup& s, bool white) {
+    // Draws in a row mostly use the program of the one before.
+    const StageSetup& l = lastProgram_.setup;
+    if (lastProgram_.program && l.colorOp == s.colorOp && l.colorArg1 == s.colorArg1 && l.colorArg2 == s.colorArg2 &&
+        l.alphaOp == s.alphaOp && l.alphaArg1 == s.alphaArg1 && l.alphaArg2 == s.alphaArg2 &&
+        l.alphaFunc == s.alphaFunc && l.textured == s.textured && l.shader == s.shader && lastProgram_.white == white)
+      return lastProgram_.program;
+    Program* p = ProgramByKey(s, white);
+    lastProgram_.setup = s;  // holds the shader: its address names no other
+    lastProgram_.white = white;
+    lastProgram_.program = p;
+    return p;
+  }
+  Program* ProgramByKey(const StageSetup& s, bool white) {
     std::string key, body;
     if (auto* ps = static_cast<GlPixelShader*>(s.shader.get())) {
       key = "ps:" + ps->glsl;
@@ -841,17 +1026,6 @@ class GlDevice : public DeviceBase {
     auto* tex = static_cast<GlTexture*>(BoundTexture().get());
     StageSetup setup = CurrentSetup(tex != nullptr);
     uint32_t alphaFunc = setup.alphaFunc;
-    Program* p = ProgramForSetup(setup, fastPaths_ && AllWhite(draw));
-    if (!p) return false;
-    glUseProgram(p->name);
-    Matrix m = ViewMatrix() * ProjectionMatrix();
-    glUniformMatrix4fv(p->matrix, 1, GL_FALSE, m.m.data());
-    float hx = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
-    float hy = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
-    glUniform2f(p->halfPixel, hx, hy);
-    // Texture targets are stored top row first; the window's rows run upwards.
-    glUniform1f(p->flipY, DrawsDirect() ? 1.0f : -1.0f);
-    glUniform1i(p->tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
     bool nearest = false;  // every fragment samples exactly one texel
@@ -868,37 +1042,81 @@ class GlDevice : public DeviceBase {
       if (tex->Levels() > 1 && mip != Value(Filter::None))
         minFilter = minLinear ? (mip == Value(Filter::Linear) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                               : (mip == Value(Filter::Linear) ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      tex->SetSampling(linear ? GL_LINEAR : GL_NEAREST, minFilter);
     }
-    glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
     sourceAlphaBinary_ = SourceAlphaBinary(draw, tex, shaded, nearest);
+    sourceAlphaFull_ = SourceAlphaFull(draw, tex, shaded);
+    const uint32_t alphaRef = GetRenderState(RenderState::AlphaRef) & 0xFF;
+    // Full alpha passes the test everywhere, and blended over the target by
+    // itself, or not at all, keeps only the source.
+    const bool fullSource = fastPaths_ && sourceAlphaFull_;
+    if (fullSource && AlphaTestPasses(0xFF, alphaRef, alphaFunc)) setup.alphaFunc = Value(Cmp::Always);
+    const uint32_t srcBlend = GetRenderState(RenderState::SrcBlend), dstBlend = GetRenderState(RenderState::DestBlend);
+    const bool overwrites = (srcBlend == Value(Blend::SrcAlpha) && dstBlend == Value(Blend::InvSrcAlpha)) ||
+                            (srcBlend == Value(Blend::One) && dstBlend == Value(Blend::Zero));
+    Program* p = ProgramForSetup(setup, fastPaths_ && AllWhite(draw));
+    if (!p) return false;
+    if (gl_.program != p->name) {
+      glUseProgram(p->name);
+      gl_.program = p->name;
+    }
+    // Uniforms a program keeps are set only when they change.
+    Uniforms u;
+    u.matrix = ViewMatrix() * ProjectionMatrix();
+    u.halfPixel[0] = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
+    u.halfPixel[1] = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
+    // Texture targets are stored top row first; the window's rows run upwards.
+    u.flipY = DrawsDirect() ? 1.0f : -1.0f;
+    u.alphaRef = static_cast<float>(alphaRef);
+    if (!p->uniformsSet || std::memcmp(&p->uniforms, &u, sizeof u) != 0) {
+      glUniformMatrix4fv(p->matrix, 1, GL_FALSE, u.matrix.m.data());
+      glUniform2f(p->halfPixel, u.halfPixel[0], u.halfPixel[1]);
+      glUniform1f(p->flipY, u.flipY);
+      glUniform1i(p->tex, 0);
+      glUniform1f(p->alphaRef, u.alphaRef);
+      p->uniforms = u;
+      p->uniformsSet = true;
+    }
 
     if (GetRenderState(RenderState::AlphaBlendEnable) &&
-        !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc))) {
-      glEnable(GL_BLEND);
-      glBlendFunc(BlendFactor(GetRenderState(RenderState::SrcBlend)),
-                  BlendFactor(GetRenderState(RenderState::DestBlend)));
+        !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc)) &&
+        !(fullSource && overwrites)) {
+      SetCap(GL_BLEND, gl_.blend, true);
+      const GLenum src = BlendFactor(GetRenderState(RenderState::SrcBlend)),
+                   dst = BlendFactor(GetRenderState(RenderState::DestBlend));
+      if (src != gl_.srcBlend || dst != gl_.dstBlend) {
+        glBlendFunc(src, dst);
+        gl_.srcBlend = src;
+        gl_.dstBlend = dst;
+      }
     } else {
-      glDisable(GL_BLEND);
+      SetCap(GL_BLEND, gl_.blend, false);
     }
     switch (static_cast<Cull>(GetRenderState(RenderState::CullMode))) {
-      case Cull::None: glDisable(GL_CULL_FACE); break;
+      case Cull::None: SetCap(GL_CULL_FACE, gl_.cull, false); break;
       // Clockwise on screen is counter-clockwise once turned over into GL.
-      case Cull::Cw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CCW : GL_CW); glCullFace(GL_BACK); break;
-      case Cull::Ccw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CW : GL_CCW); glCullFace(GL_BACK); break;
+      case Cull::Cw: SetCap(GL_CULL_FACE, gl_.cull, true); glFrontFace(DrawsDirect() ? GL_CCW : GL_CW); glCullFace(GL_BACK); break;
+      case Cull::Ccw: SetCap(GL_CULL_FACE, gl_.cull, true); glFrontFace(DrawsDirect() ? GL_CW : GL_CCW); glCullFace(GL_BACK); break;
     }
     bool depth = GetRenderState(RenderState::ZEnable) != 0 && DepthFor(renderTarget_.get());
     if (depth) {
-      glEnable(GL_DEPTH_TEST);
+      SetCap(GL_DEPTH_TEST, gl_.depth, true);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_TRUE);
     } else {
-      glDisable(GL_DEPTH_TEST);
+      SetCap(GL_DEPTH_TEST, gl_.depth, false);
     }
     return true;
+  }
+
+  // Switches a capability whose last setting is `known` (-1: not known).
+  static void SetCap(GLenum cap, int& known, bool on) {
+    if (known == static_cast<int>(on)) return;
+    if (on)
+      glEnable(cap);
+    else
+      glDisable(cap);
+    known = on;
   }
 
   std::shared_ptr<GlContext> ctx_;
@@ -908,6 +1126,12 @@ class GlDevice : public DeviceBase {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLuint boundFbo_ = static_cast<GLuint>(-1);
   std::map<std::string, Program> programs_;
+  GlStateCache gl_;
+  struct {
+    StageSetup setup{};
+    bool white = false;
+    Program* program = nullptr;
+  } lastProgram_;
   bool fastPaths_ = true;
   bool doubleBuffered_ = false;
   bool windowRgb8_ = false;
@@ -916,7 +1140,9 @@ class GlDevice : public DeviceBase {
   std::vector<Held> held_;
   bool heldBackBuffer_ = false;  // held_ draws into the back buffer
   bool running_ = false;
-  bool sourceAlphaBinary_ = true;  // of the draw ApplyState set up
+  // Of the draw ApplyState set up: its source alpha.
+  bool sourceAlphaBinary_ = true;
+  bool sourceAlphaFull_ = false;
   // The frame the window shows: its digest, the drawable's size and the
   // window damage count then.
   uint64_t shown_ = 0;
