@@ -589,7 +589,8 @@ TEST(GlShortcuts, ThePlaySceneFrameDrawsTheSamePixelsWithAndWithoutShortcuts) {
       s.engine->Gfx_BeginScene(tiles);
       s.engine->Gfx_ClearTarget(0);
       for (int y = 0; y < 64; y += 16)
-        for (int x = (y / 16) % 2 * 24; x < 96; x += 48) s.Quad(ground, 122, static_cast<float>(x), static_cast<float>(y), 24, 16, 0xFFFFFFFF);
+        for (int x = (y / 16) % 2 * 24; x < 96; x += 48)
+          s.Quad(ground, 122, static_cast<float>(x), static_cast<float>(y), 24, 16, 0xFFFFFFFF);
       s.Quad(cutout, 123, 30, 20, 16, 12, 0xFFFFFFFF);
       s.engine->Gfx_FinishScene();
       s.engine->Gfx_BeginScene(light);
@@ -618,5 +619,56 @@ TEST(GlShortcuts, ThePlaySceneFrameDrawsTheSamePixelsWithAndWithoutShortcuts) {
     ASSERT_FALSE(fast.empty());
     EXPECT_TRUE(fast == plain);
     EXPECT_NE(std::count(fast.begin(), fast.end(), fast[0]), static_cast<ptrdiff_t>(fast.size()));
+  }
+}
+
+// A light map multiplied over a copied frame is drawn as one pass with the
+// shortcuts on: every pair of 8-bit channel values gives the product the
+// blended multiply gives, and where the two do not cover the same pixels
+// (a shaken frame) each is drawn by itself.
+TEST(GlShortcuts, ALightMapMultipliedOverACopiedFrameKeepsEveryProduct) {
+  Scene s(256, 256);
+  ASSERT_TRUE(s.started) << s.error;
+  constexpr int kX8R8G8B8 = 22;
+  const TovikTexturePtr frame = s.Make(256, 256, kX8R8G8B8, [](int x, int y) {
+    return static_cast<uint32_t>(x << 16 | y << 8 | ((x + y) & 0xFF));
+  });
+  const TovikTexturePtr light = s.Make(256, 256, kX8R8G8B8, [](int x, int y) {
+    return static_cast<uint32_t>(y << 16 | x << 8 | ((x * y) & 0xFF));
+  });
+  ASSERT_TRUE(frame && light);
+  for (float shake : {0.0f, -5.0f}) {
+    SCOPED_TRACE(shake);
+    auto draw = [&] {
+      s.Quad(frame, 123, 0, shake, 256, 256, 0xFFFFFFFF);
+      s.Quad(light, 107, 0, 0, 256, 256, 0xFFFFFFFF);
+    };
+    const std::vector<uint32_t> fast = s.Frame(true, draw), plain = s.Frame(false, draw);
+    ASSERT_EQ(fast.size(), 256u * 256u);
+    EXPECT_TRUE(fast == plain);
+  }
+}
+
+// Draws of two textures in turn, some overlapping and some apart, tinted or
+// not, texel-exact or stretched: with the shortcuts on, draws of one texture
+// are drawn together wherever no draw between them covers their pixels, and
+// the frame keeps the pixels of drawing one by one.
+TEST(GlShortcuts, DrawsOfOneTextureDrawnTogetherKeepTheOrderOfOverlappingDraws) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  const TovikTexturePtr textures[2] = {s.Make(16, 12, kA8R8G8B8, BinaryArgb), s.Make(16, 12, kA8R8G8B8, SoftArgb)};
+  ASSERT_TRUE(textures[0] && textures[1]);
+  auto draw = [&] {
+    for (int i = 0; i < 48; ++i) {
+      const float x = static_cast<float>(i * 37 % 300), y = static_cast<float>(i * 23 % 90);
+      const bool stretched = i % 7 == 3;
+      s.Quad(textures[i % 2], i % 5 == 4 ? 124 : 123, x, y, stretched ? 21.0f : 16.0f, 12,
+             i % 6 == 5 ? 0xC0FFE0C0u : 0xFFFFFFFFu);
+    }
+  };
+  for (bool linear : {true, false}) {
+    SCOPED_TRACE(linear);
+    s.engine->SetFlag(kStateLinearFilter, linear);
+    EXPECT_TRUE(s.Frame(true, draw) == s.Frame(false, draw));
   }
 }
