@@ -672,3 +672,36 @@ TEST(GlShortcuts, DrawsOfOneTextureDrawnTogetherKeepTheOrderOfOverlappingDraws) 
     EXPECT_TRUE(s.Frame(true, draw) == s.Frame(false, draw));
   }
 }
+
+// A back buffer kept over Present keeps its pixels when it moves between
+// the window (drawn straight into) and a texture of its own: a frame drawn
+// over the last one without clearing shows both, as drawing on one place.
+TEST(GlShortcuts, ABackBufferKeptOverPresentKeepsItsPixelsWhereverItIsDrawn) {
+  Scene s(64, 48);
+  ASSERT_TRUE(s.started) << s.error;
+  const TovikTexturePtr tex = s.Make(16, 12, kA8R8G8B8, BinaryArgb);
+  ASSERT_TRUE(tex);
+  auto frame = [&](bool shortcuts, bool clear, float x) {
+    s.engine->GetDevice()->SetShortcuts(shortcuts);
+    s.engine->Gfx_BeginScene(nullptr);
+    if (clear) s.engine->Gfx_ClearTarget(0xFF203040);
+    s.Quad(tex, 123, x, 5, 16, 12, 0xFFFFFFFF);
+    s.engine->Gfx_FinishScene();
+  };
+  auto read = [&] {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    s.engine->GetDevice()->ReadBackBuffer(px, w, h);
+    return px;
+  };
+  for (bool firstFast : {true, false}) {
+    SCOPED_TRACE(firstFast);
+    frame(firstFast, true, 3);
+    frame(!firstFast, false, 30);
+    const std::vector<uint32_t> moved = read();
+    frame(false, true, 3);
+    frame(false, false, 30);
+    EXPECT_TRUE(moved == read());
+    s.engine->GetDevice()->SetShortcuts(true);
+  }
+}
