@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/dx_texture.h"
 #include "client/engine/image_entry.h"
@@ -247,20 +248,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the two benchmarks take turns, so that a busy machine
-  // slows both alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) std::fprintf(stderr, "SDL: %s (no OpenGL runs)\n", SDL_GetError());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  // Repetitions of the benchmarks take turns, so that a busy machine slows
+  // them alike.
+  const int result = bench_support::RunBenchmarks(argc, argv, reporter, [&] { reporter.PrintRatios(); },
+                                                  {"--benchmark_enable_random_interleaving=true"});
   SDL_Quit();
-  return 0;
+  return result;
 }

@@ -3,8 +3,8 @@
 // codec's bare decode of the same messages: header and body decoded, nothing
 // else. The messages go the player's way: the product's dispatcher tables and
 // handlers, the main world's actor router, the play scene's id index and the
-// actors' queues. Only the chat board is left out (the speech lines are
-// counted, not laid out).
+// actors' queues. Only the chat board is left out (its lines are counted,
+// not laid out); a speech bubble is cut into lines at its first draw.
 //
 // Unless told otherwise every benchmark is repeated 7 times in a shuffled
 // order and the medians are compared; the program keeps to the core it

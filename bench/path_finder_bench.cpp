@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "client/world/path_finder.h"
 
 namespace {
@@ -147,18 +148,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RatioReporter reporter;
   // Repetitions of the benchmarks take turns, so that a busy machine slows
   // them alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  const int result = bench_support::RunBenchmarks(argc, argv, reporter, [&] { reporter.PrintRatios(); },
+                                                  {"--benchmark_enable_random_interleaving=true"});
+  return result;
 }

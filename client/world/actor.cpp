@@ -99,28 +99,21 @@ bool TActor::IsPlayer() const { return this == PlayerActor; }
 void TActor::QueueMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
                       int Sound, const TFeature& Feature_, std::unique_ptr<TSpellRecord> Spell_) {
   std::lock_guard lock(Queue);
-  std::unique_ptr<TChrMsg> msg;
-  if (SpareMsgs.empty()) {
-    msg = std::make_unique<TChrMsg>();
-  } else {
-    msg = std::move(SpareMsgs.back());
-    SpareMsgs.pop_back();
-  }
-  msg->Ident = Ident;
-  msg->X = X_;
-  msg->Y = Y_;
-  msg->Dir = Dir_;
-  msg->Extra = Extra;
-  msg->State = State_;
+  TChrMsg& msg = Queue.PushBack();
+  msg.Ident = Ident;
+  msg.X = X_;
+  msg.Y = Y_;
+  msg.Dir = Dir_;
+  msg.Extra = Extra;
+  msg.State = State_;
   if (Saying.empty()) {
-    msg->Saying.clear();
+    msg.Saying.clear();
   } else {
-    msg->Saying.assign(Saying);
+    msg.Saying.assign(Saying);
   }
-  msg->Sound = Sound;
-  msg->Feature = Feature_;
-  msg->Spell = std::move(Spell_);
-  Queue.Add(std::move(msg));
+  msg.Sound = Sound;
+  msg.Feature = Feature_;
+  msg.Spell = std::move(Spell_);
 }
 
 void TActor::ReplaceMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
@@ -128,30 +121,19 @@ void TActor::ReplaceMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int Stat
   {
     std::lock_guard lock(Queue);
     const bool player = IsPlayer();
-    std::erase_if(Queue.Items(), [&](const std::unique_ptr<TChrMsg>& m) {
-      return m->Ident == Ident || (player && IsClientCode(m->Ident));
-    });
+    Queue.RemoveIf([&](const TChrMsg& m) { return m.Ident == Ident || (player && IsClientCode(m.Ident)); });
   }
   QueueMsg(Ident, X_, Y_, Dir_, Extra, State_, Saying, Sound, Feature_, std::move(Spell_));
 }
 
 void TActor::DropClientMsgs() {
   std::lock_guard lock(Queue);
-  std::erase_if(Queue.Items(), [](const std::unique_ptr<TChrMsg>& m) { return IsClientCode(m->Ident); });
+  Queue.RemoveIf([](const TChrMsg& m) { return IsClientCode(m.Ident); });
 }
 
 bool TActor::PopMsg(TChrMsg& Msg) {
   std::lock_guard lock(Queue);
-  if (Queue.Count() == 0) return false;
-  std::unique_ptr<TChrMsg> box = std::move(Queue[0]);
-  Queue.Delete(0);
-  Msg = std::move(*box);
-  if (SpareMsgs.size() < kSpareMsgs) {
-    box->Saying.clear();
-    box->Spell.reset();
-    SpareMsgs.push_back(std::move(box));
-  }
-  return true;
+  return Queue.PopFront(Msg);
 }
 
 int TActor::QueueCount() {
@@ -192,9 +174,7 @@ void TActor::ProcessMsgs() {
 }
 
 void TActor::ProcessHurryMsgs() {
-  auto& items = Queue.Items();
-  for (size_t i = 0; i < items.size();) {
-    const TChrMsg& m = *items[i];
+  Queue.RemoveIf([this](const TChrMsg& m) {
     if (m.Ident == 638 && Spell.LaunchState != 0) {
       Spell.LaunchState = 111;
       Spell.SpellTargetId = m.X;
@@ -203,14 +183,14 @@ void TActor::ProcessHurryMsgs() {
       Spell.SpellTargetX = m.Extra;
       Spell.SpellTargetY = m.State;
       Spell.Loop = 1;
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    } else if (m.Ident == 639 && Spell.LaunchState != 0) {
-      Spell.LaunchState = 0;
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
+      return true;
     }
-  }
+    if (m.Ident == 639 && Spell.LaunchState != 0) {
+      Spell.LaunchState = 0;
+      return true;
+    }
+    return false;
+  });
 }
 
 void TActor::StartAction(TChrMsg& Msg) {
@@ -322,17 +302,16 @@ int TActor::CanWalkAfterSpell() const { return TicksElapsed(SpellLaunchTick) < S
 
 int TActor::HealthAllowsRun(const TActor* Actor) { return Actor && Actor->Stats.HP > 9 ? 1 : -1; }
 
-void TActor::SetSpeech(const std::string& Text) {
-  // The text is read in place while the lines are written: one of the lines
-  // given again is copied first.
-  for (const std::string& line : SpeechLines) {
-    if (&line == &Text) {
-      const std::string copy = Text;
-      SetSpeech(copy);
-      return;
-    }
-  }
+void TActor::SetSpeech(std::string_view Text) {
   SpeechTick = Now();
+  SpeechText.assign(Text);
+  SpeechPending = true;
+}
+
+void TActor::LayOutSpeech() {
+  if (!SpeechPending) return;
+  SpeechPending = false;
+  const std::string& Text = SpeechText;
   SpeechLineCount = 0;
   // Links {key=value} show as [key].
   auto hasMarkup = [](std::string_view s) {

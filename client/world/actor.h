@@ -15,6 +15,7 @@
 #include "client/state/effect_item_list.h"
 #include "client/state/item_record.h"
 #include "client/world/action_table.h"
+#include "client/world/actor_msg_queue.h"
 #include "shared/lists.h"
 
 class TDXTexture;
@@ -59,6 +60,25 @@ struct TChrMsg {
   int32_t Sound = 0;  // 32: id of the attacker
   TFeature Feature{};
   std::unique_ptr<TSpellRecord> Spell;  // 17, 3017: the spell, owned
+
+  // Every field of other moved here; the texts' buffers are swapped.
+  void TakeFrom(TChrMsg& other) {
+    Ident = other.Ident;
+    X = other.X;
+    Y = other.Y;
+    Dir = other.Dir;
+    State = other.State;
+    Extra = other.Extra;
+    Saying.swap(other.Saying);
+    Sound = other.Sound;
+    Feature = other.Feature;
+    Spell = std::move(other.Spell);
+  }
+  // The spell record freed and the text emptied (its buffer kept).
+  void Release() {
+    Saying.clear();
+    Spell.reset();
+  }
 };
 
 // A floating damage number (made by the dispatcher, owned by the actor).
@@ -121,10 +141,13 @@ class TActor {
   int32_t Gold = 0;
   uint8_t AttackSpeed = 0;
   bool Shown = true;
+  // The bubble's lines, laid out from SpeechText by LayOutSpeech.
   std::string SpeechLines[5];
   int32_t SpeechWidths[5] = {};
   uint32_t SpeechTick = 0;
   int32_t SpeechLineCount = 0;
+  std::string SpeechText;      // the last text given to SetSpeech
+  bool SpeechPending = false;  // SpeechText not yet laid out into the lines
   uint32_t SpeechColour = 0xFFFFFF;  // the speech lines' colour while alive
   int32_t ShiftX = 0, ShiftY = 0;
   // Draw offsets of the body, then of the human layers: hair, weapon,
@@ -156,6 +179,9 @@ class TActor {
   bool Reverse = false;
   bool WarMode = false;
   uint32_t AttackTick = 0;
+  // Queued messages in arrival order, held by value; on one cache line with
+  // the light level, which the same server messages set.
+  TMsgRing<TChrMsg> Queue;
   int32_t Light = 0;
   int32_t ActionLight = 0;
   bool DashAlternate = false;
@@ -223,12 +249,6 @@ class TActor {
   int32_t StartX = 0, StartY = 0;
   uint8_t WeaponBehind = 0;
   bool SpecialPose = false;
-  // Queued messages in arrival order; the actor owns them.
-  TGList<std::unique_ptr<TChrMsg>> Queue;
-  // Boxes of popped messages kept for the next ones (QueueMsg and PopMsg
-  // only, under Queue's lock); beside Queue, which they go with.
-  static constexpr size_t kSpareMsgs = 8;
-  std::vector<std::unique_ptr<TChrMsg>> SpareMsgs;
   TChrMsg LastClientMsg;  // the player's last mapped client message
   TFeatureEffects FeatureEffects;
 
@@ -304,7 +324,13 @@ class TActor {
   bool IsPlainAttack() const;
   int CanWalkAfterSpell() const;
   static int HealthAllowsRun(const TActor* Actor);
-  void SetSpeech(const std::string& Text);
+  // Shows Text in the speech bubble from now on; its lines are cut when they
+  // are first read (LayOutSpeech), so only the last text before a frame is
+  // laid out.
+  void SetSpeech(std::string_view Text);
+  // Cuts a text given to SetSpeech into the bubble's lines, once; the
+  // drawing calls it before reading them.
+  void LayOutSpeech();
 
   // Animation.
   bool MoveStep(bool& Moved);

@@ -563,6 +563,7 @@ void TPlayScene::DrawActorNames() {
   const uint32_t now = Now();
   for (const auto& owned : Actors) {
     TActor& a = *owned;
+    a.LayOutSpeech();
     if (a.SpeechLines[0].empty()) continue;
     if (MoreThanElapsed(now, a.SpeechTick, 3999)) {
       a.SpeechLines[0].clear();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/engine/dx_image_texture.h"
@@ -75,6 +77,21 @@ class LibraryCanvasTest : public ::testing::Test {
     ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzl"), files.wzl));
     ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzx"), files.wzx));
   }
+  // Data/<name>.wzl of `count` entries: the listed ones opaque pictures of
+  // their size, every other a 1 x 1 entry that loads as no picture.
+  void WriteSparseLibrary(const std::string& name, int count, const std::map<int, std::pair<int, int>>& sizes) {
+    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      auto& image = images[static_cast<size_t>(i)];
+      const auto it = sizes.find(i);
+      image.picture.width = it == sizes.end() ? 1 : it->second.first;
+      image.picture.height = it == sizes.end() ? 1 : it->second.second;
+      image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
+    }
+    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
+    ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzl"), files.wzl));
+    ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzx"), files.wzx));
+  }
   void OpenLibraries() {
     CreateImageLibraries(&factory_);
     OpenImageLibraries(nullptr);
@@ -85,6 +102,16 @@ class LibraryCanvasTest : public ::testing::Test {
   const plat::gfx::Texture* Picture(int library, int index) {
     TDXTexture* t = AsDXTexture(GetLibImage(Libraries[static_cast<size_t>(library)].get(), index));
     return t ? t->D3DTexture().get() : nullptr;
+  }
+
+  // Quads drawn with the picture of a library image.
+  std::vector<DrawnQuad> QuadsOf(const std::vector<DrawnQuad>& all, int library, int index) {
+    const plat::gfx::Texture* t = Picture(library, index);
+    std::vector<DrawnQuad> out;
+    for (const DrawnQuad& q : all) {
+      if (t && q.texture == t) out.push_back(q);
+    }
+    return out;
   }
 
   // Everything drawn since the last call, as quads; a new scene is opened.

@@ -10,6 +10,7 @@
 #include "client/windows/npc_dialog.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -37,10 +38,7 @@ TEST(NpcDialogGlScreenshot, DemoDialogWithItsTwoLinks) {
     TDWinManager manager("none.uic");
     TFrmDlg form(nullptr);
     form.FormCreate();
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TNpcDialog& dlg = *form.NpcDialog;
     dlg.ShowNpcDialog(0, "村长", "欢迎你，勇士！\\<去另一张地图/@goto>\\<离开/@exit>");
     // Pictures load on first use: the second frame is the one kept.

@@ -88,6 +88,52 @@ TEST_F(ActorModelTest, AQueuedMessageCarriesOnlyItsOwnFields) {
   }
 }
 
+// The queue is a ring: taken from the front while more arrive it wraps, and
+// it grows while wrapped; replacing takes messages out of the middle. Order
+// and every field of each message survive all of it.
+TEST_F(ActorModelTest, AWrappedQueueKeepsOrderAndFieldsWhileGrowingAndReplacing) {
+  auto a = Monster();
+  auto queue = [&](int n) {
+    const TFeature look{n + 7, n + 8, static_cast<uint8_t>(n)};
+    const std::string text = n % 3 == 0 ? "" : "said " + std::to_string(n) + " in a text past the short form";
+    a->QueueMsg(n, n + 1, n + 2, n + 3, n + 4, n + 5, text, n + 6, look, n % 4 == 0 ? SpellOf(n, -n) : nullptr);
+  };
+  auto expectTaken = [&](int n) {
+    SCOPED_TRACE(n);
+    TChrMsg m;
+    ASSERT_TRUE(a->PopMsg(m));
+    EXPECT_EQ(m.Ident, n);
+    EXPECT_EQ(std::vector<int>({m.X, m.Y, m.Dir, m.Extra, m.State, m.Sound}),
+              std::vector<int>({n + 1, n + 2, n + 3, n + 4, n + 5, n + 6}));
+    EXPECT_EQ(m.Saying, n % 3 == 0 ? "" : "said " + std::to_string(n) + " in a text past the short form");
+    EXPECT_EQ(std::vector<int>({m.Feature.Look, m.Feature.Kind, m.Feature.Extra}),
+              std::vector<int>({n + 7, n + 8, n}));
+    ASSERT_EQ(m.Spell != nullptr, n % 4 == 0);
+    if (m.Spell) EXPECT_EQ(std::vector<int>({m.Spell->MagicId, m.Spell->EffectNumber}), std::vector<int>({n, -n}));
+  };
+  for (int n = 1; n <= 6; ++n) queue(n);
+  for (int n = 1; n <= 5; ++n) expectTaken(n);
+  for (int n = 7; n <= 30; ++n) queue(n);  // wraps, then grows twice
+  a->ReplaceMsg(12, 0, 0, 0, 0, 0, "", 0, TFeature{});
+  a->ReplaceMsg(20, 0, 0, 0, 0, 0, "", 0, TFeature{});
+  std::vector<int> expected;
+  for (int n = 6; n <= 30; ++n)
+    if (n != 12 && n != 20) expected.push_back(n);
+  expected.push_back(12);
+  expected.push_back(20);
+  EXPECT_EQ(Idents(*a), expected);
+  for (size_t i = 0; i + 2 < expected.size(); ++i) expectTaken(expected[i]);
+  TChrMsg m;
+  ASSERT_TRUE(a->PopMsg(m));
+  EXPECT_EQ(std::vector<int>({m.Ident, m.X, m.Sound}), std::vector<int>({12, 0, 0}));
+  EXPECT_EQ(m.Saying, "");
+  EXPECT_EQ(m.Spell, nullptr);
+  ASSERT_TRUE(a->PopMsg(m));
+  EXPECT_EQ(m.Ident, 20);
+  EXPECT_FALSE(a->PopMsg(m));
+  EXPECT_EQ(a->QueueCount(), 0);
+}
+
 TEST_F(ActorModelTest, SpellRecordsGoWithTheirMessages) {
   // Dropped, left in the queue at destruction, or started: no record leaks
   // (the sanitizer build checks), and a started cast copies it.
@@ -294,12 +340,15 @@ TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
   TImageFont::Instance().CanvasFont = TFontSpec{};
   TActor a;
   a.SetSpeech("buy {Sword=12} now {x} {y=1}");
+  a.LayOutSpeech();
   ASSERT_EQ(a.SpeechLineCount, 1);
   EXPECT_EQ(a.SpeechLines[0], "buy [Sword] now [x] [y]");
 
   a.SetSpeech("a{k=v}{plain}");
+  a.LayOutSpeech();
   EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
   a.SetSpeech(a.SpeechLines[0]);  // a line of the bubble given again
+  a.LayOutSpeech();
   ASSERT_EQ(a.SpeechLineCount, 1);
   EXPECT_EQ(a.SpeechLines[0], "a[k]{plain}");
 
@@ -308,6 +357,7 @@ TEST_F(ActorModelTest, SpeechShowsLinkKeysAndWrapsAtFiveLines) {
   std::string word;
   for (int i = 0; i < 200; ++i) word += "字";
   a.SetSpeech(word);
+  a.LayOutSpeech();
   ASSERT_EQ(a.SpeechLineCount, 5);
   for (int i = 0; i < 5; ++i) {
     EXPECT_GT(a.SpeechWidths[i], 150);
@@ -333,6 +383,7 @@ TEST_F(ActorModelTest, SpeechLinesAreCutByTheWidthOfTheWholeLine) {
   for (const std::string& text : texts) {
     TActor a;
     a.SetSpeech(text);
+    a.LayOutSpeech();
     std::string joined;
     size_t start = 0;
     for (int i = 0; i < a.SpeechLineCount; ++i) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "client/engine/dx_texture.h"
+#include "client/engine/image_font.h"
 #include "client/world/play_scene.h"
 #include "client/world/scene_draw_host.h"
 #include "tests/client/world/world_fixture.h"
@@ -64,6 +67,40 @@ TEST_F(ActorNamesTest, SpeechEndsAfter3999Ms) {
   scene().DrawActorNames();
   EXPECT_EQ(early->SpeechLines[0], "hi");
   EXPECT_EQ(late->SpeechLines[0], "");
+}
+
+// A speech is cut into lines at its first draw: the last text given before
+// that draw, cut as that text alone is cut, and timed from when it was given.
+TEST_F(ActorNamesTest, SpeechIsCutAtItsFirstDrawAndTimedFromWhenItWasGiven) {
+  ShowName = false;
+  TImageFont::Instance().CanvasFont = TFontSpec{};
+  scene().SceneSurface = std::make_unique<TDXRenderTargetTexture>(nullptr);  // draws nothing
+  EnterPlayer(1, 50, 50);
+  TActor* gone = Spawn(2, 51, 50, 122);
+  TActor* shown = Spawn(3, 52, 50, 122);
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "勇士Ab ";
+  TActor alone;
+  alone.SetSpeech(text);
+  alone.LayOutSpeech();
+  ASSERT_GT(alone.SpeechLineCount, 1);
+
+  gone->SetSpeech(text);
+  clock.Advance(1);
+  shown->SetSpeech("an earlier text");
+  shown->SetSpeech(text);
+  EXPECT_EQ(shown->SpeechLineCount, 0);  // nothing cut on receipt
+  clock.Advance(3999);
+  scene().DrawActorNames();
+  EXPECT_EQ(gone->SpeechLines[0], "");  // 4000 ms since it was given, drawn or not
+  ASSERT_EQ(shown->SpeechLineCount, alone.SpeechLineCount);
+  for (int i = 0; i < alone.SpeechLineCount; ++i) {
+    EXPECT_EQ(shown->SpeechLines[i], alone.SpeechLines[i]);
+    EXPECT_EQ(shown->SpeechWidths[i], alone.SpeechWidths[i]);
+  }
+  clock.Advance(1);
+  scene().DrawActorNames();
+  EXPECT_EQ(shown->SpeechLines[0], "");
 }
 
 }  // namespace

@@ -16,26 +16,6 @@ namespace {
 
 class BagDrawingTest : public LibraryCanvasTest {
  protected:
-  void WriteSparseLibrary(const std::string& name, int count, const std::map<int, std::pair<int, int>>& sizes) {
-    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      auto& image = images[static_cast<size_t>(i)];
-      const auto it = sizes.find(i);
-      image.picture.width = it == sizes.end() ? 1 : it->second.first;
-      image.picture.height = it == sizes.end() ? 1 : it->second.second;
-      image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
-    }
-    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
-    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzl"), files.wzl));
-    ASSERT_TRUE(test_support::WriteBinaryFile(plat::fs::Root() / "Data" / (name + ".wzx"), files.wzx));
-  }
-  std::vector<DrawnQuad> QuadsOf(const std::vector<DrawnQuad>& all, int library, int index) {
-    const plat::gfx::Texture* t = Picture(library, index);
-    std::vector<DrawnQuad> out;
-    for (const DrawnQuad& q : all)
-      if (t && q.texture == t) out.push_back(q);
-    return out;
-  }
   void SetUp() override {
     LibraryCanvasTest::SetUp();
     ResetClientState();

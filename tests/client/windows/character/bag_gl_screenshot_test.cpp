@@ -11,6 +11,7 @@
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "tests/client/windows/character/bag_fixture.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -56,10 +57,7 @@ TEST(BagGlScreenshot, BagAndHeroBagWithTheirItems) {
     form.FormCreate();
     RecordingBagServices services;
     TBagFamily family(form, services);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     family.ItemBag.DItemBag.GLeft = 10;
     family.ItemBag.DItemBag.GTop = 10;
     family.ItemBag.DItemBag.SetVisible(true);

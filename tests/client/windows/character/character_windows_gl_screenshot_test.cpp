@@ -15,6 +15,7 @@
 #include "client/world/actor.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/gate_script.h"
@@ -83,10 +84,7 @@ TEST(CharacterWindowsGlScreenshot, JewelryZodiacViewedPulseMountAndPrompt) {
     TFrmDlg form(nullptr);
     form.FormCreate();
     TCharacterFamily& family = form.AddFamily(std::make_unique<TCharacterFamily>(form));
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     auto& own = family.JewelryZodiac.Owners[TJewelryZodiacWindows::Player];
     own.Jewelry->GLeft = 10, own.Jewelry->GTop = 10;
     own.Zodiac->GLeft = 10, own.Zodiac->GTop = 200;

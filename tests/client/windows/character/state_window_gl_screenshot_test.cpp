@@ -15,6 +15,7 @@
 #include "client/world/actor.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/gl_screenshot.h"
@@ -74,10 +75,7 @@ TEST(StateWindowGlScreenshot, TheEquipmentPageWithAFullSet) {
     TFrmDlg form(nullptr);
     form.FormCreate();
     TCharacterFamily& family = form.AddFamily(std::make_unique<TCharacterFamily>(form));
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     family.ToggleStateWindow(0, true);
     ASSERT_TRUE(family.State.Win->Visible);
     ASSERT_TRUE(family.State.Slots[13]->Visible);

@@ -14,6 +14,7 @@
 #include "client/windows/frm_dlg.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -58,10 +59,7 @@ class AssistantGlScreenshot : public ::testing::Test {
     TDWinManager manager("none.uic");
     TFrmDlg form(nullptr);
     form.FormCreate();
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TAssistantWindow& w = form.AddFamily(std::make_unique<TAssistantWindow>(form, host));
     w.ApplyLayout();
     w.SetVisible(true);

@@ -16,6 +16,7 @@
 #include "client/world/actor.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script.h"
@@ -73,11 +74,8 @@ class FeatureGlScreenshot : public ::testing::Test {
       TDWinManager manager("none.uic");
       TFrmDlg form(nullptr);
       form.FormCreate();
-      form.PlaceLoginWindows();
-      form.PlaceGameWindows();
+      PlaceWithoutLogoAndBar(form);
       TFrmDlg1& f = form.AddFamily(std::make_unique<TFrmDlg1>(form));
-      for (const char* name : {"DLOGO", "DBottom"})
-        if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
       setUp(form, f);
       for (int pass = 0; pass < 2; ++pass) EXPECT_TRUE(screen.Paint(manager));
       shot = screen.screen.ReadBack();

@@ -18,6 +18,7 @@
 #include "client/world/play_scene.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -59,10 +60,7 @@ class MiniMapGlScreenshot : public ::testing::Test {
     TDWinManager manager("none.uic");
     TFrmDlg form(nullptr);
     form.FormCreate();
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TMiniMapWindow& map = form.AddFamily(std::make_unique<TMiniMapWindow>(form));
     MiniMapShown = true;
     MiniMapSize = size;

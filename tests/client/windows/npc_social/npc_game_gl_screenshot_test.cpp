@@ -18,6 +18,8 @@
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "shared/message_codec.h"
+#include "tests/client/windows/demo_world_suite.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -59,22 +61,10 @@ TGameItem Prize(const char* name, uint16_t look, int32_t id) {
   return item;
 }
 
-class NpcGameGlScreenshot : public ::testing::Test {
+class NpcGameGlScreenshot : public DemoWorldSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder();
-    built_ = test_support::BuildDemoWorld(folder_->path(), nullptr, &problem_);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   // Fills the state and shows the window (returned); the shot is its place.
   void Draw(const char* kept, const std::function<TDWindow*()>& open);
-
-  static inline TempFolder* folder_ = nullptr;
-  static inline bool built_ = false;
-  static inline std::string problem_;
 };
 
 void NpcGameGlScreenshot::Draw(const char* kept, const std::function<TDWindow*()>& open) {
@@ -97,10 +87,7 @@ void NpcGameGlScreenshot::Draw(const char* kept, const std::function<TDWindow*()
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddNpcGameWindows(form, services);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TDWindow* win = open();
     ASSERT_NE(win, nullptr);
     // Pictures load on first use: the third frame is the one kept.

@@ -12,6 +12,7 @@
 #include "client/windows/npc_social/sell_dialog.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -59,10 +60,7 @@ class NpcWindowsGlScreenshot : public ::testing::Test {
       TNpcDialog& dlg = *form.NpcDialog;
       TGoodsMenu& goods = form.AddFamily(std::make_unique<TGoodsMenu>(form, dlg));
       TSellDialog& sell = form.AddFamily(std::make_unique<TSellDialog>(form, dlg));
-      form.PlaceLoginWindows();
-      form.PlaceGameWindows();
-      for (const char* name : {"DLOGO", "DBottom"})
-        if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+      PlaceWithoutLogoAndBar(form);
       dlg.ShowNpcDialog(0, "杂货商", kShopText);
       arrange(goods, sell);
       // Pictures load on first use: the second frame is the one kept.

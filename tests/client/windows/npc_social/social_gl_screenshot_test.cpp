@@ -20,6 +20,8 @@
 #include "client/windows/npc_social/take_back_hero_window.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/demo_world_suite.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -65,22 +67,9 @@ THeroChoice Hero(const char* name, int32_t level, uint8_t sex, uint8_t job) {
   return c;
 }
 
-// The demo world is built once for all the shots.
-class SocialGlScreenshot : public ::testing::Test {
+class SocialGlScreenshot : public DemoWorldSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder();
-    built_ = test_support::BuildDemoWorld(folder_->path(), nullptr, &problem_);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void Draw(const Shot& s);
-
-  static inline TempFolder* folder_ = nullptr;
-  static inline bool built_ = false;
-  static inline std::string problem_;
 };
 
 void SocialGlScreenshot::Draw(const Shot& s) {
@@ -100,10 +89,7 @@ void SocialGlScreenshot::Draw(const Shot& s) {
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddSocialWindows(form, requests);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     TDWindow* win = s.open();
     ASSERT_NE(win, nullptr);
     // Pictures load on first use: the second frame is the one kept.

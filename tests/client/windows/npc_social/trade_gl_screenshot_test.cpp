@@ -15,7 +15,9 @@
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "shared/message_codec.h"
+#include "tests/client/windows/demo_world_suite.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
+#include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
 #include "tests/support/temp_folder.h"
@@ -54,23 +56,10 @@ std::string ShopEntry(const std::string& name, uint16_t look, int32_t price, con
   return EncodeBuffer(e.Bytes.data(), static_cast<int32_t>(e.Bytes.size())) + "/";
 }
 
-// The demo world is built once for all the shots.
-class TradeGlScreenshot : public ::testing::Test {
+class TradeGlScreenshot : public DemoWorldSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder();
-    built_ = test_support::BuildDemoWorld(folder_->path(), nullptr, &problem_);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   // Shows the windows `open` returns and keeps the rectangle that holds them.
   void Draw(const char* kept, const std::function<std::vector<TDControl*>()>& open);
-
-  static inline TempFolder* folder_ = nullptr;
-  static inline bool built_ = false;
-  static inline std::string problem_;
 };
 
 void TradeGlScreenshot::Draw(const char* kept, const std::function<std::vector<TDControl*>()>& open) {
@@ -97,10 +86,7 @@ void TradeGlScreenshot::Draw(const char* kept, const std::function<std::vector<T
     TFrmDlg form(nullptr);
     form.FormCreate();
     AddTradeWindows(form, requests);
-    form.PlaceLoginWindows();
-    form.PlaceGameWindows();
-    for (const char* name : {"DLOGO", "DBottom"})
-      if (TDControl* c = form.FindControl(name)) c->SetVisible(false);
+    PlaceWithoutLogoAndBar(form);
     const std::vector<TDControl*> wins = open();
     ASSERT_FALSE(wins.empty());
     // The bag some of them open beside them is not part of the shots.
