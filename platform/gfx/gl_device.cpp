@@ -13,6 +13,8 @@
 #include "platform/gfx/device_base.h"
 #include "platform/gfx/frame_digest.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_draw_geometry.h"
+#include "platform/gfx/gl_programs.h"
 #include "platform/gfx/gl_resources.h"
 #include "platform/gfx/window_damage.h"
 
@@ -27,98 +29,6 @@ namespace plat::gfx {
 namespace {
 
 using namespace gl;
-
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_matrix;
-uniform vec2 u_halfPixel;
-uniform float u_flipY;
-uniform vec4 u_uv1;
-out vec4 v_color;
-out vec2 v_uv;
-out vec2 v_uv1;
-void main() {
-  vec4 p = u_matrix * vec4(a_pos, 1.0);
-  p.xy += u_halfPixel * p.w;
-  p.y *= u_flipY;
-  p.z = 2.0 * p.z - p.w;
-  gl_Position = p;
-  v_color = a_color.bgra;
-  v_uv = a_uv;
-  v_uv1 = a_uv * u_uv1.xy + u_uv1.zw;
-}
-)";
-
-// Stage 0 of the fixed stages: `tex` is argument 1, `dif` argument 2 and,
-// at stage 0, the current colour (argument 0) is the diffuse colour too.
-std::string StageExpression(uint32_t op, const std::string& tex, const std::string& dif) {
-  const std::string& cur = dif;
-  switch (static_cast<TextureOp>(op)) {
-    case TextureOp::Disable: return cur;
-    case TextureOp::SelectArg1: return tex;
-    case TextureOp::SelectArg2: return dif;
-    case TextureOp::Modulate: return tex + " * " + dif;
-    case TextureOp::Modulate2x: return "min(" + tex + " * " + dif + " * 2.0, 1.0)";
-    case TextureOp::Modulate4x: return "min(" + tex + " * " + dif + " * 4.0, 1.0)";
-    case TextureOp::Add: return "min(" + tex + " + " + dif + ", 1.0)";
-    case TextureOp::MultiplyAdd: return "min(" + cur + " + " + tex + " * " + dif + ", 1.0)";
-  }
-  return tex + " * " + dif;
-}
-
-std::string ArgName(uint32_t arg, bool alpha) {
-  const char* suffix = alpha ? ".a" : ".rgb";
-  switch (static_cast<TextureArg>(arg)) {
-    case TextureArg::Texture: return std::string("t0") + suffix;
-    default: return std::string("v0") + suffix;
-  }
-}
-
-// The fragment program: `body` computes the colour from the texel t0 and the
-// diffuse colour v0 (all ones when every vertex is opaque white: the same
-// result without interpolating the colour); the alpha test with comparison
-// `alphaFunc` follows. A `product` program multiplies the colour by the
-// texel of a second texture at v_uv1 (a multiplying draw over it, folded in)
-// in 8-bit channels, rounded as kProductRounding[product - 1].
-const char* const kProductRounding[] = {
-    // (a * b + 128 + (a * b >> 8)) >> 8
-    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5);\n"
-    "  c = vec4((p + 128u + (p >> 8u)) >> 8u) / 255.0;\n",
-    // a * b / 255 rounded to the nearest
-    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5) + 128u;\n"
-    "  c = vec4((p + (p >> 8u)) >> 8u) / 255.0;\n",
-};
-std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured, bool white, int product) {
-  std::string test;
-  switch (static_cast<Cmp>(alphaFunc)) {
-    case Cmp::Never: test = "  discard;\n"; break;
-    case Cmp::Less: test = "  if (!(a < u_alphaRef)) discard;\n"; break;
-    case Cmp::Equal: test = "  if (!(a == u_alphaRef)) discard;\n"; break;
-    case Cmp::LessEqual: test = "  if (!(a <= u_alphaRef)) discard;\n"; break;
-    case Cmp::Greater: test = "  if (!(a > u_alphaRef)) discard;\n"; break;
-    case Cmp::NotEqual: test = "  if (!(a != u_alphaRef)) discard;\n"; break;
-    case Cmp::GreaterEqual: test = "  if (!(a >= u_alphaRef)) discard;\n"; break;
-    default: break;
-  }
-  return std::string(R"(#version 330 core
-in vec4 v_color;
-in vec2 v_uv;
-in vec2 v_uv1;
-uniform sampler2D u_tex;
-uniform sampler2D u_tex1;
-uniform float u_alphaRef;
-out vec4 o_color;
-vec4 shade(vec4 t0, vec4 v0) {
-)") + body + R"(}
-void main() {
-)" + (textured ? "  vec4 t0 = texture(u_tex, v_uv);\n" : "  vec4 t0 = vec4(1.0);\n") + R"(  vec4 c = shade(t0, )" + (white ? "vec4(1.0)" : "v_color") + R"();
-  float a = floor(c.a * 255.0 + 0.5);
-)" + test + (product > 0 ? kProductRounding[product - 1] : "") + R"(  o_color = c;
-}
-)";
-}
 
 class GlDevice : public DeviceBase {
  public:
@@ -476,14 +386,7 @@ class GlDevice : public DeviceBase {
   }
 
  private:
-  struct Draw {
-    Primitive type;
-    uint32_t count;
-    const uint8_t* vertices;
-    uint32_t vertexCount;
-    const uint16_t* indices;
-    int baseVertex;
-  };
+  using Draw = gl::Draw;
 
   // A clear or draw held back until the frame is presented (or something
   // needs its pixels earlier), with everything it is drawn with.
@@ -695,7 +598,7 @@ class GlDevice : public DeviceBase {
         return false;
       }
       std::vector<Piece> pieces;
-      if (!Pieces(draw, tex->Width(), tex->Height(), pieces) || pieces.size() != 1 || !pieces[0].exact) return false;
+      if (!Pieces(draw, Mapping(true), tex->Width(), tex->Height(), pieces) || pieces.size() != 1 || !pieces[0].exact) return false;
       piece = pieces[0];
       return true;
     };
@@ -721,88 +624,8 @@ class GlDevice : public DeviceBase {
   // pair both ways; 0 when neither does.
   int ProductRounding() {
     if (productRounding_ >= 0) return productRounding_;
-    productRounding_ = 0;
-    std::vector<uint32_t> a(256 * 256), b(256 * 256);
-    for (uint32_t y = 0; y < 256; ++y)
-      for (uint32_t x = 0; x < 256; ++x) {
-        a[y * 256 + x] = 0xFF000000u | x << 16 | y << 8 | ((x + y) & 0xFF);
-        b[y * 256 + x] = 0xFF000000u | y << 16 | x << 8 | ((x * y) & 0xFF);
-      }
-    GLuint tex[3], fbo = 0;
-    glGenTextures(3, tex);
-    for (int i = 0; i < 3; ++i) {
-      glBindTexture(GL_TEXTURE_2D, tex[i]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                   i == 0 ? a.data() : i == 1 ? b.data() : nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex[2], 0);
+    productRounding_ = ProbeProductRounding(vao_, vbo_);
     boundFbo_ = static_cast<GLuint>(-1);
-    glViewport(0, 0, 256, 256);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    const Vertex quad[4] = {{-1, -1, 0, 0xFFFFFFFF, 0, 0}, {1, -1, 0, 0xFFFFFFFF, 1, 0},
-                            {1, 1, 0, 0xFFFFFFFF, 1, 1}, {-1, 1, 0, 0xFFFFFFFF, 0, 1}};
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    auto run = [&](const std::string& tail, bool multiply) {
-      const std::string vs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in vec2 a_uv;
-out vec2 v_uv;
-out vec2 v_uv1;
-void main() { gl_Position = vec4(a_pos.xy, 0.0, 1.0); v_uv = a_uv; v_uv1 = a_uv; }
-)";
-      const std::string fs = R"(#version 330 core
-in vec2 v_uv;
-in vec2 v_uv1;
-uniform sampler2D u_tex;
-uniform sampler2D u_tex1;
-out vec4 o_color;
-void main() {
-  vec4 c = texture(u_tex, v_uv);
-)" + tail + "  o_color = c;\n}\n";
-      GLuint prog = glCreateProgram(), v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-      glAttachShader(prog, v);
-      glAttachShader(prog, f);
-      glLinkProgram(prog);
-      glDeleteShader(v);
-      glDeleteShader(f);
-      glUseProgram(prog);
-      glUniform1i(glGetUniformLocation(prog, "u_tex"), 0);
-      glUniform1i(glGetUniformLocation(prog, "u_tex1"), 1);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, tex[1]);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, multiply ? tex[1] : tex[0]);
-      if (multiply) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-      } else {
-        glDisable(GL_BLEND);
-      }
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-      glUseProgram(0);
-      glDeleteProgram(prog);
-    };
-    std::vector<uint32_t> blended(256 * 256), folded(256 * 256);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    run("", false);
-    run("", true);
-    glReadPixels(0, 0, 256, 256, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, blended.data());
-    for (int k = 1; k <= 2 && productRounding_ == 0; ++k) {
-      run(kProductRounding[k - 1], false);
-      glReadPixels(0, 0, 256, 256, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, folded.data());
-      if (folded == blended) productRounding_ = k;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(3, tex);
     gl_ = {};
     return productRounding_;
   }
@@ -826,11 +649,11 @@ void main() {
     LoadState(h.state);
     const Draw draw{h.type, h.count, h.vertices.data(), h.vertexCount,
                     h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
-    const Matrix m = ViewMatrix() * ProjectionMatrix();
+    const DrawMapping mapping = Mapping(false);
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (uint32_t v = 0; v < h.vertexCount; ++v) {
       Mapped p;
-      if (!MapVertex(draw, m, v, 1, 1, p) || !std::isfinite(p.wx) || !std::isfinite(p.wy)) return false;
+      if (!MapVertex(draw, mapping, v, 1, 1, p) || !std::isfinite(p.wx) || !std::isfinite(p.wy)) return false;
       x0 = std::min(x0, p.wx), x1 = std::max(x1, p.wx), y0 = std::min(y0, p.wy), y1 = std::max(y1, p.wy);
     }
     if (x0 < -1e8 || y0 < -1e8 || x1 > 1e8 || y1 > 1e8) return false;
@@ -839,7 +662,7 @@ void main() {
                   static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
     auto* tex = static_cast<GlTexture*>(h.state.texture.get());
     kind.white = AllWhite(draw);
-    kind.exact = tex && tex->Levels() == 1 && TexelExact(draw, *tex);
+    kind.exact = tex && tex->Levels() == 1 && TexelExact(draw, mapping, tex->Width(), tex->Height());
     kind.fullAlpha = SourceAlphaFull(draw, tex, BoundPixelShader() != nullptr);
     kind.ok = true;
     return true;
@@ -1035,165 +858,15 @@ void main() {
     return &p;
   }
 
-  // Window position (pixel centres at .5) and texel position of vertex `i`.
-  struct Mapped {
-    double wx, wy, tu, tv;
-  };
-  bool MapVertex(const Draw& draw, const Matrix& m, uint32_t i, int texW, int texH, Mapped& out) const {
-    if (i >= draw.vertexCount) return false;
-    Vertex v;
-    std::memcpy(&v, draw.vertices + static_cast<size_t>(i) * kVertexStride, sizeof v);
-    auto p = TransformPoint(m, v.x, v.y, v.z);
-    if (p[3] != 1.0f || viewport_.width <= 0 || viewport_.height <= 0) return false;
-    double nx = p[0] + 1.0 / viewport_.width, ny = -(p[1] - 1.0 / viewport_.height);
-    out.wx = viewport_.x + (nx + 1.0) * viewport_.width / 2;
-    out.wy = viewport_.y + (ny + 1.0) * viewport_.height / 2;
-    out.tu = static_cast<double>(v.u) * texW;
-    out.tv = static_cast<double>(v.v) * texH;
-    return true;
-  }
-
-  // True when every triangle of the draw maps window pixels onto texels by a
-  // whole-texel shift (each axis possibly mirrored), so that every pixel
-  // centre samples a texel centre.
-  bool TexelExact(const Draw& draw, GlTexture& tex) const {
-    constexpr double kEps = 1.0 / 1024;
-    auto near = [](double a, double b) { return std::abs(a - b) <= kEps; };
-    auto whole = [&](double a) { return near(a, std::round(a)); };
-    // One axis: texel = s * window + k, s = +-1, k whole.
-    auto axis = [&](double w0, double w1, double w2, double t0, double t1, double t2) {
-      for (double s : {1.0, -1.0})
-        if (near(t1 - t0, s * (w1 - w0)) && near(t2 - t0, s * (w2 - w0))) return whole(t0 - s * w0);
-      return false;
-    };
-    if (draw.type != Primitive::TriangleList && draw.type != Primitive::TriangleStrip &&
-        draw.type != Primitive::TriangleFan)
-      return false;
-    Matrix m = ViewMatrix() * ProjectionMatrix();
-    uint32_t n = VerticesFor(draw.type, draw.count);
-    auto vertexAt = [&](uint32_t k) -> int64_t {
-      return draw.indices ? int64_t{draw.baseVertex} + draw.indices[k] : int64_t{k};
-    };
-    for (uint32_t t = 0; t < draw.count; ++t) {
-      uint32_t k[3];
-      switch (draw.type) {
-        case Primitive::TriangleList: k[0] = 3 * t; k[1] = 3 * t + 1; k[2] = 3 * t + 2; break;
-        case Primitive::TriangleStrip: k[0] = t; k[1] = t + 1; k[2] = t + 2; break;
-        default: k[0] = 0; k[1] = t + 1; k[2] = t + 2; break;
-      }
-      Mapped v[3];
-      for (int j = 0; j < 3; ++j) {
-        if (k[j] >= n) return false;
-        int64_t i = vertexAt(k[j]);
-        if (i < 0 || !MapVertex(draw, m, static_cast<uint32_t>(i), tex.Width(), tex.Height(), v[j])) return false;
-      }
-      if (!axis(v[0].wx, v[1].wx, v[2].wx, v[0].tu, v[1].tu, v[2].tu) ||
-          !axis(v[0].wy, v[1].wy, v[2].wy, v[0].tv, v[1].tv, v[2].tv))
-        return false;
-    }
-    return true;
-  }
-
-  // The triangles of a draw, as the indices of their vertices.
-  template <class Fn>
-  static bool ForTriangles(const Draw& draw, Fn fn) {
-    const uint32_t n = VerticesFor(draw.type, draw.count);
-    for (uint32_t t = 0; t < draw.count; ++t) {
-      uint32_t k[3];
-      switch (draw.type) {
-        case Primitive::TriangleList: k[0] = 3 * t; k[1] = 3 * t + 1; k[2] = 3 * t + 2; break;
-        case Primitive::TriangleStrip: k[0] = t; k[1] = t + 1; k[2] = t + 2; break;
-        case Primitive::TriangleFan: k[0] = 0; k[1] = t + 1; k[2] = t + 2; break;
-        default: return false;
-      }
-      int64_t v[3];
-      for (int j = 0; j < 3; ++j) {
-        if (k[j] >= n) return false;
-        v[j] = draw.indices ? int64_t{draw.baseVertex} + draw.indices[k[j]] : int64_t{k[j]};
-        if (v[j] < 0 || v[j] >= draw.vertexCount) return false;
-      }
-      if (!fn(t, v)) return false;
-    }
-    return true;
-  }
-
   Rect ViewportRect() const {
     const Rect target{0, 0, renderTarget_->Width(), renderTarget_->Height()};
     return Intersect(Rect{viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height},
                      target);
   }
-  static Rect Intersect(const Rect& a, const Rect& b) {
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-  }
-  static bool Empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-  // A draw made of axis-aligned rectangles: each pair of triangles covers one
-  // rectangle with whole-pixel edges (its pixels, clipped to the viewport),
-  // sampled at `texel = pixel + (kx, ky)` when `exact`.
-  struct Piece {
-    Rect pixels;
-    int kx, ky;
-    bool exact;
-  };
-  bool Pieces(const Draw& draw, int texW, int texH, std::vector<Piece>& out) const {
-    out.clear();
-    if (draw.count % 2 != 0 || draw.type == Primitive::PointList || draw.type == Primitive::LineList ||
-        draw.type == Primitive::LineStrip)
-      return false;
-    constexpr double kEps = 1.0 / 1024;
-    auto near = [](double a, double b) { return std::abs(a - b) <= kEps; };
-    const Matrix m = ViewMatrix() * ProjectionMatrix();
-    const Rect clip = ViewportRect();
-    Mapped first[3];
-    return ForTriangles(draw, [&](uint32_t t, const int64_t* v) {
-      Mapped tri[3];
-      for (int j = 0; j < 3; ++j)
-        if (!MapVertex(draw, m, static_cast<uint32_t>(v[j]), texW, texH, tri[j])) return false;
-      if (t % 2 == 0) {
-        std::copy(tri, tri + 3, first);
-        return true;
-      }
-      // Four corners {x0, x1} x {y0, y1}; each triangle leaves out one, and
-      // the two left out are opposite.
-      double xs[2] = {first[0].wx, first[0].wx}, ys[2] = {first[0].wy, first[0].wy};
-      for (const Mapped* tr : {first, tri})
-        for (int j = 0; j < 3; ++j) {
-          xs[0] = std::min(xs[0], tr[j].wx), xs[1] = std::max(xs[1], tr[j].wx);
-          ys[0] = std::min(ys[0], tr[j].wy), ys[1] = std::max(ys[1], tr[j].wy);
-        }
-      for (double c : {xs[0], xs[1], ys[0], ys[1]})
-        if (!near(c, std::round(c))) return false;
-      auto corner = [&](const Mapped& p) {
-        const int cx = near(p.wx, xs[0]) ? 0 : near(p.wx, xs[1]) ? 1 : -1;
-        const int cy = near(p.wy, ys[0]) ? 0 : near(p.wy, ys[1]) ? 1 : -1;
-        return cx < 0 || cy < 0 ? -1 : cx + 2 * cy;
-      };
-      int missing[2];
-      for (int h = 0; h < 2; ++h) {
-        const Mapped* tr = h == 0 ? first : tri;
-        int seen = 0;
-        for (int j = 0; j < 3; ++j) {
-          const int c = corner(tr[j]);
-          if (c < 0 || (seen & 1 << c)) return false;
-          seen |= 1 << c;
-        }
-        missing[h] = seen == 0xE ? 0 : seen == 0xD ? 1 : seen == 0xB ? 2 : 3;
-      }
-      if ((missing[0] ^ missing[1]) != 3 || near(xs[0], xs[1]) || near(ys[0], ys[1])) return false;
-      Piece piece;
-      piece.kx = static_cast<int>(std::lround(first[0].tu - first[0].wx));
-      piece.ky = static_cast<int>(std::lround(first[0].tv - first[0].wy));
-      piece.exact = true;
-      for (const Mapped* tr : {first, tri})
-        for (int j = 0; j < 3; ++j)
-          piece.exact = piece.exact && near(tr[j].tu - tr[j].wx, piece.kx) && near(tr[j].tv - tr[j].wy, piece.ky);
-      const Rect whole{static_cast<int>(std::lround(xs[0])), static_cast<int>(std::lround(ys[0])),
-                       static_cast<int>(std::lround(xs[1])), static_cast<int>(std::lround(ys[1]))};
-      piece.pixels = Intersect(whole, clip);
-      if (!Empty(piece.pixels)) out.push_back(piece);
-      return true;
-    });
+  // Where draws land now: the transform, the viewport and, when asked for,
+  // its pixels on the render target.
+  DrawMapping Mapping(bool clipped) const {
+    return {ViewMatrix() * ProjectionMatrix(), viewport_, clipped ? ViewportRect() : Rect{}};
   }
 
   static bool AlphaTestPasses(uint32_t a, uint32_t ref, uint32_t func) {
@@ -1289,21 +962,6 @@ void main() {
     return true;
   }
 
-  static GLuint Compile(GLenum kind, const std::string& source) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {0};
-      glGetShaderInfoLog(s, sizeof log, nullptr, log);
-      SDL_Log("gfx: shader failed: %s", log);
-    }
-    return s;
-  }
-
   StageSetup CurrentSetup(bool textured) const {
     StageSetup s{};
     s.colorOp = GetTextureStageState(0, StageState::ColorOp);
@@ -1367,7 +1025,7 @@ void main() {
       bool minLinear = GetSamplerState(0, SamplerState::MinFilter) == Value(Filter::Linear);
       if (tex->Levels() == 1) {
         // Linear filtering at texel centres gives the texels themselves.
-        if ((linear || minLinear) && fastPaths_ && TexelExact(draw, *tex)) linear = minLinear = false;
+        if ((linear || minLinear) && fastPaths_ && TexelExact(draw, Mapping(false), tex->Width(), tex->Height())) linear = minLinear = false;
         nearest = !linear && !minLinear;
       }
       uint32_t mip = GetSamplerState(0, SamplerState::MipFilter);
