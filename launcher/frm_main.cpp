@@ -11,7 +11,6 @@
 #include "platform/fs/fs.h"
 #include "platform/http/http_client.h"
 #include "platform/image/image.h"
-#include "platform/net/poll.h"
 #include "platform/ui/canvas.h"
 
 namespace gatehouse {
@@ -69,7 +68,6 @@ TFrmMain::TFrmMain(TFrmGatehouseEx& background, TLauncherEnv env)
   frmChangePassword_ = std::make_unique<TFrmChangePassword>(*this);
   HttpUpdater.IsInternetConnected = env_.IsInternetConnected;
   HttpUpdater.Closing = &Closing;
-  pollToken_ = plat::app::App().AddPumpHandler([] { plat::net::PollAll(); });
   background_.Window().OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   background_.Window().OnClose = [this] { Terminate(); };
   FormCreate();
@@ -77,7 +75,6 @@ TFrmMain::TFrmMain(TFrmGatehouseEx& background, TLauncherEnv env)
 }
 
 TFrmMain::~TFrmMain() {
-  plat::app::App().RemovePumpHandler(pollToken_);
   // FormDestroy: the lists go with the object; the socket is closed quietly.
   ClientSocket.on_disconnect = nullptr;
   ClientSocket.Close();

@@ -212,7 +212,6 @@ class TFrmMain {
   plat::registry::Registry registry_;
   std::unique_ptr<TFrmNewAccount> frmNewAccount_;
   std::unique_ptr<TFrmChangePassword> frmChangePassword_;
-  plat::app::Application::Token pollToken_ = 0;
   std::vector<std::function<void()>> posted_;
   std::function<void()> afterConnect_;  // a request waiting for the connection
   bool terminated_ = false;

@@ -48,16 +48,26 @@ void TPlaySound::Start() {
   if (thread_.joinable()) return;
   terminated_ = false;
   thread_ = std::thread([this] {
-    while (!terminated_) {
-      Step();
+    while (WaitForSounds()) {
       plat::clock::Sleep(1);
+      Step();
     }
   });
 }
 
 void TPlaySound::Terminate() {
-  terminated_ = true;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    terminated_ = true;
+  }
+  queued_.notify_all();
   if (thread_.joinable()) thread_.join();
+}
+
+bool TPlaySound::WaitForSounds() {
+  std::unique_lock<std::mutex> hold(Lock);
+  queued_.wait(hold, [this] { return terminated_ || !queue_.empty(); });
+  return !terminated_;
 }
 
 void TPlaySound::Step() {
@@ -73,8 +83,11 @@ void TPlaySound::QueueSound(const std::string& fileName) {
     RequestOnce(fileName);
     return;
   }
-  std::lock_guard<std::mutex> hold(Lock);
-  queue_.push_front({fileName, plat::clock::GetTickCount()});
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    queue_.push_front({fileName, plat::clock::GetTickCount()});
+  }
+  queued_.notify_one();
 }
 
 void TPlaySound::DrainSounds() {

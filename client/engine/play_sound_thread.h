@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,8 +31,9 @@ class TRequestedFiles {
 };
 
 // The sound-effect player: window-thread code puts file names at the head of
-// its queue; the worker thread wakes every millisecond, takes the whole queue
-// and plays each request queued less than 100 ms earlier, newest first.
+// its queue; the worker thread wakes every millisecond while requests are
+// queued (and waits for the next one otherwise), takes the whole queue and
+// plays each request queued less than 100 ms earlier, newest first.
 class TPlaySound {
  public:
   // A request this old or older is dropped unheard.
@@ -57,8 +59,9 @@ class TPlaySound {
   void Start();
   // Tells the thread to stop and waits for it.
   void Terminate();
-  // One pass of the thread: DrainSounds with any failure swallowed. The
-  // thread runs it, then sleeps 1 ms, until told to stop.
+  // One pass of the thread: DrainSounds with any failure swallowed. Until
+  // told to stop, the thread waits while the queue is empty, then sleeps 1 ms
+  // and runs it.
   void Step();
 
   // Queues an existing file with the current tick, or requests a missing one
@@ -81,6 +84,9 @@ class TPlaySound {
 
  private:
   void RequestOnce(const std::string& fileName);
+  // Blocks while the queue is empty and the thread is not told to stop;
+  // false once it is.
+  bool WaitForSounds();
 
   std::deque<TQueuedSound> queue_;
   std::vector<TQueuedSound> workList_;
@@ -89,6 +95,7 @@ class TPlaySound {
   IDownloadRequests* downloads_;
   std::thread thread_;
   std::atomic<bool> terminated_{false};
+  std::condition_variable queued_;  // signalled with Lock for a request or the stop
 };
 
 // The one sound-effect player; empty when the sound device failed to start.

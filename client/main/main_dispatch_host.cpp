@@ -151,3 +151,7 @@ TMainIntake::TMainIntake(TfrmMain& Main) : Host(Main), Dispatcher(Host) {}
 void TMainIntake::Timer1Timer() {
   if (Intake.TickWith(Dispatcher)) RunPriceQuery(Host);
 }
+
+bool TMainIntake::Idle() const {
+  return Intake.RecvBuffer.empty() && Intake.PacketBuffer.find('!') == std::string::npos && !PriceQueryPending;
+}

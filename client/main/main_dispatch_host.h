@@ -87,6 +87,9 @@ class TMainIntake {
  public:
   explicit TMainIntake(TfrmMain& Main);
   void Timer1Timer();
+  // True while a tick would do nothing: no received text holds a packet's
+  // end and no price query waits.
+  bool Idle() const;
 
   TMainDispatchHost Host;
   TPacketIntake Intake;

@@ -37,7 +37,6 @@
 #include "platform/app/sdl_keys.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
-#include "platform/net/poll.h"
 #include "platform/ui/dialogs.h"
 #include "shared/delphi/format.h"
 #include "shared/delphi/random.h"
@@ -148,6 +147,9 @@ void TfrmMain::BindWindowEvents() {
   CountDownTimer.OnTimer = [this] { CountDownTimerTimer(); };
   TimerRun.OnTimer = [this] { TimerRunTimer(); };
   FindPathTimer.OnTimer = [this] { FindPathTimerTimer(); };
+  // The 1 ms timers wake the loop only while they have work.
+  Timer1.Idle = [this] { return !ServerIntake || ServerIntake->Idle(); };
+  FindPathTimer.Idle = [this] { return FindPathTimerIdle(); };
   MouseTimer.OnTimer = [this] { MouseTimerTimer(); };
   window_->OnKeyDown = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyDown(Key, Shift); };
   window_->OnKeyUp = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyUp(Key, Shift); };
@@ -236,7 +238,6 @@ void TfrmMain::FormCreate() {
     if (e.type == SDL_KEYDOWN) WMReplayTab(plat::app::ShiftStateOf(e.key.keysym.mod));
     return true;
   });
-  pollToken_ = plat::app::App().AddPumpHandler([] { plat::net::PollAll(); });
   // 18. No player actor yet.
   if (Services.World) Services.World->ClearPlayerActor();
   // 20. The client-wide lists.
@@ -407,7 +408,6 @@ void TfrmMain::FormDestroy() {
   GlyphFont.reset();
   GameSocket.on_disconnect = nullptr;
   GameSocket.Close();
-  plat::app::App().RemovePumpHandler(pollToken_);
   plat::app::App().OnException = nullptr;
   window_.reset();
 }

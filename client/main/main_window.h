@@ -421,6 +421,9 @@ class TfrmMain {
   // Walking to a place (walk_to.cpp).
   void ClientAutoGotoXY(int X, int Y, int Mode, const std::string& Text);
   void FindPathTimerTimer();
+  // True while a tick of FindPathTimer would change nothing: no walk to a
+  // cell, no step asked for and no action of the player waiting to be sent.
+  bool FindPathTimerIdle() const;
   bool Checkwhethertheneedtoprompt();
 
   // Using items and automatic potions (item_use.cpp).
@@ -516,7 +519,6 @@ class TfrmMain {
   std::unique_ptr<IImageTextureFactory> textureFactory_;
   std::unique_ptr<TDownloadSpeedSurface> speedSurface_;
   TFHttpClient* httpClient_ = nullptr;
-  plat::app::Application::Token pollToken_ = 0;
   plat::app::Application::Token tabHook_ = 0;
   int stepDepth_ = 0;
   bool closingOnPurpose_ = false;

@@ -82,6 +82,13 @@ void TfrmMain::ClientAutoGotoXY(int X, int Y, int Mode, const std::string& /*Tex
   PickUpOnArrival(*this);
 }
 
+bool TfrmMain::FindPathTimerIdle() const {
+  const TActor* p = PlayerActor;
+  if (!PathFinder || !p) return true;
+  const bool walking = PathFinder->WalkTargetX > 0 && PathFinder->WalkTargetY > 0;
+  return !walking && MoveTargetX < 0 && p->LastClientMsg.Ident <= 0;
+}
+
 void TfrmMain::FindPathTimerTimer() {
   TActor* p = PlayerActor;
   if (!PathFinder) return;

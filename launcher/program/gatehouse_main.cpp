@@ -39,10 +39,12 @@ int main() {
     }
     main.RunPosted();
   });
-  // Minimised with no socket open nothing can reach the packet timer: the
-  // loop waits for window events and the other timers only.
+  // Minimised, or with nothing changed on the window, and no socket open,
+  // nothing can reach the packet timer and the window is looked at every
+  // 100 ms: the loop waits for window events and the timers only.
   auto quiet = [&] {
-    return background->Window().Minimized() && !main.ClientSocket.Active() && main.RecvBuffer.empty();
+    return (background->Window().Minimized() || background->Settled()) && !main.ClientSocket.Active() &&
+           main.RecvBuffer.empty();
   };
   main.ClientTimer.Idle = quiet;
   app.Quiet = quiet;

@@ -16,12 +16,17 @@
 #include "platform/app/window.h"
 #include "platform/clock/clock.h"
 #include "platform/gfx/window_damage.h"
+#include "platform/net/poll.h"
 #include "platform/text/text.h"
 
 namespace plat::app {
 
 // True once the X server of the windows went away (window.cpp).
 bool XDisplayLost();
+// The descriptor of the X connection of `window`, -1 when it is not on X or
+// the display went away; `queued` tells that events were read already
+// (window.cpp).
+int XInputFd(const Window& window, bool& queued);
 
 namespace {
 
@@ -156,14 +161,32 @@ void Application::Run() {
 
 void Application::IdleWait() {
   const bool quiet = Quiet && Quiet();
-  uint32_t wait = quiet ? kQuietWaitMs : kIdleWaitMs;
+  const bool polled =
+      std::any_of(state_->pumpHandlers.begin(), state_->pumpHandlers.end(), [](const auto& h) { return h.token != 0; });
+  uint32_t wait = quiet || !polled ? kQuietWaitMs : kIdleWaitMs;
   const uint32_t now = clock::GetTickCount();
   for (const Timer* t : state_->timers) {
     if (!t || !t->enabled_ || t->interval_ == 0 || !t->OnTimer || (t->Idle && t->Idle())) continue;
     const uint32_t passed = clock::TicksSince(now, t->periodStart_);
     wait = std::min(wait, passed >= t->interval_ ? 0u : t->interval_ - passed);
   }
-  if (wait > 0) clock::Sleep(wait);
+  if (wait == 0) return;
+  if (clock::ManualClockInstalled()) {
+    clock::Sleep(wait);
+    return;
+  }
+  // Input that came during the pass is handled at once; otherwise the wait
+  // ends with the first window event or socket event.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  int fd = -1;
+  for (const Window* w : state_->windows) {
+    bool queued = false;
+    fd = XInputFd(*w, queued);
+    if (queued) return;
+    if (fd >= 0) break;
+  }
+  Guarded([&] { net::WaitFor(fd, wait); });
 }
 
 void Application::Terminate() { state_->terminated = true; }
@@ -349,6 +372,7 @@ bool Application::PumpOnce() {
     busy = true;
     Guarded([&] { Dispatch(event); });
   }
+  Guarded([] { net::PollAll(); });
   for (std::size_t i = 0; i < s.pumpHandlers.size(); ++i) {
     if (s.pumpHandlers[i].token == 0) continue;
     auto handler = s.pumpHandlers[i].fn;

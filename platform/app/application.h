@@ -31,17 +31,18 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // Handles the window events queued now, then the pump handlers, then every
-  // due timer once. Re-entrant: a handler may call it again (modal loops).
+  // Handles the window events queued now, then the socket events that are
+  // ready (plat::net::PollAll), then the pump handlers, then every due timer
+  // once. Re-entrant: a handler may call it again (modal loops).
   void ProcessMessages();
-  // Pumps messages until Terminated(). A pass with nothing to do sleeps until
-  // the next timer is due, at most kIdleWaitMs (window events and pump
-  // handlers such as socket polls wait at most that long).
+  // Pumps messages until Terminated(). A pass with nothing to do waits until
+  // the next timer is due or a window or socket event comes; while pump
+  // handlers exist (they poll) at most kIdleWaitMs, else at most kQuietWaitMs.
+  // A timer whose Idle answers true does not end the wait.
   void Run();
   static constexpr uint32_t kIdleWaitMs = 10;
-  // While this answers true (nothing polled by the pump handlers can come and
-  // the windows are minimised), an idle pass sleeps until the next timer, at
-  // most kQuietWaitMs.
+  // While this answers true (nothing that the pump handlers poll for can
+  // come), the pump handlers, too, wait up to kQuietWaitMs.
   std::function<bool()> Quiet;
   static constexpr uint32_t kQuietWaitMs = 100;
   // Asks the loop to end; Run() returns after the current pass.

@@ -62,6 +62,27 @@ void WatchDisplay(SDL_Window* w, Application& app) {
 
 bool XDisplayLost() { return g_displayLost; }
 
+namespace {
+
+Display* XDisplayOf(void* window) {
+  if (!window || g_displayLost) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Sdl(window), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+int XInputFd(const Window& window, bool& queued) {
+  queued = false;
+  Display* display = XDisplayOf(window.NativeHandle());
+  if (!display) return -1;
+  // Flushes the requests and takes in what the connection has read already.
+  queued = XPending(display) > 0;
+  return ConnectionNumber(display);
+}
+
 Window::Window(std::string_view caption, int clientWidth, int clientHeight) : caption_(caption) {
   Application& app = App();
   SDL_Window* w = SDL_CreateWindow(text::GbkToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -35,12 +35,15 @@ LocalTime LocalNow() {
 
 void Sleep(uint32_t ms) {
   if (ManualClock* manual = g_manual.load()) {
+    manual->sleeps_.fetch_add(1);
     manual->Advance(ms);
     std::this_thread::yield();
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+bool ManualClockInstalled() { return g_manual.load() != nullptr; }
 
 ManualClock::ManualClock(uint32_t start) : now_(start), previous_(g_manual.exchange(this)) {}
 

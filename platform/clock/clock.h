@@ -19,8 +19,11 @@ struct LocalTime {
 LocalTime LocalNow();
 
 // Sleeps for `ms` milliseconds; with a manual clock installed it advances
-// that clock instead and only yields the thread.
+// that clock instead, counts the sleep and only yields the thread.
 void Sleep(uint32_t ms);
+
+// True while a ManualClock is installed.
+bool ManualClockInstalled();
 
 // A clock that tests install to drive timers and animations. Installing it
 // replaces the real tick for every thread until it is destroyed; nesting
@@ -35,9 +38,14 @@ class ManualClock {
   uint32_t Now() const { return now_.load(); }
   void Set(uint32_t tick) { now_.store(tick); }
   void Advance(uint32_t ms) { now_.fetch_add(ms); }
+  // How many times Sleep ran on this clock (from any thread).
+  uint32_t Sleeps() const { return sleeps_.load(); }
 
  private:
+  friend void Sleep(uint32_t ms);
+
   std::atomic<uint32_t> now_;
+  std::atomic<uint32_t> sleeps_{0};
   ManualClock* previous_;
 };
 

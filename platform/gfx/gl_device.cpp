@@ -17,8 +17,9 @@
 #include "platform/gfx/window_damage.h"
 
 // The OpenGL 3.3 core device. Every colour surface, the back buffer included,
-// is a texture in a framebuffer object stored top row first; Present copies
-// the back buffer into the window. One generated program per combination of
+// is a texture in a framebuffer object (texture targets stored top row
+// first, the back buffer with its rows upwards as the window's); Present
+// copies the back buffer into the window. One generated program per combination of
 // stage-0 operations and pixel shader does what the fixed stages did, then the
 // alpha test. Positions are shifted by half a pixel so that the classic
 // convention (pixel centres on whole coordinates) draws the same pixels.
@@ -34,8 +35,10 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_matrix;
 uniform vec2 u_halfPixel;
 uniform float u_flipY;
+uniform vec4 u_uv1;
 out vec4 v_color;
 out vec2 v_uv;
+out vec2 v_uv1;
 void main() {
   vec4 p = u_matrix * vec4(a_pos, 1.0);
   p.xy += u_halfPixel * p.w;
@@ -44,6 +47,7 @@ void main() {
   gl_Position = p;
   v_color = a_color.bgra;
   v_uv = a_uv;
+  v_uv1 = a_uv * u_uv1.xy + u_uv1.zw;
 }
 )";
 
@@ -75,8 +79,18 @@ std::string ArgName(uint32_t arg, bool alpha) {
 // The fragment program: `body` computes the colour from the texel t0 and the
 // diffuse colour v0 (all ones when every vertex is opaque white: the same
 // result without interpolating the colour); the alpha test with comparison
-// `alphaFunc` follows.
-std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured, bool white) {
+// `alphaFunc` follows. A `product` program multiplies the colour by the
+// texel of a second texture at v_uv1 (a multiplying draw over it, folded in)
+// in 8-bit channels, rounded as kProductRounding[product - 1].
+const char* const kProductRounding[] = {
+    // (a * b + 128 + (a * b >> 8)) >> 8
+    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5);\n"
+    "  c = vec4((p + 128u + (p >> 8u)) >> 8u) / 255.0;\n",
+    // a * b / 255 rounded to the nearest
+    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5) + 128u;\n"
+    "  c = vec4((p + (p >> 8u)) >> 8u) / 255.0;\n",
+};
+std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured, bool white, int product) {
   std::string test;
   switch (static_cast<Cmp>(alphaFunc)) {
     case Cmp::Never: test = "  discard;\n"; break;
@@ -91,7 +105,9 @@ std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool tex
   return std::string(R"(#version 330 core
 in vec4 v_color;
 in vec2 v_uv;
+in vec2 v_uv1;
 uniform sampler2D u_tex;
+uniform sampler2D u_tex1;
 uniform float u_alphaRef;
 out vec4 o_color;
 vec4 shade(vec4 t0, vec4 v0) {
@@ -99,7 +115,7 @@ vec4 shade(vec4 t0, vec4 v0) {
 void main() {
 )" + (textured ? "  vec4 t0 = texture(u_tex, v_uv);\n" : "  vec4 t0 = vec4(1.0);\n") + R"(  vec4 c = shade(t0, )" + (white ? "vec4(1.0)" : "v_color") + R"();
   float a = floor(c.a * 255.0 + 0.5);
-)" + test + R"(  o_color = c;
+)" + test + (product > 0 ? kProductRounding[product - 1] : "") + R"(  o_color = c;
 }
 )";
 }
@@ -163,23 +179,21 @@ class GlDevice : public DeviceBase {
   Result BeginScene() override {
     Result r = DeviceBase::BeginScene();
     if (r == Result::Ok) {
-      const bool direct = direct_;
-      ChooseDirect();
-      if (direct != direct_ && !held_.empty()) {
-        // Held-back draws run where they were meant to go.
-        direct_ = direct;
-        RunHeld(false);
-        ChooseDirect();
-      }
+      ChooseDirect(true);
     }
     return r;
   }
 
   void Prepare(const std::vector<StageSetup>& setups) override {
     ctx_->MakeCurrent();
-    for (const StageSetup& s : setups) {
+    for (StageSetup s : setups) {
       ProgramForSetup(s, false);
-      if (fastPaths_) ProgramForSetup(s, true);
+      if (!fastPaths_) continue;
+      ProgramForSetup(s, true);
+      // Sources of full alpha need no alpha test.
+      s.alphaFunc = Value(Cmp::Always);
+      ProgramForSetup(s, true);
+      ProgramForSetup(s, false);
     }
   }
 
@@ -196,13 +210,14 @@ class GlDevice : public DeviceBase {
     RunHeld(false);
     fastPaths_ = on;
     ctx_->shortcuts = on;
-    if (!InScene()) ChooseDirect();
+    if (!InScene()) ChooseDirect(true);
   }
 
   Result Reset(PresentParams& params) override {
     ctx_->MakeCurrent();
     RunHeld(false);
     shownValid_ = false;
+    gl_ = {};
     DropBindings();
     params_ = params;
     MakeBackBuffer();
@@ -356,9 +371,9 @@ class GlDevice : public DeviceBase {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    // Stored top row first: turned over on the way to the window.
+    // Stored with its rows upwards, as the window: a copy when the sizes match.
     bool same = w == backTexture_->Width() && h == backTexture_->Height();
-    glBlitFramebuffer(0, 0, backTexture_->Width(), backTexture_->Height(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, backTexture_->Width(), backTexture_->Height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(ctx_->window);
     boundFbo_ = static_cast<GLuint>(-1);
@@ -381,15 +396,15 @@ class GlDevice : public DeviceBase {
         return Result::NotAvailable;
       }
       glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-      glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-      for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * width,
-                         pixels.begin() + static_cast<ptrdiff_t>(y + 1) * width,
-                         pixels.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
     } else {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
-      glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     }
+    // The back buffer's rows run upwards, as the window's.
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    for (int y = 0; y < height / 2; ++y)
+      std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * width,
+                       pixels.begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                       pixels.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
     if (backTexture_->Opaque())
       for (uint32_t& p : pixels) p |= 0xFF000000u;
     boundFbo_ = static_cast<GLuint>(-1);
@@ -531,15 +546,39 @@ class GlDevice : public DeviceBase {
       if (&t == backTexture_.get()) return sameFrame;
       return t.content == t.executed && !t.readChanging;
     };
-    for (const Held& h : held_) {
+    PlanHeld();
+    for (size_t b = 0; b < plan_.size(); ++b) {
+      const std::vector<uint32_t>& batch = plan_[b];
+      const Held& h = held_[batch.front()];
       GlTexture& t = TargetTexture(*h.state.target);
       if (leftOut(t)) continue;
+      if (!h.clear && batch.size() == 1 && b + 1 < plan_.size() && plan_[b + 1].size() == 1 &&
+          DrawFolded(h, held_[plan_[b + 1].front()])) {
+        ++b;
+        continue;
+      }
       LoadState(h.state);
-      if (h.clear)
+      if (h.clear) {
         ClearNow(h.flags, h.color, h.z);
-      else
+      } else if (batch.size() == 1) {
         SubmitNow(h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
                   h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex);
+      } else {
+        // One draw of the batch's triangles in their order.
+        mergedVertices_.clear();
+        mergedIndices_.clear();
+        uint32_t count = 0, vertexCount = 0;
+        for (uint32_t k : batch) {
+          const Held& m = held_[k];
+          mergedVertices_.insert(mergedVertices_.end(), m.vertices.begin(), m.vertices.end());
+          for (uint16_t index : m.indices)
+            mergedIndices_.push_back(static_cast<uint16_t>(vertexCount + m.baseVertex + index));
+          count += m.count;
+          vertexCount += m.vertexCount;
+        }
+        SubmitNow(h.type, count, mergedVertices_.data(), vertexCount,
+                  h.indices.empty() ? nullptr : mergedIndices_.data(), 0);
+      }
     }
     LoadState(saved);
     for (const Held& h : held_) {
@@ -557,9 +596,291 @@ class GlDevice : public DeviceBase {
     running_ = false;
   }
 
+  // Of the held draws into one target in a row (clears and draws that cannot
+  // join others end a row), a draw joins the last batch before it drawn
+  // with the same states and texture when it covers no pixel of a draw after
+  // that batch: the pixels are those of drawing one by one, with fewer
+  // draws. Each batch of `plan_` holds indices into held_, in their order.
+  void PlanHeld() {
+    plan_.clear();
+    if (!fastPaths_) {
+      for (uint32_t i = 0; i < held_.size(); ++i) plan_.push_back({i});
+      return;
+    }
+    constexpr size_t kLookBack = 64;
+    constexpr uint32_t kMostVertices = 60000;  // 16-bit indices
+    size_t rowStart = 0;
+    const Surface* rowTarget = nullptr;
+    std::vector<Rect> bounds(held_.size());
+    std::vector<uint32_t> vertices;  // per batch
+    std::vector<Joinable> kinds(held_.size());
+    for (uint32_t i = 0; i < held_.size(); ++i) {
+      const Held& h = held_[i];
+      const bool joinable = !h.clear && h.type == Primitive::TriangleList && h.vertexCount < kMostVertices &&
+                            h.count > 0 && JoinableKind(h, kinds[i], bounds[i]);
+      if (!joinable) {
+        plan_.push_back({i});
+        vertices.push_back(0);
+        rowStart = plan_.size();
+        rowTarget = nullptr;
+        continue;
+      }
+      if (h.state.target.get() != rowTarget) {
+        rowStart = plan_.size();
+        rowTarget = h.state.target.get();
+      }
+      // The last batch of the same kind in the row, and no draw after it in the way.
+      size_t found = plan_.size();
+      for (size_t b = plan_.size(); b > rowStart && plan_.size() - b < kLookBack; --b) {
+        const uint32_t first = plan_[b - 1].front();
+        if (SameKind(held_[first], kinds[first], h, kinds[i])) {
+          found = b - 1;
+          break;
+        }
+      }
+      bool room = found < plan_.size() && vertices[found] + h.vertexCount <= kMostVertices;
+      for (size_t b = found + 1; room && b < plan_.size(); ++b)
+        for (uint32_t k : plan_[b])
+          if (Meets(bounds[k], bounds[i])) {
+            room = false;
+            break;
+          }
+      if (room) {
+        plan_[found].push_back(i);
+        vertices[found] += h.vertexCount;
+      } else {
+        plan_.push_back({i});
+        vertices.push_back(h.vertexCount);
+      }
+    }
+  }
+
+  // A copy of texels that writes them as they are, followed by a draw that
+  // multiplies exactly the same pixels by texels of another texture (the
+  // light map laid over the frame): drawn as one, the copy's colour times
+  // the other texel, without reading the target back. Both take their texels
+  // one for one, with full alpha and white vertices.
+  bool DrawFolded(const Held& copy, const Held& multiply) {
+    if (!fastPaths_ || multiply.clear || copy.state.target != multiply.state.target) return false;
+    auto eightBit = [](Format f) { return f == Format::A8R8G8B8 || f == Format::X8R8G8B8; };
+    if (!eightBit(copy.state.target->GetFormat()) || ProductRounding() <= 0) return false;
+    Piece over{};
+    GlTexture* light = nullptr;
+    auto fits = [&](const Held& h, bool multiplies, Piece& piece, GlTexture*& tex) {
+      LoadState(h.state);
+      tex = static_cast<GlTexture*>(BoundTexture().get());
+      if (!tex || tex->Levels() != 1 || !eightBit(tex->GetFormat()) || BoundPixelShader() ||
+          DepthFor(renderTarget_.get()) || GetRenderState(RenderState::CullMode) != Value(Cull::None))
+        return false;
+      const Draw draw{h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
+                      h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
+      const StageSetup setup = CurrentSetup(true);
+      if (!AllWhite(draw) || !SourceAlphaFull(draw, tex, false) ||
+          !AlphaTestPasses(0xFF, GetRenderState(RenderState::AlphaRef) & 0xFF, setup.alphaFunc))
+        return false;
+      const bool blending = GetRenderState(RenderState::AlphaBlendEnable) != 0;
+      const uint32_t src = GetRenderState(RenderState::SrcBlend), dst = GetRenderState(RenderState::DestBlend);
+      if (multiplies) {
+        const auto texture = Value(TextureArg::Texture), diffuse = Value(TextureArg::Diffuse);
+        auto modulates = [&](uint32_t op, uint32_t a1, uint32_t a2) {
+          return op == Value(TextureOp::Modulate) &&
+                 ((a1 == texture && a2 == diffuse) || (a1 == diffuse && a2 == texture));
+        };
+        if (!blending || src != Value(Blend::Zero) || dst != Value(Blend::SrcColor) ||
+            !modulates(setup.colorOp, setup.colorArg1, setup.colorArg2) ||
+            !modulates(setup.alphaOp, setup.alphaArg1, setup.alphaArg2))
+          return false;
+      } else if (blending && !(src == Value(Blend::SrcAlpha) && dst == Value(Blend::InvSrcAlpha)) &&
+                 !(src == Value(Blend::One) && dst == Value(Blend::Zero))) {
+        return false;
+      }
+      std::vector<Piece> pieces;
+      if (!Pieces(draw, tex->Width(), tex->Height(), pieces) || pieces.size() != 1 || !pieces[0].exact) return false;
+      piece = pieces[0];
+      return true;
+    };
+    Piece under{};
+    GlTexture* frame = nullptr;
+    const bool folds = fits(multiply, true, over, light) && fits(copy, false, under, frame) &&
+                       std::memcmp(&under.pixels, &over.pixels, sizeof under.pixels) == 0;
+    if (!folds) return false;
+    // The copy's texel coordinates turned into the light map's.
+    Product product{light,
+                    {static_cast<float>(frame->Width()) / light->Width(),
+                     static_cast<float>(frame->Height()) / light->Height(),
+                     static_cast<float>(over.kx - under.kx) / light->Width(),
+                     static_cast<float>(over.ky - under.ky) / light->Height()}};
+    product_ = &product;
+    SubmitNow(copy.type, copy.count, copy.vertices.empty() ? nullptr : copy.vertices.data(), copy.vertexCount,
+              copy.indices.empty() ? nullptr : copy.indices.data(), copy.baseVertex);
+    product_ = nullptr;
+    return true;
+  }
+  // Which of kProductRounding (1 or 2) gives exactly what blending one 8-bit
+  // channel by another gives on this driver, found once by drawing every
+  // pair both ways; 0 when neither does.
+  int ProductRounding() {
+    if (productRounding_ >= 0) return productRounding_;
+    productRounding_ = 0;
+    std::vector<uint32_t> a(256 * 256), b(256 * 256);
+    for (uint32_t y = 0; y < 256; ++y)
+      for (uint32_t x = 0; x < 256; ++x) {
+        a[y * 256 + x] = 0xFF000000u | x << 16 | y << 8 | ((x + y) & 0xFF);
+        b[y * 256 + x] = 0xFF000000u | y << 16 | x << 8 | ((x * y) & 0xFF);
+      }
+    GLuint tex[3], fbo = 0;
+    glGenTextures(3, tex);
+    for (int i = 0; i < 3; ++i) {
+      glBindTexture(GL_TEXTURE_2D, tex[i]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                   i == 0 ? a.data() : i == 1 ? b.data() : nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex[2], 0);
+    boundFbo_ = static_cast<GLuint>(-1);
+    glViewport(0, 0, 256, 256);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    const Vertex quad[4] = {{-1, -1, 0, 0xFFFFFFFF, 0, 0}, {1, -1, 0, 0xFFFFFFFF, 1, 0},
+                            {1, 1, 0, 0xFFFFFFFF, 1, 1}, {-1, 1, 0, 0xFFFFFFFF, 0, 1}};
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    auto run = [&](const std::string& tail, bool multiply) {
+      const std::string vs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec2 a_uv;
+out vec2 v_uv;
+out vec2 v_uv1;
+void main() { gl_Position = vec4(a_pos.xy, 0.0, 1.0); v_uv = a_uv; v_uv1 = a_uv; }
+)";
+      const std::string fs = R"(#version 330 core
+in vec2 v_uv;
+in vec2 v_uv1;
+uniform sampler2D u_tex;
+uniform sampler2D u_tex1;
+out vec4 o_color;
+void main() {
+  vec4 c = texture(u_tex, v_uv);
+)" + tail + "  o_color = c;\n}\n";
+      GLuint prog = glCreateProgram(), v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+      glAttachShader(prog, v);
+      glAttachShader(prog, f);
+      glLinkProgram(prog);
+      glDeleteShader(v);
+      glDeleteShader(f);
+      glUseProgram(prog);
+      glUniform1i(glGetUniformLocation(prog, "u_tex"), 0);
+      glUniform1i(glGetUniformLocation(prog, "u_tex1"), 1);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, tex[1]);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, multiply ? tex[1] : tex[0]);
+      if (multiply) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+      glUseProgram(0);
+      glDeleteProgram(prog);
+    };
+    std::vector<uint32_t> blended(256 * 256), folded(256 * 256);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    run("", false);
+    run("", true);
+    glReadPixels(0, 0, 256, 256, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, blended.data());
+    for (int k = 1; k <= 2 && productRounding_ == 0; ++k) {
+      run(kProductRounding[k - 1], false);
+      glReadPixels(0, 0, 256, 256, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, folded.data());
+      if (folded == blended) productRounding_ = k;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(3, tex);
+    gl_ = {};
+    return productRounding_;
+  }
+  int productRounding_ = -1;  // -1: not found yet
+
+  struct Product {
+    GlTexture* texture;
+    float uv1[4];  // scale and offset from the first texture's coordinates
+  };
+  const Product* product_ = nullptr;
+
+  // What decides how a held draw is drawn beyond its states; `ok` when it
+  // can join a batch.
+  struct Joinable {
+    bool ok = false, white = false, exact = false, fullAlpha = false;
+  };
+  bool JoinableKind(const Held& h, Joinable& kind, Rect& bounds) {
+    if (h.indices.empty() ? h.vertexCount != 3 * h.count : h.indices.size() != 3 * size_t{h.count}) return false;
+    for (uint16_t index : h.indices)
+      if (h.baseVertex + index < 0 || h.baseVertex + index >= static_cast<int64_t>(h.vertexCount)) return false;
+    LoadState(h.state);
+    const Draw draw{h.type, h.count, h.vertices.data(), h.vertexCount,
+                    h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
+    const Matrix m = ViewMatrix() * ProjectionMatrix();
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (uint32_t v = 0; v < h.vertexCount; ++v) {
+      Mapped p;
+      if (!MapVertex(draw, m, v, 1, 1, p) || !std::isfinite(p.wx) || !std::isfinite(p.wy)) return false;
+      x0 = std::min(x0, p.wx), x1 = std::max(x1, p.wx), y0 = std::min(y0, p.wy), y1 = std::max(y1, p.wy);
+    }
+    if (x0 < -1e8 || y0 < -1e8 || x1 > 1e8 || y1 > 1e8) return false;
+    // A pixel more on every side: edges on the border of a pixel.
+    bounds = Rect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                  static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    auto* tex = static_cast<GlTexture*>(h.state.texture.get());
+    kind.white = AllWhite(draw);
+    kind.exact = tex && tex->Levels() == 1 && TexelExact(draw, *tex);
+    kind.fullAlpha = SourceAlphaFull(draw, tex, BoundPixelShader() != nullptr);
+    kind.ok = true;
+    return true;
+  }
+  static bool Meets(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+  static bool SameKind(const Held& a, const Joinable& ka, const Held& b, const Joinable& kb) {
+    if (!ka.ok || !kb.ok || a.clear || b.clear || ka.white != kb.white || ka.exact != kb.exact ||
+        ka.fullAlpha != kb.fullAlpha || a.type != b.type || a.indices.empty() != b.indices.empty())
+      return false;
+    const StateBlock& x = a.state;
+    const StateBlock& y = b.state;
+    return x.texture == y.texture && x.shader == y.shader && x.target == y.target &&
+           x.renderStates == y.renderStates && x.stageStates == y.stageStates && x.samplerStates == y.samplerStates &&
+           std::memcmp(&x.view, &y.view, sizeof x.view) == 0 &&
+           std::memcmp(&x.projection, &y.projection, sizeof x.projection) == 0 && x.viewport.x == y.viewport.x &&
+           x.viewport.y == y.viewport.y && x.viewport.width == y.viewport.width &&
+           x.viewport.height == y.viewport.height && x.viewport.minZ == y.viewport.minZ &&
+           x.viewport.maxZ == y.viewport.maxZ;
+  }
+
+  struct Uniforms {
+    Matrix matrix;
+    float halfPixel[2];
+    float flipY, alphaRef;
+    float uv1[4];
+  };
   struct Program {
     GLuint name = 0;
-    GLint matrix = -1, halfPixel = -1, flipY = -1, tex = -1, alphaRef = -1;
+    GLint matrix = -1, halfPixel = -1, flipY = -1, tex = -1, alphaRef = -1, tex1 = -1, uv1 = -1;
+    Uniforms uniforms{};
+    bool uniformsSet = false;
+  };
+  // What the context was last set to (-1 and 0: not known).
+  struct GlStateCache {
+    GLuint program = 0;
+    int blend = -1, cull = -1, depth = -1;
+    GLenum srcBlend = 0, dstBlend = 0;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    float depthRange[2] = {-1, -1};
   };
 
   void MakeBackBuffer() {
@@ -575,23 +896,51 @@ class GlDevice : public DeviceBase {
     boundFbo_ = static_cast<GLuint>(-1);
   }
 
-  // A back buffer that need not survive Present is drawn straight into the
-  // window when the window holds exactly its pixels (same size, 8 bits per
-  // colour, no alpha or depth of its own to keep); otherwise it is a texture
-  // copied to the window by Present.
-  void ChooseDirect() {
+  // The back buffer is drawn straight into the window when the window holds
+  // exactly its pixels (same size, 8 bits per colour, no alpha or depth of
+  // its own to keep) and keeps them as long as the back buffer must: it need
+  // not survive Present, or the window has one buffer that is never swapped.
+  // Otherwise it is a texture copied to the window by Present. On a change
+  // (`carry`), held-back draws run where they were meant to go and a back
+  // buffer that survives Present takes its pixels along.
+  void ChooseDirect(bool carry = false) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(ctx_->window, &w, &h);
-    bool discarded = params_.swapEffect == SwapEffect::Discard || params_.swapEffect == SwapEffect::Flip;
-    direct_ = fastPaths_ && discarded && windowRgb8_ && params_.backBufferFormat == Format::X8R8G8B8 && !depth_ &&
-              w == params_.backBufferWidth && h == params_.backBufferHeight;
+    const bool discarded = params_.swapEffect == SwapEffect::Discard || params_.swapEffect == SwapEffect::Flip;
+    const bool direct = fastPaths_ && (discarded || !doubleBuffered_) && windowRgb8_ &&
+                        params_.backBufferFormat == Format::X8R8G8B8 && !depth_ && w == params_.backBufferWidth &&
+                        h == params_.backBufferHeight;
+    if (direct == direct_ || !carry) {
+      direct_ = direct;
+      return;
+    }
+    RunHeld(false);
+    if (!discarded) {
+      // Both store their rows upwards: the top rows that both have.
+      const int W = backTexture_->Width(), H = backTexture_->Height();
+      const int cw = std::min(w, W), ch = std::min(h, H);
+      const GLuint texture = backTexture_->Framebuffer();
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, direct ? texture : 0);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, direct ? 0 : texture);
+      glDisable(GL_SCISSOR_TEST);
+      if (direct)
+        glBlitFramebuffer(0, H - ch, cw, H, 0, h - ch, cw, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      else
+        glBlitFramebuffer(0, h - ch, cw, h, 0, H - ch, cw, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      boundFbo_ = static_cast<GLuint>(-1);
+    }
+    direct_ = direct;
   }
 
   bool DrawsDirect() const { return direct_ && renderTarget_ == backBuffer_; }
+  // The back buffer (the window's or a texture) stores its rows upwards as
+  // the window does, so that Present copies it as it is; texture targets
+  // are stored top row first.
+  bool RowsUpward() const { return renderTarget_ == backBuffer_; }
 
   // The GL row of the top of an area `height` rows high starting at row `y`.
   int WindowRowOf(int y, int height) const {
-    return DrawsDirect() ? params_.backBufferHeight - y - height : y;
+    return RowsUpward() ? params_.backBufferHeight - y - height : y;
   }
 
   void ApplyPresentation() {
@@ -625,8 +974,16 @@ class GlDevice : public DeviceBase {
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->Name() : 0);
       boundFbo_ = fbo;
     }
-    glViewport(viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height);
-    glDepthRange(viewport_.minZ, viewport_.maxZ);
+    const GLint vp[4] = {viewport_.x, WindowRowOf(viewport_.y, viewport_.height), viewport_.width, viewport_.height};
+    if (std::memcmp(vp, gl_.viewport, sizeof vp) != 0) {
+      glViewport(vp[0], vp[1], vp[2], vp[3]);
+      std::memcpy(gl_.viewport, vp, sizeof vp);
+    }
+    if (gl_.depthRange[0] != viewport_.minZ || gl_.depthRange[1] != viewport_.maxZ) {
+      glDepthRange(viewport_.minZ, viewport_.maxZ);
+      gl_.depthRange[0] = viewport_.minZ;
+      gl_.depthRange[1] = viewport_.maxZ;
+    }
   }
 
   static GLenum BlendFactor(uint32_t b) {
@@ -646,12 +1003,12 @@ class GlDevice : public DeviceBase {
   }
 
   Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc, bool textured,
-                      bool white) {
+                      bool white, int product) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
     Program& p = programs_[key];
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured, white));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured, white, product));
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
@@ -673,6 +1030,8 @@ class GlDevice : public DeviceBase {
     p.flipY = glGetUniformLocation(prog, "u_flipY");
     p.tex = glGetUniformLocation(prog, "u_tex");
     p.alphaRef = glGetUniformLocation(prog, "u_alphaRef");
+    p.tex1 = glGetUniformLocation(prog, "u_tex1");
+    p.uv1 = glGetUniformLocation(prog, "u_uv1");
     return &p;
   }
 
@@ -733,6 +1092,149 @@ class GlDevice : public DeviceBase {
         return false;
     }
     return true;
+  }
+
+  // The triangles of a draw, as the indices of their vertices.
+  template <class Fn>
+  static bool ForTriangles(const Draw& draw, Fn fn) {
+    const uint32_t n = VerticesFor(draw.type, draw.count);
+    for (uint32_t t = 0; t < draw.count; ++t) {
+      uint32_t k[3];
+      switch (draw.type) {
+        case Primitive::TriangleList: k[0] = 3 * t; k[1] = 3 * t + 1; k[2] = 3 * t + 2; break;
+        case Primitive::TriangleStrip: k[0] = t; k[1] = t + 1; k[2] = t + 2; break;
+        case Primitive::TriangleFan: k[0] = 0; k[1] = t + 1; k[2] = t + 2; break;
+        default: return false;
+      }
+      int64_t v[3];
+      for (int j = 0; j < 3; ++j) {
+        if (k[j] >= n) return false;
+        v[j] = draw.indices ? int64_t{draw.baseVertex} + draw.indices[k[j]] : int64_t{k[j]};
+        if (v[j] < 0 || v[j] >= draw.vertexCount) return false;
+      }
+      if (!fn(t, v)) return false;
+    }
+    return true;
+  }
+
+  Rect ViewportRect() const {
+    const Rect target{0, 0, renderTarget_->Width(), renderTarget_->Height()};
+    return Intersect(Rect{viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height},
+                     target);
+  }
+  static Rect Intersect(const Rect& a, const Rect& b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+  }
+  static bool Empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+  // A draw made of axis-aligned rectangles: each pair of triangles covers one
+  // rectangle with whole-pixel edges (its pixels, clipped to the viewport),
+  // sampled at `texel = pixel + (kx, ky)` when `exact`.
+  struct Piece {
+    Rect pixels;
+    int kx, ky;
+    bool exact;
+  };
+  bool Pieces(const Draw& draw, int texW, int texH, std::vector<Piece>& out) const {
+    out.clear();
+    if (draw.count % 2 != 0 || draw.type == Primitive::PointList || draw.type == Primitive::LineList ||
+        draw.type == Primitive::LineStrip)
+      return false;
+    constexpr double kEps = 1.0 / 1024;
+    auto near = [](double a, double b) { return std::abs(a - b) <= kEps; };
+    const Matrix m = ViewMatrix() * ProjectionMatrix();
+    const Rect clip = ViewportRect();
+    Mapped first[3];
+    return ForTriangles(draw, [&](uint32_t t, const int64_t* v) {
+      Mapped tri[3];
+      for (int j = 0; j < 3; ++j)
+        if (!MapVertex(draw, m, static_cast<uint32_t>(v[j]), texW, texH, tri[j])) return false;
+      if (t % 2 == 0) {
+        std::copy(tri, tri + 3, first);
+        return true;
+      }
+      // Four corners {x0, x1} x {y0, y1}; each triangle leaves out one, and
+      // the two left out are opposite.
+      double xs[2] = {first[0].wx, first[0].wx}, ys[2] = {first[0].wy, first[0].wy};
+      for (const Mapped* tr : {first, tri})
+        for (int j = 0; j < 3; ++j) {
+          xs[0] = std::min(xs[0], tr[j].wx), xs[1] = std::max(xs[1], tr[j].wx);
+          ys[0] = std::min(ys[0], tr[j].wy), ys[1] = std::max(ys[1], tr[j].wy);
+        }
+      for (double c : {xs[0], xs[1], ys[0], ys[1]})
+        if (!near(c, std::round(c))) return false;
+      auto corner = [&](const Mapped& p) {
+        const int cx = near(p.wx, xs[0]) ? 0 : near(p.wx, xs[1]) ? 1 : -1;
+        const int cy = near(p.wy, ys[0]) ? 0 : near(p.wy, ys[1]) ? 1 : -1;
+        return cx < 0 || cy < 0 ? -1 : cx + 2 * cy;
+      };
+      int missing[2];
+      for (int h = 0; h < 2; ++h) {
+        const Mapped* tr = h == 0 ? first : tri;
+        int seen = 0;
+        for (int j = 0; j < 3; ++j) {
+          const int c = corner(tr[j]);
+          if (c < 0 || (seen & 1 << c)) return false;
+          seen |= 1 << c;
+        }
+        missing[h] = seen == 0xE ? 0 : seen == 0xD ? 1 : seen == 0xB ? 2 : 3;
+      }
+      if ((missing[0] ^ missing[1]) != 3 || near(xs[0], xs[1]) || near(ys[0], ys[1])) return false;
+      Piece piece;
+      piece.kx = static_cast<int>(std::lround(first[0].tu - first[0].wx));
+      piece.ky = static_cast<int>(std::lround(first[0].tv - first[0].wy));
+      piece.exact = true;
+      for (const Mapped* tr : {first, tri})
+        for (int j = 0; j < 3; ++j)
+          piece.exact = piece.exact && near(tr[j].tu - tr[j].wx, piece.kx) && near(tr[j].tv - tr[j].wy, piece.ky);
+      const Rect whole{static_cast<int>(std::lround(xs[0])), static_cast<int>(std::lround(ys[0])),
+                       static_cast<int>(std::lround(xs[1])), static_cast<int>(std::lround(ys[1]))};
+      piece.pixels = Intersect(whole, clip);
+      if (!Empty(piece.pixels)) out.push_back(piece);
+      return true;
+    });
+  }
+
+  static bool AlphaTestPasses(uint32_t a, uint32_t ref, uint32_t func) {
+    switch (static_cast<Cmp>(func)) {
+      case Cmp::Never: return false;
+      case Cmp::Less: return a < ref;
+      case Cmp::Equal: return a == ref;
+      case Cmp::LessEqual: return a <= ref;
+      case Cmp::Greater: return a > ref;
+      case Cmp::NotEqual: return a != ref;
+      case Cmp::GreaterEqual: return a >= ref;
+      default: return true;
+    }
+  }
+
+  // Stage 0's alpha is full for every fragment, given whether the texture's
+  // sampled texels and the vertices' alphas are.
+  bool StageAlphaFull(bool texFull, bool vertexFull) const {
+    auto arg = [&](StageState which) {
+      return GetTextureStageState(0, which) == Value(TextureArg::Texture) ? texFull : vertexFull;
+    };
+    switch (static_cast<TextureOp>(GetTextureStageState(0, StageState::AlphaOp))) {
+      case TextureOp::Disable:
+      case TextureOp::MultiplyAdd: return vertexFull;
+      case TextureOp::SelectArg1: return arg(StageState::AlphaArg1);
+      case TextureOp::SelectArg2: return arg(StageState::AlphaArg2);
+      case TextureOp::Modulate:
+      case TextureOp::Modulate2x:
+      case TextureOp::Modulate4x: return arg(StageState::AlphaArg1) && arg(StageState::AlphaArg2);
+      case TextureOp::Add: return arg(StageState::AlphaArg1) || arg(StageState::AlphaArg2);
+    }
+    return false;
+  }
+
+  // Whether every fragment of the draw comes out of stage 0 with full
+  // alpha: the vertices' alphas are, and the texture's where it is taken.
+  bool SourceAlphaFull(const Draw& draw, GlTexture* tex, bool shaded) const {
+    if (shaded) return false;
+    for (uint32_t i = 0; i < draw.vertexCount; ++i)
+      if (draw.vertices[static_cast<size_t>(i) * kVertexStride + 15] != 0xFF) return false;
+    return StageAlphaFull(!tex || tex->Opaque(), true);
   }
 
   // True when blending source alpha over the target can only keep the
@@ -819,7 +1321,22 @@ class GlDevice : public DeviceBase {
 
   // The program: the pixel shader, or stage 0's colour and alpha operations,
   // then the alpha test.
-  Program* ProgramForSetup(const StageSetup& s, bool white) {
+  Program* ProgramForSetup(const StageSetup& s, bool white, int product = 0) {
+    // Draws in a row mostly use the program of the one before.
+    const StageSetup& l = lastProgram_.setup;
+    if (lastProgram_.program && l.colorOp == s.colorOp && l.colorArg1 == s.colorArg1 && l.colorArg2 == s.colorArg2 &&
+        l.alphaOp == s.alphaOp && l.alphaArg1 == s.alphaArg1 && l.alphaArg2 == s.alphaArg2 &&
+        l.alphaFunc == s.alphaFunc && l.textured == s.textured && l.shader == s.shader && lastProgram_.white == white &&
+        lastProgram_.product == product)
+      return lastProgram_.program;
+    Program* p = ProgramByKey(s, white, product);
+    lastProgram_.setup = s;  // holds the shader: its address names no other
+    lastProgram_.white = white;
+    lastProgram_.product = product;
+    lastProgram_.program = p;
+    return p;
+  }
+  Program* ProgramByKey(const StageSetup& s, bool white, int product) {
     std::string key, body;
     if (auto* ps = static_cast<GlPixelShader*>(s.shader.get())) {
       key = "ps:" + ps->glsl;
@@ -832,8 +1349,9 @@ class GlDevice : public DeviceBase {
              StageExpression(s.alphaOp, ArgName(s.alphaArg1, true), ArgName(s.alphaArg2, true)) + ";\n" +
              "  return vec4(rgb, a);\n";
     }
-    key += ":" + std::to_string(s.alphaFunc) + (s.textured ? ":t" : ":-") + (white ? "w" : "");
-    return ProgramFor(key, body, s.alphaFunc, s.textured, white);
+    key += ":" + std::to_string(s.alphaFunc) + (s.textured ? ":t" : ":-") + (white ? "w" : "") +
+           (product ? "x" + std::to_string(product) : "");
+    return ProgramFor(key, body, s.alphaFunc, s.textured, white, product);
   }
 
   bool ApplyState(const Draw& draw) {
@@ -841,17 +1359,6 @@ class GlDevice : public DeviceBase {
     auto* tex = static_cast<GlTexture*>(BoundTexture().get());
     StageSetup setup = CurrentSetup(tex != nullptr);
     uint32_t alphaFunc = setup.alphaFunc;
-    Program* p = ProgramForSetup(setup, fastPaths_ && AllWhite(draw));
-    if (!p) return false;
-    glUseProgram(p->name);
-    Matrix m = ViewMatrix() * ProjectionMatrix();
-    glUniformMatrix4fv(p->matrix, 1, GL_FALSE, m.m.data());
-    float hx = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
-    float hy = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
-    glUniform2f(p->halfPixel, hx, hy);
-    // Texture targets are stored top row first; the window's rows run upwards.
-    glUniform1f(p->flipY, DrawsDirect() ? 1.0f : -1.0f);
-    glUniform1i(p->tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
     bool nearest = false;  // every fragment samples exactly one texel
@@ -868,37 +1375,100 @@ class GlDevice : public DeviceBase {
       if (tex->Levels() > 1 && mip != Value(Filter::None))
         minFilter = minLinear ? (mip == Value(Filter::Linear) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                               : (mip == Value(Filter::Linear) ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      tex->SetSampling(linear ? GL_LINEAR : GL_NEAREST, minFilter);
     }
-    glUniform1f(p->alphaRef, static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFF));
     sourceAlphaBinary_ = SourceAlphaBinary(draw, tex, shaded, nearest);
+    sourceAlphaFull_ = SourceAlphaFull(draw, tex, shaded);
+    const uint32_t alphaRef = GetRenderState(RenderState::AlphaRef) & 0xFF;
+    // Full alpha passes the test everywhere, and blended over the target by
+    // itself, or not at all, keeps only the source.
+    const bool fullSource = fastPaths_ && sourceAlphaFull_;
+    if (fullSource && AlphaTestPasses(0xFF, alphaRef, alphaFunc)) setup.alphaFunc = Value(Cmp::Always);
+    const uint32_t srcBlend = GetRenderState(RenderState::SrcBlend), dstBlend = GetRenderState(RenderState::DestBlend);
+    const bool overwrites = (srcBlend == Value(Blend::SrcAlpha) && dstBlend == Value(Blend::InvSrcAlpha)) ||
+                            (srcBlend == Value(Blend::One) && dstBlend == Value(Blend::Zero));
+    Program* p = ProgramForSetup(setup, fastPaths_ && AllWhite(draw), product_ ? productRounding_ : 0);
+    if (!p) return false;
+    if (gl_.program != p->name) {
+      glUseProgram(p->name);
+      gl_.program = p->name;
+    }
+    // Uniforms a program keeps are set only when they change.
+    Uniforms u;
+    u.matrix = ViewMatrix() * ProjectionMatrix();
+    u.halfPixel[0] = viewport_.width > 0 ? 1.0f / viewport_.width : 0.0f;
+    u.halfPixel[1] = viewport_.height > 0 ? -1.0f / viewport_.height : 0.0f;
+    // Texture targets are stored top row first; the back buffer's rows run upwards.
+    u.flipY = RowsUpward() ? 1.0f : -1.0f;
+    u.alphaRef = static_cast<float>(alphaRef);
+    if (product_) {
+      std::copy(product_->uv1, product_->uv1 + 4, u.uv1);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, product_->texture->Name());
+      product_->texture->SetSampling(GL_NEAREST, GL_NEAREST);
+      glActiveTexture(GL_TEXTURE0);
+    } else {
+      std::fill(u.uv1, u.uv1 + 4, 0.0f);
+    }
+    if (!p->uniformsSet || std::memcmp(&p->uniforms, &u, sizeof u) != 0) {
+      glUniformMatrix4fv(p->matrix, 1, GL_FALSE, u.matrix.m.data());
+      glUniform2f(p->halfPixel, u.halfPixel[0], u.halfPixel[1]);
+      glUniform1f(p->flipY, u.flipY);
+      glUniform1i(p->tex, 0);
+      glUniform1f(p->alphaRef, u.alphaRef);
+      if (p->tex1 >= 0) glUniform1i(p->tex1, 1);
+      if (p->uv1 >= 0) glUniform4fv(p->uv1, 1, u.uv1);
+      p->uniforms = u;
+      p->uniformsSet = true;
+    }
 
     if (GetRenderState(RenderState::AlphaBlendEnable) &&
-        !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc))) {
-      glEnable(GL_BLEND);
-      glBlendFunc(BlendFactor(GetRenderState(RenderState::SrcBlend)),
-                  BlendFactor(GetRenderState(RenderState::DestBlend)));
+        !(fastPaths_ && nearest && !shaded && OpaqueOrDiscarded(draw, *tex, alphaFunc)) &&
+        !(fullSource && overwrites)) {
+      SetCap(GL_BLEND, gl_.blend, true);
+      const GLenum src = BlendFactor(GetRenderState(RenderState::SrcBlend)),
+                   dst = BlendFactor(GetRenderState(RenderState::DestBlend));
+      if (src != gl_.srcBlend || dst != gl_.dstBlend) {
+        glBlendFunc(src, dst);
+        gl_.srcBlend = src;
+        gl_.dstBlend = dst;
+      }
     } else {
-      glDisable(GL_BLEND);
+      SetCap(GL_BLEND, gl_.blend, false);
     }
     switch (static_cast<Cull>(GetRenderState(RenderState::CullMode))) {
-      case Cull::None: glDisable(GL_CULL_FACE); break;
+      case Cull::None: SetCap(GL_CULL_FACE, gl_.cull, false); break;
       // Clockwise on screen is counter-clockwise once turned over into GL.
-      case Cull::Cw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CCW : GL_CW); glCullFace(GL_BACK); break;
-      case Cull::Ccw: glEnable(GL_CULL_FACE); glFrontFace(DrawsDirect() ? GL_CW : GL_CCW); glCullFace(GL_BACK); break;
+      case Cull::Cw:
+        SetCap(GL_CULL_FACE, gl_.cull, true);
+        glFrontFace(RowsUpward() ? GL_CCW : GL_CW);
+        glCullFace(GL_BACK);
+        break;
+      case Cull::Ccw:
+        SetCap(GL_CULL_FACE, gl_.cull, true);
+        glFrontFace(RowsUpward() ? GL_CW : GL_CCW);
+        glCullFace(GL_BACK);
+        break;
     }
     bool depth = GetRenderState(RenderState::ZEnable) != 0 && DepthFor(renderTarget_.get());
     if (depth) {
-      glEnable(GL_DEPTH_TEST);
+      SetCap(GL_DEPTH_TEST, gl_.depth, true);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_TRUE);
     } else {
-      glDisable(GL_DEPTH_TEST);
+      SetCap(GL_DEPTH_TEST, gl_.depth, false);
     }
     return true;
+  }
+
+  // Switches a capability whose last setting is `known` (-1: not known).
+  static void SetCap(GLenum cap, int& known, bool on) {
+    if (known == static_cast<int>(on)) return;
+    if (on)
+      glEnable(cap);
+    else
+      glDisable(cap);
+    known = on;
   }
 
   std::shared_ptr<GlContext> ctx_;
@@ -908,15 +1478,27 @@ class GlDevice : public DeviceBase {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLuint boundFbo_ = static_cast<GLuint>(-1);
   std::map<std::string, Program> programs_;
+  GlStateCache gl_;
+  struct {
+    StageSetup setup{};
+    bool white = false;
+    int product = 0;
+    Program* program = nullptr;
+  } lastProgram_;
   bool fastPaths_ = true;
   bool doubleBuffered_ = false;
   bool windowRgb8_ = false;
   bool direct_ = false;             // the back buffer is the window's own
   bool drawnSincePresent_ = false;  // the window's back buffer holds the frame
   std::vector<Held> held_;
+  std::vector<std::vector<uint32_t>> plan_;  // held_ in batches, in drawing order
+  std::vector<uint8_t> mergedVertices_;
+  std::vector<uint16_t> mergedIndices_;
   bool heldBackBuffer_ = false;  // held_ draws into the back buffer
   bool running_ = false;
-  bool sourceAlphaBinary_ = true;  // of the draw ApplyState set up
+  // Of the draw ApplyState set up: its source alpha.
+  bool sourceAlphaBinary_ = true;
+  bool sourceAlphaFull_ = false;
   // The frame the window shows: its digest, the drawable's size and the
   // window damage count then.
   uint64_t shown_ = 0;

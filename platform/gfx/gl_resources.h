@@ -245,6 +245,19 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
     if (layout_.opaque) return;
     binaryAlpha_ = binary && (binaryAlpha_ || whole);
   }
+  // Sets the filters of the texture (bound to the active unit) and repeat
+  // wrapping, unless they are set so already.
+  void SetSampling(GLenum mag, GLenum min) {
+    if (mag == magFilter_ && min == minFilter_) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    if (magFilter_ == 0) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    magFilter_ = mag;
+    minFilter_ = min;
+  }
   // The framebuffer drawing into level 0 (made on first use).
   GLuint Framebuffer() {
     if (!fbo_) {
@@ -417,6 +430,7 @@ class GlTexture : public Texture, public std::enable_shared_from_this<GlTexture>
   bool binaryAlpha_ = true;
   bool fixedBinaryAlpha_ = true;
   bool idStale_ = true;
+  GLenum magFilter_ = 0, minFilter_ = 0;  // 0: not set yet
 };
 
 class GlDepthSurface : public Surface {

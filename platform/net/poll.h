@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace plat::net {
 
@@ -9,5 +10,14 @@ namespace plat::net {
 // window thread. Returns how many handlers ran. A SocketError that an error
 // handler did not clear leaves through here.
 std::size_t PollAll();
+
+// What ended a WaitFor.
+enum class WaitEnd { Time, Descriptor, Socket };
+
+// Blocks the calling thread (the window thread) for at most `ms` until a
+// socket event is ready or `fd`, when not -1, has input to read; runs the
+// socket events that became ready (as PollAll does, and their failures leave
+// the same way).
+WaitEnd WaitFor(int fd, uint32_t ms);
 
 }  // namespace plat::net

@@ -158,6 +158,24 @@ TEST_F(AppTimer, IdlePassesWaitForTheNextTimerNotSpin) {
   EXPECT_EQ(passes, 5);  // at 1000, 1010, 1020, 1030 and 1035
 }
 
+// Without pump handlers to poll, the loop waits for the next due timer in
+// one wait; a 1 ms timer with nothing to do does not wake it, but fires
+// whenever the loop runs.
+TEST_F(AppTimer, WaitsForTheNextTimerInOneWaitNotInSteps) {
+  int ticks = 0;
+  bool work = false;
+  Timer intake(1, true, [&] { ++ticks; });
+  intake.Idle = [&] { return !work; };
+  Timer frame(35, true, [&] {
+    if (work) app.Terminate();
+    work = true;  // from now on the 1 ms timer wakes the loop every ms
+  });
+  app.Run();
+  EXPECT_EQ(plat::clock::GetTickCount(), 1070u);
+  EXPECT_EQ(clock.Sleeps(), 1u + 35u);
+  EXPECT_EQ(ticks, 1 + 35);
+}
+
 // A quiet loop waits longer; an idle timer does not wake it but still fires
 // when the loop runs, and wakes it again once it has work.
 TEST_F(AppTimer, AQuietLoopIsNotWokenByAnIdleTimer) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -226,6 +228,32 @@ TEST(ClientSocket, LargeSendArrivesWholeAndInOrderWhilePolled) {
 }  // namespace
 
 namespace {
+
+// The loop's idle wait ends with the first of: the time, input on the
+// descriptor it watches, a socket event (which runs); the descriptor stays
+// open and usable.
+TEST(WaitFor, EndsWithTheTimeTheDescriptorOrASocketEvent) {
+  using plat::net::WaitEnd;
+  using plat::net::WaitFor;
+  plat::net::PollAll();  // what earlier sockets left
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  EXPECT_EQ(WaitFor(pipe[0], 1), WaitEnd::Time);
+  EXPECT_EQ(WaitFor(-1, 1), WaitEnd::Time);
+  ASSERT_EQ(::write(pipe[1], "x", 1), 1);
+  EXPECT_EQ(WaitFor(pipe[0], 600000), WaitEnd::Descriptor);
+  char byte = 0;
+  EXPECT_EQ(::read(pipe[0], &byte, 1), 1);
+
+  LoopbackServer server;
+  Recorder r;
+  ASSERT_TRUE(ConnectTo(r.socket, server));
+  ASSERT_TRUE(server.Send("#hello!"));
+  EXPECT_EQ(WaitFor(pipe[0], 600000), WaitEnd::Socket);
+  ASSERT_TRUE(PollUntil([&] { return r.received == "#hello!"; }));
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+}
 
 TEST(LookupIPv4, GivesTheFirstIPv4AddressOrNothing) {
   struct Case {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
+#include "client/engine/geometry.h"
 #include "client/engine/tovik_engine.h"
 #include "platform/gfx/device.h"
 #include "tests/support/gl_window.h"
@@ -538,5 +540,168 @@ TEST(GlShortcuts, RenderTargetsWithSoftAlphaAreComposedAsThePlainPathComposesThe
       return px;
     };
     EXPECT_EQ(frame(true), frame(false));
+  }
+}
+
+// The play scene's frame: a tile layer with holes, copied into the world
+// target in wrapped pieces; sprites of binary, soft and additive alpha over
+// it; a light map filled opaque (or with a tint that is not) with additive
+// lights; the world laid on the back buffer, shaken or not, and multiplied by
+// the light map. Each is drawn with the shortcuts on and off.
+TEST(GlShortcuts, ThePlaySceneFrameDrawsTheSamePixelsWithAndWithoutShortcuts) {
+  constexpr int kSw = 64, kSh = 48;
+  Scene s(kSw, kSh);
+  ASSERT_TRUE(s.started) << s.error;
+  TovikTargetPtr tiles, world, light;
+  s.engine->CreateTarget(96, 64, false, tiles);
+  s.engine->CreateTarget(kSw + 20, kSh + 20, false, world);
+  s.engine->CreateTarget(kSw + 20, kSh + 20, false, light);
+  ASSERT_TRUE(tiles && world && light);
+  TovikTexturePtr tileTex, worldTex, lightTex;
+  s.engine->TargetTexture(tiles, tileTex);
+  s.engine->TargetTexture(world, worldTex);
+  s.engine->TargetTexture(light, lightTex);
+  const TovikTexturePtr ground = s.Make(24, 16, kR5G6B5, Rgb565), cutout = s.Make(16, 12, kA8R8G8B8, BinaryArgb),
+                        soft = s.Make(16, 12, kA8R8G8B8, SoftArgb), glow = s.Make(16, 12, kA8R8G8B8, SoftArgb);
+  // `src` of the texture's w x h texels to (x, y), same size.
+  auto part = [&](const TovikTexturePtr& tex, int blend, float x, float y, TRect src, int w, int h) {
+    TTovikQuad q;
+    const float u0 = static_cast<float>(src.Left) / w, v0 = static_cast<float>(src.Top) / h;
+    const float u1 = static_cast<float>(src.Right) / w, v1 = static_cast<float>(src.Bottom) / h;
+    const float qw = static_cast<float>(src.Right - src.Left), qh = static_cast<float>(src.Bottom - src.Top);
+    q.V[0] = {x, y, 0, 0xFFFFFFFF, u0, v0};
+    q.V[1] = {x + qw, y, 0, 0xFFFFFFFF, u1, v0};
+    q.V[2] = {x + qw, y + qh, 0, 0xFFFFFFFF, u1, v1};
+    q.V[3] = {x, y + qh, 0, 0xFFFFFFFF, u0, v1};
+    q.Tex = tex;
+    q.Blend = blend;
+    s.engine->RenderQuad(q);
+  };
+  struct Case {
+    int shake;
+    bool softSprite;
+    uint32_t darkness;
+  };
+  const Case cases[] = {{0, false, 0xFF303050}, {-5, false, 0xFF303050}, {0, true, 0xFF303050}, {0, false, 0x80303050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shake * 10 + c.softSprite + (c.darkness >> 24));
+    auto targets = [&] {
+      s.engine->Gfx_BeginScene(tiles);
+      s.engine->Gfx_ClearTarget(0);
+      for (int y = 0; y < 64; y += 16)
+        for (int x = (y / 16) % 2 * 24; x < 96; x += 48)
+          s.Quad(ground, 122, static_cast<float>(x), static_cast<float>(y), 24, 16, 0xFFFFFFFF);
+      s.Quad(cutout, 123, 30, 20, 16, 12, 0xFFFFFFFF);
+      s.engine->Gfx_FinishScene();
+      s.engine->Gfx_BeginScene(light);
+      s.engine->Gfx_ClearTarget(c.darkness);
+      s.Quad(glow, 104, 5, 3, 40, 30, 0xFFFFFFFF);
+      s.Quad(glow, 104, 30, 20, 16, 12, 0xFFFFFFFF);
+      s.engine->Gfx_FinishScene();
+      s.engine->Gfx_BeginScene(world);
+      s.engine->Gfx_ClearTarget(0);
+      // The layer wrapped at (40, 24): four pieces, as the tile layer draws them.
+      part(tileTex, 122, -10, 0, TRect{40, 24, 96, 64}, 96, 64);
+      part(tileTex, 122, 46, 0, TRect{0, 24, 40, 64}, 96, 64);
+      part(tileTex, 122, -10, 40, TRect{40, 0, 96, 24}, 96, 64);
+      part(tileTex, 122, 46, 40, TRect{0, 0, 40, 24}, 96, 64);
+      s.Quad(cutout, 123, 7, 9, 16, 12, 0xFFFFFFFF);
+      s.Quad(cutout, 124, 20, 15, 16, 12, 0xFFFFFFFF);
+      if (c.softSprite) s.Quad(soft, 123, 33, 21, 16, 12, 0xFFFFFFFF);
+      s.Quad(cutout, 123, 40, 30, 16, 12, 0xC0FFFFFF);
+      s.engine->Gfx_FinishScene();
+    };
+    auto compose = [&] {
+      part(worldTex, 123, 0, static_cast<float>(c.shake), TRect{0, 0, kSw + 20, kSh + 20}, kSw + 20, kSh + 20);
+      part(lightTex, 107, 0, 0, TRect{0, 0, kSw, kSh}, kSw + 20, kSh + 20);
+    };
+    const std::vector<uint32_t> fast = s.Frame(true, compose, targets), plain = s.Frame(false, compose, targets);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_TRUE(fast == plain);
+    EXPECT_NE(std::count(fast.begin(), fast.end(), fast[0]), static_cast<ptrdiff_t>(fast.size()));
+  }
+}
+
+// A light map multiplied over a copied frame is drawn as one pass with the
+// shortcuts on: every pair of 8-bit channel values gives the product the
+// blended multiply gives, and where the two do not cover the same pixels
+// (a shaken frame) each is drawn by itself.
+TEST(GlShortcuts, ALightMapMultipliedOverACopiedFrameKeepsEveryProduct) {
+  Scene s(256, 256);
+  ASSERT_TRUE(s.started) << s.error;
+  constexpr int kX8R8G8B8 = 22;
+  const TovikTexturePtr frame = s.Make(256, 256, kX8R8G8B8, [](int x, int y) {
+    return static_cast<uint32_t>(x << 16 | y << 8 | ((x + y) & 0xFF));
+  });
+  const TovikTexturePtr light = s.Make(256, 256, kX8R8G8B8, [](int x, int y) {
+    return static_cast<uint32_t>(y << 16 | x << 8 | ((x * y) & 0xFF));
+  });
+  ASSERT_TRUE(frame && light);
+  for (float shake : {0.0f, -5.0f}) {
+    SCOPED_TRACE(shake);
+    auto draw = [&] {
+      s.Quad(frame, 123, 0, shake, 256, 256, 0xFFFFFFFF);
+      s.Quad(light, 107, 0, 0, 256, 256, 0xFFFFFFFF);
+    };
+    const std::vector<uint32_t> fast = s.Frame(true, draw), plain = s.Frame(false, draw);
+    ASSERT_EQ(fast.size(), 256u * 256u);
+    EXPECT_TRUE(fast == plain);
+  }
+}
+
+// Draws of two textures in turn, some overlapping and some apart, tinted or
+// not, texel-exact or stretched: with the shortcuts on, draws of one texture
+// are drawn together wherever no draw between them covers their pixels, and
+// the frame keeps the pixels of drawing one by one.
+TEST(GlShortcuts, DrawsOfOneTextureDrawnTogetherKeepTheOrderOfOverlappingDraws) {
+  Scene s;
+  ASSERT_TRUE(s.started) << s.error;
+  const TovikTexturePtr textures[2] = {s.Make(16, 12, kA8R8G8B8, BinaryArgb), s.Make(16, 12, kA8R8G8B8, SoftArgb)};
+  ASSERT_TRUE(textures[0] && textures[1]);
+  auto draw = [&] {
+    for (int i = 0; i < 48; ++i) {
+      const float x = static_cast<float>(i * 37 % 300), y = static_cast<float>(i * 23 % 90);
+      const bool stretched = i % 7 == 3;
+      s.Quad(textures[i % 2], i % 5 == 4 ? 124 : 123, x, y, stretched ? 21.0f : 16.0f, 12,
+             i % 6 == 5 ? 0xC0FFE0C0u : 0xFFFFFFFFu);
+    }
+  };
+  for (bool linear : {true, false}) {
+    SCOPED_TRACE(linear);
+    s.engine->SetFlag(kStateLinearFilter, linear);
+    EXPECT_TRUE(s.Frame(true, draw) == s.Frame(false, draw));
+  }
+}
+
+// A back buffer kept over Present keeps its pixels when it moves between
+// the window (drawn straight into) and a texture of its own: a frame drawn
+// over the last one without clearing shows both, as drawing on one place.
+TEST(GlShortcuts, ABackBufferKeptOverPresentKeepsItsPixelsWhereverItIsDrawn) {
+  Scene s(64, 48);
+  ASSERT_TRUE(s.started) << s.error;
+  const TovikTexturePtr tex = s.Make(16, 12, kA8R8G8B8, BinaryArgb);
+  ASSERT_TRUE(tex);
+  auto frame = [&](bool shortcuts, bool clear, float x) {
+    s.engine->GetDevice()->SetShortcuts(shortcuts);
+    s.engine->Gfx_BeginScene(nullptr);
+    if (clear) s.engine->Gfx_ClearTarget(0xFF203040);
+    s.Quad(tex, 123, x, 5, 16, 12, 0xFFFFFFFF);
+    s.engine->Gfx_FinishScene();
+  };
+  auto read = [&] {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    s.engine->GetDevice()->ReadBackBuffer(px, w, h);
+    return px;
+  };
+  for (bool firstFast : {true, false}) {
+    SCOPED_TRACE(firstFast);
+    frame(firstFast, true, 3);
+    frame(!firstFast, false, 30);
+    const std::vector<uint32_t> moved = read();
+    frame(false, true, 3);
+    frame(false, false, 30);
+    EXPECT_TRUE(moved == read());
+    s.engine->GetDevice()->SetShortcuts(true);
   }
 }

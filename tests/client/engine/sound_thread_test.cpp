@@ -127,3 +127,28 @@ TEST_F(SoundThreadTest, ThreadDrainsTheQueueUntilTerminated) {
   player.Terminate();
   EXPECT_TRUE(player.QueuedNames().empty());
 }
+
+// With nothing queued the thread waits instead of waking every millisecond
+// (each of its sleeps would move the manual clock on); a queued sound wakes
+// it, and it plays that sound after its 1 ms sleep.
+TEST_F(SoundThreadTest, ThreadSleepsUntilASoundIsQueued) {
+  plat::clock::ManualClock clock(1000);
+  TPlaySound player(&downloads);
+  player.InitSound();
+  player.Start();
+  auto drained = [&] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player.QueuedNames().empty() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return player.QueuedNames().empty();
+  };
+  for (uint32_t n = 1; n <= 2; ++n) {
+    player.QueueSound("wav\\tone.wav");
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(clock.Now(), 1000 + n);
+    EXPECT_EQ(clock.Sleeps(), n);
+    EXPECT_GE(Buffers(player), 1u);  // played (an earlier tone may have ended)
+  }
+  player.Terminate();
+  EXPECT_EQ(clock.Sleeps(), 2u);
+}

@@ -158,3 +158,34 @@ TEST_F(ConnectionTest, EveryKeepAliveIsAnsweredInSplitAndBatchedReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 1 ms intake timer wakes the message loop only while a tick has work:
+// text not yet taken, a complete packet (one held back, too), the price query.
+TEST_F(ConnectionTest, TheIntakeTimerWakesTheLoopOnlyWithWork) {
+  TfrmMain& m = Connected();
+  ASSERT_TRUE(m.Timer1.Idle);
+  struct Case {
+    const char* received;
+    const char* cut;
+    bool priceQuery;
+    bool idle;
+  } cases[] = {
+      {"", "", false, true},
+      {"*", "", false, false},
+      {"", "#par", false, true},  // the rest of a packet is still to come
+      {"", "#one!", false, false},
+      {"", "", true, false},
+  };
+  for (const Case& c : cases) {
+    m.ServerIntake->Intake.RecvBuffer = c.received;
+    m.ServerIntake->Intake.PacketBuffer = c.cut;
+    PriceQueryPending = c.priceQuery;
+    EXPECT_EQ(m.Timer1.Idle(), c.idle) << c.received << c.cut << c.priceQuery;
+  }
+  m.ServerIntake->Intake.PacketBuffer.clear();
+  PriceQueryPending = false;
+}
+
+}  // namespace

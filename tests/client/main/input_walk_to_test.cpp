@@ -114,4 +114,22 @@ TEST_F(WalkToTest, AWalkEndsWhenTheServerMovesThePlayerOrArrivalHasWork) {
   EXPECT_EQ(PathFinder->SearchCount, 0);
 }
 
+// The 1 ms path timer wakes the message loop only while the player walks to
+// a cell, has a step to take or an action to send.
+TEST_F(WalkToTest, ThePathTimerWakesTheLoopOnlyWithWork) {
+  TfrmMain& m = World(10, 10);
+  ASSERT_TRUE(m.FindPathTimer.Idle);
+  EXPECT_TRUE(m.FindPathTimer.Idle());
+  m.ClientAutoGotoXY(30, 10, 0, "");
+  EXPECT_FALSE(m.FindPathTimer.Idle());
+  PathFinder->ResetPath();
+  EXPECT_TRUE(m.FindPathTimer.Idle());
+  MoveTargetX = 11;
+  EXPECT_FALSE(m.FindPathTimer.Idle());
+  MoveTargetX = -1;
+  PlayerActor->LastClientMsg.Ident = CS_WALK;
+  EXPECT_FALSE(m.FindPathTimer.Idle());
+  PlayerActor->LastClientMsg.Ident = 0;
+}
+
 }  // namespace
