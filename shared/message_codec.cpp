@@ -141,13 +141,21 @@ TMessageHeader DecodeMessageHeader(std::string_view text) {
 std::string EncodeString(std::string_view s) { return EncodeBuffer(s.data(), static_cast<int32_t>(std::min<size_t>(s.size(), kCodecBufferSize))); }
 
 std::string DecodeString(std::string_view text) {
-  const size_t n = std::min(text.size(), CharsFor(kMaxDecodeBytes));
-  std::string out(DecodedLength(n), '\0');
-  if (n == 0) return out;
-  const size_t r = DecodeCore(Bytes(text), n, reinterpret_cast<uint8_t*>(out.data()), out.size());
-  if (r == kInvalid) return {};
-  out.resize(std::strlen(out.c_str()));
+  std::string out;
+  DecodeStringInto(text, out);
   return out;
+}
+
+void DecodeStringInto(std::string_view text, std::string& out) {
+  const size_t n = std::min(text.size(), CharsFor(kMaxDecodeBytes));
+  out.resize(DecodedLength(n));
+  if (n == 0) return;
+  const size_t r = DecodeCore(Bytes(text), n, reinterpret_cast<uint8_t*>(out.data()), out.size());
+  if (r == kInvalid) {
+    out.clear();
+    return;
+  }
+  out.resize(strnlen(out.data(), std::min(r, out.size())));
 }
 
 std::string EncodeBuffer(const void* buf, int32_t size) {

@@ -52,6 +52,8 @@ TMessageHeader DecodeMessageHeader(std::string_view text);
 std::string EncodeString(std::string_view s);
 // The decoded bytes up to the first zero byte; empty when any character is below 60.
 std::string DecodeString(std::string_view text);
+// The same into out, whose buffer is reused.
+void DecodeStringInto(std::string_view text, std::string& out);
 // The text form of size bytes at buf; empty when size is negative or above kMaxEncodeBytes.
 std::string EncodeBuffer(const void* buf, int32_t size);
 // Writes exactly size bytes to buf: the decoded bytes, zeros past them (all zeros for an invalid

@@ -238,7 +238,9 @@ void FloatText(IDispatchHost& host, const M& m) {
 }
 
 void Speech(IDispatchHost& host, const M& m) {
-  const std::string text = DecodeString(m.Body);
+  // Decoded into one buffer kept between messages; its users copy it.
+  static std::string text;
+  DecodeStringInto(m.Body, text);
   const int fore = m.Header.Param & 0xFF;
   const int back = m.Header.Param >> 8;
   TActor* actor = Find(host, m.Header.Recog);

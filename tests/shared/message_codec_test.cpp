@@ -85,6 +85,22 @@ TEST(MessageCodec, EmptyAndInvalidTextsDecodeToNothing) {
   EXPECT_EQ(DecodeString(std::string("\x94RE_")), "abc");
 }
 
+// A reused buffer holds exactly what each text decodes to: nothing of a
+// longer earlier text, nothing of an invalid one.
+TEST(MessageCodec, DecodeStringIntoReusesItsBuffer) {
+  std::string out;
+  DecodeStringInto(EncodeString("a long earlier text of many bytes"), out);
+  EXPECT_EQ(out, "a long earlier text of many bytes");
+  const std::string cases[] = {"TRE_", "{l<", "", "T", "TRE_TR/", EncodeString(std::string("ab\0cd", 5))};
+  for (const std::string& text : cases) {
+    DecodeStringInto(EncodeString("a long earlier text of many bytes"), out);
+    DecodeStringInto(text, out);
+    EXPECT_EQ(out, DecodeString(text)) << text;
+  }
+  DecodeStringInto("TRE_", out);
+  EXPECT_EQ(out, "abc");
+}
+
 TEST(MessageCodec, DecodeBufferZeroFillsWhatTheTextDoesNotReach) {
   std::vector<uint8_t> buf(6, 0xAA);
   DecodeBuffer("TRD", buf.data(), 6);
