@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "client/engine/geometry.h"
 #include "client/engine/tovik_engine.h"
@@ -16,6 +18,32 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
+
+// A windowed device on the shared test window at its size, 64 x 64, with
+// the other presentation settings of `pp`; no device (and why) on failure.
+struct TestDevice {
+  std::unique_ptr<plat::gfx::Driver> driver;
+  std::unique_ptr<plat::gfx::Device> device;
+  std::string error;
+};
+TestDevice DeviceOnTestWindow(plat::gfx::PresentParams pp) {
+  TestDevice t;
+  const char* error = "no shared window";
+  void* window = orv::test::SharedGlWindow(&error);
+  if (!window) {
+    t.error = error;
+    return t;
+  }
+  pp.backBufferWidth = pp.backBufferHeight = 64;
+  pp.windowed = true;
+  pp.deviceWindow = window;
+  t.driver = plat::gfx::CreateDriver(plat::gfx::Backend::OpenGl);
+  if (t.driver->CreateDevice(window, pp, t.device) != plat::gfx::Result::Ok) {
+    t.device.reset();
+    t.error = "no OpenGL device";
+  }
+  return t;
+}
 
 struct Scene {
   // A frame rate of -1 asks for a back buffer discarded at every present.
@@ -381,21 +409,14 @@ TEST(GlShortcuts, TexturesWrittenInFullWithoutClearingHoldOnlyTheirOwnTexels) {
 
 TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
   using namespace plat::gfx;
-  const char* error = "";
-  void* window = orv::test::SharedGlWindow(&error);
-  ASSERT_NE(window, nullptr) << error;
   // The shared test window is 64 x 64: a discarded back buffer of that size
   // is the window's own.
-  auto driver = CreateDriver(Backend::OpenGl);
   PresentParams pp;
-  pp.backBufferWidth = pp.backBufferHeight = 64;
   pp.backBufferFormat = Format::X8R8G8B8;
-  pp.windowed = true;
   pp.swapEffect = SwapEffect::Discard;
-  pp.deviceWindow = window;
-  std::unique_ptr<Device> device;
-  ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
-  Device& d = *device;
+  const TestDevice t = DeviceOnTestWindow(pp);
+  ASSERT_NE(t.device, nullptr) << t.error;
+  Device& d = *t.device;
   std::shared_ptr<Texture> tex, target;
   ASSERT_EQ(d.CreateTexture(4, 2, 1, false, Format::A8R8G8B8, Pool::Managed, tex), Result::Ok);
   const uint32_t texels[8] = {0xFFFF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF,
@@ -469,17 +490,9 @@ TEST(GlShortcuts, ABackBufferDrawnStraightIntoTheWindowHoldsTheSamePixels) {
 // plain path shows, and a target of opaque texels keeps the unblended copy.
 TEST(GlShortcuts, RenderTargetsWithSoftAlphaAreComposedAsThePlainPathComposesThem) {
   using namespace plat::gfx;
-  const char* error = "";
-  void* window = orv::test::SharedGlWindow(&error);
-  ASSERT_NE(window, nullptr) << error;
-  auto driver = CreateDriver(Backend::OpenGl);
-  PresentParams pp;
-  pp.backBufferWidth = pp.backBufferHeight = 64;
-  pp.windowed = true;
-  pp.deviceWindow = window;
-  std::unique_ptr<Device> device;
-  ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
-  Device& d = *device;
+  const TestDevice t = DeviceOnTestWindow({});
+  ASSERT_NE(t.device, nullptr) << t.error;
+  Device& d = *t.device;
   std::shared_ptr<Texture> tex;
   ASSERT_EQ(d.CreateTexture(2, 2, 1, false, Format::A8R8G8B8, Pool::Managed, tex), Result::Ok);
   const uint32_t texels[4] = {0xFFC02060, 0xFF20C060, 0x00000000, 0xFF6020C0};
