@@ -471,4 +471,7 @@ class GlPixelShader : public PixelShader {
   uint64_t id = 0;
 };
 
+// The OpenGL device on a context made current on its window.
+std::unique_ptr<Device> MakeGlDevice(std::shared_ptr<GlContext> ctx, const PresentParams& params);
+
 }  // namespace plat::gfx::gl
