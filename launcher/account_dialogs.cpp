@@ -53,11 +53,18 @@ void RunModal(plat::ui::Form& form, bool& showing) {
 void DialogEdit(std::string_view caption, std::string& value, std::size_t maxBytes, bool masked, int field,
                 int& focused, int fieldCount, std::string_view hint, std::string& hintShown, bool& enterInLast) {
   if (focused == field) plat::ui::FocusNext();
+  // Escape would take the field back to its text from before it was
+  // entered: what was typed stays, and the field keeps the focus.
+  const std::string before = value;
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   plat::ui::InputText(caption, value, maxBytes, masked);
+  const bool escaped = escape && ImGui::IsItemDeactivated();
+  if (escaped) value = before;
   if (plat::ui::LastItemFocused()) {
     hintShown = std::string(hint);
     if (focused == field) focused = -1;  // focus given; the player moves it from here
   }
+  if (escaped) focused = field;
   if (plat::ui::LastItemEntered()) {
     if (field + 1 < fieldCount) {
       focused = field + 1;

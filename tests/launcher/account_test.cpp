@@ -1,6 +1,9 @@
 #include "tests/launcher/launcher_fixture.h"
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "launcher/account_dialogs.h"
@@ -190,6 +193,50 @@ TEST_F(AccountTest, TheDialogsKeepTheMainFormFromTakingInput) {
     EXPECT_TRUE(blocked) << name;
     EXPECT_EQ(app.ModalWindow(), nullptr) << name;
     EXPECT_FALSE(app.InputBlocked(&mainWindow)) << name;
+  }
+}
+
+// Escape in a field of the dialogs keeps what was typed there.
+TEST_F(AccountTest, EscapeInAFieldKeepsItsText) {
+  const std::pair<std::function<void()>, std::function<std::string()>> dialogs[] = {
+      {[&] { main->ImageButton3Click(); }, [&] { return main->FrmNewAccount().EditAccount; }},
+      {[&] { main->ImageButton4Click(); }, [&] { return main->FrmChangePassword().EditAccount; }},
+  };
+  for (const auto& [open, account] : dialogs) {
+    main->Background().Window().SetFocus();
+    int frames = 0;
+    std::string typed, kept;
+    auto token = app.AddPumpHandler([&] {
+      plat::app::Window* box = app.ModalWindow() ? app.ModalWindow() : app.ActiveWindow();
+      if (!box || box == &main->Background().Window()) return;
+      SDL_Event e{};
+      switch (++frames) {
+        case 5:
+          e.type = SDL_TEXTINPUT;
+          e.text.windowID = box->Id();
+          std::strcpy(e.text.text, "abcd");
+          SDL_PushEvent(&e);
+          break;
+        case 10:
+        case 12:
+          e.type = frames == 10 ? SDL_KEYDOWN : SDL_KEYUP;
+          e.key.windowID = box->Id();
+          e.key.state = frames == 10 ? SDL_PRESSED : SDL_RELEASED;
+          e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+          e.key.keysym.sym = SDLK_ESCAPE;
+          if (frames == 10) typed = account();
+          SDL_PushEvent(&e);
+          break;
+        case 20:
+          kept = account();
+          box->Close();
+          break;
+      }
+    });
+    open();
+    app.RemovePumpHandler(token);
+    EXPECT_EQ(typed, "abcd");
+    EXPECT_EQ(kept, "abcd");
   }
 }
 
