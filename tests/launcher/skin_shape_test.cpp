@@ -324,4 +324,11 @@ TEST_F(SkinShapeX11, ClearPartsShowAndPassClicksToTheWindowBelow) {
   XCloseDisplay(display);
 }
 
+// On the window system, the launcher's window stays above other windows.
+TEST_F(SkinShapeX11, TheWindowStaysAboveOtherWindows) {
+  Start();
+  const uint32_t flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(background->Window().NativeHandle()));
+  EXPECT_NE(flags & SDL_WINDOW_ALWAYS_ON_TOP, 0u);
+}
+
 }  // namespace
