@@ -272,6 +272,8 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
     const TFoundId& slot = found_[FoundSlot(Id)];
     return slot.Actor != nullptr && slot.Id == Id ? slot.Actor : nullptr;
   }
+  // FindActor through the id index; an actor alone under its id is kept
+  // among the recent look-ups.
   TActor* FindActorIndexed(int32_t Id);
 
   std::unordered_map<int32_t, std::vector<TActor*>> byId_;
