@@ -116,6 +116,16 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
   EXPECT_TRUE(LogOut());
 }
 
+// The demo game lets its players set up a stall: the bar's stall button
+// shows once the game is entered.
+TEST_F(FirstMinutes, TheStallButtonShowsInTheDemoGame) {
+  Start();
+  const std::vector<Step> steps = SessionSteps();
+  ASSERT_EQ(Play({steps[0], steps[1], steps[2], steps[3]}), "");
+  EXPECT_TRUE(session_form::Shown(session_form::Control("DBooth")));
+  EXPECT_TRUE(StallAllowYuanbao);
+}
+
 namespace {
 
 // The new-account window of the login scene, used with the keyboard: Tab and
