@@ -1,5 +1,7 @@
 #include "launcher/account_dialogs.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -27,28 +29,42 @@ constexpr int32_t kWhite = 0xFFFFFF;
 
 // Shows a form until `showing` turns false, the window is closed or the
 // application ends, pumping messages (timers and sockets go on meanwhile).
+// The other windows take no input meanwhile; a press on one raises the form.
 void RunModal(plat::ui::Form& form, bool& showing) {
+  plat::app::Application& app = plat::app::App();
+  plat::app::Window* owner = app.ActiveWindow();
+  const uint32_t ownerId = owner ? owner->Id() : 0;
   form.Window().OnClose = [&showing] { showing = false; };
+  const plat::app::Application::Token modal = app.BeginModal(form.Window(), owner, [&showing] { showing = false; });
   form.Window().CenterOnScreen();
   form.Window().Show();
-  plat::app::Application& app = plat::app::App();
   while (showing && !app.Terminated() && form.Window().Visible()) {
     app.ProcessMessages();
     if (showing) form.Render();
     plat::clock::Sleep(1);
   }
+  app.EndModal(modal);
   form.Window().Hide();
+  // The owner may have gone while the form waited.
+  if (plat::app::Window* back = ownerId ? app.FindWindow(ownerId) : nullptr; back && back->Visible()) back->SetFocus();
 }
 
 // A text box of a dialog: caption, edit, hint while focused; Enter moves on.
 void DialogEdit(std::string_view caption, std::string& value, std::size_t maxBytes, bool masked, int field,
                 int& focused, int fieldCount, std::string_view hint, std::string& hintShown, bool& enterInLast) {
   if (focused == field) plat::ui::FocusNext();
+  // Escape would take the field back to its text from before it was
+  // entered: what was typed stays, and the field keeps the focus.
+  const std::string before = value;
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   plat::ui::InputText(caption, value, maxBytes, masked);
+  const bool escaped = escape && ImGui::IsItemDeactivated();
+  if (escaped) value = before;
   if (plat::ui::LastItemFocused()) {
     hintShown = std::string(hint);
     if (focused == field) focused = -1;  // focus given; the player moves it from here
   }
+  if (escaped) focused = field;
   if (plat::ui::LastItemEntered()) {
     if (field + 1 < fieldCount) {
       focused = field + 1;
@@ -121,7 +137,9 @@ void TFrmNewAccount::Build() {
   SameLine();
   if (Button("取消")) Close();
   Separator();
-  Label(hint);
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (const std::string& line : WrapToWidth(hint, width, [](std::string_view s) { return TextSize(s).first; }))
+    Label(line);
 }
 
 bool TFrmNewAccount::CheckFields() {

@@ -140,6 +140,7 @@ void TFrmMain::FormCreate() {
   DeleteOldCopy();
   SecrchTimer.SetEnabled(true);
   RzLabel1.Caption = std::string("版本号:") + kFileVersionText;
+  background_.Window().SetStayOnTop(true);
   background_.ShowAndLink(*this);
 }
 

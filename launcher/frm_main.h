@@ -83,6 +83,7 @@ class TFrmMain {
   std::vector<std::string> DriveList;
   bool ClientFolderFound = false;
   uint32_t LastServerClick = 0;
+  bool ServerClickTaken = false;  // a selection was acted on this run (LastServerClick counts only then)
   // Lines of a list that were skipped as bad, for the log and the tests.
   std::vector<std::string> SkippedLines;
 

@@ -117,8 +117,9 @@ void TFrmMain::ServerClick() {
   const TServerInfo* server = SelectedServer();
   if (!server || server->Host.empty()) return;
   uint32_t now = plat::clock::GetTickCount();
-  if (!MoreThanElapsed(now, LastServerClick, 500)) return;
+  if (ServerClickTaken && !MoreThanElapsed(now, LastServerClick, 500)) return;
   LastServerClick = now;
+  ServerClickTaken = true;
   ClientSocket.SetActive(false);
   ClientSocket.SetHost("");
   ClientSocket.SetAddress("");

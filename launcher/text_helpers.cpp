@@ -55,6 +55,29 @@ std::vector<std::string> TextLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string> WrapToWidth(std::string_view text, float width,
+                                     const std::function<float(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&](std::string_view whole) {
+    std::string line;
+    for (std::size_t i = 0; i < whole.size();) {
+      const auto lead = static_cast<unsigned char>(whole[i]);
+      const std::size_t size = lead >= 0x81 && lead <= 0xFE && i + 1 < whole.size() ? 2 : 1;
+      std::string longer = line + std::string(whole.substr(i, size));
+      if (!line.empty() && measure(longer) > width) {
+        lines.push_back(std::move(line));
+        line = std::string(whole.substr(i, size));
+      } else {
+        line = std::move(longer);
+      }
+      i += size;
+    }
+    lines.push_back(std::move(line));
+    return true;
+  });
+  return lines;
+}
+
 void ForEachLine(std::string_view text, const LineVisitor& line) {
   std::size_t start = 0;
   while (start < text.size()) {

@@ -26,6 +26,11 @@ using LineVisitor = std::function<bool(std::string_view)>;
 void ForEachLine(std::string_view text, const LineVisitor& line);
 // Lines handed to a visitor one at a time (a text's or a list's).
 using LineSource = std::function<void(const LineVisitor&)>;
+// The lines of a text cut further so that none is wider than `width` by
+// `measure`: cut only between characters (a GBK pair stays whole); a
+// character wider than `width` gets a line of its own.
+std::vector<std::string> WrapToWidth(std::string_view text, float width,
+                                     const std::function<float(std::string_view)>& measure);
 // True for a dotted IPv4 address ("a.b.c.d", each 0..255).
 bool IsDottedAddress(std::string_view text);
 // A whole decimal number of 32 bits, or false.

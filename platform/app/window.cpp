@@ -155,6 +155,18 @@ Point Window::Position() const {
   return p;
 }
 
+Point Window::PointerOnScreen() const {
+  Point p;
+  if (Display* display = XDisplayOf(window_)) {
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &p.x, &p.y, &x, &y, &buttons)) return p;
+  }
+  SDL_GetGlobalMouseState(&p.x, &p.y);
+  return p;
+}
+
 void Window::CenterOnScreen() { SDL_SetWindowPosition(Sdl(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
 
 void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(Sdl(window_), bordered ? SDL_TRUE : SDL_FALSE); }

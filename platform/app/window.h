@@ -65,6 +65,9 @@ class Window {
   void SetPosition(int left, int top);
   // Screen position of the client area.
   Point Position() const;
+  // Where the mouse pointer is on the screen, asked of the window system
+  // (follows the pointer while a button is held over this window).
+  Point PointerOnScreen() const;
   // Centres the window on its screen.
   void CenterOnScreen();
   // With or without a border and title bar.

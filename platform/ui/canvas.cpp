@@ -169,11 +169,9 @@ void BeginPanel(const void* id, float x, float y, float width, float height, int
 void EndPanel() { ImGui::EndChild(); }
 
 void DragWindowByBackground(app::Window& window) {
-  int mx = 0, my = 0;
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered() && !ImGui::IsAnyItemActive()) {
-    SDL_GetGlobalMouseState(&mx, &my);
-    app::Point at = window.Position();
-    g_drag = {&window, mx, my, at.x, at.y};
+    const app::Point mouse = window.PointerOnScreen(), at = window.Position();
+    g_drag = {&window, mouse.x, mouse.y, at.x, at.y};
     return;
   }
   if (g_drag.window != &window) return;
@@ -181,8 +179,8 @@ void DragWindowByBackground(app::Window& window) {
     g_drag.window = nullptr;
     return;
   }
-  SDL_GetGlobalMouseState(&mx, &my);
-  window.SetPosition(g_drag.startLeft + mx - g_drag.startMouseX, g_drag.startTop + my - g_drag.startMouseY);
+  const app::Point mouse = window.PointerOnScreen();
+  window.SetPosition(g_drag.startLeft + mouse.x - g_drag.startMouseX, g_drag.startTop + mouse.y - g_drag.startMouseY);
 }
 
 void FocusNext() { ImGui::SetKeyboardFocusHere(); }

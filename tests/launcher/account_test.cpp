@@ -1,6 +1,9 @@
 #include "tests/launcher/launcher_fixture.h"
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "launcher/account_dialogs.h"
@@ -164,6 +167,108 @@ TEST_F(AccountTest, AfterTheClientRanTheDialogsConnectAgain) {
   ASSERT_TRUE(PumpUntil([&] { return messages.size() == 2; }));
   EXPECT_EQ(messages.back(), "密码修改成功。");
   EXPECT_EQ(peer.Password("hero"), "newpass");
+}
+
+// While a dialog of the launcher is up, the main form takes no input: its
+// buttons cannot open a second dialog or start the client under it.
+TEST_F(AccountTest, TheDialogsKeepTheMainFormFromTakingInput) {
+  plat::app::Window& mainWindow = main->Background().Window();
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"new account", [&] { main->ImageButton3Click(); }},
+      {"change password", [&] { main->ImageButton4Click(); }},
+      {"message", [] { ShowLauncherMessage("请在网站找回密码！"); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    mainWindow.SetFocus();
+    int frames = 0;
+    bool blocked = false;
+    auto token = app.AddPumpHandler([&] {
+      plat::app::Window* box = app.ModalWindow() ? app.ModalWindow() : app.ActiveWindow();
+      if (!box || box == &mainWindow || ++frames < 3) return;
+      blocked = app.InputBlocked(&mainWindow) && !app.InputBlocked(box);
+      box->Close();
+    });
+    open();
+    app.RemovePumpHandler(token);
+    EXPECT_TRUE(blocked) << name;
+    EXPECT_EQ(app.ModalWindow(), nullptr) << name;
+    EXPECT_FALSE(app.InputBlocked(&mainWindow)) << name;
+  }
+}
+
+// Escape in a field of the dialogs keeps what was typed there.
+TEST_F(AccountTest, EscapeInAFieldKeepsItsText) {
+  const std::pair<std::function<void()>, std::function<std::string()>> dialogs[] = {
+      {[&] { main->ImageButton3Click(); }, [&] { return main->FrmNewAccount().EditAccount; }},
+      {[&] { main->ImageButton4Click(); }, [&] { return main->FrmChangePassword().EditAccount; }},
+  };
+  for (const auto& [open, account] : dialogs) {
+    main->Background().Window().SetFocus();
+    int frames = 0;
+    std::string typed, kept;
+    auto token = app.AddPumpHandler([&] {
+      plat::app::Window* box = app.ModalWindow() ? app.ModalWindow() : app.ActiveWindow();
+      if (!box || box == &main->Background().Window()) return;
+      SDL_Event e{};
+      switch (++frames) {
+        case 5:
+          e.type = SDL_TEXTINPUT;
+          e.text.windowID = box->Id();
+          std::strcpy(e.text.text, "abcd");
+          SDL_PushEvent(&e);
+          break;
+        case 10:
+        case 12:
+          e.type = frames == 10 ? SDL_KEYDOWN : SDL_KEYUP;
+          e.key.windowID = box->Id();
+          e.key.state = frames == 10 ? SDL_PRESSED : SDL_RELEASED;
+          e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+          e.key.keysym.sym = SDLK_ESCAPE;
+          if (frames == 10) typed = account();
+          SDL_PushEvent(&e);
+          break;
+        case 20:
+          kept = account();
+          box->Close();
+          break;
+      }
+    });
+    open();
+    app.RemovePumpHandler(token);
+    EXPECT_EQ(typed, "abcd");
+    EXPECT_EQ(kept, "abcd");
+  }
+}
+
+// The new-account dialog's hints are cut into lines of its width, never
+// inside a character.
+TEST(LauncherText, WrapsToAWidthBetweenCharacters) {
+  auto measure = [](std::string_view s) {
+    float w = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const bool pair = static_cast<unsigned char>(s[i]) >= 0x81 && i + 1 < s.size();
+      w += pair ? 12 : 6;
+      i += pair ? 1 : 0;
+    }
+    return w;
+  };
+  const std::string accountHint = "[用户]也称：帐户,帐号,ID可以是字符,数字的组合,ID必须至少有4位。";
+  std::vector<std::string> lines = WrapToWidth(accountHint, 252, measure);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0] + lines[1], accountHint);
+  for (const std::string& line : lines) EXPECT_LE(measure(line), 252) << line;
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"再次输入密码以确认。", 252, {"再次输入密码以确认。"}},
+      {"ab用户", 20, {"ab", "用", "户"}},
+      {"用a", 5, {"用", "a"}},
+      {"一\r二三", 24, {"一", "二三"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapToWidth(c.text, c.width, measure), c.lines) << c.text;
 }
 
 TEST(LauncherMessage, IsWideEnoughForItsLongestLine) {

@@ -125,24 +125,29 @@ TEST_F(ListsTest, TinyLinesCostAFewTimesTheListSize) {
 
 namespace {
 
-// The first click counts only 500 ms after tick 0 like every later one; a
-// server whose socket cannot start leaves the browser's page as it was.
+// The list's own selection of the first server acts even right after start
+// (the tick count starts with the program); a later click counts only more
+// than 500 ms after the last one; a server whose socket cannot start leaves
+// the browser's page as it was.
 TEST_F(ListsTest, AServerClickKeepsItsGuardAndASocketErrorKeepsThePage) {
   clock.Set(300);
   Start();
   main->SecrchTimer.SetEnabled(false);
-  main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/", "Area|Bad|" + std::string(300, 'h') + "|7001|http://bad/"});
-  main->RzPanel1.Url.clear();
-  main->RzTreeView1.Selected = 1;
-  main->ServerClick();
-  EXPECT_EQ(main->RzPanel1.Url, "");
-  clock.Set(501);
+  main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/", "Area|Two|127.0.0.1|7001|http://two/",
+                         "Area|Bad|" + std::string(300, 'h') + "|7002|http://bad/"});
+  EXPECT_EQ(main->RzPanel1.Url, "http://one/");
+  EXPECT_TRUE(main->ClientSocket.Active());
+  main->RzTreeView1.Selected = 2;
+  clock.Set(800);
   main->ServerClick();
   EXPECT_EQ(main->RzPanel1.Url, "http://one/");
+  clock.Set(801);
+  main->ServerClick();
+  EXPECT_EQ(main->RzPanel1.Url, "http://two/");
   clock.Advance(501);
-  main->RzTreeView1.Selected = 2;  // a host name too long to look up: no address
+  main->RzTreeView1.Selected = 3;  // a host name too long to look up: no address
   main->ServerClick();
-  EXPECT_EQ(main->RzPanel1.Url, "http://one/");
+  EXPECT_EQ(main->RzPanel1.Url, "http://two/");
 }
 
 }  // namespace

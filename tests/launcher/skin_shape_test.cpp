@@ -324,4 +324,33 @@ TEST_F(SkinShapeX11, ClearPartsShowAndPassClicksToTheWindowBelow) {
   XCloseDisplay(display);
 }
 
+// On the window system, the launcher's window stays above other windows.
+TEST_F(SkinShapeX11, TheWindowStaysAboveOtherWindows) {
+  Start();
+  const uint32_t flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(background->Window().NativeHandle()));
+  EXPECT_NE(flags & SDL_WINDOW_ALWAYS_ON_TOP, 0u);
+}
+
+// A press on the skin's title band and a move drag the window with the mouse.
+TEST_F(SkinShapeX11, APressOnTheSkinDragsTheWindow) {
+  Start();
+  std::string id = xtest::FindWindow("^Gatehouse$");
+  ASSERT_FALSE(id.empty());
+  xtest::Rect at;
+  ASSERT_TRUE(PumpUntil([&] {
+    at = xtest::Geometry(id);
+    return at.w == test_support::kSkinWidth;
+  }));
+  auto pos = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  ASSERT_TRUE(xtest::Xdo("mousemove " + pos(at.x + 300, at.y + 20) + " mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK; }));
+  ASSERT_TRUE(xtest::Xdo("mousemove " + pos(at.x + 320, at.y + 35) + " mousemove " + pos(at.x + 340, at.y + 50)));
+  xtest::Rect now;
+  EXPECT_TRUE(PumpUntil([&] {
+    now = xtest::Geometry(id);
+    return now.x == at.x + 40 && now.y == at.y + 30;
+  })) << "from (" << at.x << ", " << at.y << ") to (" << now.x << ", " << now.y << ")";
+  ASSERT_TRUE(xtest::Xdo("mouseup 1"));
+}
+
 }  // namespace
