@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -57,7 +56,6 @@ constexpr int kPlayerX = 24, kPlayerY = 24;  // the middle of the 48 x 48 villag
 struct Figures {
   double scene = 0, logic = 0, sprites = 0;
   int draws = 0;
-  double pixels = 0;  // pixels covered by the scene's quads a frame (clipped to the screen)
 };
 std::map<std::pair<int, int>, Figures> g_figures;
 
@@ -308,17 +306,6 @@ void BM_TileLayerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TileLayerStep)->Args({1024, 768, 0})->Args({1024, 768, 1})->Unit(benchmark::kMillisecond);
 
-// Screen pixels under quads given as six vertices each (their bounding boxes).
-double QuadPixels(const std::vector<plat::gfx::Vertex>& v, int w, int h) {
-  double sum = 0;
-  for (size_t q = 0; q + 6 <= v.size(); q += 6) {
-    float x0 = v[q].x, x1 = v[q].x, y0 = v[q].y, y1 = v[q].y;
-    for (size_t i = q + 1; i < q + 6; ++i) x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
-    sum += std::max(0.0f, std::min(x1, float(w)) - std::max(x0, 0.0f)) * std::max(0.0f, std::min(y1, float(h)) - std::max(y0, 0.0f));
-  }
-  return sum;
-}
-
 void BM_SceneLogic(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   orv::test::RecordingEngine rec(w, h);
@@ -327,18 +314,13 @@ void BM_SceneLogic(benchmark::State& state) {
     TDXDrawCanvas canvas(nullptr);
     SceneRig rig(&canvas, w, h);
     int draws = 0, frames = 0;
-    double pixels = 0;
     g_figures[{w, h}].logic = TimeFrames(state, [&] {
       rec.Device().ClearRecord();
       rig.Frame(*rec.engine, canvas);
-      for (const auto& d : rec.Device().Draws()) {
-        draws += static_cast<int>(d.vertices.size() / 6);
-        pixels += QuadPixels(d.vertices, w, h);
-      }
+      for (const auto& d : rec.Device().Draws()) draws += static_cast<int>(d.vertices.size() / 6);
       ++frames;
     });
     g_figures[{w, h}].draws = frames ? draws / frames : 0;
-    g_figures[{w, h}].pixels = frames ? pixels / frames : 0;
   }
   TImageFont::Instance().Clear();
   UnbindTextureEngine();
@@ -408,11 +390,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [size, f] : g_figures) {
     if (f.scene <= 0) continue;
-    const double barePixels = 48.0 * 32.0 * f.draws;
     std::printf("%dx%d: frame %.2f ms, scene's own work %.2f ms (%.1f%% of the frame), %d sprites a frame drawn bare %.2f ms; "
-                "frame %.2fx the bare sprites; the scene's quads cover %.2f million pixels, %.1fx the bare sprites' %.2f million\n",
+                "frame %.2fx the bare sprites\n",
                 size.first, size.second, f.scene, f.logic, 100.0 * f.logic / f.scene, f.draws, f.sprites,
-                f.sprites > 0 ? f.scene / f.sprites : 0.0, f.pixels / 1e6, f.pixels / barePixels, barePixels / 1e6);
+                f.sprites > 0 ? f.scene / f.sprites : 0.0);
   }
   benchmark::Shutdown();
   SDL_Quit();

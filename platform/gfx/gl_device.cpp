@@ -460,6 +460,14 @@ class GlDevice : public DeviceBase {
         ++b;
         continue;
       }
+      if (h.clear && b + 1 < plan_.size() && ClearedAroundCopy(h, plan_[b + 1])) {
+        ++b;
+        continue;
+      }
+      if (!h.clear && PlanCopy(batch)) {
+        RunCopy();
+        continue;
+      }
       LoadState(h.state);
       if (h.clear) {
         ClearNow(h.flags, h.color, h.z);
@@ -619,6 +627,104 @@ class GlDevice : public DeviceBase {
     product_ = nullptr;
     return true;
   }
+  // Draws that only put texels of an opaque 8-bit render target one for one
+  // onto another of the same format and storage (white, full alpha, no
+  // blending but overwriting, nothing that changes the colour) are copied
+  // without the rasterizer: the same colours; the target's alpha is never
+  // read. Fills copies_, copySource_ and copyTarget_ when the batch is one.
+  bool PlanCopy(const std::vector<uint32_t>& batch) {
+    if (!fastPaths_ || !ctx_->copyImage) return false;
+    copies_.clear();
+    GlTexture* source = nullptr;
+    GlTexture* target = nullptr;
+    for (uint32_t k : batch) {
+      const Held& h = held_[k];
+      if (h.clear) return false;
+      LoadState(h.state);
+      auto* tex = static_cast<GlTexture*>(BoundTexture().get());
+      GlTexture& dest = TargetTexture(*renderTarget_);
+      if (renderTarget_ == backBuffer_ || !tex || tex == &dest || !tex->IsRenderTarget() || tex->Levels() != 1 ||
+          tex->GetFormat() != Format::X8R8G8B8 || dest.GetFormat() != Format::X8R8G8B8 || BoundPixelShader() ||
+          DepthFor(renderTarget_.get()) || GetRenderState(RenderState::CullMode) != Value(Cull::None) ||
+          (source && (tex != source || &dest != target)))
+        return false;
+      const Draw draw{h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
+                      h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
+      const StageSetup setup = CurrentSetup(true);
+      const auto texture = Value(TextureArg::Texture), diffuse = Value(TextureArg::Diffuse);
+      const bool texelColour =
+          (setup.colorOp == Value(TextureOp::Modulate) &&
+           ((setup.colorArg1 == texture && setup.colorArg2 == diffuse) ||
+            (setup.colorArg1 == diffuse && setup.colorArg2 == texture))) ||
+          (setup.colorOp == Value(TextureOp::SelectArg1) && setup.colorArg1 == texture) ||
+          (setup.colorOp == Value(TextureOp::SelectArg2) && setup.colorArg2 == texture);
+      const uint32_t src = GetRenderState(RenderState::SrcBlend), dst = GetRenderState(RenderState::DestBlend);
+      const bool overwrites = !GetRenderState(RenderState::AlphaBlendEnable) ||
+                              (src == Value(Blend::SrcAlpha) && dst == Value(Blend::InvSrcAlpha)) ||
+                              (src == Value(Blend::One) && dst == Value(Blend::Zero));
+      if (!texelColour || !overwrites || !AllWhite(draw) || !SourceAlphaFull(draw, tex, false) ||
+          !AlphaTestPasses(0xFF, GetRenderState(RenderState::AlphaRef) & 0xFF, setup.alphaFunc))
+        return false;
+      std::vector<Piece> pieces;
+      if (!Pieces(draw, Mapping(true), tex->Width(), tex->Height(), pieces)) return false;
+      for (const Piece& p : pieces) {
+        if (Empty(p.pixels)) continue;
+        if (!p.exact || p.pixels.left + p.kx < 0 || p.pixels.top + p.ky < 0 || p.pixels.right + p.kx > tex->Width() ||
+            p.pixels.bottom + p.ky > tex->Height())
+          return false;
+        copies_.push_back(p);
+      }
+      source = tex;
+      target = &dest;
+    }
+    copySource_ = source;
+    copyTarget_ = target;
+    return !copies_.empty();
+  }
+  void RunCopy() {
+    const GLuint from = copySource_->Name(), to = copyTarget_->Name();
+    for (const Piece& p : copies_)
+      glCopyImageSubData(from, GL_TEXTURE_2D, 0, p.pixels.left + p.kx, p.pixels.top + p.ky, 0, to, GL_TEXTURE_2D, 0,
+                         p.pixels.left, p.pixels.top, 0, p.pixels.right - p.pixels.left,
+                         p.pixels.bottom - p.pixels.top, 1);
+  }
+  // A clear of a whole texture target followed by such a copy onto it: the
+  // copy, then the clear of what it leaves (where its pieces tile a
+  // rectangle). The two meet no pixel, so the copy does not wait for the
+  // clear, nor for what the rasterizer is drawing elsewhere.
+  bool ClearedAroundCopy(const Held& clear, const std::vector<uint32_t>& next) {
+    if (clear.flags != kClearTarget || held_[next.front()].state.target != clear.state.target) return false;
+    LoadState(clear.state);
+    GlTexture& t = TargetTexture(*renderTarget_);
+    if (renderTarget_ == backBuffer_ || !Whole(viewport_, t) || !PlanCopy(next)) return false;
+    Rect box{t.Width(), t.Height(), 0, 0};
+    int64_t area = 0;
+    for (size_t i = 0; i < copies_.size(); ++i) {
+      const Rect& r = copies_[i].pixels;
+      box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                 std::max(box.bottom, r.bottom)};
+      area += int64_t{r.right - r.left} * (r.bottom - r.top);
+      for (size_t j = 0; j < i; ++j)
+        if (!Empty(Intersect(r, copies_[j].pixels))) return false;
+    }
+    if (copies_.empty() || area != int64_t{box.right - box.left} * (box.bottom - box.top)) return false;
+    RunCopy();
+    LoadState(clear.state);
+    const Rect strips[4] = {{0, 0, t.Width(), box.top},
+                            {0, box.bottom, t.Width(), t.Height()},
+                            {0, box.top, box.left, box.bottom},
+                            {box.right, box.top, t.Width(), box.bottom}};
+    for (const Rect& r : strips) {
+      if (Empty(r)) continue;
+      viewport_ = Viewport{r.left, r.top, r.right - r.left, r.bottom - r.top, viewport_.minZ, viewport_.maxZ};
+      ClearNow(clear.flags, clear.color, clear.z);
+    }
+    return true;
+  }
+  std::vector<Piece> copies_;
+  GlTexture* copySource_ = nullptr;
+  GlTexture* copyTarget_ = nullptr;
+
   // Which of kProductRounding (1 or 2) gives exactly what blending one 8-bit
   // channel by another gives on this driver, found once by drawing every
   // pair both ways; 0 when neither does.

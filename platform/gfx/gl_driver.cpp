@@ -67,6 +67,7 @@ class GlDriver : public Driver {
     if (!ctx->context) return Result::NotAvailable;
     SDL_GL_MakeCurrent(window, ctx->context);
     ctx->directState = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_direct_state_access");
+    ctx->copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     if (params.backBufferFormat == Format::Unknown) params.backBufferFormat = Format::X8R8G8B8;
     device = MakeGlDevice(ctx, params);
     return Result::Ok;

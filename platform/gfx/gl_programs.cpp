@@ -54,13 +54,16 @@ std::string ArgName(uint32_t arg, bool alpha) {
   }
 }
 
+// Both sources have full alpha: only the colour is multiplied. Signed
+// integers and the reciprocal cost the rasterizer less than unsigned ones and
+// a division; the probe checks every pair either way.
 const char* const kProductRounding[2] = {
     // (a * b + 128 + (a * b >> 8)) >> 8
-    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5);\n"
-    "  c = vec4((p + 128u + (p >> 8u)) >> 8u) / 255.0;\n",
+    "  ivec3 p = ivec3(c.rgb * 255.0 + 0.5) * ivec3(texture(u_tex1, v_uv1).rgb * 255.0 + 0.5);\n"
+    "  c = vec4(vec3((p + 128 + (p >> 8)) >> 8) * (1.0 / 255.0), 1.0);\n",
     // a * b / 255 rounded to the nearest
-    "  uvec4 p = uvec4(c * 255.0 + 0.5) * uvec4(texture(u_tex1, v_uv1) * 255.0 + 0.5) + 128u;\n"
-    "  c = vec4((p + (p >> 8u)) >> 8u) / 255.0;\n",
+    "  ivec3 p = ivec3(c.rgb * 255.0 + 0.5) * ivec3(texture(u_tex1, v_uv1).rgb * 255.0 + 0.5) + 128;\n"
+    "  c = vec4(vec3((p + (p >> 8)) >> 8) * (1.0 / 255.0), 1.0);\n",
 };
 std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool textured, bool white, int product) {
   std::string test;

@@ -112,6 +112,7 @@ struct GlContext {
   std::vector<uint8_t> staging;
   bool stagingBusy = false;
   bool directState = false;  // textures can be written without binding them
+  bool copyImage = false;    // texels can be copied between textures as they are
   // Runs the draws the device holds back (before a texture they read changes).
   std::function<void()> runHeld;
   uint64_t serial = 0;  // for content ids that stand for nothing but themselves

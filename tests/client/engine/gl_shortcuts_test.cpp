@@ -12,7 +12,8 @@
 #include "tests/support/gl_window.h"
 
 // The OpenGL device's shortcuts (nearest sampling for texel-exact quads,
-// no blending where it cannot change a pixel, storage made on first upload)
+// no blending where it cannot change a pixel, storage made on first upload,
+// opaque targets copied onto each other without drawing)
 // must give exactly the pixels of the plain path: each scene is drawn with the
 // shortcuts on and off and compared pixel for pixel.
 namespace {
@@ -577,27 +578,34 @@ TEST(GlShortcuts, ThePlaySceneFrameDrawsTheSamePixelsWithAndWithoutShortcuts) {
   const TovikTexturePtr ground = s.Make(24, 16, kR5G6B5, Rgb565), cutout = s.Make(16, 12, kA8R8G8B8, BinaryArgb),
                         soft = s.Make(16, 12, kA8R8G8B8, SoftArgb), glow = s.Make(16, 12, kA8R8G8B8, SoftArgb);
   // `src` of the texture's w x h texels to (x, y), same size.
-  auto part = [&](const TovikTexturePtr& tex, int blend, float x, float y, TRect src, int w, int h) {
+  auto part = [&](const TovikTexturePtr& tex, int blend, float x, float y, TRect src, int w, int h,
+                  uint32_t colour = 0xFFFFFFFF) {
     TTovikQuad q;
     const float u0 = static_cast<float>(src.Left) / w, v0 = static_cast<float>(src.Top) / h;
     const float u1 = static_cast<float>(src.Right) / w, v1 = static_cast<float>(src.Bottom) / h;
     const float qw = static_cast<float>(src.Right - src.Left), qh = static_cast<float>(src.Bottom - src.Top);
-    q.V[0] = {x, y, 0, 0xFFFFFFFF, u0, v0};
-    q.V[1] = {x + qw, y, 0, 0xFFFFFFFF, u1, v0};
-    q.V[2] = {x + qw, y + qh, 0, 0xFFFFFFFF, u1, v1};
-    q.V[3] = {x, y + qh, 0, 0xFFFFFFFF, u0, v1};
+    q.V[0] = {x, y, 0, colour, u0, v0};
+    q.V[1] = {x + qw, y, 0, colour, u1, v0};
+    q.V[2] = {x + qw, y + qh, 0, colour, u1, v1};
+    q.V[3] = {x, y + qh, 0, colour, u0, v1};
     q.Tex = tex;
     q.Blend = blend;
     s.engine->RenderQuad(q);
   };
+  // The ground is laid `groundY` rows down (the rows above keep the clear
+  // colour), in `groundColour`.
   struct Case {
     int shake;
     bool softSprite;
     uint32_t darkness;
+    int groundY = 0;
+    uint32_t groundColour = 0xFFFFFFFF;
   };
-  const Case cases[] = {{0, false, 0xFF303050}, {-5, false, 0xFF303050}, {0, true, 0xFF303050}, {0, false, 0x80303050}};
+  const Case cases[] = {{0, false, 0xFF303050},       {-5, false, 0xFF303050}, {0, true, 0xFF303050},
+                        {0, false, 0x80303050},       {0, false, 0xFF303050, 3},
+                        {0, false, 0xFF303050, 0, 0xFFC0FFFF}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shake * 10 + c.softSprite + (c.darkness >> 24));
+    SCOPED_TRACE(c.shake * 10 + c.softSprite + (c.darkness >> 24) + c.groundY * 1000 + (c.groundColour & 0xFF0000));
     auto targets = [&] {
       s.engine->Gfx_BeginScene(tiles);
       s.engine->Gfx_ClearTarget(0);
@@ -614,10 +622,11 @@ TEST(GlShortcuts, ThePlaySceneFrameDrawsTheSamePixelsWithAndWithoutShortcuts) {
       s.engine->Gfx_BeginScene(world);
       s.engine->Gfx_ClearTarget(0);
       // The layer wrapped at (40, 24): four pieces, as the tile layer draws them.
-      part(tileTex, 122, -10, 0, TRect{40, 24, 96, 64}, 96, 64);
-      part(tileTex, 122, 46, 0, TRect{0, 24, 40, 64}, 96, 64);
-      part(tileTex, 122, -10, 40, TRect{40, 0, 96, 24}, 96, 64);
-      part(tileTex, 122, 46, 40, TRect{0, 0, 40, 24}, 96, 64);
+      const float gy = static_cast<float>(c.groundY);
+      part(tileTex, 122, -10, gy, TRect{40, 24, 96, 64}, 96, 64, c.groundColour);
+      part(tileTex, 122, 46, gy, TRect{0, 24, 40, 64}, 96, 64, c.groundColour);
+      part(tileTex, 122, -10, gy + 40, TRect{40, 0, 96, 24}, 96, 64, c.groundColour);
+      part(tileTex, 122, 46, gy + 40, TRect{0, 0, 40, 24}, 96, 64, c.groundColour);
       s.Quad(cutout, 123, 7, 9, 16, 12, 0xFFFFFFFF);
       s.Quad(cutout, 124, 20, 15, 16, 12, 0xFFFFFFFF);
       if (c.softSprite) s.Quad(soft, 123, 33, 21, 16, 12, 0xFFFFFFFF);
