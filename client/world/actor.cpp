@@ -96,26 +96,6 @@ TActor::~TActor() {
 
 bool TActor::IsPlayer() const { return this == PlayerActor; }
 
-void TActor::QueueMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
-                      int Sound, const TFeature& Feature_, std::unique_ptr<TSpellRecord> Spell_) {
-  std::lock_guard lock(Queue);
-  TChrMsg& msg = Queue.PushBack();
-  msg.Ident = Ident;
-  msg.X = X_;
-  msg.Y = Y_;
-  msg.Dir = Dir_;
-  msg.Extra = Extra;
-  msg.State = State_;
-  if (Saying.empty()) {
-    msg.Saying.clear();
-  } else {
-    msg.Saying.assign(Saying);
-  }
-  msg.Sound = Sound;
-  msg.Feature = Feature_;
-  msg.Spell = std::move(Spell_);
-}
-
 void TActor::ReplaceMsg(int Ident, int X_, int Y_, int Dir_, int Extra, int State_, std::string_view Saying,
                         int Sound, const TFeature& Feature_, std::unique_ptr<TSpellRecord> Spell_) {
   {
@@ -303,7 +283,8 @@ int TActor::CanWalkAfterSpell() const { return TicksElapsed(SpellLaunchTick) < S
 int TActor::HealthAllowsRun(const TActor* Actor) { return Actor && Actor->Stats.HP > 9 ? 1 : -1; }
 
 void TActor::SetSpeech(std::string_view Text) {
-  SpeechTick = Now();
+  // A stamp per message: the coarse tick, a few milliseconds at most behind.
+  SpeechTick = plat::clock::GetCoarseTickCount();
   SpeechText.assign(Text);
   SpeechPending = true;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,9 +182,10 @@ class TActor {
   uint32_t AttackTick = 0;
   // Queued messages in arrival order, held by value; on one cache line with
   // the light level, which the same server messages set.
-  TMsgRing<TChrMsg> Queue;
+  alignas(64) TMsgRing<TChrMsg> Queue;
   int32_t Light = 0;
   int32_t ActionLight = 0;
+  static_assert(sizeof(TMsgRing<TChrMsg>) + 2 * sizeof(int32_t) <= 64);
   bool DashAlternate = false;
   bool ActionEnded = false;
   int32_t StruckValue = 0;
@@ -305,7 +307,24 @@ class TActor {
 
   // The queue. The spell record of a cast goes with the message.
   void QueueMsg(int Ident, int X, int Y, int Dir, int Extra, int State, std::string_view Saying, int Sound,
-                const TFeature& Feature, std::unique_ptr<TSpellRecord> Spell = nullptr);
+                const TFeature& Feature, std::unique_ptr<TSpellRecord> Spell = nullptr) {
+    std::lock_guard lock(Queue);
+    TChrMsg& msg = Queue.PushBack();
+    msg.Ident = Ident;
+    msg.X = X;
+    msg.Y = Y;
+    msg.Dir = Dir;
+    msg.Extra = Extra;
+    msg.State = State;
+    if (Saying.empty()) {
+      msg.Saying.clear();
+    } else {
+      msg.Saying.assign(Saying);
+    }
+    msg.Sound = Sound;
+    msg.Feature = Feature;
+    msg.Spell = std::move(Spell);
+  }
   void ReplaceMsg(int Ident, int X, int Y, int Dir, int Extra, int State, std::string_view Saying, int Sound,
                   const TFeature& Feature, std::unique_ptr<TSpellRecord> Spell = nullptr);
   void DropClientMsgs();

@@ -121,23 +121,10 @@ TActor* TPlayScene::NewActor(int32_t Id, uint16_t X, int32_t Y, uint8_t Dir, con
   return AddActor(std::move(actor));
 }
 
-namespace {
+void TPlayScene::ReportSendFailure() { DebugOut("TPlayScene.SendMsg"); }
 
-// Idents that create their actor on first sight and carry the light level
-// in the direction word's high byte.
-bool IsFirstSightIdent(int32_t Ident) {
-  switch (Ident) {
-    case 5: case 9: case 10: case 11: case 13: case 20: case 28: case 33: case 34:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
-                         const TFeature& Feature, std::string_view Saying) {
+void TPlayScene::RouteMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
+                          const TFeature& Feature, std::string_view Saying) {
   try {
     const int32_t light = (Dir >> 8) & 0xFF;
     // The actor of Id, else a new one lit by the direction word, which
@@ -229,11 +216,10 @@ void TPlayScene::SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_
         }
         return;
       default:
-        if (Ident == 10 && !Saying.empty()) actor->Name = Saying;
-        actor->QueueMsg(Ident, X, Y, Dir, Extra, State, "", 0, Feature);
+        QueueRouted(*actor, Ident, X, Y, Dir, Extra, State, Feature, Saying);
         return;
     }
   } catch (...) {
-    DebugOut("TPlayScene.SendMsg");
+    ReportSendFailure();
   }
 }

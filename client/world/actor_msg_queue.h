@@ -14,9 +14,11 @@
 #include <utility>
 
 // Msg gives TakeFrom(Msg&) (every field moved, the texts swapped) and
-// Release() (its owned parts let go, its text buffer kept).
+// Release() (its owned parts let go, its text buffer kept). The ring itself
+// takes 40 bytes: its owner may align it to a cache line and put the fields
+// the same messages write beside it.
 template <class Msg>
-class alignas(64) TMsgRing {
+class TMsgRing {
  public:
   TMsgRing() = default;
   TMsgRing(const TMsgRing&) = delete;

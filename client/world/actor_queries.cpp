@@ -170,9 +170,8 @@ int TPlayScene::CountMonstersNear(int X, int Y, int Range) {
   return count;
 }
 
-TActor* TPlayScene::FindActor(int32_t Id) {
+TActor* TPlayScene::FindActorIndexed(int32_t Id) {
   TFoundId& slot = found_[FoundSlot(Id)];
-  if (slot.Actor != nullptr && slot.Id == Id) return slot.Actor;
   auto bucket = byId_.find(Id);
   if (bucket == byId_.end() || bucket->second.empty()) return nullptr;
   if (bucket->second.size() == 1) {

@@ -136,7 +136,10 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   bool CanRunTo(int FromX, int FromY, int ToX, int ToY) override;
   bool CanHorseRunTo(int FromX, int FromY, int ToX, int ToY);
   int CountMonstersNear(int X, int Y, int Range);
-  TActor* FindActor(int32_t Id) override;
+  TActor* FindActor(int32_t Id) override {
+    if (TActor* actor = RecentActor(Id)) return actor;
+    return FindActorIndexed(Id);
+  }
   TActor* FindActorByName(const std::string& Name);
   TActor* FindActorXY(int X, int Y);
   bool IsValidActor(const TActor* Actor) const { return members_.count(Actor) != 0; }
@@ -147,7 +150,23 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // --- Factory and message routing (actor_factory.cpp)
   TActor* NewActor(int32_t Id, uint16_t X, int32_t Y, uint8_t Dir, const TFeature& Feature, int32_t State);
   void SendMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
-               const TFeature& Feature, std::string_view Saying);
+               const TFeature& Feature, std::string_view Saying) {
+    // Most messages are queued on an actor looked up a moment ago.
+    TActor* actor = IsQueuedIdent(Ident) ? RecentActor(Id) : nullptr;
+    if (actor == nullptr) {
+      RouteMsg(Ident, Id, X, Y, Dir, Extra, State, Feature, Saying);
+      return;
+    }
+    try {
+      if (IsFirstSightIdent(Ident)) {
+        actor->Light = (Dir >> 8) & 0xFF;
+        Dir &= 0xFF;
+      }
+      QueueRouted(*actor, Ident, X, Y, Dir, Extra, State, Feature, Saying);
+    } catch (...) {
+      ReportSendFailure();
+    }
+  }
 
   // --- What the actors ask of the scene beyond the above.
   void NewMagic(TActor* Owner, int MagicId, int EffectNumber, int X, int Y, int TargetX, int TargetY, int32_t TargetId,
@@ -218,6 +237,44 @@ class TPlayScene final : public TScene, public IActorScene, public IPathWalkable
   // The tile layer's cells for the view, each with its place in the layer,
   // shifted by (DX, DY); only those whose picture meets Cull (none: all).
   void DrawTileCells(int32_t DX, int32_t DY, const TRect* Cull);
+
+  // SendMsg beyond the actors found through the recent look-ups.
+  void RouteMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32_t Dir, int32_t Extra, int32_t State,
+                const TFeature& Feature, std::string_view Saying);
+  static void ReportSendFailure();
+  // Idents that make their actor on first sight and carry the light level in
+  // the direction word's high byte.
+  static bool IsFirstSightIdent(int32_t Ident) {
+    switch (Ident) {
+      case 5: case 9: case 10: case 11: case 13: case 20: case 28: case 33: case 34:
+        return true;
+      default:
+        return false;
+    }
+  }
+  // Idents that SendMsg only queues on an existing actor (after the light).
+  static bool IsQueuedIdent(int32_t Ident) {
+    switch (Ident) {
+      case 30: case 41: case 47: case 50: case 51: case 634: case 657: case 5001: case 5004:
+        return false;
+      default:
+        return true;
+    }
+  }
+  // The end of SendMsg for a queued ident: a turn's name, then the message.
+  static void QueueRouted(TActor& Actor, int32_t Ident, int32_t X, int32_t Y, int32_t Dir, int32_t Extra,
+                          int32_t State, const TFeature& Feature, std::string_view Saying) {
+    if (Ident == 10 && !Saying.empty()) Actor.Name = Saying;
+    Actor.QueueMsg(Ident, X, Y, Dir, Extra, State, "", 0, Feature);
+  }
+  // The actor alone under Id in the recent look-ups; nullptr when not there.
+  TActor* RecentActor(int32_t Id) const {
+    const TFoundId& slot = found_[FoundSlot(Id)];
+    return slot.Actor != nullptr && slot.Id == Id ? slot.Actor : nullptr;
+  }
+  // FindActor through the id index; an actor alone under its id is kept
+  // among the recent look-ups.
+  TActor* FindActorIndexed(int32_t Id);
 
   std::unordered_map<int32_t, std::vector<TActor*>> byId_;
   std::unordered_set<const TActor*> members_;

@@ -1,5 +1,7 @@
 #include "platform/clock/clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -9,18 +11,40 @@ namespace {
 
 std::atomic<ManualClock*> g_manual{nullptr};
 
-uint32_t RealTick() {
-  static const auto start = std::chrono::steady_clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  return static_cast<uint32_t>(ms);
+int64_t MonotonicNs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Both tick counts count from the first reading of either.
+int64_t StartNs() {
+  static const int64_t start = MonotonicNs(CLOCK_MONOTONIC);
+  return start;
+}
+
+// Milliseconds from the start to a reading (0 for one taken before it).
+uint32_t TickOf(int64_t ns) {
+  const int64_t ms = (ns - StartNs()) / 1000000;
+  return static_cast<uint32_t>(ms < 0 ? 0 : ms);
 }
 
 }  // namespace
 
 uint32_t GetTickCount() {
   if (ManualClock* manual = g_manual.load()) return manual->Now();
-  return RealTick();
+  return TickOf(MonotonicNs(CLOCK_MONOTONIC));
 }
+
+uint32_t GetCoarseTickCount() {
+  if (ManualClock* manual = g_manual.load()) return manual->Now();
+#if defined(CLOCK_MONOTONIC_COARSE)
+  return TickOf(MonotonicNs(CLOCK_MONOTONIC_COARSE));
+#else
+  return GetTickCount();
+#endif
+}
+
 
 LocalTime LocalNow() {
   const auto now = std::chrono::system_clock::now();

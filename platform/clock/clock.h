@@ -8,6 +8,10 @@ namespace plat::clock {
 // Milliseconds since start, wrapping at 2^32 (GetTickCount/timeGetTime).
 // While a ManualClock is installed, its value instead.
 uint32_t GetTickCount();
+// The same to within the system timer's step (a few milliseconds, finer than
+// the tick of the system this stands in for), at a fraction of the cost:
+// for stamps taken per message. A manual clock answers both alike.
+uint32_t GetCoarseTickCount();
 
 // Elapsed ticks from `since` to `now`, correct across the 32-bit wrap.
 constexpr uint32_t TicksSince(uint32_t now, uint32_t since) { return now - since; }

@@ -32,6 +32,19 @@ TEST(Clock, RealClockMoves) {
   EXPECT_GE(plat::clock::TicksSince(GetTickCount(), a), 1u);
 }
 
+// The coarse tick reads the manual clock alike, and never runs ahead of the
+// full tick (both count from the same start).
+TEST(Clock, CoarseTickFollowsTheManualClockAndLagsTheFullTick) {
+  {
+    ManualClock clock(4242);
+    EXPECT_EQ(plat::clock::GetCoarseTickCount(), 4242u);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    const uint32_t coarse = plat::clock::GetCoarseTickCount();
+    ASSERT_LE(coarse, GetTickCount());
+  }
+}
+
 TEST(Clock, LocalNowIsAValidDate) {
   const plat::clock::LocalTime t = plat::clock::LocalNow();
   EXPECT_GE(t.Year, 2000);

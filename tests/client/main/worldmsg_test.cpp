@@ -85,6 +85,53 @@ TEST_F(WorldMsgTest, ActorsAppearMoveHitDieAndLeave) {
   }
 }
 
+// Messages to actors already known, interleaved: each actor's queue holds
+// its own in arrival order with every field, the light split off the
+// direction of the moves only.
+TEST_F(WorldMsgTest, KnownActorsQueueTheirMessagesInOrderWithEveryField) {
+  for (int32_t id : {7, 8, 9}) {
+    ASSERT_NE(Other(id), nullptr);
+    scene().FindActor(id)->Queue.Clear();
+  }
+  struct Step {
+    uint16_t ident;
+    int32_t id;
+    uint16_t x, y, dir;
+    uint32_t status;
+    int queued;  // the ident the actor queues
+  } steps[] = {
+      {SC_ACTOR_WALK, 7, 60, 61, 0x0502, 0x11, 11}, {SC_ACTOR_HIT, 8, 62, 63, 0x0106, 0, 14},
+      {SC_ACTOR_RUN, 7, 64, 65, 0x0003, 0x22, 13},  {SC_ACTOR_TURN, 9, 66, 67, 0x0704, 0x33, 10},
+      {SC_ACTOR_HIT, 7, 68, 69, 0x0201, 0, 14},     {SC_ACTOR_WALK, 8, 70, 71, 0x0405, 0x44, 11},
+  };
+  for (const Step& s : steps) {
+    Send(s.ident, s.id, s.x, s.y, s.dir, s.ident == SC_ACTOR_HIT ? "" : DescriptorBody(s.status, FeatureOf(80, s.x)));
+  }
+  for (int32_t id : {7, 8, 9}) {
+    SCOPED_TRACE(id);
+    TActor* a = scene().FindActor(id);
+    int i = 0;
+    int32_t light = -1;
+    for (const Step& s : steps) {
+      if (s.id != id) continue;
+      ASSERT_LT(i, a->Queue.Count());
+      const TChrMsg& m = *a->Queue[i++];
+      const bool move = s.ident != SC_ACTOR_HIT;
+      EXPECT_EQ(m.Ident, s.queued);
+      EXPECT_EQ(m.X, s.x);
+      EXPECT_EQ(m.Y, s.y);
+      EXPECT_EQ(m.Dir, move ? s.dir & 0xFF : s.dir);
+      EXPECT_EQ(m.State, static_cast<int32_t>(s.status));
+      EXPECT_EQ(m.Feature.Look, move ? int32_t{s.x} : 0);
+      EXPECT_EQ(m.Extra, 0);
+      EXPECT_EQ(m.Saying, "");
+      if (move) light = s.dir >> 8;
+    }
+    EXPECT_EQ(a->Queue.Count(), i);
+    EXPECT_EQ(a->Light, light);
+  }
+}
+
 TEST_F(WorldMsgTest, WarHitWithABodyMarksTheDigOnlyForOthers) {
   TActor* a = Other(7);
   Send(SC_ACTOR_HIT_WAR, 7, 0, 0, 0, "x");
@@ -130,6 +177,13 @@ TEST_F(WorldMsgTest, TheTurnOfTheplayersServantJoinsItsListOnce) {
 TEST_F(WorldMsgTest, SpeechReachesBubbleAndChatUnlessBlackListed) {
   Send(SC_ACTOR_SPEECH, 99, 0, 0, 0, EncodeString("hello"));
   EXPECT_EQ(log(), std::vector<std::string>{"chat hello"});
+  // The bubble is stamped with the time of the speech.
+  TActor* friendly = Other(6, 52, 50, "good");
+  clock.Advance(1234);
+  Send(SC_ACTOR_SPEECH, 6, 0, 0, 0, EncodeString("hi"));
+  EXPECT_EQ(friendly->SpeechText, "hi");
+  EXPECT_EQ(friendly->SpeechTick, plat::clock::GetTickCount());
+  log().clear();
   TActor* a = Other(7, 52, 50, "bad");
   BlackList = {"BAD"};
   log().clear();

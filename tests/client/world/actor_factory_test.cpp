@@ -174,6 +174,8 @@ TEST_F(ActorFactoryTest, EnterGameHeroAndLeaving) {
 TEST_F(ActorFactoryTest, FeatureStateAndStatusApplyAtOnce) {
   TActor* player = EnterPlayer(1, 10, 10);
   player->Queue.Clear();
+  ASSERT_EQ(scene().FindActor(1), player);  // looked up just before: none of these is queued all the same
+  EXPECT_EQ(EnterPlayer(1, 10, 10), player);
   scene().SendMsg(41, 1, 0, 0, 0, 0, 0x1234, FeatureOf(0, 9), "");
   const int32_t look = player->Feature.Look;
   EXPECT_EQ(look, 9);
