@@ -158,10 +158,11 @@ bool Shown(const TDControl* C) {
 // A press a widget took may have given the focus to one that does nothing
 // with keys (a button, a window without key handlers), which would then
 // swallow every key: the focus goes back to the chat line when it is shown,
-// else nowhere, and the keys reach the game again.
+// else nowhere, and the keys reach the game again. The edits and the memo
+// type the keys themselves.
 void KeepKeysWhereTheyAreUsed() {
   TDControl* f = FocusedControl;
-  if (!f || f->ClassTag == "TDEdit" || f->OnKeyDown || f->OnKeyPress) return;
+  if (!f || f->ClassTag == "TDEdit" || f->ClassTag == "TDMemo" || f->OnKeyDown || f->OnKeyPress) return;
   if (MainEdit && Shown(MainEdit)) {
     MainEdit->TakeFocus();
   } else {

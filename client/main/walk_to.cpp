@@ -126,7 +126,9 @@ void TfrmMain::FindPathTimerTimer() {
     Unreachable(*this, finder.WalkTargetX, finder.WalkTargetY, mode);
     return;
   }
-  if (finder.NextStep < 0 || static_cast<size_t>(finder.NextStep) >= finder.WalkPath.size()) return;
+  // Once the last stride is handed over the next index stands at the path's
+  // end: that stride is still asked for again and timed out like the others.
+  if (finder.NextStep < 0 || static_cast<size_t>(finder.NextStep) > finder.WalkPath.size()) return;
   // The step cell seeded from the player's own cell (at the start or after a
   // re-plan) is no arrival: the failures counted so far stay, so a walk
   // whose strides never arrive ends after the third.
@@ -137,6 +139,7 @@ void TfrmMain::FindPathTimerTimer() {
     seeded = true;
   }
   if (p->X == finder.LastStepX && p->Y == finder.LastStepY) {
+    if (static_cast<size_t>(finder.NextStep) == finder.WalkPath.size()) return;
     finder.StepTick = plat::clock::GetTickCount();
     if (!seeded) finder.StuckCount = 0;
     const TPathPoint next = finder.WalkPath[static_cast<size_t>(finder.NextStep)];

@@ -2,6 +2,7 @@
 
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "client/windows/select_chr_windows.h"
 
 void TBarOverlayRelay::AddChatLine(const std::string& Text, uint32_t FColor, uint32_t BColor) {
   if (BarOverlayHost) BarOverlayHost->AddChatLine(Text, FColor, BColor);
@@ -45,6 +46,12 @@ TBarFamily::TBarFamily(TFrmDlg& Form)
   Bar.RelationSystem->OnClick = [this](TDControl*, int, int) { Chat.RelationSystemClick(); };
   Bar.ChatEditText = [this] { return Chat.DEditsay->GetText(); };
   Bar.HeroIconWindow = Hero.DHeroIcon.get();
+  // The class buttons of the character creation describe their class.
+  if (TSelectChrWindows* s = Form.SelectChrWindows.get()) {
+    TDButton* classes[] = {&s->DccWarrior, &s->DccWizzard, &s->DccMonk, &s->DccAssa};
+    for (int32_t job = 0; job < 4; ++job)
+      classes[job]->OnMouseMove = [this, job](TDControl* c, TShiftState, int, int) { Bar.ShowClassHint(c, job); };
+  }
   IconButtons.Background = background;
   IconButtons.ParentByCode = [&Form](int32_t Code) -> TDControl* {
     if (Code < 1 || Code > 7) return nullptr;

@@ -1,6 +1,7 @@
 #include "client/world/map.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "client/engine/debug_out.h"
@@ -66,6 +67,9 @@ void TMap::LoadMap(const std::string& Name, int32_t X, int32_t Y) {
   OpenMapFile();
   UpdateMapPos(X, Y);
   LoadedMapName = MapName;
+  // The tile layer drawn so far shows the cells of the map left: it is drawn
+  // again whole, not shifted.
+  LastDrawnRect = TRect{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
 }
 
 void TMap::DropMap() {

@@ -422,7 +422,10 @@ bool WriteTables(const fs::path& folder) {
   const fs::path data = folder / "Data", notes = folder / "Notes";
   bool ok = true;
   ok &= WriteText(data / "SkillDesc.dat", ";类别,技能,说明\r\n战士,基本剑术,提高攻击的准确度。\r\n法师,火球术,向目标发射一个火球。\r\n道士,治愈术,恢复目标的生命值。\r\n");
-  ok &= WriteText(data / "MapDesc.dat", "demo1,24,18,村长,$FF,1\r\ndemo1,30,15,小屋,250,0\r\ndemo2,12,12,野外,250,1\r\n");
+  // Labels by the maps' titles (as the game names them) and by their files.
+  ok &= WriteText(data / "MapDesc.dat",
+                  "演示村,24,18,村长,$FF,1\r\n演示村,30,15,小屋,250,0\r\n演示野外,12,12,野外,250,1\r\n"
+                  "demo1,24,18,村长,$FF,1\r\ndemo1,30,15,小屋,250,0\r\ndemo2,12,12,野外,250,1\r\n");
   ok &= WriteText(data / "CommandItems.dat", "回城=@回城\r\n-\r\n帮助=@帮助\r\n");
   ok &= WriteText(data / "explain2.dat", "演示世界的说明。\r\n");
   ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n");

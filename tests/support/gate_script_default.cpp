@@ -5,6 +5,7 @@
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
+#include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script.h"
 
@@ -142,9 +143,9 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
   out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
                                                                           Skill(kTrainableSkillId, "二重剑", 0, 0)}));
-  // (The looks of the bag's sword and robe: pictures 2 and 3 of the item art.)
-  const TGameItem sword = Item("木剑", 5, 2, 5001, 4000, 4000);
-  const TGameItem robe = Item("布衣", 10, 3, 5002, 5000, 5000);
+  // (Worn: the looks that have pictures on the state window's figure.)
+  const TGameItem sword = Item("木剑", 5, demo_gear::kSword, 5001, 4000, 4000);
+  const TGameItem robe = Item("布衣", 10, demo_gear::kRobe, 5002, 5000, 5000);
   out.push_back(RawMsg(SC_EQUIPMENT_LIST, "0/" + EncodeBuffer(&robe, sizeof robe) + "/1/" +
                                               EncodeBuffer(&sword, sizeof sword) + "/", 0, 0));
   out.push_back(HeaderMsg(SC_DAYLIGHT, 0, 1, 0));

@@ -218,13 +218,14 @@ void AddTradeRules(GateScript& s) {
     return s.Prepend(When(Gate::Game, ident, std::move(answers)));
   };
   // Entering the world: the pedlar with his stall and the broker stand near
-  // the start; the server allows stalls in both currencies.
+  // the start; the server shows the stall button and allows stalls in both
+  // currencies.
   for (GateRule& r : s.rules) {
     bool enters = false;
     for (const ServerMessage& m : r.answers) enters |= m.header.Ident == SC_ENTER_GAME;
     if (!enters) continue;
     for (ServerMessage& m : r.answers)
-      if (m.header.Ident == SC_SERVER_CONFIG && m.body.size() > 23) m.body[22] = m.body[23] = 1;
+      if (m.header.Ident == SC_SERVER_CONFIG && m.body.size() > 23) m.body[21] = m.body[22] = m.body[23] = 1;
     // Before the welcome line, which ends the entry.
     auto at = r.answers.end();
     if (!r.answers.empty() && r.answers.back().header.Ident == SC_CHAT_TEXT) --at;

@@ -3,6 +3,9 @@
 // labels, driven through the main window's key and mouse events.
 
 #include "client/main/action_pipeline.h"
+#include "client/state/data_loaders.h"
+#include "client/state/state_item_image.h"
+#include "client/state/world_values.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg.h"
 #include "tests/client/main/session_fixture.h"
@@ -114,6 +117,24 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
   EXPECT_EQ(PlayerActor->Y, y);
   // Alt+X still reaches the game.
   EXPECT_TRUE(LogOut());
+}
+
+// What the demo game's guide promises once the game is entered: the bar's
+// stall button, the worn gear on the state window's figure and the mini map's
+// labels of the village.
+TEST_F(FirstMinutes, TheDemoGameShowsWhatItsGuideDescribes) {
+  Start();
+  const std::vector<Step> steps = SessionSteps();
+  ASSERT_EQ(Play({steps[0], steps[1], steps[2], steps[3]}), "");
+  EXPECT_TRUE(session_form::Shown(session_form::Control("DBooth")));
+  EXPECT_TRUE(StallAllowYuanbao);
+  for (const int slot : {0, 1}) {
+    ASSERT_FALSE(ItemIsEmpty(EquipItems[slot])) << slot;
+    int px = 0, py = 0;
+    EXPECT_NE(GetStateItemImage(EquipItems[slot].Def.Look, px, py), nullptr) << slot;
+  }
+  EXPECT_EQ(MapTitle, "演示村");
+  EXPECT_TRUE(std::any_of(MapDescs.begin(), MapDescs.end(), [](const TextMapName& d) { return d.MapName == MapTitle; }));
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #include "client/main/mouse_input.h"
 #include "client/state/assistant_options.h"
+#include "client/widgets/d_edit.h"
+#include "client/widgets/d_memo.h"
+#include "client/widgets/d_win_manager.h"
+#include "client/widgets/d_window.h"
 #include "tests/client/main/input_fixture.h"
 
 using namespace input_test;
@@ -165,6 +169,43 @@ TEST_F(MouseTest, TheMouseTimerKeepsAttackingAndWarnsOfWornEquipment) {
   m.MouseTimerTimer();
   EXPECT_EQ(overlay.chat, (std::vector<std::string>{"提示:您的[布衣]持久力低于30%,请及时进行修理!"}));
   DCheckVyrDuraWarning = false;
+}
+
+// A press on a memo (the guild editor's) leaves the keys to it; a press on
+// a button that uses no keys hands them to the shown chat line.
+TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
+  TfrmMain& m = InGame();
+  ASSERT_TRUE(m.WinManager);
+  TDWindow background, window;
+  background.Background = true;
+  background.GWidth = 1024;
+  background.GHeight = 768;
+  m.WinManager->ClearWindows();
+  m.WinManager->RegisterWindow(&background, true);
+  auto place = [&](TDControl& c, TDControl& parent, int x, int y, int w, int h) {
+    c.SetDParent(&parent);
+    c.GLeft = x, c.GTop = y, c.GWidth = w, c.GHeight = h;
+    c.Visible = true;
+  };
+  place(window, background, 100, 100, 300, 200);
+  TDMemo memo;
+  place(memo, window, 10, 10, 200, 100);
+  TDButton button;
+  button.EnableFocus = true;
+  place(button, window, 10, 150, 40, 20);
+  TDEdit chat;
+  place(chat, background, 200, 700, 300, 20);
+  chat.SetAsMainEdit();
+
+  m.FormMouseDown(mbLeft, ssLeft, 150, 150);
+  m.FormMouseUp(mbLeft, 0, 150, 150);
+  EXPECT_EQ(FocusedControl, &memo);
+  m.FormMouseDown(mbLeft, ssLeft, 120, 260);
+  m.FormMouseUp(mbLeft, 0, 120, 260);
+  EXPECT_EQ(FocusedControl, &chat);
+
+  m.WinManager->ClearWindows();
+  FocusedControl = MainEdit = MouseCaptureControl = MouseOverControl = WheelTargetControl = nullptr;
 }
 
 }  // namespace

@@ -63,18 +63,43 @@ TEST_F(WalkToTest, APathIsWalkedStrideByStrideWithTheServerConfirmingEach) {
 TEST_F(WalkToTest, StridesThatNeverArriveGiveUpAfterThreePlans) {
   TfrmMain& m = World(20, 20);
   PlayerActor->State |= 1u << 19;  // the player cannot act
-  m.ClientAutoGotoXY(30, 20, 0, "");
-  int plans = 0;
-  for (int i = 0; i < 400 && PathFinder->WalkTargetX != -1; ++i) {
-    const int32_t searched = PathFinder->SearchCount;
-    clock.Advance(20);
-    m.FindPathTimerTimer();
-    if (PathFinder->SearchCount > searched) ++plans;
+  // A long path, and a path of one stride, whose stride is the last one.
+  for (const int goal : {30, 22}) {
+    SCOPED_TRACE(goal);
+    overlay.chat.clear();
+    log.clear();
+    m.ClientAutoGotoXY(goal, 20, 0, "");
+    int plans = 0;
+    for (int i = 0; i < 400 && PathFinder->WalkTargetX != -1; ++i) {
+      const int32_t searched = PathFinder->SearchCount;
+      clock.Advance(20);
+      m.FindPathTimerTimer();
+      if (PathFinder->SearchCount > searched) ++plans;
+    }
+    EXPECT_EQ(plans, 3);
+    EXPECT_TRUE(Chat("自动移动坐标点(" + std::to_string(goal) + ":20)不可到达"));
+    EXPECT_TRUE(Logged("AutoPlay forget"));
+    EXPECT_EQ(PlayerActor->X, 20);
   }
-  EXPECT_EQ(plans, 3);
-  EXPECT_TRUE(Chat("自动移动坐标点(30:20)不可到达"));
-  EXPECT_TRUE(Logged("AutoPlay forget"));
-  EXPECT_EQ(PlayerActor->X, 20);
+}
+
+// The last stride, handed over while the player cannot act yet, is asked
+// for again once it can.
+TEST_F(WalkToTest, TheLastStrideIsAskedForAgainUntilItIsTaken) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  PlayerActor->State |= 1u << 19;
+  m.ClientAutoGotoXY(22, 20, 0, "");
+  for (int i = 0; i < 4; ++i) {
+    clock.Advance(101);
+    m.FindPathTimerTimer();
+  }
+  ASSERT_EQ(PathFinder->NextStep, 1);
+  ASSERT_EQ(PlayerActor->X, 20);
+  PlayerActor->State &= ~(1u << 19);
+  ASSERT_TRUE(Walk(m, [&] { return PathFinder->WalkTargetX == -1; }));
+  EXPECT_EQ(PlayerActor->X, 22);
+  EXPECT_TRUE(Chat("自动移动坐标点(22:20)已到达"));
 }
 
 TEST_F(WalkToTest, AWalkEndsWhenTheServerMovesThePlayerOrArrivalHasWork) {

@@ -3,6 +3,7 @@
 #include "client/state/client_globals.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/select_chr_windows.h"
 #include "tests/client/windows/bar_fixture.h"
 #include "tests/client/windows/dialog_fixture.h"
 
@@ -76,6 +77,33 @@ TEST_F(BarFamilyTest, IconButtonsFindTheirWindowByPlaceCode) {
   EXPECT_EQ(b.ParentByCode(4), form->FindControl("DItemBag"));
   EXPECT_EQ(b.ParentByCode(0), nullptr);
   EXPECT_EQ(b.ParentByCode(99), nullptr);
+}
+
+// The character creation's class buttons describe their class under the
+// mouse, 40 rows below the button (the texts break lines); a pressed one not.
+TEST_F(BarFamilyTest, TheCreationsClassButtonsDescribeTheirClass) {
+  TSelectChrWindows& s = *form->SelectChrWindows;
+  const struct {
+    TDButton* button;
+    const char* head;
+  } cases[] = {{&s.DccWarrior, "战  士\\以强有力"}, {&s.DccWizzard, "魔法师\\以长时间"},
+               {&s.DccMonk, "道  士\\以强大"},    {&s.DccAssa, "刺  客\\以隐身"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    ASSERT_TRUE(c.button->OnMouseMove);
+    c.button->OnMouseMove(c.button, 0, 0, 0);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    const ShownHint& h = overlay.hints[0];
+    EXPECT_EQ(h.text.rfind(c.head, 0), 0u);
+    EXPECT_EQ(h.x, c.button->ParentToScreenX(c.button->GLeft));
+    EXPECT_EQ(h.y, c.button->ParentToScreenY(c.button->GTop + 40));
+    EXPECT_EQ(h.color, 0xFFFFFFu);
+    EXPECT_FALSE(h.up);
+    EXPECT_EQ(h.kind, 0);
+  }
+  s.DccMonk.Pressed = true;
+  s.DccMonk.OnMouseMove(&s.DccMonk, 0, 0, 0);
+  EXPECT_TRUE(overlay.hints.empty());
 }
 
 }  // namespace

@@ -174,6 +174,35 @@ TEST_F(DrawingGlScreenshotTest, TheTileLayerShiftedOnAWalkKeepsEveryPixel) {
   PlayScene->IncrementalTiles = true;
 }
 
+// Entering another map a cell away from where the last one was drawn: the
+// layer shows the new map's tiles alone, as the layer drawn whole does.
+TEST_F(DrawingGlScreenshotTest, TheTileLayerOfAnotherMapKeepsNothingOfTheLast) {
+  auto layerAfterMapChange = [&](bool incremental) {
+    PlayScene->IncrementalTiles = incremental;
+    PlayScene->TileLayer.Valid = false;
+    std::vector<uint32_t> shown;
+    for (const auto& [map, at] : {std::pair{"demo1", TPoint{22, 18}}, std::pair{"demo2", TPoint{23, 19}}}) {
+      GameMap->LoadMap(map, at.X, at.Y);
+      PlayerActor->X = PlayerActor->DrawX = at.X;
+      PlayerActor->Y = PlayerActor->DrawY = at.Y;
+      PlayScene->UpdateScene();
+      if (PlayScene->MapViewMoved() && screen_.engine->Gfx_BeginScene(PlayScene->MapSurface->Target)) {
+        PlayScene->DrawTileLayer();
+        screen_.engine->Gfx_FinishScene();
+      }
+      EXPECT_TRUE(Begin(nullptr));
+      const int lw = PlayScene->MapSurface->GetWidth(), lh = PlayScene->MapSurface->GetHeight();
+      PlayScene->DrawTileLayerPart(screen_.Screen(), 0, 0, TRect{0, 0, lw, lh});
+      screen_.engine->Gfx_FinishScene();
+      shown = screen_.ReadBack().pixels;
+    }
+    return shown;
+  };
+  const auto kept = layerAfterMapChange(true), whole = layerAfterMapChange(false);
+  EXPECT_TRUE(kept == whole);
+  PlayScene->IncrementalTiles = true;
+}
+
 // The night darkens everything but the player's light.
 TEST_F(DrawingGlScreenshotTest, TheVillageByNightWithThePlayersLight) {
   DarknessOn = true;
