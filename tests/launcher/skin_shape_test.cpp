@@ -231,6 +231,16 @@ class SkinShapeX11 : public SkinShape {
     ASSERT_TRUE(xtest::WaitForWindowManager());
   }
 
+  // Starts the launcher and waits for its window at the skin's size.
+  bool StartShown(std::string& id, xtest::Rect& at) {
+    Start();
+    id = xtest::FindWindow("^Gatehouse$");
+    return !id.empty() && PumpUntil([&] {
+      at = xtest::Geometry(id);
+      return at.w == test_support::kSkinWidth;
+    });
+  }
+
   // Pumps the launcher until `done` (at most 10 s of waiting for the X side).
   bool PumpUntil(const std::function<bool()>& done) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -252,14 +262,9 @@ int LauncherPresses(void* counter, SDL_Event* e) {
 
 TEST_F(SkinShapeX11, ClearPartsShowAndPassClicksToTheWindowBelow) {
   constexpr uint32_t kBelow = 0x20C040;
-  Start();
-  std::string id = xtest::FindWindow("^Gatehouse$");
-  ASSERT_FALSE(id.empty());
+  std::string id;
   xtest::Rect at;
-  ASSERT_TRUE(PumpUntil([&] {
-    at = xtest::Geometry(id);
-    return at.w == test_support::kSkinWidth;
-  }));
+  ASSERT_TRUE(StartShown(id, at));
   EXPECT_TRUE(background->ShapeApplied());
 
   Display* display = XOpenDisplay(nullptr);
@@ -333,14 +338,9 @@ TEST_F(SkinShapeX11, TheWindowStaysAboveOtherWindows) {
 
 // A press on the skin's title band and a move drag the window with the mouse.
 TEST_F(SkinShapeX11, APressOnTheSkinDragsTheWindow) {
-  Start();
-  std::string id = xtest::FindWindow("^Gatehouse$");
-  ASSERT_FALSE(id.empty());
+  std::string id;
   xtest::Rect at;
-  ASSERT_TRUE(PumpUntil([&] {
-    at = xtest::Geometry(id);
-    return at.w == test_support::kSkinWidth;
-  }));
+  ASSERT_TRUE(StartShown(id, at));
   auto pos = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
   ASSERT_TRUE(xtest::Xdo("mousemove " + pos(at.x + 300, at.y + 20) + " mousedown 1"));
   ASSERT_TRUE(PumpUntil([&] { return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK; }));
