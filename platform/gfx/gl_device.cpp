@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/gfx/device_base.h"
@@ -15,6 +13,7 @@
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/gl_draw_geometry.h"
 #include "platform/gfx/gl_programs.h"
+#include "platform/gfx/gl_stage_rules.h"
 #include "platform/gfx/gl_resources.h"
 #include "platform/gfx/window_damage.h"
 
@@ -552,7 +551,7 @@ class GlDevice : public DeviceBase {
       bool room = found < plan_.size() && vertices[found] + h.vertexCount <= kMostVertices;
       for (size_t b = found + 1; room && b < plan_.size(); ++b)
         for (uint32_t k : plan_[b])
-          if (Meets(bounds[k], bounds[i])) {
+          if (!Empty(Intersect(bounds[k], bounds[i]))) {
             room = false;
             break;
           }
@@ -566,6 +565,21 @@ class GlDevice : public DeviceBase {
     }
   }
 
+  // The held draw `h`, its states loaded, takes one level of a bound texture
+  // with full alpha through white vertices, the alpha test passing it, with
+  // no shader, depth or culling: what folded and copied draws start from.
+  bool TexelsOneForOne(const Held& h, GlTexture*& tex, Draw& draw, StageSetup& setup) {
+    LoadState(h.state);
+    tex = static_cast<GlTexture*>(BoundTexture().get());
+    if (!tex || tex->Levels() != 1 || BoundPixelShader() || DepthFor(renderTarget_.get()) ||
+        GetRenderState(RenderState::CullMode) != Value(Cull::None))
+      return false;
+    draw = Draw{h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
+                h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
+    setup = CurrentSetup(true);
+    return AllWhite(draw) && SourceAlphaFull(draw, tex, false) &&
+           AlphaTestPasses(0xFF, GetRenderState(RenderState::AlphaRef) & 0xFF, setup.alphaFunc);
+  }
   // A copy of texels that writes them as they are, followed by a draw that
   // multiplies exactly the same pixels by texels of another texture (the
   // light map laid over the frame): drawn as one, the copy's colour times
@@ -578,31 +592,17 @@ class GlDevice : public DeviceBase {
     Piece over{};
     GlTexture* light = nullptr;
     auto fits = [&](const Held& h, bool multiplies, Piece& piece, GlTexture*& tex) {
-      LoadState(h.state);
-      tex = static_cast<GlTexture*>(BoundTexture().get());
-      if (!tex || tex->Levels() != 1 || !eightBit(tex->GetFormat()) || BoundPixelShader() ||
-          DepthFor(renderTarget_.get()) || GetRenderState(RenderState::CullMode) != Value(Cull::None))
-        return false;
-      const Draw draw{h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
-                      h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
-      const StageSetup setup = CurrentSetup(true);
-      if (!AllWhite(draw) || !SourceAlphaFull(draw, tex, false) ||
-          !AlphaTestPasses(0xFF, GetRenderState(RenderState::AlphaRef) & 0xFF, setup.alphaFunc))
-        return false;
+      Draw draw;
+      StageSetup setup;
+      if (!TexelsOneForOne(h, tex, draw, setup) || !eightBit(tex->GetFormat())) return false;
       const bool blending = GetRenderState(RenderState::AlphaBlendEnable) != 0;
       const uint32_t src = GetRenderState(RenderState::SrcBlend), dst = GetRenderState(RenderState::DestBlend);
       if (multiplies) {
-        const auto texture = Value(TextureArg::Texture), diffuse = Value(TextureArg::Diffuse);
-        auto modulates = [&](uint32_t op, uint32_t a1, uint32_t a2) {
-          return op == Value(TextureOp::Modulate) &&
-                 ((a1 == texture && a2 == diffuse) || (a1 == diffuse && a2 == texture));
-        };
         if (!blending || src != Value(Blend::Zero) || dst != Value(Blend::SrcColor) ||
-            !modulates(setup.colorOp, setup.colorArg1, setup.colorArg2) ||
-            !modulates(setup.alphaOp, setup.alphaArg1, setup.alphaArg2))
+            !Modulates(setup.colorOp, setup.colorArg1, setup.colorArg2) ||
+            !Modulates(setup.alphaOp, setup.alphaArg1, setup.alphaArg2))
           return false;
-      } else if (blending && !(src == Value(Blend::SrcAlpha) && dst == Value(Blend::InvSrcAlpha)) &&
-                 !(src == Value(Blend::One) && dst == Value(Blend::Zero))) {
+      } else if (!OverwritesWithFullAlpha(blending, src, dst)) {
         return false;
       }
       std::vector<Piece> pieces;
@@ -640,30 +640,16 @@ class GlDevice : public DeviceBase {
     for (uint32_t k : batch) {
       const Held& h = held_[k];
       if (h.clear) return false;
-      LoadState(h.state);
-      auto* tex = static_cast<GlTexture*>(BoundTexture().get());
+      GlTexture* tex = nullptr;
+      Draw draw;
+      StageSetup setup;
+      if (!TexelsOneForOne(h, tex, draw, setup)) return false;
       GlTexture& dest = TargetTexture(*renderTarget_);
-      if (renderTarget_ == backBuffer_ || !tex || tex == &dest || !tex->IsRenderTarget() || tex->Levels() != 1 ||
-          tex->GetFormat() != Format::X8R8G8B8 || dest.GetFormat() != Format::X8R8G8B8 || BoundPixelShader() ||
-          DepthFor(renderTarget_.get()) || GetRenderState(RenderState::CullMode) != Value(Cull::None) ||
-          (source && (tex != source || &dest != target)))
-        return false;
-      const Draw draw{h.type, h.count, h.vertices.empty() ? nullptr : h.vertices.data(), h.vertexCount,
-                      h.indices.empty() ? nullptr : h.indices.data(), h.baseVertex};
-      const StageSetup setup = CurrentSetup(true);
-      const auto texture = Value(TextureArg::Texture), diffuse = Value(TextureArg::Diffuse);
-      const bool texelColour =
-          (setup.colorOp == Value(TextureOp::Modulate) &&
-           ((setup.colorArg1 == texture && setup.colorArg2 == diffuse) ||
-            (setup.colorArg1 == diffuse && setup.colorArg2 == texture))) ||
-          (setup.colorOp == Value(TextureOp::SelectArg1) && setup.colorArg1 == texture) ||
-          (setup.colorOp == Value(TextureOp::SelectArg2) && setup.colorArg2 == texture);
-      const uint32_t src = GetRenderState(RenderState::SrcBlend), dst = GetRenderState(RenderState::DestBlend);
-      const bool overwrites = !GetRenderState(RenderState::AlphaBlendEnable) ||
-                              (src == Value(Blend::SrcAlpha) && dst == Value(Blend::InvSrcAlpha)) ||
-                              (src == Value(Blend::One) && dst == Value(Blend::Zero));
-      if (!texelColour || !overwrites || !AllWhite(draw) || !SourceAlphaFull(draw, tex, false) ||
-          !AlphaTestPasses(0xFF, GetRenderState(RenderState::AlphaRef) & 0xFF, setup.alphaFunc))
+      if (renderTarget_ == backBuffer_ || tex == &dest || !tex->IsRenderTarget() ||
+          tex->GetFormat() != Format::X8R8G8B8 || dest.GetFormat() != Format::X8R8G8B8 ||
+          (source && (tex != source || &dest != target)) || !TakesTexelColour(setup) ||
+          !OverwritesWithFullAlpha(GetRenderState(RenderState::AlphaBlendEnable) != 0,
+                                   GetRenderState(RenderState::SrcBlend), GetRenderState(RenderState::DestBlend)))
         return false;
       std::vector<Piece> pieces;
       if (!Pieces(draw, Mapping(true), tex->Width(), tex->Height(), pieces)) return false;
@@ -697,24 +683,11 @@ class GlDevice : public DeviceBase {
     LoadState(clear.state);
     GlTexture& t = TargetTexture(*renderTarget_);
     if (renderTarget_ == backBuffer_ || !Whole(viewport_, t) || !PlanCopy(next)) return false;
-    Rect box{t.Width(), t.Height(), 0, 0};
-    int64_t area = 0;
-    for (size_t i = 0; i < copies_.size(); ++i) {
-      const Rect& r = copies_[i].pixels;
-      box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                 std::max(box.bottom, r.bottom)};
-      area += int64_t{r.right - r.left} * (r.bottom - r.top);
-      for (size_t j = 0; j < i; ++j)
-        if (!Empty(Intersect(r, copies_[j].pixels))) return false;
-    }
-    if (copies_.empty() || area != int64_t{box.right - box.left} * (box.bottom - box.top)) return false;
+    Rect box;
+    if (!TiledBox(copies_, box)) return false;
     RunCopy();
     LoadState(clear.state);
-    const Rect strips[4] = {{0, 0, t.Width(), box.top},
-                            {0, box.bottom, t.Width(), t.Height()},
-                            {0, box.top, box.left, box.bottom},
-                            {box.right, box.top, t.Width(), box.bottom}};
-    for (const Rect& r : strips) {
+    for (const Rect& r : StripsAround(box, t.Width(), t.Height())) {
       if (Empty(r)) continue;
       viewport_ = Viewport{r.left, r.top, r.right - r.left, r.bottom - r.top, viewport_.minZ, viewport_.maxZ};
       ClearNow(clear.flags, clear.color, clear.z);
@@ -772,9 +745,6 @@ class GlDevice : public DeviceBase {
     kind.fullAlpha = SourceAlphaFull(draw, tex, BoundPixelShader() != nullptr);
     kind.ok = true;
     return true;
-  }
-  static bool Meets(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
   }
   static bool SameKind(const Held& a, const Joinable& ka, const Held& b, const Joinable& kb) {
     if (!ka.ok || !kb.ok || a.clear || b.clear || ka.white != kb.white || ka.exact != kb.exact ||
@@ -915,44 +885,13 @@ class GlDevice : public DeviceBase {
     }
   }
 
-  static GLenum BlendFactor(uint32_t b) {
-    switch (static_cast<Blend>(b)) {
-      case Blend::Zero: return GL_ZERO;
-      case Blend::One: return GL_ONE;
-      case Blend::SrcColor: return GL_SRC_COLOR;
-      case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-      case Blend::SrcAlpha: return GL_SRC_ALPHA;
-      case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-      case Blend::DestAlpha: return GL_DST_ALPHA;
-      case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-      case Blend::DestColor: return GL_DST_COLOR;
-      case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    }
-    return GL_ONE;
-  }
-
   Program* ProgramFor(const std::string& key, const std::string& body, uint32_t alphaFunc, bool textured,
                       bool white, int product) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
     Program& p = programs_[key];
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(body, alphaFunc, textured, white, product));
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {0};
-      glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-      SDL_Log("gfx: shader program failed: %s", log);
-      glDeleteProgram(prog);
-      return nullptr;
-    }
+    const GLuint prog = LinkProgram(FragmentShader(body, alphaFunc, textured, white, product));
+    if (!prog) return nullptr;
     p.name = prog;
     p.matrix = glGetUniformLocation(prog, "u_matrix");
     p.halfPixel = glGetUniformLocation(prog, "u_halfPixel");
@@ -973,19 +912,6 @@ class GlDevice : public DeviceBase {
   // its pixels on the render target.
   DrawMapping Mapping(bool clipped) const {
     return {ViewMatrix() * ProjectionMatrix(), viewport_, clipped ? ViewportRect() : Rect{}};
-  }
-
-  static bool AlphaTestPasses(uint32_t a, uint32_t ref, uint32_t func) {
-    switch (static_cast<Cmp>(func)) {
-      case Cmp::Never: return false;
-      case Cmp::Less: return a < ref;
-      case Cmp::Equal: return a == ref;
-      case Cmp::LessEqual: return a <= ref;
-      case Cmp::Greater: return a > ref;
-      case Cmp::NotEqual: return a != ref;
-      case Cmp::GreaterEqual: return a >= ref;
-      default: return true;
-    }
   }
 
   // Stage 0's alpha is full for every fragment, given whether the texture's
@@ -1050,22 +976,7 @@ class GlDevice : public DeviceBase {
   // each) or opaque, and vertex alphas that are; any stage operation and
   // blending of such alphas keeps them so.
   static bool SourceAlphaBinary(const Draw& draw, GlTexture* tex, bool shaded, bool nearest) {
-    if (shaded || (tex && !tex->Opaque() && !(nearest && tex->BinaryAlpha()))) return false;
-    for (uint32_t i = 0; i < draw.vertexCount; ++i) {
-      const uint8_t a = draw.vertices[static_cast<size_t>(i) * kVertexStride + 15];
-      if (a != 0 && a != 0xFF) return false;
-    }
-    return true;
-  }
-
-  // Every vertex of the draw is opaque white.
-  static bool AllWhite(const Draw& draw) {
-    for (uint32_t i = 0; i < draw.vertexCount; ++i) {
-      uint32_t color;
-      std::memcpy(&color, draw.vertices + static_cast<size_t>(i) * kVertexStride + 12, sizeof color);
-      if (color != 0xFFFFFFFFu) return false;
-    }
-    return true;
+    return !shaded && (!tex || tex->Opaque() || (nearest && tex->BinaryAlpha())) && VertexAlphasBinary(draw);
   }
 
   StageSetup CurrentSetup(bool textured) const {

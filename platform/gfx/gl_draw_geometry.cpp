@@ -117,4 +117,24 @@ bool Pieces(const Draw& draw, const DrawMapping& mapping, int texW, int texH, st
   });
 }
 
+bool TiledBox(const std::vector<Piece>& pieces, Rect& box) {
+  if (pieces.empty()) return false;
+  box = pieces[0].pixels;
+  int64_t area = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& r = pieces[i].pixels;
+    box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+               std::max(box.bottom, r.bottom)};
+    area += int64_t{r.right - r.left} * (r.bottom - r.top);
+    for (size_t j = 0; j < i; ++j)
+      if (!Empty(Intersect(r, pieces[j].pixels))) return false;
+  }
+  return area == int64_t{box.right - box.left} * (box.bottom - box.top);
+}
+
+std::array<Rect, 4> StripsAround(const Rect& box, int width, int height) {
+  return {Rect{0, 0, width, box.top}, Rect{0, box.bottom, width, height}, Rect{0, box.top, box.left, box.bottom},
+          Rect{box.right, box.top, width, box.bottom}};
+}
+
 }  // namespace plat::gfx::gl

@@ -4,6 +4,7 @@
 // texels, and the draws whose pixels map onto texels one for one.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -79,5 +80,11 @@ struct Piece {
   bool exact;
 };
 bool Pieces(const Draw& draw, const DrawMapping& mapping, int texW, int texH, std::vector<Piece>& out);
+
+// The rectangle the pieces' pixels tile without overlapping; false when
+// there are none or they leave a gap in it.
+bool TiledBox(const std::vector<Piece>& pieces, Rect& box);
+// The parts of a width x height area outside `box` (some may be empty).
+std::array<Rect, 4> StripsAround(const Rect& box, int width, int height);
 
 }  // namespace plat::gfx::gl

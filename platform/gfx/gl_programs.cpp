@@ -110,6 +110,24 @@ GLuint Compile(GLenum kind, const std::string& source) {
   return s;
 }
 
+GLuint LinkProgram(const std::string& fragmentSource) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+  const GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (ok) return prog;
+  char log[1024] = {0};
+  glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+  SDL_Log("gfx: shader program failed: %s", log);
+  glDeleteProgram(prog);
+  return 0;
+}
+
 int ProbeProductRounding(GLuint vao, GLuint vbo) {
   int rounding = 0;
   std::vector<uint32_t> a(256 * 256), b(256 * 256);

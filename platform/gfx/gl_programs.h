@@ -29,6 +29,8 @@ std::string FragmentShader(const std::string& body, uint32_t alphaFunc, bool tex
 
 // A compiled shader; a failure is logged and the shader returned all the same.
 GLuint Compile(GLenum kind, const std::string& source);
+// The vertex shader linked with this fragment program; 0 (logged) on failure.
+GLuint LinkProgram(const std::string& fragmentSource);
 
 // Which of kProductRounding (1 or 2) gives exactly what blending one 8-bit
 // channel by another gives on this driver, found by drawing every pair both
