@@ -137,6 +137,7 @@ void TPlayScene::RouteMsg(int32_t Ident, int32_t Id, int32_t X, int32_t Y, int32
       if (Turn) actor->QueueMsg(10, X, Y, Dir & 0xFF, Extra, State, "", 0, Feature);
       return actor;
     };
+    // IsQueuedIdent names the idents handled here and below without queueing.
     switch (Ident) {
       case 30: {  // SC_ACTOR_LEAVES
         TActor* actor = FindActor(Id);
