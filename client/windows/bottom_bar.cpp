@@ -465,7 +465,7 @@ void TBottomBar::DBotMiniMapClick() {
 
 void TBottomBar::DBotGroupMouseDown(TMouseButton Button) {
   const uint32_t now = Now();
-  if (Button != plat::app::mbRight || !TickPassed(now, GroupCmdTick)) return;
+  if (Button != plat::app::mbRight || GuardHolds(now, GroupCmdTick, 5000)) return;
   AllowGroup = !AllowGroup;
   GroupCmdTick = now + 5000;
   requests_.SendAllowGroup(AllowGroup);

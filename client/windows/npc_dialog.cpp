@@ -250,6 +250,7 @@ void TNpcDialog::HideMerchantSubWindows() {
   Hide("DSellDlg");
   Hide("DMenuDlg");
   Hide("DWSellOffList");
+  if (OnHideConsignList) OnHideConsignList();
 }
 
 void TNpcDialog::HideSellWindow() {

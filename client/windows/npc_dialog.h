@@ -117,6 +117,9 @@ class TNpcDialog final : private MerchantDialogHost {
   // The goods menu's lists and modes, freed with the other sub-windows (set
   // by the goods menu while it lives).
   std::function<void()> OnFreeGoods;
+  // The consignment list's row selection back to none (set by the
+  // consignment window while it lives).
+  std::function<void()> OnHideConsignList;
 
   // Opens or refreshes the dialog.
   void ShowNpcDialog(int32_t Face, const std::string& Name, const std::string& Text);

@@ -25,3 +25,8 @@ inline bool AtLeastElapsed(uint32_t since, uint32_t ms) { return TicksElapsed(si
 constexpr bool TickPassed(uint32_t now, uint32_t until) { return static_cast<int32_t>(now - until) > 0; }
 // True once the current tick lies after `until`.
 inline bool TickPassed(uint32_t until) { return TickPassed(plat::clock::GetTickCount(), until); }
+
+// True while a guard stamped `until` (a tick set at most `span` ms ahead of
+// its own time) still holds: the current tick is not after it. Compared
+// across the wrap; a guard never set (0) or set long ago does not hold.
+constexpr bool GuardHolds(uint32_t now, uint32_t until, uint32_t span) { return until - now <= span; }

@@ -33,6 +33,7 @@ constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kBarMiniMapX = 232, kBarGuildX = 292, kBarGroupX = 322, kBarButtonsY = 628;
 constexpr int kBarRankingX = 383, kBarRankingY = 633;
 constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRankingCloseY = 159;
+constexpr int kRankingFirstListX = 514, kRankingFirstListY = 223;  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
 
@@ -134,8 +135,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
       << "the dialog closes";
 
-  // The bottom bar opens the group, guild and ranking windows; the guild and
-  // the ranking ask the gate for their pages.
+  // The bottom bar opens the group, guild and ranking windows; the guild asks
+  // the gate for its page, the ranking for the list chosen on it.
   before = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
   EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
@@ -143,7 +144,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kBarGuildX, kBarButtonsY);
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
   PressAt(client, kBarRankingX, kBarRankingY);
-  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for its list";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kRankingFirstListX, kRankingFirstListY);
+  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_social");
   for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},

@@ -18,6 +18,9 @@ namespace {
 constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kGroupGuard = 5000;
 
+// A group request was sent less than kGroupGuard ms ago and not answered.
+bool GroupGuarded() { return GuardHolds(plat::clock::GetTickCount(), GroupCmdTick, kGroupGuard); }
+
 }  // namespace
 
 TGroupWindow::TGroupWindow(TFrmDlg& Form, ISocialRequests& Requests) : form_(Form), requests_(Requests) {
@@ -75,10 +78,9 @@ void TGroupWindow::ToggleGroupWindow() { DGroupDlg->SetVisible(!DGroupDlg->Visib
 void TGroupWindow::DGrpDlgCloseClick() { DGroupDlg->SetVisible(false); }
 
 void TGroupWindow::DGrpAllowGroupClick() {
-  const uint32_t now = plat::clock::GetTickCount();
-  if (!TickPassed(now, GroupCmdTick)) return;
+  if (GroupGuarded()) return;
   AllowGroup = !AllowGroup;
-  GroupCmdTick = now + kGroupGuard;
+  GroupCmdTick = plat::clock::GetTickCount() + kGroupGuard;
   requests_.SendAllowGroup(AllowGroup);
   GroupButtonLit = !GroupButtonLit;
 }
@@ -90,7 +92,7 @@ std::string TGroupWindow::AskName(const std::string& Prompt) {
 }
 
 void TGroupWindow::DGrpCreateClick() {
-  if (!TickPassed(GroupCmdTick) || !GroupMembers.empty()) return;
+  if (GroupGuarded() || !GroupMembers.empty()) return;
   const std::string name = AskName("输入想加入编组人物名称.");
   if (name.empty()) return;
   GroupCmdTick = plat::clock::GetTickCount() + kGroupGuard;
@@ -98,7 +100,7 @@ void TGroupWindow::DGrpCreateClick() {
 }
 
 void TGroupWindow::DGrpAddMemClick() {
-  if (!TickPassed(GroupCmdTick) || GroupMembers.empty()) return;
+  if (GroupGuarded() || GroupMembers.empty()) return;
   const std::string name = AskName("输入想加入编组人物名称.");
   if (name.empty()) return;
   GroupCmdTick = plat::clock::GetTickCount() + kGroupGuard;
@@ -106,7 +108,7 @@ void TGroupWindow::DGrpAddMemClick() {
 }
 
 void TGroupWindow::DGrpDelMemClick() {
-  if (!TickPassed(GroupCmdTick) || GroupMembers.empty()) return;
+  if (GroupGuarded() || GroupMembers.empty()) return;
   const std::string name = AskName("输入想退出编组人物名称.");
   if (name.empty()) return;
   GroupCmdTick = plat::clock::GetTickCount() + kGroupGuard;

@@ -119,8 +119,9 @@ void TRankingWindow::ToggleRankingWindow() {
   DLevelOrder->SetVisible(!DLevelOrder->Visible);
   RankMode = 0;
   ShowRankingMode();
-  if (DLevelOrder->Visible) Request(0);
 }
+
+bool TRankingWindow::ListShown() const { return RankMode >= 2 && RankMode <= 4; }
 
 void TRankingWindow::ShowRankingMode() {
   for (TDButton* b : PlayerListButtons) b->SetVisible(false);
@@ -240,12 +241,13 @@ void TRankingWindow::DLevelOrderDirectPaint(TDControl* Sender, TDXTexture* Surfa
   const int32_t left = Sender->ParentToScreenX(Sender->GLeft);
   const int32_t top = Sender->ParentToScreenY(Sender->GTop);
   DrawOwnSocialPicture(Sender, Surface);
-  if (RankMode >= 2 && RankMode <= 4)
-    DrawSocialPicture(Surface, SocialLib(LibraryId::Prguse3_16), 421 + RankMode, left + 25, top + 91);
+  if (!ListShown()) return;
+  DrawSocialPicture(Surface, SocialLib(LibraryId::Prguse3_16), 421 + RankMode, left + 25, top + 91);
   DrawSocialTexts(Surface, RowTexts(left, top));
 }
 
 void TRankingWindow::DLevelOrderMouseDown(TMouseButton Button, int X, int Y) {
+  if (!ListShown()) return;
   const int32_t x = X - DLevelOrder->GLeft;
   const int32_t y = Y - DLevelOrder->GTop;
   if (x < 24 || x > 304 || y < 118 || y > 330) return;

@@ -19,8 +19,8 @@ class TRankingWindow final : public TWindowFamily {
   TRankingWindow(TFrmDlg& Form, ISocialRequests& Requests);
   ~TRankingWindow() override;
 
-  // The bottom bar's button: the window toggled, mode 0 and its buttons
-  // (the lists emptied); when now shown, the page of the current list asked for.
+  // The bottom bar's button: the window toggled, mode 0 and its buttons (the
+  // lists emptied); nothing is asked for until a list is chosen.
   void ToggleRankingWindow();
   // Shows the buttons of RankMode and empties the ten lists; sends nothing.
   void ShowRankingMode();
@@ -57,6 +57,9 @@ class TRankingWindow final : public TWindowFamily {
 
  private:
   void Request(int32_t Page);
+  // Modes 2 to 4 show a list's rows; the choice modes 0 and 1 show none, even
+  // when a page asked for earlier arrives while they are shown.
+  bool ListShown() const;
 
   TFrmDlg& form_;
   ISocialRequests& requests_;

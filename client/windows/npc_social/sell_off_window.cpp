@@ -157,9 +157,11 @@ TSellOffWindow::TSellOffWindow(TFrmDlg& Form, ITradeRequests& Requests) : form_(
   DSellOffListColse->OnClick = [this](TDControl*, int, int) { DSellOffListColseClick(); };
   std::memset(SellOffList.Bytes, 0, sizeof SellOffList.Bytes);
   TradeWindows.SellOff = this;
+  if (form_.NpcDialog) form_.NpcDialog->OnHideConsignList = [this] { ConsignListSelected = kNoConsignRow; };
 }
 
 TSellOffWindow::~TSellOffWindow() {
+  if (form_.NpcDialog) form_.NpcDialog->OnHideConsignList = nullptr;
   if (TradeWindows.SellOff == this) TradeWindows.SellOff = nullptr;
   buttons_.clear();
 }

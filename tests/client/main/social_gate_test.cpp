@@ -187,7 +187,6 @@ TEST_F(SocialGateTest, RankingsArePagedThrough) {
   TRankingWindow& r = *SocialWindows.Ranking;
   ClickBar("CharacterSranking");
   EXPECT_TRUE(r.DLevelOrder->Visible);
-  ExpectSent(CS_QUERY_RANKING, 0, 0, 0, "");
   r.DColonyHeroOrderClick(r.PlayerListButtons[0]);
   ExpectSent(CS_QUERY_RANKING, 0, 0, 1, "");
   ASSERT_TRUE(Pump([] { return IndividualRankLists[1].size() == 10; }));

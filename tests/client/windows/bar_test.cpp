@@ -243,6 +243,10 @@ TEST_F(BottomBarTest, GroupPermissionTogglesOnARightPressOncePerFiveSeconds) {
   clock_.Advance(5001);
   bar_.DBotGroupMouseDown(plat::app::mbRight);
   EXPECT_EQ(requests_.sent.back(), "group 0");
+  clock_.Set(0x80000064u);  // after 24.8 days of one run, with no guard set
+  GroupCmdTick = 0;
+  bar_.DBotGroupMouseDown(plat::app::mbRight);
+  EXPECT_EQ(requests_.sent.back(), "group 1");
 }
 
 TEST_F(BottomBarTest, LeavingButtonsHoldOffTheCombatChecks) {

@@ -62,6 +62,28 @@ TEST_F(GroupWindowTest, TwoAllowClicksWithinFiveSecondsFlipOnce) {
   EXPECT_EQ(requests.sent.back(), "allow 0");
 }
 
+TEST_F(GroupWindowTest, TheGuardHoldsFiveSecondsAtAnyTickAndAcrossTheWrap) {
+  Open();
+  struct Case {
+    uint32_t now, guard;
+    bool acts;
+  } cases[] = {
+      {0x80000064u, 0, true},                     // never set, after 24.8 days of one run
+      {0xF0000000u, 0, true},                     // never set, later still
+      {0x00001000u, 0xFFFFFF00u + 5000, false},   // set just before the wrap, 4 s ago
+      {0x00001300u, 0xFFFFFF00u + 5000, true},    // and 5 s ago
+      {100000, 100000, false},                    // the tick the guard ends at
+      {100001, 100000, true},
+  };
+  for (const Case& c : cases) {
+    clock_.Set(c.now);
+    GroupCmdTick = c.guard;
+    requests.sent.clear();
+    Click(*win().DGrpAllowGroup);
+    EXPECT_EQ(requests.sent.size(), c.acts ? 1u : 0u) << std::hex << c.now << " " << c.guard;
+  }
+}
+
 TEST_F(GroupWindowTest, MembersTheLeaderAloneThenTwoColumns) {
   GroupMembers = {"甲", "乙", "丙", "丁"};
   const auto texts = TGroupWindow::MemberTexts(100, 50);

@@ -38,7 +38,7 @@ class RankingWindowTest : public SocialTest {
   }
 };
 
-TEST_F(RankingWindowTest, TheBarButtonOpensThePlayerListsAndAsksForAPage) {
+TEST_F(RankingWindowTest, TheBarButtonOpensThePlayerListsAndAsksForNothing) {
   RankGroup = 1;
   RankSub = 3;
   FillPlayerPage(3);
@@ -48,14 +48,33 @@ TEST_F(RankingWindowTest, TheBarButtonOpensThePlayerListsAndAsksForAPage) {
   EXPECT_EQ(Shown(win().PlayerListButtons),
             (std::vector<std::string>{"DColonyHeroOrder", "DWarriorOrder", "DWizerdOrder", "DTaoistOrder"}));
   EXPECT_TRUE(IndividualRankLists[1].empty());
-  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 1 3"}));
-  form->BarWindows->ToggleRankingWindow();  // hides: mode 0 again, nothing sent
+  form->BarWindows->ToggleRankingWindow();  // hides: mode 0 again
   EXPECT_FALSE(win().DLevelOrder->Visible);
-  EXPECT_EQ(requests.sent.size(), 1u);
 
   AssassinEnabled = true;
   form->BarWindows->ToggleRankingWindow();
   EXPECT_EQ(Shown(win().PlayerListButtons).size(), 5u);
+  EXPECT_TRUE(requests.sent.empty());
+}
+
+TEST_F(RankingWindowTest, AChoiceModeShowsNoRowsEvenWhenAPageArrives) {
+  form->BarWindows->ToggleRankingWindow();
+  Click(*win().PlayerListButtons[0]);
+  form->BarWindows->ToggleRankingWindow();
+  form->BarWindows->ToggleRankingWindow();  // reopened on the list buttons
+  Paint();
+  Quads();
+  Paint();
+  const std::size_t face = Quads().size();  // the window and its buttons
+  FillPlayerPage(3);                         // the answer to the list asked before
+  Paint();
+  const auto drawn = Quads();
+  EXPECT_EQ(drawn.size(), face);
+  EXPECT_TRUE(QuadsOf(drawn, LibraryId::Prguse3_16, 423).empty());
+  RankSelected = -1;
+  Press(plat::app::mbRight, 100, 120);
+  EXPECT_EQ(RankSelected, -1);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 0 1"}));
 }
 
 TEST_F(RankingWindowTest, TabsListsAndPagesSendTheirRequests) {

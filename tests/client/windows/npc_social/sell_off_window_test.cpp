@@ -2,6 +2,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/windows/npc_dialog.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
 
 namespace {
@@ -102,6 +103,10 @@ TEST_F(SellOffWindowTest, TheBuyListOffersBuyingAndRefusingByTheSellersName) {
   EXPECT_EQ(selloff().SellOffList.StateText(), "正常");
   selloff().DSellOffItem0Click(selloff().DSellOffItem[0]);
   EXPECT_EQ(selloff().ConsignListSelected, 0);
+  form->NpcDialog->HideMerchantSubWindows();  // the list closes with its selection
+  EXPECT_FALSE(selloff().DWSellOffList->Visible);
+  EXPECT_EQ(selloff().ConsignListSelected, kNoConsignRow);
+  selloff().SellOffListReceived(ListBody("卖家", 999), false);
   selloff().DSellOffBuyClick();
   selloff().DSellOffBuyCancelClick();
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"buy 卖家", "buycancel 卖家"}));
