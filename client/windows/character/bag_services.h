@@ -57,16 +57,15 @@ class IBagServices {
   virtual void ClearHintText() = 0;
 };
 
-// What the bag asks of the windows an item may have been taken from (trade,
-// stall, consignment) when it is dropped back on the bag. Their families set
-// TBagFamily::TakeBacks; while none is set, such items are simply placed.
-// False: the window cannot take the item back now (its last request is
-// unanswered) and the item stays on the cursor.
+// What the bag tells the windows an item may have been taken from (trade,
+// stall with the slot it left, consignment) when it is dropped back on the
+// bag, before it is placed there. Their families set TBagFamily::TakeBacks;
+// while none is set, such items are simply placed.
 class IBagTakeBacks {
  public:
   virtual ~IBagTakeBacks() = default;
-  virtual bool TakeBackTradeItem(const TGameItem& Item) = 0;
-  virtual bool TakeBackTradeGold() = 0;
-  virtual bool TakeBackStallItem(const TGameItem& Item) = 0;
-  virtual bool TakeBackSellOffItem(const TGameItem& Item) = 0;
+  virtual void TakeBackTradeItem(const TGameItem& Item) = 0;
+  virtual void TakeBackTradeGold() = 0;
+  virtual void TakeBackStallItem(const TGameItem& Item, int32_t Slot) = 0;
+  virtual void TakeBackSellOffItem(const TGameItem& Item) = 0;
 };

@@ -203,12 +203,9 @@ int TBoothWindow::RunBoothPriceModal(uint16_t Flags) {
   return result;
 }
 
-bool TBoothWindow::TakeBackStallItem(const TGameItem& Item) {
-  // The last request is unanswered: its copy must stay.
-  if (!ItemIsEmpty(StallPendingItem)) return false;
-  StallPendingItem = Item;
+void TBoothWindow::TakeBackStallItem(const TGameItem& Item, int32_t Slot) {
+  takeBacks_.Sent(StallPendingItem, StallPendingSlot, Item, Slot);
   requests_.SendDelStallItem(Item);
-  return true;
 }
 
 void TBoothWindow::ReturnEverything() {
@@ -220,6 +217,7 @@ void TBoothWindow::ReturnEverything() {
   ReturnStallItems();
   if (!ItemIsEmpty(StallPendingItem) && FindBagItem(StallPendingItem) < 0) AddBagItem(StallPendingItem, false);
   EmptyItem(StallPendingItem);
+  takeBacks_.Clear();
   StallOpen = false;
   DBoothOk->Hint = kOpenHint;
   StallSelected = kNoStallSlot;
@@ -236,11 +234,13 @@ void TBoothWindow::StallAddOk(int32_t Slot, const std::string& EntryBytes) {
     DebugOut("SC_STALL_ADD_OK: slot " + std::to_string(Slot) + " outside the stall");
     if (!ItemIsEmpty(StallPendingItem)) AddBagItem(StallPendingItem, false);
     EmptyItem(StallPendingItem);
+    takeBacks_.Settled(StallPendingItem, StallPendingSlot);
     ArrangeBag();
     return;
   }
   StallItems[Slot] = StallPendingItem;
   EmptyItem(StallPendingItem);
+  takeBacks_.Settled(StallPendingItem, StallPendingSlot);
   if (!EntryBytes.empty()) {
     TStallEntry entry{};
     std::memcpy(entry.Bytes, EntryBytes.data(), std::min(EntryBytes.size(), sizeof entry.Bytes));
@@ -251,11 +251,13 @@ void TBoothWindow::StallAddOk(int32_t Slot, const std::string& EntryBytes) {
 void TBoothWindow::StallAddFail() {
   if (!ItemIsEmpty(StallPendingItem)) AddBagItem(StallPendingItem, false);
   EmptyItem(StallPendingItem);
+  takeBacks_.Settled(StallPendingItem, StallPendingSlot);
   ArrangeBag();
 }
 
 void TBoothWindow::StallDelOk(int32_t Slot) {
   EmptyItem(StallPendingItem);
+  takeBacks_.Settled(StallPendingItem, StallPendingSlot);
   if (Slot < 0 || Slot >= kSlots) {
     DebugOut("SC_STALL_DEL_OK: slot " + std::to_string(Slot) + " outside the stall");
     return;
@@ -265,18 +267,21 @@ void TBoothWindow::StallDelOk(int32_t Slot) {
 
 void TBoothWindow::StallDelFail() {
   if (ItemIsEmpty(StallPendingItem)) return;
-  // The item stays in the stall: out of the bag and back into its first free slot.
+  // The item stays in the stall: out of the bag and back into its own slot,
+  // where its price entry still is (the first free slot when that is taken).
   DeleteBagItem(ItemName(StallPendingItem), StallPendingItem.MakeIndex);
-  bool placed = false;
+  TGameItem* place = StallPendingSlot >= 0 && StallPendingSlot < kSlots && ItemIsEmpty(StallItems[StallPendingSlot])
+                         ? &StallItems[StallPendingSlot]
+                         : nullptr;
   for (TGameItem& slot : StallItems) {
-    if (ItemIsEmpty(slot)) {
-      slot = StallPendingItem;
-      placed = true;
-      break;
-    }
+    if (!place && ItemIsEmpty(slot)) place = &slot;
   }
-  if (!placed) AddBagItem(StallPendingItem, false);
+  if (place)
+    *place = StallPendingItem;
+  else
+    AddBagItem(StallPendingItem, false);
   EmptyItem(StallPendingItem);
+  takeBacks_.Settled(StallPendingItem, StallPendingSlot);
 }
 
 void TBoothWindow::StallClosed(int32_t Series) {
@@ -286,6 +291,7 @@ void TBoothWindow::StallClosed(int32_t Series) {
   ReturnStallItems();
   if (!ItemIsEmpty(StallPendingItem) && FindBagItem(StallPendingItem) < 0) AddBagItem(StallPendingItem, false);
   EmptyItem(StallPendingItem);
+  takeBacks_.Clear();
   ArrangeBag();
 }
 
@@ -391,6 +397,7 @@ void TBoothWindow::DGridBoothGridSelect(int ACol, int ARow) {
     if (RunBoothPriceModal(20) == 1) {
       const uint16_t currency = DCheckBoxBoothPrice1.Checked ? 0 : 1;
       StallPendingItem = HeldItem;
+      StallPendingSlot = -1;
       EmptyItem(HeldItem);
       const int32_t price = ParseIntDef(DBoothPriceEdit.GetText(), 1);
       requests_.SendAddStallItem(StallPendingItem, price, i, currency);

@@ -4,7 +4,8 @@
 // modal price window DBoothPrice, then named and opened) and the stall
 // viewer DWBoothS (another player's stall: select, read the price, buy).
 // The server confirms every change; the item of an unanswered request waits
-// in StallPendingItem and no second one goes out meanwhile.
+// in StallPendingItem. No second offer goes out meanwhile; a take-back goes
+// out at once and its copy waits behind the pending one.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "client/widgets/d_edit.h"
 #include "client/widgets/d_grid.h"
 #include "client/widgets/d_window.h"
+#include "client/windows/npc_social/take_back_queue.h"
 #include "client/windows/window_family.h"
 
 class TDXTexture;
@@ -54,6 +56,8 @@ class TBoothWindow final : public TWindowFamily {
   // Stall state (the items are StallItems, the entries StallEntries and
   // ViewStallEntries).
   TGameItem StallPendingItem{};
+  // The slot a pending take-back came from (-1 for an offer).
+  int32_t StallPendingSlot = -1;
   uint8_t StallSelected = kNoStallSlot;
   bool StallOpen = false;
   uint8_t ViewStallSelected = kNoStallSlot;
@@ -63,9 +67,8 @@ class TBoothWindow final : public TWindowFamily {
   void OpenBoothWindow(bool YuanbaoShown, bool RmbShown);
   // Runs the price window modally: 1 OK, 2 NO (also when the program ends inside it).
   int RunBoothPriceModal(uint16_t Flags);
-  // The bag's call when an item held from the own stall is dropped on it;
-  // false while the last request is unanswered.
-  bool TakeBackStallItem(const TGameItem& Item);
+  // The bag's call when an item held from own stall slot Slot is dropped on it.
+  void TakeBackStallItem(const TGameItem& Item, int32_t Slot);
   // Leaving the game: the stall's items and the pending item back to the bag.
   void ReturnEverything();
   // Clicking an actor with a stall: the viewed entries cleared.
@@ -113,6 +116,7 @@ class TBoothWindow final : public TWindowFamily {
   TFrmDlg& form_;
   ITradeRequests& requests_;
   std::vector<std::unique_ptr<TDButton>> buttons_;
+  TTakeBackQueue takeBacks_;
   int32_t glowFrame_ = 0;
   uint32_t glowTick_ = 0;
 };

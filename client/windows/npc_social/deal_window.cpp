@@ -134,21 +134,17 @@ void TDealWindow::HideTradeWindows() {
   ArrangeAll();
 }
 
-bool TDealWindow::TakeBackTradeItem(const TGameItem& Item) {
-  if (DealLocked) return true;
-  // The last request is unanswered: its copy must stay.
-  if (!ItemIsEmpty(DealPendingItem)) return false;
-  DealPendingItem = Item;
+void TDealWindow::TakeBackTradeItem(const TGameItem& Item) {
+  if (DealLocked) return;
+  takeBacks_.Sent(DealPendingItem, Item);
   requests_.SendDelDealItem(Item);
   DealGuardUntil = Now() + kDealGuardMs;
-  return true;
 }
 
-bool TDealWindow::TakeBackTradeGold() {
-  if (DealLocked || DealGold <= 0) return true;
+void TDealWindow::TakeBackTradeGold() {
+  if (DealLocked || DealGold <= 0) return;
   DealGuardUntil = Now() + kDealGuardMs;
   requests_.SendDealGold(0);
-  return true;
 }
 
 void TDealWindow::ReturnEverything() {
@@ -170,6 +166,7 @@ void TDealWindow::DealAddOk() {
   if (ItemIsEmpty(DealPendingItem)) return;
   AddDealItem(DealPendingItem);
   EmptyItem(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem);
 }
 
 void TDealWindow::DealAddFail() {
@@ -177,12 +174,14 @@ void TDealWindow::DealAddFail() {
   if (ItemIsEmpty(DealPendingItem)) return;
   AddBagItem(DealPendingItem, false);
   EmptyItem(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem);
   ArrangeAll();
 }
 
 void TDealWindow::DealDelOk() {
   Unlock();
   EmptyItem(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem);
 }
 
 void TDealWindow::DealDelFail() {
@@ -191,6 +190,7 @@ void TDealWindow::DealDelFail() {
   DeleteBagItem(ItemName(DealPendingItem), DealPendingItem.MakeIndex);
   AddDealItem(DealPendingItem);
   EmptyItem(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem);
 }
 
 void TDealWindow::DealGoldAnswer(int32_t Offered, int32_t Gold) {
@@ -205,6 +205,7 @@ void TDealWindow::DealCancelled() {
     AddBagItem(DealPendingItem, false);
     EmptyItem(DealPendingItem);
   }
+  takeBacks_.Clear();
   if (DealGold > 0) {
     if (PlayerActor) PlayerActor->Gold += DealGold;
     DealGold = 0;
@@ -216,6 +217,7 @@ void TDealWindow::DealDone() {
   // The offer now belongs to the partner; what the server gives comes as bag messages.
   for (TGameItem& i : DealItems) ZeroItem(i);
   EmptyItem(DealPendingItem);
+  takeBacks_.Clear();
   DealGold = 0;
   HideTradeWindows();
 }

@@ -4,7 +4,8 @@
 // shown, and gold) and DDealDlg with the player's own offer (10 items and
 // gold), its OK button that locks the own side and its close button that
 // cancels. Every change of the own offer is a request; until its answer the
-// item waits in DealPendingItem and DealGuardUntil refuses further clicks.
+// item waits in DealPendingItem and DealGuardUntil refuses further clicks (a
+// take-back sent meanwhile waits behind it).
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_grid.h"
 #include "client/widgets/d_window.h"
+#include "client/windows/npc_social/take_back_queue.h"
 #include "client/windows/window_family.h"
 
 class TDXTexture;
@@ -49,10 +51,9 @@ class TDealWindow final : public TWindowFamily {
   void ShowTradeWindows();
   void HideTradeWindows();
   // The bag's calls when an item or the gold held from the own offer is
-  // dropped on it; false when the offer cannot take it back now (the item
-  // stays on the cursor).
-  bool TakeBackTradeItem(const TGameItem& Item);
-  bool TakeBackTradeGold();
+  // dropped on it (nothing is asked once the own side is locked).
+  void TakeBackTradeItem(const TGameItem& Item);
+  void TakeBackTradeGold();
   // The trade ends without the server (leaving the game): the offer, the
   // pending item and the offered gold go back to the player.
   void ReturnEverything();
@@ -92,4 +93,5 @@ class TDealWindow final : public TWindowFamily {
   TFrmDlg& form_;
   ITradeRequests& requests_;
   std::vector<std::unique_ptr<TDButton>> buttons_;
+  TTakeBackQueue takeBacks_;
 };

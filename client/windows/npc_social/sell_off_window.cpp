@@ -223,11 +223,9 @@ void TSellOffWindow::ShowSellOffListDlg(bool Own) {
   DSellOffBuy->SetVisible(!Own);
 }
 
-bool TSellOffWindow::TakeBackSellOffItem(const TGameItem& Item) {
-  if (!ItemIsEmpty(SellOffPendingItem)) return false;
-  SellOffPendingItem = Item;
+void TSellOffWindow::TakeBackSellOffItem(const TGameItem& Item) {
+  takeBacks_.Sent(SellOffPendingItem, Item);
   requests_.SendDelSellOffItem(Item);
-  return true;
 }
 
 void TSellOffWindow::ReturnEverything() {
@@ -251,27 +249,34 @@ void TSellOffWindow::SellOffAddOk() {
   if (ItemIsEmpty(SellOffPendingItem)) return;
   AddSellOffItem(SellOffPendingItem);
   EmptyItem(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem);
 }
 
 void TSellOffWindow::SellOffAddFail() {
   if (!ItemIsEmpty(SellOffPendingItem)) AddBagItem(SellOffPendingItem, false);
   EmptyItem(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem);
   ArrangeBag();
 }
 
-void TSellOffWindow::SellOffDelOk() { EmptyItem(SellOffPendingItem); }
+void TSellOffWindow::SellOffDelOk() {
+  EmptyItem(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem);
+}
 
 void TSellOffWindow::SellOffDelFail() {
   if (ItemIsEmpty(SellOffPendingItem)) return;
   DeleteBagItem(ItemName(SellOffPendingItem), SellOffPendingItem.MakeIndex);
   AddSellOffItem(SellOffPendingItem);
   EmptyItem(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem);
 }
 
 void TSellOffWindow::SellOffCancelled() {
   ReturnSellOffItems();
   if (!ItemIsEmpty(SellOffPendingItem) && FindBagItem(SellOffPendingItem) < 0) AddBagItem(SellOffPendingItem, false);
   EmptyItem(SellOffPendingItem);
+  takeBacks_.Clear();
   ArrangeBag();
 }
 

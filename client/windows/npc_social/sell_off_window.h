@@ -4,7 +4,8 @@
 // the bag, a diamond amount in the tenth cell, the buyer's name and the
 // yuanbao price) and the list window DWSellOffList where the buyer, or the
 // seller checking his offer, sees one deal and buys or refuses it. The item
-// of an unanswered add or withdraw waits in SellOffPendingItem.
+// of an unanswered add or withdraw waits in SellOffPendingItem (a take-back
+// sent meanwhile waits behind it).
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_grid.h"
 #include "client/widgets/d_window.h"
+#include "client/windows/npc_social/take_back_queue.h"
 #include "client/windows/window_family.h"
 
 class TDXTexture;
@@ -72,9 +74,8 @@ class TSellOffWindow final : public TWindowFamily {
   void ShowConsignSellWindow();
   // Own = the seller's own list (its Cancel shown), else the buy list.
   void ShowSellOffListDlg(bool Own);
-  // The bag's call when an item held from the grid is dropped on it; false
-  // while the last request is unanswered.
-  bool TakeBackSellOffItem(const TGameItem& Item);
+  // The bag's call when an item held from the grid is dropped on it.
+  void TakeBackSellOffItem(const TGameItem& Item);
   // Leaving the game: the grid's items and the pending item back to the bag.
   void ReturnEverything();
 
@@ -123,4 +124,5 @@ class TSellOffWindow final : public TWindowFamily {
   TFrmDlg& form_;
   ITradeRequests& requests_;
   std::vector<std::unique_ptr<TDButton>> buttons_;
+  TTakeBackQueue takeBacks_;
 };

@@ -23,15 +23,17 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 TTradeWindows TradeWindows;
 TTradeTakeBacks TradeTakeBacks;
 
-bool TTradeTakeBacks::TakeBackTradeItem(const TGameItem& Item) {
-  return !TradeWindows.Deal || TradeWindows.Deal->TakeBackTradeItem(Item);
+void TTradeTakeBacks::TakeBackTradeItem(const TGameItem& Item) {
+  if (TradeWindows.Deal) TradeWindows.Deal->TakeBackTradeItem(Item);
 }
-bool TTradeTakeBacks::TakeBackTradeGold() { return !TradeWindows.Deal || TradeWindows.Deal->TakeBackTradeGold(); }
-bool TTradeTakeBacks::TakeBackStallItem(const TGameItem& Item) {
-  return !TradeWindows.Booth || TradeWindows.Booth->TakeBackStallItem(Item);
+void TTradeTakeBacks::TakeBackTradeGold() {
+  if (TradeWindows.Deal) TradeWindows.Deal->TakeBackTradeGold();
 }
-bool TTradeTakeBacks::TakeBackSellOffItem(const TGameItem& Item) {
-  return !TradeWindows.SellOff || TradeWindows.SellOff->TakeBackSellOffItem(Item);
+void TTradeTakeBacks::TakeBackStallItem(const TGameItem& Item, int32_t Slot) {
+  if (TradeWindows.Booth) TradeWindows.Booth->TakeBackStallItem(Item, Slot);
+}
+void TTradeTakeBacks::TakeBackSellOffItem(const TGameItem& Item) {
+  if (TradeWindows.SellOff) TradeWindows.SellOff->TakeBackSellOffItem(Item);
 }
 
 void AddTradeWindows(TFrmDlg& Form, ITradeRequests& Requests) {

@@ -105,17 +105,48 @@ TEST_F(BoothWindowTest, SlotNumbersOutsideTheStallAreRefusedAndTheItemComesBack)
   EXPECT_TRUE(ItemIsEmpty(StallItems[4]));
 }
 
-TEST_F(BoothWindowTest, AWithdrawTheServerRefusesPutsTheItemBackIntoTheStall) {
+TEST_F(BoothWindowTest, AWithdrawTheServerRefusesGoesBackIntoItsOwnSlotBesideItsPrice) {
   StallItems[2] = MakeItem("木剑", 5, 11);
+  std::memcpy(StallEntries[2].Bytes, Entry(0, 300).data(), sizeof StallEntries[2].Bytes);
   booth().DGridBooth.SelCol = 2;
   booth().DGridBooth.SelRow = 0;
   booth().DGridBoothDblClick();
   EXPECT_EQ(HeldItemSource, -72);
   Click(10);
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"stalldel 11 木剑"}));
+  EXPECT_GE(FindBagItem(MakeItem("木剑", 5, 11)), 0);
   booth().StallDelFail();
   EXPECT_EQ(FindBagItem(MakeItem("木剑", 5, 11)), -1);
+  EXPECT_TRUE(ItemIsEmpty(StallItems[0]));
+  EXPECT_EQ(ItemName(StallItems[2]), "木剑");
+  booth().DGridBoothGridMouseMove();  // the selected slot's hint tells its own price
+  ASSERT_EQ(overlay.hints.size(), 1u);
+  EXPECT_NE(overlay.hints[0].text.find("~售价:300" + YuanbaoName), std::string::npos);
+}
+
+TEST_F(BoothWindowTest, TakeBacksWhileAnOfferIsUnansweredGoOutAndSettleInTurn) {
+  booth().OpenBoothWindow(true, false);
+  StallItems[3] = MakeItem("戒指", 5, 12);
+  StallItems[4] = MakeItem("盾", 5, 13);
+  prices = {"5"};
+  Answer({});
+  Offer("木剑", 11, 0);  // unanswered
+  for (int n : {3, 4}) {
+    booth().DGridBooth.SelCol = n;
+    booth().DGridBooth.SelRow = 0;
+    booth().DGridBoothDblClick();
+    Click(10 + n);  // dropped on the bag: placed, and the server is asked
+    EXPECT_FALSE(HoldingItem);
+  }
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"stalladd 11 木剑 5 0 0", "stalldel 12 戒指", "stalldel 13 盾"}));
+  booth().StallAddOk(0, Entry(0, 5));
   EXPECT_EQ(ItemName(StallItems[0]), "木剑");
+  booth().StallDelOk(3);
+  booth().StallDelFail();  // the shield's withdrawal refused: back into its slot
+  EXPECT_EQ(FindBagItem(MakeItem("盾", 5, 13)), -1);
+  EXPECT_EQ(ItemName(StallItems[4]), "盾");
+  EXPECT_GE(FindBagItem(MakeItem("戒指", 5, 12)), 0);
+  EXPECT_TRUE(ItemIsEmpty(booth().StallPendingItem));
 }
 
 TEST_F(BoothWindowTest, TheStallTitleMustBeGivenAndShorterThan30Bytes) {

@@ -56,15 +56,25 @@ TEST_F(DealWindowTest, ACopyWaitingForTheServerIsNeverOverwrittenEvenAfterTheGua
   EXPECT_EQ(ItemName(HeldItem), "戒指");
   EXPECT_EQ(ItemName(deal().DealPendingItem), "木剑");
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"dealadd 11 木剑"}));
-  // Taking an offered item back is refused too: it stays on the cursor.
+  // An offered item taken back meanwhile goes into the bag and is asked for;
+  // its copy waits behind the sword's and each answer settles its own.
   ReturnHeldItem();
   DealItems[2] = MakeItem("盾", 5, 13);
+  Tick(kDealGuardMs + 1);
   Grid(2);
   ASSERT_EQ(HeldItemSource, -22);
   Click(20);
-  EXPECT_TRUE(HoldingItem);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_GE(FindBagItem(MakeItem("盾", 5, 13)), 0);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"dealadd 11 木剑", "dealdel 13 盾"}));
+  EXPECT_EQ(ItemName(deal().DealPendingItem), "木剑");
+  deal().DealAddOk();
+  EXPECT_EQ(ItemName(DealItems[0]), "木剑");
+  EXPECT_EQ(ItemName(deal().DealPendingItem), "盾");
+  deal().DealDelFail();
   EXPECT_EQ(FindBagItem(MakeItem("盾", 5, 13)), -1);
-  EXPECT_EQ(requests.sent.size(), 1u);
+  EXPECT_EQ(ItemName(DealItems[1]), "盾");
+  EXPECT_TRUE(ItemIsEmpty(deal().DealPendingItem));
 }
 
 TEST_F(DealWindowTest, WithdrawnItemsGoBackToTheOfferWhenTheServerRefuses) {

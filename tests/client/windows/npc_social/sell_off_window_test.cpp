@@ -65,6 +65,25 @@ TEST_F(SellOffWindowTest, BagItemsGoOnTheGridThroughTheServerOneAtATime) {
   EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
 }
 
+TEST_F(SellOffWindowTest, ATakeBackWhileAnAddIsUnansweredGoesOutAndWaitsItsTurn) {
+  selloff().SellOffDialog(55);
+  SellOffItems[0] = MakeItem("戒指", 5, 12);
+  Put(6, "木剑", 11);
+  Click(6);
+  Grid(1);
+  Grid(0);
+  Click(20);  // the ring back on the bag while the sword is unanswered
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_GE(FindBagItem(MakeItem("戒指", 5, 12)), 0);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"selloffadd 11 木剑", "selloffdel 12 戒指"}));
+  selloff().SellOffAddOk();
+  EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
+  EXPECT_EQ(ItemName(selloff().SellOffPendingItem), "戒指");
+  selloff().SellOffDelOk();
+  EXPECT_TRUE(ItemIsEmpty(selloff().SellOffPendingItem));
+  EXPECT_GE(FindBagItem(MakeItem("戒指", 5, 12)), 0);
+}
+
 TEST_F(SellOffWindowTest, OkSendsTheDealAndPutsAHeldGridItemBack) {
   selloff().ShowConsignSellWindow();
   SellOffItems[0] = MakeItem("木剑", 5, 11);
