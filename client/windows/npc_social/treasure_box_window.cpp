@@ -185,7 +185,9 @@ TTreasureBoxWindow::~TTreasureBoxWindow() {
 // --- Layout -------------------------------------------------------------------
 
 void TTreasureBoxWindow::ShowBoxsBelt(int32_t Kind) {
-  const int32_t type = std::clamp(Kind, 0, 3);
+  // Other kinds have no places: the belts keep theirs.
+  if (Kind < 0 || Kind > 3) return;
+  const int32_t type = Kind;
   const bool cards = type >= 2;
   for (std::size_t i = 0; i < kBoxPlaces; ++i) {
     TDButton& b = *Belts[i];
@@ -223,8 +225,9 @@ void TTreasureBoxWindow::ShowBoxsGird(bool Show) {
   for (std::size_t i = 0; i <= 8; ++i) Belts[i]->SetVisible(Show && !(i == 8 && BoxType == 2));
   for (std::size_t i = 9; i <= 11; ++i) Belts[i]->SetVisible(Show && (BoxType == 1 || BoxType == 3));
   for (std::size_t i = 12; i < kBoxPlaces; ++i) Belts[i]->SetVisible(Show && BoxType == 3);
-  DBoxsClose->SetVisible(Show && BoxType >= 2);
-  DBoxsTautolog->SetVisible(Show && BoxType >= 2);
+  const bool cards = BoxType == 2 || BoxType == 3;
+  DBoxsClose->SetVisible(Show && cards);
+  DBoxsTautolog->SetVisible(Show && cards);
 }
 
 void TTreasureBoxWindow::BoxsRandomImg() {
@@ -239,7 +242,7 @@ void TTreasureBoxWindow::BoxsRandomImg() {
 }
 
 void TTreasureBoxWindow::TakeWindowPicture(int32_t Type) {
-  const TPicture& p = kTypePictures[std::clamp(Type, 0, 3)];
+  const TPicture& p = kTypePictures[Type >= 1 && Type <= 3 ? Type : 0];
   DBoxs->SetImage(Lib(p.Lib), p.Index);
   if (TDXTexture* t = BarPicture(Lib(p.Lib), p.Index)) {
     DBoxs->GWidth = t->Width;
@@ -281,10 +284,6 @@ void TTreasureBoxWindow::ShowClosedBox(const TGameItem& Box) {
 
 void TTreasureBoxWindow::ClientGetBoxItems(std::string_view Body, int32_t Recog) {
   BoxType = static_cast<uint8_t>(Recog & 0xFF);
-  if (BoxType > 3) {
-    DebugOut("ClientGetBoxItems: box type " + std::to_string(BoxType));
-    BoxType = 0;
-  }
   BoxLaps = 0;
   BoxPos = 8;
   BoxSpinStarted = false;
@@ -404,7 +403,7 @@ void TTreasureBoxWindow::DBoxsTautologyClick() {
     BoxResultReady = false;
     return;
   }
-  if (!MoreThanElapsed(Now(), UiClickTick, 1000) || BoxRunning || !HasEntries()) return;
+  if (BoxType > 2 || !MoreThanElapsed(Now(), UiClickTick, 1000) || BoxRunning || !HasEntries()) return;
   BoxsRandomImg();
   if (BoxSpinCount >= SpinLimit()) {
     services_.RunMessageBox("宝箱已经损坏，无法再次启动转盘！", 4);
@@ -467,7 +466,7 @@ void TTreasureBoxWindow::DBoxsCloseClick() {
 
 void TTreasureBoxWindow::DBoxsBelt1DblClick(TDControl* Sender) {
   const int32_t i = Sender->Tag;
-  if (i < 0 || i > 8 || ItemIsEmpty(BoxItems[i]) || BoxType == 3 || !HasEntries()) return;
+  if (i < 0 || i > 8 || ItemIsEmpty(BoxItems[i]) || BoxType > 2 || !HasEntries()) return;
   if (BoxRunning && BoxPhase != 2) return;
   if (BoxType == 2) {
     if (BoxItems[i].MakeIndex == 0 || !BoxResultReady) return;
@@ -649,7 +648,7 @@ void TTreasureBoxWindow::DrawCentred(TDXTexture* Surface, THGImages* Library, in
 void TTreasureBoxWindow::DrawPrize(TDXTexture* Surface, const TDControl& Belt, const TGameItem& Prize, bool Half) {
   uint16_t look = Prize.Def.Look;
   NamedLook(Prize.Def.Name.Str(), look);
-  TDXTexture* p = AsDXTexture(GetItemImage(look));
+  TDXTexture* p = ItemIsEmpty(Prize) ? nullptr : AsDXTexture(GetItemImage(look));
   if (!p) return;
   const int32_t x = LeftOf(Belt) + (Belt.GWidth - p->Width) / 2, y = TopOf(Belt) + (Belt.GHeight - p->Height) / 2;
   if (Half)
@@ -697,17 +696,20 @@ void TTreasureBoxWindow::DBoxsDirectPaint(TDControl* Sender, TDXTexture* Surface
 }
 
 void TTreasureBoxWindow::DBoxsBelt5DirectPaint(TDControl* Sender, TDXTexture* Surface) {
-  const bool ring = BoxType <= 1;
-  if (ring)
+  // Kinds above 3 have no clock of their own and are drawn as a ring.
+  const bool cards = BoxType == 2 || BoxType == 3, ring = !cards;
+  if (BoxType <= 1)
     BoxsRunning();
-  else
+  else if (cards)
     BoxsRuning(Surface);
-  if (!ring && BoxPhase == 1) return;
+  if (cards && BoxPhase == 1) return;
   const int32_t i = Sender->Tag;
   const TGameItem& prize = BoxItems[i];
   DrawOwnSocialPicture(Sender, Surface);
   if (ring && i == 8) DrawBarPicture(Surface, Lib(L::Prguse3_16), 513, LeftOf(*Sender) - 5, TopOf(*Sender) - 5, true);
-  if (ItemIsEmpty(prize)) return;
+  // A ring place without a prize shows its belt only; a card place without
+  // one still turns face down with the others (type 2 marks it taken).
+  if (ring && ItemIsEmpty(prize)) return;
   if (BoxNewLight) {
     ItemLighLTimeImg(8);
     DrawCentred(Surface, Lib(L::Prguse2_16), 250 + ItemLightFrame2, *Sender, true);

@@ -249,6 +249,34 @@ TEST_F(TreasureBoxTest, TheCardGameShufflesThenTakesThePickedCard) {
   EXPECT_FALSE(box().BoxRunning);
 }
 
+TEST_F(TreasureBoxTest, CardPlacesWithoutAPrizeShowTheTakenMarkOrTheCardBack) {
+  Open(2, 5);  // three of the eight cards have no prize: marked like taken ones
+  Quads();
+  Paint();
+  EXPECT_EQ(QuadsOf(Quads(), LibraryId::Prguse_16, 876).size(), 3u);
+
+  Open(3, 12);  // the refresh sweep turns all twenty places face down
+  box().DBoxsTautologClick();
+  for (int i = 0; i < 60 && box().BoxLaps == 0; ++i) Step(101);
+  ASSERT_EQ(box().BoxLaps, 1);
+  Quads();
+  Paint();
+  EXPECT_EQ(QuadsOf(Quads(), LibraryId::Prguse_16, 872).size(), 20u);
+}
+
+TEST_F(TreasureBoxTest, AKindAboveThreeIsKeptAndOffersNoGame) {
+  Open(5, 9);
+  EXPECT_EQ(box().BoxType, 5);
+  EXPECT_EQ(box().DBoxs->ImageIndex, 510);
+  EXPECT_FALSE(box().DBoxsClose->Visible);
+  EXPECT_FALSE(box().DBoxsTautolog->Visible);
+  clock_.Advance(2000);
+  box().DBoxsTautologyClick();
+  box().BoxResult(101, 0, 0);
+  box().DBoxsBelt1DblClick(box().Belts[8]);
+  EXPECT_TRUE(services.sent.empty());
+}
+
 TEST_F(TreasureBoxTest, TheGridTakesEverythingAtOnceAndIgnoresDoubleClicks) {
   Open(3, 20);
   EXPECT_TRUE(box().Belts[19]->Visible);
