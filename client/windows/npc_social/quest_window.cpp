@@ -25,14 +25,19 @@ constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kYello
 constexpr uint32_t kPressed = 0x71C4F8, kOver = 0xCCE9FC, kIdle = 0x9CD7FD;
 constexpr int32_t kGuideRequest = 88;
 
-// Scroll geometry of the panes: thumb range and the count the thumb helpers get.
+// Scroll geometry of the panes: thumb range and the rows of a view (the
+// quest panes scroll down to their last line, the guide's to a full view).
 struct TPaneScroll {
-  int32_t Low, High;
+  int32_t Low, High, Rows;
 };
-constexpr TPaneScroll kScroll[3] = {{79, 145}, {226, 307}, {69, 321}};
+constexpr TPaneScroll kScroll[4] = {{79, 145, 1}, {226, 307, 1}, {69, 321, 6}, {105, 321, 16}};
 
-int32_t ThumbCount(const TQuestPane& P, int32_t Pane) { return Pane == 2 ? P.Lines - 5 : P.Lines; }
-int32_t MaxTop(const TQuestPane& P, int32_t Pane) { return Pane == 2 ? P.Lines - 6 : P.Lines - 1; }
+// The count the thumb helpers get, and the last first line.
+int32_t ThumbCount(const TQuestPane& P, int32_t Pane) { return P.Lines - kScroll[Pane].Rows + 1; }
+int32_t MaxTop(const TQuestPane& P, int32_t Pane) { return P.Lines - kScroll[Pane].Rows; }
+
+// The guide's right pane: where its lines start and how many show.
+constexpr int32_t kGuideDetailX = 125, kGuideDetailY = 92, kGuideDetailRows = 16;
 
 // The value after the first "=" of a command; 0 when there is none or it is not a number.
 int32_t CommandColor(const std::string& Command) {
@@ -198,9 +203,8 @@ TQuestWindow::TQuestWindow(TFrmDlg& Form, INpcGameServices& Services) : form_(Fo
     TDButton& b = add(*r.Parent, r.Name, r.Caption, LibraryId::Prguse2_16, r.Index, r.X, r.Y);
     select1(b);
     const int32_t pane = r.Pane, step = r.Step;
-    // The right pane of the guide has no text that any message fills.
-    if (pane < 3) b.OnClick = [this, pane, step](TDControl*, int, int) { ArrowClick(pane, step); };
-    if (pane == 0 || pane == 2)
+    b.OnClick = [this, pane, step](TDControl*, int, int) { ArrowClick(pane, step); };
+    if (pane == 0 || pane >= 2)
       b.OnMouseUp = [this, pane](TDControl*, TMouseButton, TShiftState, int, int) { List[pane].ClearLinks(); };
     if (pane == 1) b.OnMouseMove = [this](TDControl*, TShiftState, int, int) { List[1].ClearLinks(); };
     Arrows[i] = &b;
@@ -220,11 +224,9 @@ TQuestWindow::TQuestWindow(TFrmDlg& Form, INpcGameServices& Services) : form_(Fo
     TDButton& b = AddSocialButton(buttons_, *r.Parent, r.Name, "", LibraryId::Prguse2_16, 581, r.X, r.Y);
     b.OnDirectPaint = picture;
     const int32_t pane = r.Pane;
-    if (pane < 3) {
-      b.OnMouseDown = [this, pane](TDControl*, TMouseButton B, TShiftState, int, int Y) { ThumbMouseDown(pane, B, Y); };
-      b.OnMouseMove = [this, pane](TDControl*, TShiftState, int, int Y) { ThumbMouseMove(pane, Y); };
-      b.OnMouseUp = [this](TDControl*, TMouseButton, TShiftState, int, int) { ThumbMouseUp(); };
-    }
+    b.OnMouseDown = [this, pane](TDControl*, TMouseButton B, TShiftState, int, int Y) { ThumbMouseDown(pane, B, Y); };
+    b.OnMouseMove = [this, pane](TDControl*, TShiftState, int, int Y) { ThumbMouseMove(pane, Y); };
+    b.OnMouseUp = [this](TDControl*, TMouseButton, TShiftState, int, int) { ThumbMouseUp(); };
     *thumbSlots[i] = &b;
   }
   const char* classNames[] = {"DTaskframe1", "DTaskframe2", "DTaskframe3"};
@@ -286,6 +288,19 @@ void TQuestWindow::LoadQuestList() {
 void TQuestWindow::LoadQuestDetail() {
   List[1].ClearLinks();
   List[1].Lines = static_cast<int32_t>(QuestMarkupLines(List[1].Text).size());
+  if (!guideAsked_) return;
+  TQuestPane& right = List[3];
+  right.Text = List[1].Text;
+  right.Lines = List[1].Lines;
+  right.Top = 0;
+  right.ClearLinks();
+  DTaskshowPull->GTop = kScroll[3].Low;
+}
+
+void TQuestWindow::AskDetail(const std::string& Command, int32_t Flag, bool Guide) {
+  if (Command.empty()) return;
+  guideAsked_ = Guide;
+  services_.SendQuestCommand(Command, Flag);
 }
 
 void TQuestWindow::LoadGuideText() {
@@ -298,7 +313,7 @@ void TQuestWindow::QuestFlagOff() { QuestTab = 0; }
 void TQuestWindow::QuestOpen(int32_t Recog, const std::string& Name) {
   QuestTab = static_cast<uint8_t>(Recog & 0xFF);
   services_.SendQueryQuestPage(QuestTab);
-  services_.SendQuestCommand(Name, 1);
+  AskDetail(Name, 1, false);
   List[0].Down = Name;
   DBrwuajT2->GTop = 226;
   List[1].Top = 0;
@@ -314,7 +329,7 @@ void TQuestWindow::QuestRequest(int32_t Recog, const std::string& Name) {
   GuideClass = static_cast<uint8_t>(Recog & 0xFF);
   services_.SendQueryQuestPage(kGuideRequest);
   GuideSelected = Name;
-  services_.SendQuestCommand(Name + std::to_string(GuideClass), 1);
+  AskDetail(Name + std::to_string(GuideClass), 1, true);
   DTaskshowPull->GTop = 105;
   QuestRequestPending = true;  // the guide button blinks
 }
@@ -341,17 +356,19 @@ void TQuestWindow::DBrwuDlgFrdClick(TDControl* Sender) {
 }
 
 void TQuestWindow::SendGuideDetail(const std::string& Command) {
-  services_.SendQuestCommand(Command.empty() ? Command : Command + std::to_string(GuideClass), 0);
+  if (!Command.empty()) AskDetail(Command + std::to_string(GuideClass), 0, true);
 }
 
 void TQuestWindow::DTaskframe1Click(TDControl* Sender) {
   GuideClass = static_cast<uint8_t>(Sender->Tag);
   SendGuideDetail(GuideSelected);
-  DTaskshowPull->GTop = 105;  // the right pane back at its top
+  List[3].Top = 0;  // the right pane back at its top
+  List[3].ClearLinks();
+  DTaskshowPull->GTop = kScroll[3].Low;
 }
 
 TDButton* TQuestWindow::PaneThumb(int32_t Pane) const {
-  return Pane == 0 ? DBrwuajT1 : Pane == 1 ? DBrwuajT2 : DTaskframePull;
+  return Pane == 0 ? DBrwuajT1 : Pane == 1 ? DBrwuajT2 : Pane == 2 ? DTaskframePull : DTaskshowPull;
 }
 
 void TQuestWindow::ArrowClick(int32_t Pane, int32_t Step) {
@@ -372,7 +389,7 @@ void TQuestWindow::ThumbMouseDown(int32_t Pane, TMouseButton Button, int Y) {
 
 void TQuestWindow::ThumbMouseMove(int32_t Pane, int Y) {
   TQuestPane& p = List[Pane];
-  if (!ThumbDragging || p.Lines <= (Pane == 2 ? 6 : 1)) return;
+  if (!ThumbDragging || p.Lines <= kScroll[Pane].Rows) return;
   const TPaneScroll& s = kScroll[Pane];
   TDButton* thumb = PaneThumb(Pane);
   thumb->GTop = DragThumbPos(Y, s.Low, s.High);
@@ -429,28 +446,42 @@ void TQuestWindow::DBrwuwjClick(int X, int Y) {
     const std::string command = p->Command;
     List[1].Top = 0;
     DBrwuajT2->GTop = 226;
-    services_.SendQuestCommand(command, 0);
+    AskDetail(command, 0, false);
   } else if (const TClickPoint* d = HitLink(List[1].Links, x, y)) {
-    services_.SendQuestCommand(std::string(d->Command), 0);
+    AskDetail(std::string(d->Command), 0, false);
   }
 }
 
 void TQuestWindow::DTaskWJMouseMove(int X, int Y) {
-  const TClickPoint* p = HitGuide(List[2].Links, X - DTaskWJ->GLeft, Y - DTaskWJ->GTop);
+  const int x = X - DTaskWJ->GLeft, y = Y - DTaskWJ->GTop;
+  const TClickPoint* p = HitGuide(List[2].Links, x, y);
   List[2].Hover = p ? p->Command : std::string();
+  const TClickPoint* d = HitLink(List[3].Links, x, y);
+  List[3].Hover = d ? d->Command : std::string();
 }
 
 void TQuestWindow::DTaskWJMouseDown(int X, int Y) {
-  if (const TClickPoint* p = HitGuide(List[2].Links, X - DTaskWJ->GLeft, Y - DTaskWJ->GTop)) List[2].Down = p->Command;
+  const int x = X - DTaskWJ->GLeft, y = Y - DTaskWJ->GTop;
+  if (const TClickPoint* p = HitGuide(List[2].Links, x, y)) {
+    List[2].Down = p->Command;
+  } else if (const TClickPoint* d = HitLink(List[3].Links, x, y)) {
+    List[3].Down = d->Command;
+  }
 }
 
-void TQuestWindow::DTaskWJMouseUp() { List[2].Down.clear(); }
+void TQuestWindow::DTaskWJMouseUp() {
+  List[2].Down.clear();
+  List[3].Down.clear();
+}
 
 void TQuestWindow::DTaskWJClick(int X, int Y) {
   services_.ClearHintText();
-  if (const TClickPoint* p = HitGuide(List[2].Links, X - DTaskWJ->GLeft, Y - DTaskWJ->GTop)) {
+  const int x = X - DTaskWJ->GLeft, y = Y - DTaskWJ->GTop;
+  if (const TClickPoint* p = HitGuide(List[2].Links, x, y)) {
     GuideSelected = p->Command;
     SendGuideDetail(GuideSelected);
+  } else if (const TClickPoint* d = HitLink(List[3].Links, x, y)) {
+    AskDetail(std::string(d->Command), 0, true);
   }
 }
 
@@ -463,27 +494,27 @@ void TQuestWindow::DBrwuwjDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   DrawOwnSocialPicture(Sender, Surface);
   Stretch(Surface, 291, left + 292, top + 65, left + 308, top + 179);
   Stretch(Surface, 291, left + 292, top + 212, left + 308, top + 341);
-  DrawQuestPane(Surface, 0, left, top, 67, 7);
-  DrawQuestPane(Surface, 1, left, top, 215, 8);
+  DrawQuestPane(Surface, 0, left, top, 28, 67, 7);
+  DrawQuestPane(Surface, 1, left, top, 28, 215, 8);
 }
 
-void TQuestWindow::DrawQuestPane(TDXTexture* Surface, int32_t Pane, int32_t Left, int32_t Top, int32_t FirstY,
-                                 int32_t Rows) {
+void TQuestWindow::DrawQuestPane(TDXTexture* Surface, int32_t Pane, int32_t Left, int32_t Top, int32_t X,
+                                 int32_t FirstY, int32_t Rows) {
   TQuestPane& p = List[Pane];
   if (p.Text.empty()) return;
   const std::vector<std::string> lines = QuestMarkupLines(p.Text);
   for (int32_t k = 0; k < Rows; ++k) {
     const int32_t i = p.Top + k;
     if (i < 0 || i >= static_cast<int32_t>(lines.size())) break;
-    DrawQuestLine(Surface, Pane, lines[static_cast<std::size_t>(i)], Left, Top, FirstY + 16 * k);
+    DrawQuestLine(Surface, Pane, lines[static_cast<std::size_t>(i)], Left, Top, X, FirstY + 16 * k);
   }
   p.LinksDirty = false;
 }
 
 void TQuestWindow::DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::string& Line, int32_t Left,
-                                 int32_t Top, int32_t Y) {
+                                 int32_t Top, int32_t X, int32_t Y) {
   TQuestPane& p = List[Pane];
-  const bool detail = Pane == 1;
+  const bool detail = Pane != 0;
   int32_t pen = 0;
   std::string rest = Line;
   while (true) {
@@ -492,7 +523,7 @@ void TQuestWindow::DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::s
     if (gt == std::string::npos) break;
     if (lt > 0) {
       const std::string plain = rest.substr(0, lt);
-      if (Surface) Surface->TextOutBordered(Left + 28 + pen, Top + Y, plain, kWhite, 0, false);
+      if (Surface) Surface->TextOutBordered(Left + X + pen, Top + Y, plain, kWhite, 0, false);
       pen += SocialTextWidth(plain);
     }
     const std::string tag = rest.substr(lt + 1, gt - lt - 1);
@@ -507,8 +538,8 @@ void TQuestWindow::DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::s
     TDXTexture* normal = ParsePicture(shown, pic) ? NamedPicture(pic.Library, pic.Index) : nullptr;
     const int32_t color = CommandColor(command);
     const int32_t width = normal ? normal->Width : SocialTextWidth(shown);
-    const int32_t x = Left + 28 + pen, y = Top + Y;
-    if (p.LinksDirty && color == 0) p.Links.push_back({28 + pen, Y, 28 + pen + width, Y + 14, command});
+    const int32_t x = Left + X + pen, y = Top + Y;
+    if (p.LinksDirty && color == 0) p.Links.push_back({X + pen, Y, X + pen + width, Y + 14, command});
     const bool pressed = command == p.Down, hover = !pressed && command == p.Hover;
     if (hover && !hint.empty()) {
       services_.ClearHintText();
@@ -528,7 +559,7 @@ void TQuestWindow::DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::s
     }
     pen += width;
   }
-  if (!rest.empty() && Surface) Surface->TextOutBordered(Left + 28 + pen, Top + Y, rest, kWhite, 0, detail);
+  if (!rest.empty() && Surface) Surface->TextOutBordered(Left + X + pen, Top + Y, rest, kWhite, 0, detail);
 }
 
 void TQuestWindow::DTaskWJDirectPaint(TDControl* Sender, TDXTexture* Surface) {
@@ -538,6 +569,7 @@ void TQuestWindow::DTaskWJDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   DrawOwnSocialPicture(Sender, Surface);
   Stretch(Surface, 574, left + 99, top + 53, left + 115, top + 356);
   Stretch(Surface, 574, left + 337, top + 89, left + 353, top + 356);
+  DrawQuestPane(Surface, 3, left, top, kGuideDetailX, kGuideDetailY, kGuideDetailRows);
   TQuestPane& p = List[2];
   if (p.Text.empty()) return;
   const std::vector<std::string> lines = QuestMarkupLines(p.Text);
@@ -585,9 +617,9 @@ void TQuestWindow::DrawGuideEntry(TDXTexture* Surface, const std::string& Line, 
     separator();
     int32_t back = 1263;
     uint32_t color = kIdle;
-    if (!command.empty() && command == p.Down) {
+    if (command == p.Down) {
       back = 1262, color = kPressed;
-    } else if (!command.empty() && command == p.Hover) {
+    } else if (command == p.Hover) {
       back = 1264, color = kOver;
     } else if (command == GuideSelected) {
       back = 1264;

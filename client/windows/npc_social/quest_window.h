@@ -1,9 +1,10 @@
 #pragma once
 
 // The quest log DBrwuwj (tabs, a quest list and a quest detail pane) and the
-// guide DTaskWJ (guide entries and three class buttons). The server writes
-// their texts in a small markup of lines and "<display/command>" tags; the
-// link areas are collected while the panes are painted.
+// guide DTaskWJ (guide entries, three class buttons and a right pane with the
+// detail of the entry asked for). The server writes their texts in a small
+// markup of lines and "<display/command>" tags; the link areas are collected
+// while the panes are painted.
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,7 @@ class TQuestWindow final : public TWindowFamily {
   void DTaskClick(bool FromBar);
   void DBrwuDlgFrdClick(TDControl* Sender);
   void DTaskframe1Click(TDControl* Sender);
-  // Arrow clicks of the three panes: Pane 0 list, 1 detail, 2 guide; Step -1 or +1.
+  // Arrow clicks of the panes (List); Step -1 or +1.
   void ArrowClick(int32_t Pane, int32_t Step);
 
   // Window events; X, Y in the parent's space.
@@ -80,9 +81,11 @@ class TQuestWindow final : public TWindowFamily {
   void DBrwuwjDirectPaint(TDControl* Sender, TDXTexture* Surface);
   void DTaskWJDirectPaint(TDControl* Sender, TDXTexture* Surface);
 
-  // Pane 0 the quest list, 1 the quest detail, 2 the guide list. The tab is the
-  // bar's QuestTab (its button blinks while it is 0).
-  TQuestPane List[3];
+  // Pane 0 the quest list, 1 the quest detail, 2 the guide list, 3 the guide's
+  // right pane. The tab is the bar's QuestTab (its button blinks while it is 0).
+  // The detail text answers both windows' requests; it fills the right pane
+  // too when the guide asked last.
+  TQuestPane List[4];
   int32_t QuestTabMode = 0;
   std::string GuideSelected;
   uint8_t GuideClass = 0;
@@ -103,15 +106,21 @@ class TQuestWindow final : public TWindowFamily {
   TDButton* Arrows[8] = {};
 
  private:
-  void DrawQuestPane(TDXTexture* Surface, int32_t Pane, int32_t Left, int32_t Top, int32_t FirstY, int32_t Rows);
-  void DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::string& Line, int32_t Left, int32_t Top, int32_t Y);
+  // Lines start X px right of the window's left edge.
+  void DrawQuestPane(TDXTexture* Surface, int32_t Pane, int32_t Left, int32_t Top, int32_t X, int32_t FirstY,
+                     int32_t Rows);
+  void DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::string& Line, int32_t Left, int32_t Top, int32_t X,
+                     int32_t Y);
   void DrawGuideEntry(TDXTexture* Surface, const std::string& Line, int32_t Left, int32_t Top, int32_t Y,
                       int32_t& Separators);
   void SendGuideDetail(const std::string& Command);
+  // A detail request of the quest log (Guide false) or of the guide.
+  void AskDetail(const std::string& Command, int32_t Flag, bool Guide);
   TDButton* PaneThumb(int32_t Pane) const;
   void LayOutTabs();
 
   TFrmDlg& form_;
   INpcGameServices& services_;
   std::vector<std::unique_ptr<TDButton>> buttons_;
+  bool guideAsked_ = false;
 };

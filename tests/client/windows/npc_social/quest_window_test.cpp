@@ -205,6 +205,58 @@ TEST_F(QuestWindowTest, AGuideEntryIsHitIn69By31PixelsWhateverItsTitle) {
   }
 }
 
+TEST_F(QuestWindowTest, AGuideEntryWithoutACommandLooksPressedOrHoveredLikeTheOthers) {
+  SetGuide("<空/>\\<升级/@b>");
+  TDWindow& g = *quest().DTaskWJ;
+  g.SetVisible(true);
+  quest().GuideSelected = "@b";
+  Paint();
+  Quads();
+  Paint();  // nothing pressed: the entry without a command matches that
+  EXPECT_EQ(QuadsOf(Quads(), LibraryId::ui, 1262).size(), 1u);
+  quest().DTaskWJMouseDown(g.GLeft + 28, g.GTop + 60 + 53);
+  Paint();  // the other entry pressed, nothing under the mouse: it looks hovered
+  const auto drawn = Quads();
+  ASSERT_EQ(QuadsOf(drawn, LibraryId::ui, 1262).size(), 1u);
+  EXPECT_EQ(QuadsOf(drawn, LibraryId::ui, 1262)[0].y, g.GTop + 60 + 53 - 5);
+  ASSERT_EQ(QuadsOf(drawn, LibraryId::ui, 1264).size(), 1u);
+  EXPECT_EQ(QuadsOf(drawn, LibraryId::ui, 1264)[0].y, g.GTop + 60 - 5);
+}
+
+TEST_F(QuestWindowTest, TheGuidesRightPaneShowsTheDetailTheGuideAskedFor) {
+  TDWindow& g = *quest().DTaskWJ;
+  g.SetVisible(true);
+  quest().GuideClass = 1;
+  SetGuide("<新手/@guide1>");
+  Paint();  // asks for its first entry
+  std::string text = "<前往/@go>";
+  for (int i = 1; i < 20; ++i) text += "\\第" + std::to_string(i) + "行";
+  SetDetail(text);
+  EXPECT_EQ(quest().List[3].Lines, 20);
+  Paint();
+  ASSERT_EQ(quest().List[3].Links.size(), 1u);
+  EXPECT_EQ(quest().List[3].Links[0].Left, 125);
+  EXPECT_EQ(quest().List[3].Links[0].Top, 92);
+  services.sent.clear();
+  quest().DTaskWJClick(g.GLeft + 130, g.GTop + 95);
+  EXPECT_EQ(services.sent, (Sent{"detail 0 @go"}));
+  // It scrolls a view of 16 lines down to its last.
+  for (int i = 0; i < 6; ++i) Click(*quest().Arrows[7]);
+  EXPECT_EQ(quest().List[3].Top, 4);
+  EXPECT_EQ(quest().DTaskshowPull->GTop, 321);
+  Click(*quest().DTaskframe[1]);  // a class button: back at the top
+  EXPECT_EQ(quest().List[3].Top, 0);
+  EXPECT_EQ(quest().DTaskshowPull->GTop, 105);
+  // The quest log's own answers leave the pane alone.
+  SetList("<杀鸡/@quest_chicken>");
+  log().SetVisible(true);
+  Paint();
+  quest().DBrwuwjClick(X(30), Y(68));
+  SetDetail("村长：去杀鸡。");
+  EXPECT_EQ(quest().List[1].Text, "村长：去杀鸡。");
+  EXPECT_EQ(quest().List[3].Text, text);
+}
+
 TEST_F(QuestWindowTest, TheBarButtonsOpenTheWindowsAndAskForTheirLists) {
   ASSERT_TRUE(form->BarWindows->QuestToggle);
   form->BarWindows->QuestButtonClick();
