@@ -82,6 +82,24 @@ void AddNpcGameRules(GateScript& s) {
   rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "村长：村外的鸡吃光了庄稼。\\"
                                                              "杀死三只<鸡/@kill_chicken>后回来。\\<放弃任务/@quest_drop>")})
       .fields = {"@quest_chicken"};
+  // The guide's entries for each class (the command ends with its digit),
+  // shown in the guide's right pane.
+  struct GuideDetail {
+    const char* Command;
+    const char* Text;
+  };
+  constexpr GuideDetail guides[] = {
+      {"@guide_start", "欢迎来到村庄！\\村长就在广场上，\\和他说话可以领取任务。\\按F9打开包裹，F10打开状态。"},
+      {"@guide_level", "打怪可以获得经验。\\村外的鸡和狼适合新手。\\完成任务也能获得经验。"},
+      {"@guide_gear", "杂货商出售武器和衣服。\\双击包裹里的装备即可穿戴。"},
+  };
+  const char* classes[] = {"战士", "法师", "道士"};
+  for (int c = 0; c < 3; ++c) {
+    for (const GuideDetail& g : guides) {
+      rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, std::string(classes[c]) + "指引：\\" + g.Text)})
+          .fields = {g.Command + std::to_string(c + 1)};
+    }
+  }
 
   // The treasure box: the box and its key from the chat; the key opens a
   // ring of nine prizes; a spin stops at the third; a take gives it.

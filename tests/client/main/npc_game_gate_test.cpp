@@ -156,8 +156,12 @@ TEST_P(NpcGameGateSwitch, QuestsAndTheGuideFollowTheirLinks) {
   ASSERT_TRUE(Pump([&] { return q.List[2].Lines == 3; }));
   q.DTaskWJDirectPaint(q.DTaskWJ.get(), nullptr);
   ExpectSent(CS_QUERY_QUEST_DETAIL, 0, 0, 0, "@guide_start1");
+  // The answer fills the guide's right pane.
+  ASSERT_TRUE(Pump([&] { return q.List[3].Text.rfind("战士指引：", 0) == 0; }));
   q.DTaskframe1Click(q.DTaskframe[1]);
   ExpectSent(CS_QUERY_QUEST_DETAIL, 0, 0, 0, "@guide_start2");
+  ASSERT_TRUE(Pump([&] { return q.List[3].Text.rfind("法师指引：", 0) == 0; }));
+  EXPECT_EQ(q.List[3].Lines, 5);
 }
 
 TEST_P(NpcGameGateSwitch, ATreasureBoxIsOpenedSpunAndItsPrizeTaken) {
