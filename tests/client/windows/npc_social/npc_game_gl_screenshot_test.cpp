@@ -127,6 +127,8 @@ TEST_F(NpcGameGlScreenshot, GuideWithThreeEntries) {
     q.GuideClass = 2;
     q.List[2].Text = "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>";
     q.LoadGuideText();
+    q.List[3].Text = "法师指引：\\欢迎来到村庄！\\和<村长/@guide_elder>说话可以领取任务。";
+    q.List[3].Lines = 3;
     q.DTaskWJ->SetVisible(true);
     return q.DTaskWJ.get();
   });
@@ -150,6 +152,50 @@ TEST_F(NpcGameGlScreenshot, TreasureBoxRingUnderTheLight) {
     b.BoxPos = 2;
     b.DBoxs->GLeft = 300;
     b.DBoxs->GTop = 190;
+    return b.DBoxs.get();
+  });
+}
+
+TEST_F(NpcGameGlScreenshot, CardsOfABoxWithFewerPrizesThanPlaces) {
+  Draw("treasure_cards.bmp", [] {
+    TTreasureBoxWindow& b = *NpcGameWindows.Box;
+    std::string body;
+    const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣"};
+    for (int i = 0; i < 5; ++i) {
+      TBoxEntry e{};
+      e.SpinLimit = 3;
+      e.Amount = 1;
+      e.Item = Prize(names[i], static_cast<uint16_t>(1 + i % 4), 100 + i);
+      body += EncodeBuffer(&e, sizeof e) + "/";
+    }
+    b.ClientGetBoxItems(body, 2);
+    b.BoxOpen();
+    b.BoxNewLight = false;
+    b.BoxItems[1].MakeIndex = 0;  // one prize taken
+    b.DBoxs->GLeft = 150;
+    b.DBoxs->GTop = 190;
+    return b.DBoxs.get();
+  });
+}
+
+TEST_F(NpcGameGlScreenshot, GridOfABoxWithFewerPrizesTurnedFaceDown) {
+  Draw("treasure_grid_sweep.bmp", [] {
+    TTreasureBoxWindow& b = *NpcGameWindows.Box;
+    std::string body;
+    for (int i = 0; i < 12; ++i) {
+      TBoxEntry e{};
+      e.SpinLimit = 3;
+      e.Amount = 1;
+      e.Item = Prize("金创药", 1, 100 + i);
+      body += EncodeBuffer(&e, sizeof e) + "/";
+    }
+    b.ClientGetBoxItems(body, 3);
+    b.BoxOpen();
+    b.BoxNewLight = false;
+    b.DBoxsTautologClick();  // the refresh sweep, past its first lap
+    b.BoxLaps = 1;
+    b.DBoxs->GLeft = 200;
+    b.DBoxs->GTop = 100;
     return b.DBoxs.get();
   });
 }

@@ -176,6 +176,23 @@ TEST_F(SocialGlScreenshot, RankingPageOfThePlayers) {
        }});
 }
 
+TEST_F(SocialGlScreenshot, RankingListButtonsWithALatePage) {
+  Draw({"ranking_choice.bmp", [] {
+         TRankingWindow& r = *SocialWindows.Ranking;
+         r.ToggleRankingWindow();
+         RankKind = 0;
+         RankSubKind = 1;
+         for (int i = 0; i < 5; ++i) {  // a page asked for before: not drawn under the list buttons
+           TRankEntry e{};
+           e.Rank = i + 1;
+           e.Level = 40;
+           e.Name.Assign("勇士");
+           IndividualRankLists[1].push_back(e);
+         }
+         return r.DLevelOrder.get();
+       }});
+}
+
 TEST_F(SocialGlScreenshot, TwoHeroesOffered) {
   Draw({"take_back_hero_window.bmp", [] {
          HeroChoices[0] = Hero("小龙", 35, 0, 0);
