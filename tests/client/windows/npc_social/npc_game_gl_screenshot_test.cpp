@@ -121,11 +121,12 @@ TEST_F(NpcGameGlScreenshot, QuestLogWithAQuestAndItsDetail) {
   });
 }
 
-TEST_F(NpcGameGlScreenshot, GuideWithThreeEntries) {
+TEST_F(NpcGameGlScreenshot, GuideWithFourEntriesAndTheDetailOfOne) {
   Draw("guide_window.bmp", [] {
     TQuestWindow& q = *NpcGameWindows.Quest;
     q.GuideClass = 2;
-    q.List[2].Text = "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>";
+    // (The last entry has no command: with nothing pressed it looks pressed.)
+    q.List[2].Text = "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>\\<即将开放/>";
     q.LoadGuideText();
     q.List[3].Text = "法师指引：\\欢迎来到村庄！\\和<村长/@guide_elder>说话可以领取任务。";
     q.List[3].Lines = 3;
