@@ -33,7 +33,7 @@ constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kBarMiniMapX = 232, kBarGuildX = 292, kBarGroupX = 322, kBarButtonsY = 628;
 constexpr int kBarRankingX = 383, kBarRankingY = 633;
 constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRankingCloseY = 159;
-constexpr int kRankingFirstListX = 514, kRankingFirstListY = 223;  // "大陆群英榜"
+const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
 
@@ -135,18 +135,23 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
       << "the dialog closes";
 
-  // The bottom bar opens the group, guild and ranking windows; the guild asks
-  // the gate for its page, the ranking for the list chosen on it.
+  // The bottom bar opens the ranking, group and guild windows; the ranking
+  // asks the gate for the list chosen on it, the guild for its page.
+  const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
+  before = shot();
+  PressAt(client, kBarRankingX, kBarRankingY);
+  EXPECT_TRUE(grew(before, kRankingFirstList)) << "the ranking's list buttons";
+  EXPECT_EQ(count(kQueryRanking), rankings) << "nothing is asked before a list is chosen";
+  before = shot();
+  PressAt(client, kRankingFirstList.x + kRankingFirstList.w / 2, kRankingFirstList.y + kRankingFirstList.h / 2);
+  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
+  EXPECT_TRUE(grew(before, kRankingFirstList)) << "its rows in place of the list buttons";
+  Screenshot(client, "windows_ranking");
   before = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
   EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
-  const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
   PressAt(client, kBarGuildX, kBarButtonsY);
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
-  PressAt(client, kBarRankingX, kBarRankingY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressAt(client, kRankingFirstListX, kRankingFirstListY);
-  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_social");
   for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
