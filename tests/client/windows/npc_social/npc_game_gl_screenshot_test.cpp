@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/state/client_globals.h"
 #include "client/widgets/d_win_manager.h"
@@ -59,6 +60,31 @@ TGameItem Prize(const char* name, uint16_t look, int32_t id) {
   item.Def.Look = look;
   item.MakeIndex = id;
   return item;
+}
+
+// The body of SC_BOX_ITEMS with these prizes (ids from 100), three spins allowed.
+std::string BoxBody(const std::vector<TGameItem>& Prizes) {
+  std::string body;
+  for (std::size_t i = 0; i < Prizes.size(); ++i) {
+    TBoxEntry e{};
+    e.SpinLimit = 3;
+    e.Amount = 1;
+    e.Item = Prizes[i];
+    e.Item.MakeIndex = 100 + static_cast<int32_t>(i);
+    body += EncodeBuffer(&e, sizeof e) + "/";
+  }
+  return body;
+}
+
+// The box window of Type opened with these prizes at (Left, Top).
+TTreasureBoxWindow& OpenBox(int32_t Type, const std::vector<TGameItem>& Prizes, int32_t Left, int32_t Top) {
+  TTreasureBoxWindow& b = *NpcGameWindows.Box;
+  b.ClientGetBoxItems(BoxBody(Prizes), Type);
+  b.BoxOpen();
+  b.BoxNewLight = false;
+  b.DBoxs->GLeft = Left;
+  b.DBoxs->GTop = Top;
+  return b;
 }
 
 class NpcGameGlScreenshot : public DemoWorldSuite {
@@ -137,66 +163,32 @@ TEST_F(NpcGameGlScreenshot, GuideWithFourEntriesAndTheDetailOfOne) {
 
 TEST_F(NpcGameGlScreenshot, TreasureBoxRingUnderTheLight) {
   Draw("treasure_box.bmp", [] {
-    TTreasureBoxWindow& b = *NpcGameWindows.Box;
-    std::string body;
     const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣", "声望", "铜戒指", "蜡烛", "金刚石"};
     const uint16_t looks[] = {1, 1, 2, 1, 3, 1, 4, 4, 1};
-    for (int i = 0; i < 9; ++i) {
-      TBoxEntry e{};
-      e.SpinLimit = 3;
-      e.Amount = 1;
-      e.Item = Prize(names[i], looks[i], 100 + i);
-      body += EncodeBuffer(&e, sizeof e) + "/";
-    }
-    b.ClientGetBoxItems(body, 0);
-    b.BoxOpen();
+    std::vector<TGameItem> prizes;
+    for (int i = 0; i < 9; ++i) prizes.push_back(Prize(names[i], looks[i], 0));
+    TTreasureBoxWindow& b = OpenBox(0, prizes, 300, 190);
     b.BoxPos = 2;
-    b.DBoxs->GLeft = 300;
-    b.DBoxs->GTop = 190;
     return b.DBoxs.get();
   });
 }
 
 TEST_F(NpcGameGlScreenshot, CardsOfABoxWithFewerPrizesThanPlaces) {
   Draw("treasure_cards.bmp", [] {
-    TTreasureBoxWindow& b = *NpcGameWindows.Box;
-    std::string body;
     const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣"};
-    for (int i = 0; i < 5; ++i) {
-      TBoxEntry e{};
-      e.SpinLimit = 3;
-      e.Amount = 1;
-      e.Item = Prize(names[i], static_cast<uint16_t>(1 + i % 4), 100 + i);
-      body += EncodeBuffer(&e, sizeof e) + "/";
-    }
-    b.ClientGetBoxItems(body, 2);
-    b.BoxOpen();
-    b.BoxNewLight = false;
+    std::vector<TGameItem> prizes;
+    for (int i = 0; i < 5; ++i) prizes.push_back(Prize(names[i], static_cast<uint16_t>(1 + i % 4), 0));
+    TTreasureBoxWindow& b = OpenBox(2, prizes, 150, 190);
     b.BoxItems[1].MakeIndex = 0;  // one prize taken
-    b.DBoxs->GLeft = 150;
-    b.DBoxs->GTop = 190;
     return b.DBoxs.get();
   });
 }
 
 TEST_F(NpcGameGlScreenshot, GridOfABoxWithFewerPrizesTurnedFaceDown) {
   Draw("treasure_grid_sweep.bmp", [] {
-    TTreasureBoxWindow& b = *NpcGameWindows.Box;
-    std::string body;
-    for (int i = 0; i < 12; ++i) {
-      TBoxEntry e{};
-      e.SpinLimit = 3;
-      e.Amount = 1;
-      e.Item = Prize("金创药", 1, 100 + i);
-      body += EncodeBuffer(&e, sizeof e) + "/";
-    }
-    b.ClientGetBoxItems(body, 3);
-    b.BoxOpen();
-    b.BoxNewLight = false;
+    TTreasureBoxWindow& b = OpenBox(3, std::vector<TGameItem>(12, Prize("金创药", 1, 0)), 200, 100);
     b.DBoxsTautologClick();  // the refresh sweep, past its first lap
     b.BoxLaps = 1;
-    b.DBoxs->GLeft = 200;
-    b.DBoxs->GTop = 100;
     return b.DBoxs.get();
   });
 }
