@@ -52,8 +52,12 @@ class TQuestWindow final : public TWindowFamily {
   void QuestOpen(int32_t Recog, const std::string& Name);
   void QuestTabSet(int32_t Recog);
   void QuestRequest(int32_t Recog, const std::string& Name);
-  // Leaving the game.
-  void ClearQuestLog() { List[1].Text.clear(); }
+  // Leaving the game: the detail text and its copy in the guide are gone.
+  void ClearQuestLog() {
+    List[1].Text.clear();
+    List[3].Text.clear();
+    List[3].ClearLinks();
+  }
 
   // Bottom bar: the quest button (FromBar) and the close buttons; the guide
   // button (FromBar) and its close buttons.

@@ -255,6 +255,8 @@ TEST_F(QuestWindowTest, TheGuidesRightPaneShowsTheDetailTheGuideAskedFor) {
   SetDetail("村长：去杀鸡。");
   EXPECT_EQ(quest().List[1].Text, "村长：去杀鸡。");
   EXPECT_EQ(quest().List[3].Text, text);
+  quest().ClearQuestLog();  // leaving the game
+  EXPECT_TRUE(quest().List[3].Text.empty());
 }
 
 TEST_F(QuestWindowTest, TheBarButtonsOpenTheWindowsAndAskForTheirLists) {
