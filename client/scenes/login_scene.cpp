@@ -446,7 +446,8 @@ void TLoginScene::EditKeyPress(TDControl* Sender, char& Key) {
     Key = 0;
     return;
   }
-  if (i == leEMail && EMailExample && Key != 13) {
+  const auto typed = static_cast<unsigned char>(Key);
+  if (i == leEMail && EMailExample && (typed == 8 || typed >= 32)) {
     EMailExample = false;
     if (Text(Edit(leEMail)) == kExampleEMail) SetEditText(Edit(leEMail), {});
   }

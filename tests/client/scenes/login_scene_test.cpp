@@ -180,6 +180,10 @@ TEST_F(LoginSceneTest, EveryOpeningOfTheAccountWindowsShowsFieldsThatTakeClicksA
 TEST_F(LoginSceneTest, TheExampleAddressGoesAtTheFirstKeyTypedIntoIt) {
   scene.OpenNewAccount();
   ClickEdit(leEMail);
+  char tab = '\t';  // the character of the Tab that came into the field
+  background.KeyPress(tab);
+  EXPECT_EQ(CheckEmailText(scene.Edit(leEMail).GetText()), 0);
+  EXPECT_FALSE(scene.Edit(leEMail).Text.empty());
   for (char c : std::string("me@x.cn")) background.KeyPress(c);
   EXPECT_EQ(scene.Edit(leEMail).GetText(), "me@x.cn");
   char bs = 8;
