@@ -172,8 +172,8 @@ void TDMemo::DirectPaint(TDXTexture* dsurface) {
   WidgetHost->FillRect(dsurface, x, y, GWidth, GHeight, FillColor);
   const int32_t rows = std::max(1, GHeight / std::max(1, LineHeight));
   for (int32_t r = 0; r < rows && top_ + r < static_cast<int32_t>(lines_.size()); ++r) {
-    WidgetHost->TextOut(dsurface, x + kTextMargin, y + kTextMargin + r * LineHeight, lines_[static_cast<std::size_t>(top_ + r)], TextColor,
-                        x, y, x + GWidth, y + GHeight);
+    WidgetHost->TextOut(dsurface, x + kTextMargin, y + kTextMargin + r * LineHeight,
+                        lines_[static_cast<std::size_t>(top_ + r)], TextColor, x, y, x + GWidth, y + GHeight);
   }
   if (FocusedControl == this && line_ >= top_ && line_ < top_ + rows) {
     const std::string before = lines_[static_cast<std::size_t>(line_)].substr(0, static_cast<std::size_t>(col_));

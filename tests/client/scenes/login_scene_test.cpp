@@ -147,7 +147,8 @@ TEST_F(LoginSceneTest, EveryOpeningOfTheAccountWindowsShowsFieldsThatTakeClicksA
          scene.SubmitNewAccount();
        },
        leAccount, leAnswer},
-      {"change cancel", [&] { scene.OpenChangePassword(); }, [&] { scene.ShowLoginForm(); }, leChgAccount, leChgConfirm},
+      {"change cancel", [&] { scene.OpenChangePassword(); }, [&] { scene.ShowLoginForm(); }, leChgAccount,
+       leChgConfirm},
       {"change refused", [&] { scene.OpenChangePassword(); },
        [&] {
          scene.Edit(leChgConfirm).SetText("x");
