@@ -48,10 +48,12 @@ TActor* ActorUnderMouse() {
   return PlayScene->GetAttackFocusCharacter(MouseX, MouseY, false, count, 0);
 }
 
-// The chat line is shown and has the focus: the keys are its own.
-bool ChatLineTyping() {
-  if (!MainEdit || FocusedControl != MainEdit) return false;
-  for (const TDControl* c = MainEdit; c; c = c->DParent)
+// An edit or memo (the chat line or one of a window) is shown and has the
+// focus: the keys are its own, no game key or hot key acts on them.
+bool EditTyping() {
+  const TDControl* f = FocusedControl;
+  if (!f || (f->ClassTag != "TDEdit" && f->ClassTag != "TDMemo")) return false;
+  for (const TDControl* c = f; c; c = c->DParent)
     if (!c->Visible) return false;
   return true;
 }
@@ -81,8 +83,10 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
   if (FirstActivationPending) return;
   IInputServices* in = Services.Input;
   if (in && in->LogoVisible()) in->ClickLogo();
+  // Taken before the widgets see the key: an Enter may close the edit.
+  const bool typing = EditTyping();
   // The twelve actions' shortcuts.
-  if (Key != 0) {
+  if (Key != 0 && !typing) {
     const uint16_t shortcut = ShortcutOf(Key, Shift);
     for (int i = 0; i < kHotKeyActionCount; ++i) {
       if (ActionShortcut[i] == 0 || ActionShortcut[i] != shortcut || !ActionEnabled[i]) continue;
@@ -113,7 +117,6 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
     SetFullScreen(!FullScreenMode);
     return;
   }
-  const bool typing = ChatLineTyping();
   if (WinManager && WinManager->KeyDown(Key, Shift)) return;
   if (typing) return;
   if (!PlayerActor || !Services.Overlay || !Services.Overlay->PlaySceneCurrent()) return;
@@ -250,7 +253,9 @@ bool TfrmMain::CMDialogKey(uint16_t Key) {
 }
 
 void TfrmMain::FormKeyPress(char& Key) {
+  const bool typing = EditTyping();
   if (WinManager && WinManager->KeyPress(Key)) return;
+  if (typing) return;
   IInputServices* in = Services.Input;
   if (!Services.Overlay || !Services.Overlay->PlaySceneCurrent() || !in || in->ChatEditVisible()) return;
   const char c = Key;

@@ -21,6 +21,10 @@ uint32_t PasswordStrengthColor = 0;
 namespace {
 
 constexpr const char* kExampleEMail = "player@example.com";
+constexpr const char* kPasswordRefusal = "密码长度必须大于 4位.";
+constexpr const char* kConfirmRefusal = "二次输入的密码不一至！！！";
+constexpr const char* kEMailRefusal = "邮箱格式不正确！！！";
+constexpr const char* kMobilePhoneRefusal = "手机号码格式不正确！！！";
 constexpr int kDoorStepMs = 100;
 constexpr int kDoorPicture = 210;
 
@@ -149,16 +153,17 @@ TLoginScene::~TLoginScene() {
   Wipe(LoginPassword);
 }
 
-void TLoginScene::AttachEdits(TDControl* Parent) {
-  for (auto& e : edits_) e->SetDParent(Parent);
+void TLoginScene::AttachEdits() {
+  for (auto& e : edits_) e->SetDParent(e->Tag == 12 ? Forms.DChgPw : Forms.DNewAccount);
   PlaceEdits();
 }
 
 void TLoginScene::PlaceEdits() {
   const int cx = GameScreenWidth / 2, cy = GameScreenHeight / 2;
   for (int i = 0; i < kLoginEditCount; ++i) {
-    edits_[static_cast<size_t>(i)]->GLeft = cx + kEditPlaces[i].DX;
-    edits_[static_cast<size_t>(i)]->GTop = cy + kEditPlaces[i].DY;
+    TDEdit& e = *edits_[static_cast<size_t>(i)];
+    e.GLeft = cx + kEditPlaces[i].DX - e.ParentToScreenX(0);
+    e.GTop = cy + kEditPlaces[i].DY - e.ParentToScreenY(0);
   }
 }
 
@@ -242,6 +247,8 @@ void TLoginScene::ShowForm(int Kind) {
       Show(Forms.DEdPasswd, false);
       Show(Forms.DLogIn, false);
       SetEditText(Edit(leEMail), kExampleEMail);
+      EMailExample = true;
+      PlaceEdits();
       if (Edit(leAccount).Visible && Edit(leAccount).Enabled)
         Edit(leAccount).SetFocus();
       else if (Edit(leConfirm).Visible && Edit(leConfirm).Enabled)
@@ -254,6 +261,7 @@ void TLoginScene::ShowForm(int Kind) {
       Show(Forms.DEdId, false);
       Show(Forms.DEdPasswd, false);
       Show(Forms.DLogIn, false);
+      PlaceEdits();
       FocusIfShown(leChgAccount);
       break;
     case 4:
@@ -271,6 +279,8 @@ void TLoginScene::ShowForm(int Kind) {
 void TLoginScene::ShowLoginEdits() {
   Show(Forms.DEdId, true);
   Show(Forms.DEdPasswd, true);
+  // The account of the refused login stays; the password is typed again.
+  if (Forms.DEdId && Forms.DEdId->Text.empty()) SetEditText(*Forms.DEdId, LoginId);
   if (Forms.DEdId) Forms.DEdId->SetFocus();
 }
 
@@ -319,6 +329,7 @@ void TLoginScene::OpenUpdateAccount(bool Update) {
   SetEditText(Edit(leFullName), StoredAccount.UserName.Str());
   SetEditText(Edit(leMobilePhone), StoredAccount.MobilePhone.Str());
   SetEditText(Edit(leEMail), StoredAccount.EMail.Str());
+  EMailExample = false;
   SetEditText(Edit(leQuestion), StoredAccount.Quiz.Str());
   SetEditText(Edit(leAnswer), StoredAccount.Answer.Str());
 }
@@ -403,24 +414,25 @@ bool TLoginScene::ValidateNewAccount() {
   TrimEdit(Edit(leQuestion));
   TrimEdit(Edit(leFullName));
   if (!CheckNewAccountId()) return false;
+  // The refusal names the field and what it lacks; what was typed stays.
   struct TRule {
     TLoginEdit Edit;
     bool Ok;
+    const char* Refusal;
   };
   const std::string email = Text(Edit(leEMail));
   const TRule rules[] = {
-      {leAccount, Length(Edit(leAccount)) >= 4},
-      {lePassword, Length(Edit(lePassword)) >= 4},
-      {leConfirm, Text(Edit(leConfirm)) == Text(Edit(lePassword))},
-      {leFullName, Length(Edit(leFullName)) >= 2},
-      {leQuestion, Length(Edit(leQuestion)) >= 1},
-      {leAnswer, Length(Edit(leAnswer)) >= 1},
-      {leMobilePhone, Length(Edit(leMobilePhone)) >= 11},
-      {leEMail, email.size() >= 6 && CheckEmailText(email) == 0},
+      {lePassword, Length(Edit(lePassword)) >= 4, kPasswordRefusal},
+      {leConfirm, Text(Edit(leConfirm)) == Text(Edit(lePassword)), kConfirmRefusal},
+      {leFullName, Length(Edit(leFullName)) >= 2, "真实姓名至少要有2个字符！！！"},
+      {leQuestion, Length(Edit(leQuestion)) >= 1, "请输入密码提示问题！！！"},
+      {leAnswer, Length(Edit(leAnswer)) >= 1, "请输入问题答案！！！"},
+      {leMobilePhone, Length(Edit(leMobilePhone)) >= 11, kMobilePhoneRefusal},
+      {leEMail, email.size() >= 6 && CheckEmailText(email) == 0, kEMailRefusal},
   };
   for (const TRule& r : rules) {
     if (!r.Ok) {
-      Edit(r.Edit).SetFocus();
+      Refuse(r.Edit, r.Refusal);
       return false;
     }
   }
@@ -434,6 +446,11 @@ void TLoginScene::EditKeyPress(TDControl* Sender, char& Key) {
     Key = 0;
     return;
   }
+  const auto typed = static_cast<unsigned char>(Key);
+  if (i == leEMail && EMailExample && (typed == 8 || typed >= 32)) {
+    EMailExample = false;
+    if (Text(Edit(leEMail)) == kExampleEMail) SetEditText(Edit(leEMail), {});
+  }
   if (Key != 13) return;
   Key = 0;
   TDEdit& e = *edits_[static_cast<size_t>(i)];
@@ -442,16 +459,16 @@ void TLoginScene::EditKeyPress(TDControl* Sender, char& Key) {
       if (!CheckNewAccountId()) return;
       break;
     case lePassword:
-      if (Length(e) < 4) return Refuse(lePassword, "密码长度必须大于 4位.");
+      if (Length(e) < 4) return Refuse(lePassword, kPasswordRefusal);
       break;
     case leConfirm:
-      if (Text(e) != Text(Edit(lePassword))) return Refuse(leConfirm, "二次输入的密码不一至！！！");
+      if (Text(e) != Text(Edit(lePassword))) return Refuse(leConfirm, kConfirmRefusal);
       break;
     case leEMail:
-      if (CheckEmailText(Text(e)) != 0) return Refuse(leEMail, "邮箱格式不正确！！！");
+      if (CheckEmailText(Text(e)) != 0) return Refuse(leEMail, kEMailRefusal);
       break;
     case leMobilePhone:
-      if (Length(e) <= 10) return Refuse(leMobilePhone, "手机号码格式不正确！！！");
+      if (Length(e) <= 10) return Refuse(leMobilePhone, kMobilePhoneRefusal);
       break;
     case leFullName:
     case leQuestion:

@@ -84,9 +84,11 @@ class TLoginScene final : public TScene {
   void LeaveScene() override;
   void PaintScene(TDXTexture* Surface) override;
 
-  // Puts the edits on Parent (the dialog form's background) at their places
-  // for the current game size.
-  void AttachEdits(TDControl* Parent);
+  // Puts the edits on the windows of Forms they belong to (new account,
+  // change password), so that they show and take presses above them, at
+  // their places for the current game size.
+  void AttachEdits();
+  // Places every edit relative to the surface centre, whatever window holds it.
   void PlaceEdits();
 
   // Kind 0 login, 1 new account, 2 account update, 3 change password, 4 none.
@@ -130,6 +132,9 @@ class TLoginScene final : public TScene {
   std::string LoginId;
   std::string LoginPassword;
   bool UpdateMode = false;
+  // The e-mail edit still holds the example address: the first key typed
+  // there replaces it.
+  bool EMailExample = false;
   // The note and the password-strength scale of the new-account window.
   std::string NewAccountNote;
   std::vector<std::string> PasswordScaleLines;

@@ -265,8 +265,11 @@ bool TDEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   } else {
     ShiftSelecting = false;
   }
-  if (Key == plat::app::VK_LEFT || Key == plat::app::VK_RIGHT) {
-    if (!MouseSelecting) MoveCaret(Key == plat::app::VK_RIGHT);
+  const bool home = Key == plat::app::VK_HOME, end = Key == plat::app::VK_END;
+  if (Key == plat::app::VK_LEFT || Key == plat::app::VK_RIGHT || home || end) {
+    // Home and End step the caret to the start or the end, the view following it.
+    const bool forward = Key == plat::app::VK_RIGHT || end;
+    for (int steps = home || end ? Length() : 1; steps > 0 && !MouseSelecting; --steps) MoveCaret(forward);
     if (Shift & plat::app::ssShift) {
       EndAnchored = false;
       SelEnd = Caret;

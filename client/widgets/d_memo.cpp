@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr int32_t kTextMargin = 2;
+constexpr int32_t kCaretWidth = 2;
+
 bool LeadByte(char c) { return static_cast<uint8_t>(c) >= 0x81 && static_cast<uint8_t>(c) <= 0xFE; }
 
 // Start of the character that holds byte Pos of S (GBK, read from the start).
@@ -139,6 +142,29 @@ bool TDMemo::KeyDown(uint16_t& Key, TShiftState) {
   return true;
 }
 
+int32_t TDMemo::ColumnAt(int32_t X) const {
+  const std::string& s = lines_[static_cast<std::size_t>(line_)];
+  const int32_t n = static_cast<int32_t>(s.size());
+  int32_t col = 0;
+  while (col < n) {
+    const int32_t next = std::min(n, col + (LeadByte(s[static_cast<std::size_t>(col)]) ? 2 : 1));
+    if (!WidgetHost || WidgetHost->TextWidth(std::string_view(s).substr(0, static_cast<std::size_t>(next))) > X) break;
+    col = next;
+  }
+  return col;
+}
+
+bool TDMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const bool r = TDControl::MouseDown(Button, Shift, X, Y);
+  if (!r || Button != plat::app::mbLeft || !HitTest(X, Y)) return r;
+  const int32_t row = (Y - GTop - kTextMargin) / std::max(1, LineHeight);
+  line_ = std::clamp(top_ + std::max(0, row), 0, static_cast<int32_t>(lines_.size()) - 1);
+  col_ = ColumnAt(X - GLeft - kTextMargin);
+  pending_.clear();
+  KeepCaretShown();
+  return r;
+}
+
 void TDMemo::DirectPaint(TDXTexture* dsurface) {
   if (!WidgetHost) return;
   const int32_t x = ParentToScreenX(GLeft);
@@ -146,13 +172,13 @@ void TDMemo::DirectPaint(TDXTexture* dsurface) {
   WidgetHost->FillRect(dsurface, x, y, GWidth, GHeight, FillColor);
   const int32_t rows = std::max(1, GHeight / std::max(1, LineHeight));
   for (int32_t r = 0; r < rows && top_ + r < static_cast<int32_t>(lines_.size()); ++r) {
-    WidgetHost->TextOut(dsurface, x + 2, y + 2 + r * LineHeight, lines_[static_cast<std::size_t>(top_ + r)], TextColor,
-                        x, y, x + GWidth, y + GHeight);
+    WidgetHost->TextOut(dsurface, x + kTextMargin, y + kTextMargin + r * LineHeight,
+                        lines_[static_cast<std::size_t>(top_ + r)], TextColor, x, y, x + GWidth, y + GHeight);
   }
   if (FocusedControl == this && line_ >= top_ && line_ < top_ + rows) {
     const std::string before = lines_[static_cast<std::size_t>(line_)].substr(0, static_cast<std::size_t>(col_));
-    WidgetHost->FillRect(dsurface, x + 2 + WidgetHost->TextWidth(before), y + 2 + (line_ - top_) * LineHeight, 1,
-                         LineHeight - 2, TextColor);
+    WidgetHost->FillRect(dsurface, x + kTextMargin + WidgetHost->TextWidth(before),
+                         y + kTextMargin + (line_ - top_) * LineHeight, kCaretWidth, LineHeight - 2, TextColor);
   }
   PaintChildren(dsurface);
 }

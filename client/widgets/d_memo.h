@@ -8,7 +8,8 @@
 
 // A multi-line text editor drawn by the engine: lines of GBK text, a caret
 // that never stands inside a two-byte character, Enter splitting a line and
-// Backspace or Delete joining them, the arrows, Home and End.
+// Backspace or Delete joining them, the arrows, Home and End; a click places
+// the caret.
 class TDMemo : public TDControl {
  public:
   TDMemo();
@@ -25,6 +26,8 @@ class TDMemo : public TDControl {
 
   bool KeyPress(char& Key) override;
   bool KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // A handled left press puts the caret at the character boundary under it.
+  bool MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DirectPaint(TDXTexture* dsurface) override;
 
  private:
@@ -34,6 +37,8 @@ class TDMemo : public TDControl {
   int32_t NextStart() const;
   void ClampColumn();
   void KeepCaretShown();
+  // Caret column in the caret's line for X pixels from the text's left.
+  int32_t ColumnAt(int32_t X) const;
 
   std::vector<std::string> lines_{std::string()};
   int32_t line_ = 0;

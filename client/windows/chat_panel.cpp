@@ -108,6 +108,7 @@ void TChatPanel::Create(TDControl* Bottom) {
   DEditsay->Caption = "聊天字体";
   DEditsay->SetDParent(Bottom);
   DEditsay->Visible = false;  // shown by Enter in the game, hidden again when said
+  DEditsay->EnableFocus = true;
   DEditsay->OnKeyDown = [this](TDControl*, uint16_t& Key, TShiftState) { DEditsayKeyDown(Key); };
 
   auto scroll = [this](std::unique_ptr<TDButton>& b, const char* name, const char* caption) {

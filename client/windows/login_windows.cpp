@@ -164,7 +164,7 @@ TLoginWindows::TLoginWindows(TFrmDlg& AForm) : Form(AForm) {
 
   if (LoginScene) {
     LoginScene->Forms = {&DLogIn, &DNewAccount, &DChgPw, &DEdId, &DEdPasswd};
-    LoginScene->AttachEdits(&Form.DBackground);
+    LoginScene->AttachEdits();
     for (const auto& e : LoginScene->Edits()) Form.RegisterHostEdit(e.get());
   }
 }

@@ -120,6 +120,7 @@ void TFrmDlg::CreateMessageBox() {
   DMsgDlgEdit.Name = "DMsgDlgEdit";
   DMsgDlgEdit.Visible = false;
   DMsgDlgEdit.MaxLength = 1;
+  DMsgDlgEdit.EnableFocus = true;
   DMsgDlgEdit.Text.assign(1, U'1');
   DMsgDlgEdit.SetDParent(&DMsgDlg);
   DMsgDlgEdit.OnKeyPress = [this](TDControl* s, char& k) { DMsgDlgEditKeyPress(s, k); };

@@ -18,7 +18,7 @@ using namespace test_support::demo;
 enum : uint16_t {
   kEquip = 1003, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
   kDaysItems = 20204, kStackMerge = 20213, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
-  kBoxOpen = 20029, kBoxSpin = 20030, kBoxTake = 20033,
+  kBoxOpen = 20029, kBoxSpin = 20030, kBoxTake = 20033, kUseItem = 1006, kMiniMapAsk = 1033, kShopAsk = 9000,
 };
 
 // Places of the client's screen with the demo character at his first cell.
@@ -51,6 +51,7 @@ constexpr int kRefineCloseX = 397, kRefineCloseY = 160;
 constexpr int kPetBringX = 863, kPetBringY = 575, kPetStateY = 545, kPetFeedX = 568, kPetFeedY = 345;
 constexpr int kPetCloseX = 603, kPetCloseY = 234;
 constexpr int kAuctionX = 986, kAuctionY = 542, kAuctionCloseX = 748, kAuctionCloseY = 234;
+constexpr int kStartPriceX = 440, kStartPriceY = 342, kKeywordX = 467, kKeywordY = 476;
 constexpr int kMerchantX = 369, kMerchantY = 195, kSellLinkX = 87, kSellLinkY = 42;
 constexpr int kRightBagHatX = 634, kSellSpotX = 320, kSellSpotY = 269, kSellOkX = 362, kSellOkY = 333;
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
@@ -191,12 +192,23 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(Next(Gate::Game, kAuctionMyItems, 0, 20)) << "the listing window asks for its lots";
   EXPECT_TRUE(grew(before, kAuctionWindow)) << "the listing window";
   Screenshot(client, "feature_auction");
+  // Digits go into the start price, not to the belt (whose fifth slot holds
+  // the lamp oil).
+  const xtest::Shot beltBefore = shot();
+  PressAt(client, kStartPriceX, kStartPriceY);
+  Key("BackSpace");
+  Type("5");
+  pause(500);
+  Screenshot(client, "feature_auction_price");
   PressAt(client, kAuctionCloseX, kAuctionCloseY);
   pause(500);
 
   // The shopkeeper buys the hat.
   PressAt(client, kMerchantX, kMerchantY);
   ASSERT_TRUE(Next(Gate::Game, kNpcClick, 0, 20)) << "the shopkeeper is clicked";
+  // Sent after the digit, so anything the digit sent came before it.
+  EXPECT_EQ(count(kUseItem), 0u) << "a digit typed into the price used a belt item";
+  EXPECT_LT(Changed(beltBefore, shot(), {396, 587, 260, 32}), 50) << "the belt is untouched";
   pause(1000);
   PressAt(client, kSellLinkX, kSellLinkY);
   const auto sell = Next(Gate::Game, kNpcSelect, 0, 20);
@@ -225,6 +237,10 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(1500);
   PressAt(client, kAssistantItemsTabX, kAssistantTabY);
   pause(500);
+  // Hot keys pressed in the keyword box are the box's: no bag, mini map or shop.
+  PressAt(client, kKeywordX, kKeywordY);
+  for (const char* key : {"F9", "Tab", "ctrl+b"}) Key(key);
+  pause(500);
   PressAt(client, kPickAllX, kPickAllY);
   pause(500);
   Screenshot(client, "feature_assistant");
@@ -238,6 +254,8 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     EXPECT_TRUE(Next(Gate::Game, kWalk, steps, 20)) << "step " << step;
     pause(800);
   }
+  EXPECT_EQ(count(kMiniMapAsk) + count(kShopAsk), 0u) << "a hot key in the keyword box acted";
+  EXPECT_LT(Count(shot(), kBagWindow, PanelBlue), kBagWindow.w * kBagWindow.h / 4) << "F9 in the keyword box";
   const auto pick = Next(Gate::Game, kPickup, pickups, 20);
   if (!pick) Screenshot(client, "feature_candle_missed");
   ASSERT_TRUE(pick) << "the candle is picked up";

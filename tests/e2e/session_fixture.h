@@ -361,6 +361,7 @@ inline constexpr int kStartX = 511, kStartY = 581, kQuitX = 720, kQuitY = 641;
 inline constexpr int kBoxOkX = 541, kBoxOkY = 436;
 // The login window's new-account button and the new-account window's OK.
 inline constexpr int kNewAccountX = 203, kNewAccountY = 553, kNewAccountOkX = 422, kNewAccountOkY = 576;
+inline constexpr int kNewAccountCancelX = 592, kNewAccountCancelY = 576;
 // Bottom-bar controls: the mini-map button of the chat panel's row, the
 // pet state and pet labels at the right.
 inline constexpr int kBarMapX = 233, kBarMapY = 634, kBarStateX = 864, kBarStateY = 537, kBarPetX = 864, kBarPetY = 567;

@@ -81,11 +81,26 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "login");
 
-  // A new account from the login window: its fields in order with Tab (the
-  // e-mail comes filled in), OK, the server's answer in a box, answered.
+  // The new-account window opened, left with its cancel button and opened
+  // again shows its fields both times, and the second time takes what is
+  // typed into them.
+  const xtest::Rect fields[] = {{335, 271, 114, 14}, {335, 390, 113, 14}, {581, 276, 114, 16}, {581, 454, 162, 16}};
   PressAt(client, kNewAccountX, kNewAccountY);
   std::this_thread::sleep_for(std::chrono::seconds(2));
+  const xtest::Shot firstOpening = Screenshot(client, "new_account_first");
+  PressAt(client, kNewAccountCancelX, kNewAccountCancelY);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  PressAt(client, kNewAccountX, kNewAccountY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const xtest::Shot secondOpening = Screenshot(client, "new_account_second");
+  for (const xtest::Rect& r : fields)
+    EXPECT_LT(Changed(firstOpening, secondOpening, r), r.w * r.h / 5) << "the field at " << r.x << "," << r.y;
+
+  // A new account from the login window: its fields in order with Tab (the
+  // e-mail comes filled in), OK, the server's answer in a box, answered.
   Type("newbie1");
+  EXPECT_TRUE(Eventually([&] { return Changed(secondOpening, shot(), fields[0]) > 30; }, 10))
+      << "the account typed shows";
   for (const char* field : {"pass1", "pass1", "Li Lei", "", "13800000000", "q", "a"}) {
     Key("Tab");
     if (*field) Type(field);

@@ -114,6 +114,7 @@ TAuctionWindows::TAuctionWindows(TFrmDlg& Form, IBarOverlay& Overlay) : overlay_
     TDEdit* e = widgets_.Add<TDEdit>(DWindowSellItem, Name);
     e->Hint = Hint;
     e->MaxLength = 8;
+    e->EnableFocus = true;
     e->SetText(Text);
     e->OnKeyPress = [this](TDControl*, char& Key) { DEditSelllItem1KeyPress(Key); };
     return e;
@@ -269,7 +270,7 @@ void TAuctionWindows::DButtonSellItemCloseClick() {
 }
 
 void TAuctionWindows::DEditSelllItem1KeyPress(char& Key) {
-  if (Key < '0' || Key > '9') Key = 0;
+  if (Key != '\b' && (Key < '0' || Key > '9')) Key = 0;
 }
 
 void TAuctionWindows::SlotMouseMove(TDButton& Slot) {

@@ -105,6 +105,10 @@ TGuildWindow::TGuildWindow(TFrmDlg& Form, ISocialRequests& Requests) : form_(For
   e.GHeight = 327;
   e.SetDParent(&Form.DBackground);
   e.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DGuildEditNoticeDirectPaint(s, d); };
+  // A press anywhere in the editor leaves the keys with its memo.
+  e.OnMouseUp = [this](TDControl*, TMouseButton, TShiftState, int, int) {
+    if (HostMemo.Visible) HostMemo.TakeFocus();
+  };
   DGEOk = &AddSocialButton(buttons_, e, "DGEOk", "OK", LibraryId::Prguse_16, 41, 514, 287, 80, 34);
   Form.BindButton(*DGEOk, P::Select1);
   DGEOk->ClickCount = csStone;

@@ -143,7 +143,7 @@ class ClientSession : public MainWindowTest {
 
   // The player answers every message box with Enter, noting its text.
   void AnswerMessageBox() {
-    if (!session_form::MessageBoxOpen()) return;
+    if (!answerBoxes || !session_form::MessageBoxOpen()) return;
     shownBoxes.push_back(session_form::MessageBoxText());
     PressKey(plat::app::VK_RETURN, '\r');
   }
@@ -326,6 +326,8 @@ class ClientSession : public MainWindowTest {
   TPregameRequests pregame;
   std::unique_ptr<TMainWorld> mainWorld;
   std::vector<std::string> shownBoxes;
+  // Off: a shown message box is left to the test.
+  bool answerBoxes = true;
 
  private:
   plat::app::Application::Token pumpToken_ = 0;

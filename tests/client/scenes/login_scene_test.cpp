@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "client/scenes/draw_screen.h"
 #include "client/scenes/select_chr_scene.h"
 #include "client/state/screen_globals.h"
 #include "client/widgets/d_edit.h"
 #include "client/widgets/d_window.h"
+#include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "tests/client/scenes/login_requests_double.h"
 
@@ -23,7 +26,13 @@ class LoginSceneTest : public ::testing::Test {
     scene.Requests = &requests;
     scene.Forms = {&login, &newAccount, &changePassword, &edId, &edPasswd};
     edPasswd.PasswordChar = '*';
-    scene.AttachEdits(&background);
+    // The windows where the placement puts them on an 800 x 600 surface.
+    for (auto [w, x, y, width, height] : {std::tuple{&newAccount, 88, 77, 624, 446},
+                                          std::tuple{&changePassword, 180, 156, 440, 287}}) {
+      w->SetDParent(&background);
+      w->GLeft = x, w->GTop = y, w->GWidth = width, w->GHeight = height;
+    }
+    scene.AttachEdits();
   }
   ~LoginSceneTest() override {
     FocusedControl = nullptr;
@@ -31,6 +40,15 @@ class LoginSceneTest : public ::testing::Test {
     GameScreenHeight = 768;
   }
 
+  // A left press and release at a screen point, through the window tree.
+  void Click(int X, int Y) {
+    background.MouseDown(plat::app::mbLeft, plat::app::ssLeft, X, Y);
+    background.MouseUp(plat::app::mbLeft, 0, X, Y);
+  }
+  void ClickEdit(TLoginEdit E) {
+    const TDEdit& e = scene.Edit(E);
+    Click(e.ParentToScreenX(e.GLeft) + e.GWidth / 2, e.ParentToScreenY(e.GTop) + e.GHeight / 2);
+  }
   // Types Text into edit E and presses Enter there.
   void EnterIn(TLoginEdit E, const std::string& Text) {
     scene.Edit(E).SetText(Text);
@@ -53,6 +71,7 @@ class LoginSceneTest : public ::testing::Test {
     for (const auto& [e, text] : values) scene.Edit(e).SetText(text);
   }
 
+  plat::app::Application app;
   plat::clock::ManualClock clock{1000};
   RecordingPregameRequests requests;
   TDWindow background, login, newAccount, changePassword;
@@ -106,8 +125,77 @@ TEST_F(LoginSceneTest, ShowFormShowsTheEditsOfItsTagAndTheirWindow) {
   scene.ShowForm(1);
   EXPECT_TRUE(Focused(leAccount));
   EXPECT_EQ(CheckEmailText(scene.Edit(leEMail).GetText()), 0);
-  EXPECT_EQ(scene.Edit(leAccount).GLeft, 400 - 177);
-  EXPECT_EQ(scene.Edit(leChgConfirm).GTop, 300 + 44);
+  const TDEdit& account = scene.Edit(leAccount);
+  EXPECT_EQ(account.ParentToScreenX(account.GLeft), 400 - 177);
+  const TDEdit& confirm = scene.Edit(leChgConfirm);
+  EXPECT_EQ(confirm.ParentToScreenY(confirm.GTop), 300 + 44);
+}
+
+TEST_F(LoginSceneTest, EveryOpeningOfTheAccountWindowsShowsFieldsThatTakeClicksAndKeys) {
+  struct Opening {
+    const char* name;
+    std::function<void()> open, leave;
+    TLoginEdit first, last;
+  };
+  const Opening openings[] = {
+      {"cancel", [&] { scene.OpenNewAccount(); }, [&] { scene.CloseNewAccount(); }, leAccount, leAnswer},
+      {"failed check", [&] { scene.OpenNewAccount(); }, [&] { scene.SubmitNewAccount(); }, leAccount, leAnswer},
+      {"created",
+       [&] { scene.OpenNewAccount(); },
+       [&] {
+         FillNewAccount();
+         scene.SubmitNewAccount();
+       },
+       leAccount, leAnswer},
+      {"change cancel", [&] { scene.OpenChangePassword(); }, [&] { scene.ShowLoginForm(); }, leChgAccount,
+       leChgConfirm},
+      {"change refused", [&] { scene.OpenChangePassword(); },
+       [&] {
+         scene.Edit(leChgConfirm).SetText("x");
+         scene.SubmitChangePassword();
+         scene.ShowLoginForm();
+       },
+       leChgAccount, leChgConfirm},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Opening& o : openings) {
+      SCOPED_TRACE(std::string(o.name) + " " + std::to_string(round));
+      o.open();
+      const TDWindow& window = scene.Edit(o.first).Tag == 12 ? changePassword : newAccount;
+      Click(window.GLeft + 3, window.GTop + 3);  // a press on the window raises it
+      for (int e = o.first; e <= o.last; ++e) {
+        TDEdit& edit = scene.Edit(static_cast<TLoginEdit>(e));
+        ASSERT_TRUE(edit.Visible);
+        ClickEdit(static_cast<TLoginEdit>(e));
+        EXPECT_EQ(FocusedControl, &edit) << e;
+        edit.SetText("");
+        char key = '7';
+        background.KeyPress(key);
+        EXPECT_EQ(edit.GetText(), "7") << e;
+      }
+      o.leave();
+    }
+  }
+}
+
+TEST_F(LoginSceneTest, TheExampleAddressGoesAtTheFirstKeyTypedIntoIt) {
+  scene.OpenNewAccount();
+  ClickEdit(leEMail);
+  char tab = '\t';  // the character of the Tab that came into the field
+  background.KeyPress(tab);
+  EXPECT_EQ(CheckEmailText(scene.Edit(leEMail).GetText()), 0);
+  EXPECT_FALSE(scene.Edit(leEMail).Text.empty());
+  for (char c : std::string("me@x.cn")) background.KeyPress(c);
+  EXPECT_EQ(scene.Edit(leEMail).GetText(), "me@x.cn");
+  char bs = 8;
+  background.KeyPress(bs);
+  EXPECT_EQ(scene.Edit(leEMail).GetText(), "me@x.c");
+  // Opened again, the field starts from the example once more; Enter keeps it.
+  scene.CloseNewAccount();
+  scene.OpenNewAccount();
+  EnterIn(leEMail, scene.Edit(leEMail).GetText());
+  EXPECT_EQ(CheckEmailText(scene.Edit(leEMail).GetText()), 0);
+  EXPECT_FALSE(scene.Edit(leEMail).Text.empty());
 }
 
 TEST_F(LoginSceneTest, EnterChecksTheFieldAndMovesOn) {
@@ -173,9 +261,13 @@ TEST_F(LoginSceneTest, SubmitLoginSendsLowerCaseIdAndEmptiesTheEdits) {
   EXPECT_TRUE(edId.Text.empty() && edPasswd.Text.empty());
   EXPECT_FALSE(edId.Visible || edPasswd.Visible);
 
+  // Refused: the account the player used comes back, the password does not.
   scene.ShowLoginEdits();
   EXPECT_TRUE(edId.Visible && edPasswd.Visible);
   EXPECT_EQ(FocusedControl, &edId);
+  EXPECT_EQ(edId.GetText(), "demo");
+  EXPECT_TRUE(edPasswd.Text.empty());
+  edId.SetText("");
   edPasswd.SetText("x");
   scene.SubmitLogin();  // no id: nothing sent, the id edit focused
   EXPECT_EQ(requests.calls.size(), 1u);
@@ -249,15 +341,24 @@ TEST_F(LoginSceneTest, NewAccountValidationFocusesTheFirstBadField) {
       {lePassword, "abc"}, {leConfirm, "other"}, {leFullName, "Z"},        {leQuestion, " "},
       {leAnswer, ""},      {leMobilePhone, "1380000000"}, {leEMail, "a@b"}, {leEMail, "a@.cn"},
   };
-  for (const auto& [edit, text] : faults) {
+  const char* const refusals[] = {"密码长度必须大于 4位.", "二次输入的密码不一至！！！", "真实姓名至少要有2个字符！！！",
+                                  "请输入密码提示问题！！！", "请输入问题答案！！！", "手机号码格式不正确！！！",
+                                  "邮箱格式不正确！！！", "邮箱格式不正确！！！"};
+  for (size_t i = 0; i < std::size(faults); ++i) {
+    const auto& [edit, text] = faults[i];
     scene.OpenNewAccount();
     FillNewAccount();
     scene.Edit(edit).SetText(text);
+    requests.boxes.clear();
     scene.SubmitNewAccount();
     EXPECT_TRUE(requests.calls.empty()) << text;
     EXPECT_TRUE(Focused(edit)) << text;
+    EXPECT_EQ(requests.boxes, std::vector<std::string>{refusals[i]}) << text;
+    // What was typed stays.
+    EXPECT_EQ(scene.Edit(leMobilePhone).GetText(), edit == leMobilePhone ? text : "13800000000");
+    EXPECT_TRUE(scene.Edit(edit).Visible && scene.Edit(leAccount).Visible);
   }
-  EXPECT_TRUE(requests.boxes.empty());
+  requests.boxes.clear();
   scene.OpenNewAccount();
   FillNewAccount();
   scene.Edit(leAccount).SetText("abc");

@@ -74,6 +74,25 @@ TEST_F(Edit, BackspaceAndDelete) {
   EXPECT_EQ(edit.GetText(), "b");
 }
 
+TEST_F(Edit, HomeAndEndMoveTheCaretAndShiftSelectsWithThem) {
+  edit.GWidth = 40;  // six characters show
+  Type("abcdefghij");
+  Key(VK_HOME);
+  EXPECT_EQ(edit.Caret, 1);
+  EXPECT_EQ(edit.ViewStart, 1);
+  Type("x");
+  EXPECT_EQ(edit.GetText(), "xabcdefghij");
+  Key(VK_END);
+  EXPECT_EQ(edit.Caret, 12);
+  EXPECT_TRUE(edit.EndAnchored);
+  Key(VK_HOME, ssShift);
+  EXPECT_EQ(edit.GetSelText(), "xabcdefghij");
+  uint16_t end = VK_END;
+  EXPECT_TRUE(edit.KeyDown(end, 0));
+  EXPECT_EQ(end, 0);  // consumed
+  EXPECT_FALSE(edit.HasSelection());
+}
+
 TEST_F(Edit, PasswordMaskRefusesSpaceDoubleByteAndClipboard) {
   edit.PasswordChar = '*';
   Type("a b\xC4\xE3" "c");

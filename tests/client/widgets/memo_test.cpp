@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,27 @@ TEST_F(Memo, TheCaretStepsOverTwoByteCharactersAndBetweenLines) {
   EXPECT_EQ(memo.GetLines(), (Lines{"\xC4\xE3" "x\xBA\xC3"}));
   Key(VK_DELETE);
   EXPECT_EQ(memo.GetLines(), (Lines{"\xC4\xE3" "x"}));
+}
+
+TEST_F(Memo, AClickPlacesTheCaretWhereTypingGoesAndTheCaretIsDrawnThere) {
+  memo.SetLines({"abc", "\xC4\xE3" "de"});  // 6 px a byte, text from x 2, rows of 14 from y 2
+  root.TakeFocus();
+  ASSERT_TRUE(memo.MouseDown(mbLeft, ssLeft, 2 + 15, 2 + 14 + 5));  // over "d": before it
+  memo.MouseUp(mbLeft, 0, 2 + 15, 2 + 14 + 5);
+  EXPECT_EQ(FocusedControl, &memo);
+  EXPECT_EQ(memo.CaretLine(), 1);
+  EXPECT_EQ(memo.CaretColumn(), 2);
+  Type("x");
+  EXPECT_EQ(memo.GetLines(), (Lines{"abc", "\xC4\xE3" "xde"}));
+  memo.MouseDown(mbLeft, ssLeft, 2 + 7, 4);  // second character of the first row
+  Type("y");
+  EXPECT_EQ(memo.GetLines(), (Lines{"aybc", "\xC4\xE3" "xde"}));
+  memo.MouseDown(mbLeft, ssLeft, 250, 30);  // past the last row's end
+  EXPECT_EQ(memo.CaretLine(), 1);
+  EXPECT_EQ(memo.CaretColumn(), 5);
+  host.drawn.clear();
+  memo.DirectPaint(nullptr);
+  EXPECT_NE(std::find(host.drawn.begin(), host.drawn.end(), "fill 32,16 2x12"), host.drawn.end());
 }
 
 TEST_F(Memo, KeysGoOnlyToTheFocusedMemo) {

@@ -40,7 +40,9 @@ TEST_F(LoginWindowsTest, TheFormMakesTheWindowsAndHandsTheSceneItsWidgets) {
   EXPECT_EQ(form.FindControl("DEdPasswd"), &W().DEdPasswd);
   EXPECT_EQ(W().DEdPasswd.PasswordChar, '*');
   EXPECT_EQ(LoginScene->Forms.DEdId, &W().DEdId);
-  EXPECT_EQ(LoginScene->Edit(leAccount).DParent, &form.DBackground);
+  // The account fields lie on their windows, drawn and hit over them.
+  EXPECT_EQ(LoginScene->Edit(leAccount).DParent, &W().DNewAccount);
+  EXPECT_EQ(LoginScene->Edit(leChgConfirm).DParent, &W().DChgPw);
   LoginScene->ShowForm(1);
   form.HideHostEdits();  // the account edits hide around a modal loop
   EXPECT_FALSE(LoginScene->Edit(leAccount).Visible);

@@ -111,9 +111,9 @@ TEST_F(PetAuctionTest, AListedItemStaysTheServersUntilItsAnswer) {
   EXPECT_GE(FindBagItem(MakeItem("靴", 24, 9003)), 0);
 }
 
-TEST_F(PetAuctionTest, PriceEditsTakeDigitsOnly) {
-  for (auto [key, kept] : {std::pair{'5', true}, std::pair{'0', true}, std::pair{'a', false}, std::pair{'\b', false},
-                           std::pair{'-', false}}) {
+TEST_F(PetAuctionTest, PriceEditsTakeDigitsAndBackSpaceOnly) {
+  for (auto [key, kept] : {std::pair{'5', true}, std::pair{'0', true}, std::pair{'a', false}, std::pair{'\b', true},
+                           std::pair{'-', false}, std::pair{'\r', false}}) {
     char k = key;
     auction().DEditSelllItem1KeyPress(k);
     EXPECT_EQ(k != 0, kept) << int(key);

@@ -164,6 +164,26 @@ TEST_F(GuildWindowTest, KeysTypedWhileTheEditorRunsReachItsMemo) {
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"notice x新\r \r"}));
 }
 
+TEST_F(GuildWindowTest, ClicksInTheEditorPlaceTheMemosCaretAndKeepItsFocus) {
+  TDWinManager manager("none.uic");
+  Show("1", 0);
+  GuildState.GuildNoticeLines = {"x", "y"};
+  editorPump = app.AddPumpHandler([&] {
+    if (!win().DGuildEditNotice->Visible) return;
+    const TDWindow& e = *win().DGuildEditNotice;
+    auto click = [&](int X, int Y) {
+      manager.MouseDown(plat::app::mbLeft, plat::app::ssLeft, e.GLeft + X, e.GTop + Y);
+      manager.MouseUp(plat::app::mbLeft, 0, e.GLeft + X, e.GTop + Y);
+    };
+    click(300, 40);  // the first row, right of its text
+    click(5, 310);   // the window beside the memo
+    for (char c : std::string("新")) manager.KeyPress(c);
+    win().DGEOkClick();
+  });
+  Click(*win().LeaderButtons[2]);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"notice x新\ry\r"}));
+}
+
 TEST_F(GuildWindowTest, RankEditorNeedsAMemberListAndLongTextsAreCutWhole) {
   Show("1", 0);
   Answer({""});
