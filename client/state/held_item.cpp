@@ -129,7 +129,10 @@ void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Butt
   g_socket_buttons = Buttons;
 }
 
+void SetHeldItemRequests(IHeldItemRequests* Requests) { g_requests = Requests; }
 void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons) { g_socket_buttons = Buttons; }
+IHeldItemRequests* HeldItemRequestsSet() { return g_requests; }
+IMosaicSocketButtons* MosaicSocketButtonsSet() { return g_socket_buttons; }
 
 void ReturnHeldItem() {
   Return({HoldingItem, HeldItemSource, HeldItem, EnergyStone, BagItems, kBagSlots, AddToBag,
