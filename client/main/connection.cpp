@@ -21,9 +21,9 @@
 #include "client/state/screen_globals.h"
 #include "client/state/social_state.h"
 #include "client/state/world_values.h"
+#include "client/windows/character/strengthen_window.h"
 #include "client/world/actor_host.h"
 #include "client/world/path_finder.h"
-#include "client/windows/character/strengthen_window.h"
 #include "client/world/world_host.h"
 #include "platform/clock/clock.h"
 
