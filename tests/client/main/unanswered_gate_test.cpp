@@ -3,6 +3,7 @@
 // across a gate switch and with their windows closed and opened again.
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "client/main/client_idents.h"
@@ -139,23 +140,39 @@ class UnansweredGateTest : public GateWindowTest {
   std::unique_ptr<TClientProgram> program;
 };
 
-TEST_F(UnansweredGateTest, AGateSwitchSettlesEveryUnansweredRequest) {
+// A gate switch and a return to the character selection (the reset the
+// log-out's reconnection runs, then the game entered again) each settle
+// every request the server left unanswered.
+TEST_F(UnansweredGateTest, AGateSwitchAndTheSelectionSettleEveryUnansweredRequest) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(SendAll());
-  // Waiting does not free them: OK sends nothing more.
-  Later();
-  FeatureForm()->Refine.DaysOkClick();
-  CharacterFamily()->Strengthen.DStrengOKClick();
-  ASSERT_NO_FATAL_FAILURE(SwitchGate());
-  EXPECT_EQ(Count(CS_DAYS_ITEMS), 1);
-  EXPECT_EQ(Count(CS_STRENGTHEN), 1);
-  // After the switch nothing waits, every item is in the bag once, and each
-  // window sends again.
-  EXPECT_FALSE(StrengthenPending || FeatureForm()->Refine.DaysAwaiting || AuctionListingPending);
-  for (int32_t id : {demo::kJadeId, demo::kSocketBladeId, demo::kRefineStoneId, demo::kAuctionJadeId}) {
-    EXPECT_EQ(Copies(id), 1) << id;
-    EXPECT_TRUE(InBag(id)) << id;
+  TfrmMain& m = *program->MainWindow();
+  struct Way {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Way ways[] = {{"gate switch", [&] { SwitchGate(); }},
+                      {"selection", [&] {
+                         m.ResetSessionState();
+                         Enter(SC_GAME_GATE);
+                       }}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(SendAll());
+    // Waiting does not free them: OK sends nothing more.
+    Later();
+    FeatureForm()->Refine.DaysOkClick();
+    CharacterFamily()->Strengthen.DStrengOKClick();
+    ASSERT_NO_FATAL_FAILURE(w.leave());
+    EXPECT_EQ(Count(CS_DAYS_ITEMS), sent);
+    EXPECT_EQ(Count(CS_STRENGTHEN), sent);
+    // Afterwards nothing waits and every item is in the bag once.
+    EXPECT_FALSE(StrengthenPending || FeatureForm()->Refine.DaysAwaiting || AuctionListingPending);
+    for (int32_t id : {demo::kJadeId, demo::kSocketBladeId, demo::kRefineStoneId, demo::kAuctionJadeId}) {
+      EXPECT_EQ(Copies(id), 1) << id;
+      EXPECT_TRUE(InBag(id)) << id;
+    }
   }
+  // Each window sends again.
   ASSERT_NO_FATAL_FAILURE(SendAll());
 }
 
