@@ -25,10 +25,7 @@ class IMosaicSocketButtons {
 
 // Either may be nil: without requests nothing is dropped, without buttons
 // none is laid out.
-void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons);
-// The requests alone (the buttons kept).
 void SetHeldItemRequests(IHeldItemRequests* Requests);
-// The gem-inlay window's buttons alone (the requests kept).
 void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons);
 // What is registered now.
 IHeldItemRequests* HeldItemRequestsSet();

@@ -91,7 +91,6 @@ std::map<std::string, Check> HookChecks(TfrmMain& m) {
       {"WidgetHost", [] { return WidgetHost != nullptr; }},
       {"WorldWindow", [] { return WorldWindow != nullptr; }},
       // Registrations.
-      {"SetHeldItemServices", [] { return HeldItemRequestsSet() && MosaicSocketButtonsSet(); }},
       {"SetHeldItemRequests", [] { return HeldItemRequestsSet() != nullptr; }},
       {"SetMosaicSocketButtons", [] { return MosaicSocketButtonsSet() != nullptr; }},
       {"SetItemHintSources", [] { return ItemHintSourcesSet().EqualSuitDescs != nullptr; }},
