@@ -21,6 +21,7 @@
 #include "client/state/screen_globals.h"
 #include "client/state/social_state.h"
 #include "client/state/world_values.h"
+#include "client/windows/character/strengthen_window.h"
 #include "client/world/actor_host.h"
 #include "client/world/path_finder.h"
 #include "client/world/world_host.h"
@@ -211,6 +212,7 @@ void TfrmMain::CloseGameWindows() {
   if (Services.Overlay) Services.Overlay->Countdown().Active = false;
   FreeIconButtons();
   if (Services.Dialogs) Services.Dialogs->CloseGameWindows();
+  LeaveCharacterWindows();
   ZeroItem(MouseItem);
   ZeroItem(HintItem);
   ZeroItem(HeroHintItem);

@@ -18,6 +18,7 @@
 #include "client/engine/resource_download_client.h"
 #include "client/engine/sound_list.h"
 #include "client/main/download_speed_surface.h"
+#include "client/main/held_item_requests_main.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/window_requests_bar.h"
@@ -117,6 +118,8 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
   CharacterRequestsHost = CharacterRequests.get();
   FeatureRequests = std::make_unique<TFeatureRequests>(*this);
   FeatureRequestsHost = FeatureRequests.get();
+  HeldItemRequests = std::make_unique<THeldItemRequests>(*this);
+  SetHeldItemRequests(HeldItemRequests.get());
   FormCreate();
 }
 
@@ -125,6 +128,7 @@ TfrmMain::~TfrmMain() {
   if (BarRequestsHost == BarRequests.get()) BarRequestsHost = nullptr;
   if (CharacterRequestsHost == CharacterRequests.get()) CharacterRequestsHost = nullptr;
   if (FeatureRequestsHost == FeatureRequests.get()) FeatureRequestsHost = nullptr;
+  if (HeldItemRequestsSet() == HeldItemRequests.get()) SetHeldItemRequests(nullptr);
   if (frmMain == this) frmMain = nullptr;
 }
 

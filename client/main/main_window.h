@@ -96,6 +96,7 @@ plat::font::Bitmap CheckCodePicture(const std::string& Code);
 class TBarRequests;
 class TCharacterRequests;
 class TFeatureRequests;
+class THeldItemRequests;
 class TfrmMain;
 // The one main window.
 extern TfrmMain* frmMain;
@@ -122,6 +123,8 @@ class TfrmMain {
   std::unique_ptr<TCharacterRequests> CharacterRequests;
   // The feature windows' requests (installed as FeatureRequestsHost).
   std::unique_ptr<TFeatureRequests> FeatureRequests;
+  // The held item's drop requests (installed with SetHeldItemRequests).
+  std::unique_ptr<THeldItemRequests> HeldItemRequests;
 
   plat::app::Window& Window() { return *window_; }
 

@@ -12,6 +12,7 @@
 #include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/sell_pending.h"
 #include "client/state/world_values.h"
 #include "client/world/actor.h"
 #include "shared/message_codec.h"
@@ -31,12 +32,6 @@ void Unlock(IDispatchHost& host) {
 
 void SetGold(int32_t Gold) {
   if (PlayerActor) PlayerActor->Gold = Gold;
-}
-
-// The sell window's pending item back into the bag, emptied.
-void ReturnSellPending() {
-  if (!ItemIsEmpty(SellPendingItem)) AddBagItem(SellPendingItem, false);
-  ZeroItem(SellPendingItem);
 }
 
 // The "/"-separated item records of a list; records cut short are dropped.
@@ -105,27 +100,27 @@ void RepairCost(IDispatchHost&, const M& m) {
 void SellOk(IDispatchHost& host, const M& m) {
   Unlock(host);
   SetGold(m.Header.Recog);
-  ZeroItem(SellPendingItem);
+  SellPendingAccepted();
 }
 
 void SellFail(IDispatchHost& host, const M&) {
   Unlock(host);
-  ReturnSellPending();
+  SellPendingReturned();
   host.RunMessageBox("您不能出售此物品.", kBoxOk);
 }
 
 void RepairOk(IDispatchHost& host, const M& m) {
-  if (ItemIsEmpty(SellPendingItem)) return;
   Unlock(host);
   SetGold(m.Header.Recog);
+  if (ItemIsEmpty(SellPendingItem)) return;
   SellPendingItem.Dura = m.Header.Param;
   SellPendingItem.DuraMax = m.Header.Tag;
-  ReturnSellPending();
+  SellPendingReturned();
 }
 
 void RepairFail(IDispatchHost& host, const M&) {
   Unlock(host);
-  ReturnSellPending();
+  SellPendingReturned();
   host.RunMessageBox("您不能修理此物品.", kBoxOk);
 }
 
@@ -147,13 +142,13 @@ void BuyFail(IDispatchHost& host, const M& m) {
 
 void StoreOk(IDispatchHost& host, const M&) {
   Unlock(host);
-  ZeroItem(SellPendingItem);
+  SellPendingAccepted();
 }
 
 void StoreRefused(IDispatchHost& host, const char* Text) {
   Unlock(host);
   host.RunMessageBox(Text, kBoxOk);
-  ReturnSellPending();
+  SellPendingReturned();
 }
 
 void TakeBackOk(IDispatchHost& host, const M& m) {
@@ -217,14 +212,18 @@ const THandlerBinding kBindings[] = {
     {SC_GIVE_WINE_FAIL, G,
      [](IDispatchHost& h, const M&) {
        Unlock(h);
-       ReturnSellPending();
+       SellPendingReturned();
        h.RunMessageBox("你给我的酒在哪呢？", kBoxOk);
      }},
-    {SC_SUBMIT_OK, G, [](IDispatchHost& h, const M&) { Unlock(h); }},
+    {SC_SUBMIT_OK, G,
+     [](IDispatchHost& h, const M&) {
+       Unlock(h);
+       SellPendingAccepted();
+     }},
     {SC_SUBMIT_FAIL, G,
      [](IDispatchHost& h, const M&) {
        Unlock(h);
-       ReturnSellPending();
+       SellPendingReturned();
      }},
 };
 

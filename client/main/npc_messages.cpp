@@ -8,6 +8,7 @@
 #include "client/scenes/draw_screen.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
+#include "client/state/sell_pending.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/goods_menu.h"
 #include "client/windows/npc_social/sell_dialog.h"
@@ -101,6 +102,7 @@ const THandlerBinding kBindings[] = {
     {SC_NPC_DIALOG_CLOSE, G, On([](INpcMessageHost& h, const TServerMessage&) { h.HideNpcDialog(); })},
     {SC_GIVE_WINE_OK, G, On([](INpcMessageHost& h, const TServerMessage&) {
        h.UnlockNpcRequests();
+       SellPendingAccepted();
        h.HideNpcDialog();
        h.HideItemBag();
      })},

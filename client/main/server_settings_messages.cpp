@@ -37,16 +37,11 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   AutoPlayOption1 = static_cast<uint8_t>(msg.Header.Tag & 0xFF);
   AutoPlayOption2 = static_cast<uint8_t>(msg.Header.Series & 0xFF);
 
-  DecodeRecordBodyTwice(msg.Body, ServerConfig);
+  TServerConfig received = ServerConfig;
+  DecodeRecordBodyTwice(msg.Body, received);
+  StoreServerConfig(received);
   const TServerConfig& cfg = ServerConfig;
-  MagicIntervalBase = cfg.MagicInterval < 100 ? 100 : cfg.MagicInterval;
-  HitIntervalBase = cfg.HitInterval;
-  SpeedPercent = cfg.SpeedPercent;
   if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
-  SupplementEnabled = cfg.Supplement != 0;
-  // The stall button's two sale options.
-  StallAllowYuanbao = cfg.StallOptions[0] != 0;
-  StallAllowRmb = cfg.StallOptions[1] != 0;
 
   host.Forms().SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
 

@@ -124,12 +124,10 @@ void Drop(bool& holding, TGameItem& held, const char* step, DropRequest send) {
 
 }  // namespace
 
-void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons) {
-  g_requests = Requests;
-  g_socket_buttons = Buttons;
-}
-
+void SetHeldItemRequests(IHeldItemRequests* Requests) { g_requests = Requests; }
 void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons) { g_socket_buttons = Buttons; }
+IHeldItemRequests* HeldItemRequestsSet() { return g_requests; }
+IMosaicSocketButtons* MosaicSocketButtonsSet() { return g_socket_buttons; }
 
 void ReturnHeldItem() {
   Return({HoldingItem, HeldItemSource, HeldItem, EnergyStone, BagItems, kBagSlots, AddToBag,

@@ -5,7 +5,7 @@
 
 // What putting back and dropping the held item need of the subsystems above
 // the client state. The main window and the gem-inlay window implement these
-// and register them with SetHeldItemServices.
+// and register them.
 
 // The drop requests of the main window.
 class IHeldItemRequests {
@@ -25,6 +25,8 @@ class IMosaicSocketButtons {
 
 // Either may be nil: without requests nothing is dropped, without buttons
 // none is laid out.
-void SetHeldItemServices(IHeldItemRequests* Requests, IMosaicSocketButtons* Buttons);
-// The gem-inlay window's buttons alone (the requests kept).
+void SetHeldItemRequests(IHeldItemRequests* Requests);
 void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons);
+// What is registered now.
+IHeldItemRequests* HeldItemRequestsSet();
+IMosaicSocketButtons* MosaicSocketButtonsSet();

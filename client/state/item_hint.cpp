@@ -679,6 +679,7 @@ struct Builder {
 bool GoodsHintShort = false;
 
 void SetItemHintSources(const ItemHintSources& sources) { g_sources = sources; }
+const ItemHintSources& ItemHintSourcesSet() { return g_sources; }
 
 void FormatThousandths(int32_t Value, int32_t Max, std::string& S) {
   S = N(Round(Value / 1000.0));

@@ -27,6 +27,8 @@ struct ItemHintSources {
   const std::vector<std::string>* EqualSuitDescs = nullptr;
 };
 void SetItemHintSources(const ItemHintSources& sources);
+// What is registered now.
+const ItemHintSources& ItemHintSourcesSet();
 
 // Set by the goods menu only while it builds the hint of a detailed entry:
 // durability shows as the current value alone.

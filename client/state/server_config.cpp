@@ -1,5 +1,7 @@
 #include "client/state/server_config.h"
 
+#include "client/state/client_globals.h"
+
 TServerConfig ServerConfig{};
 int32_t HitIntervalBase = 1400;
 int32_t MagicIntervalBase = 500;
@@ -8,6 +10,16 @@ bool SupplementEnabled = false;
 uint8_t SceneDrawOption = 0;
 uint8_t AutoPlayOption1 = 0;
 uint8_t AutoPlayOption2 = 0;
+
+void StoreServerConfig(const TServerConfig& Config) {
+  ServerConfig = Config;
+  MagicIntervalBase = Config.MagicInterval < 100 ? 100 : Config.MagicInterval;
+  HitIntervalBase = Config.HitInterval;
+  SpeedPercent = Config.SpeedPercent;
+  SupplementEnabled = EnergyStoneSlotOn = Config.Supplement != 0;
+  StallAllowYuanbao = Config.StallOptions[0] != 0;
+  StallAllowRmb = Config.StallOptions[1] != 0;
+}
 
 void ResetServerConfig() {
   ServerConfig = TServerConfig{};

@@ -58,5 +58,8 @@ extern uint8_t SceneDrawOption;
 extern uint8_t AutoPlayOption1;
 extern uint8_t AutoPlayOption2;
 
+// Keeps a received settings record and sets the options read from it (the
+// pacing, the energy-stone slot and the stall's sale options).
+void StoreServerConfig(const TServerConfig& Config);
 // Puts the options back to their start values.
 void ResetServerConfig();

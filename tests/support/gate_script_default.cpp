@@ -1,6 +1,9 @@
 // The demo session every client test and the demo server start from.
 
 #include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
@@ -37,14 +40,14 @@ enum : uint16_t {
   SC_BUY_OK = 650, SC_GOODS_DETAIL_MENU = 652, SC_REPAIR_WINDOW = 668, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671,
   SC_STORAGE_WINDOW = 700, SC_STORE_OK = 701, SC_STORE_FULL = 702, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705,
   SC_MAKE_MENU = 712, SC_MAKE_OK = 713,
-  SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711,
+  SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711, SC_DROP_ACCEPTED = 600, SC_HERO_DROP_ACCEPTED = 5053,
 };
 
 // Client idents.
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_USE_ITEM = 1006, CS_STACK_MERGE = 20213, CS_CHARACTER_PAGE = 100, CS_CREATE_CHARACTER = 101, CS_DELETE_CHARACTER = 102,
   CS_PLAY_CHARACTER = 103, CS_CHOOSE_SERVER = 104, CS_DELETED_CHARACTERS = 105, CS_RESTORE_CHARACTER = 106,
-  CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
+  CS_DROP_ITEM = 1000, CS_HERO_DROP_ITEM = 5052, CS_PICKUP = 1001, CS_DOOR_OPEN = 1002, CS_NPC_CLICK = 1010, CS_NPC_DIALOG_SELECT = 1011, CS_LOGO_CLICK = 1999, CS_LOGIN = 2001, CS_CREATE_ACCOUNT = 2002,
   CS_CHANGE_PASSWORD = 2003, CS_UPDATE_ACCOUNT = 2004, CS_CHAT = 3030, CS_WALK = 3011, CS_RUN = 3013,
   CS_SELL_PRICE = 1012, CS_SELL_ITEM = 1013, CS_BUY_ITEM = 1014, CS_GOODS_DETAIL = 1015, CS_REPAIR_ITEM = 1023,
   CS_REPAIR_COST = 1024, CS_STORE_ITEM = 1031, CS_TAKE_BACK_STORED = 1032, CS_MAKE_ITEM = 1034,
@@ -314,6 +317,11 @@ void AddGameGate(GateScript& s) {
   const TGameItem robe = Item("布衣", 10, 3, 5104, 5000, 5000);
   for (const TGameItem& item : {stack_a, stack_b, sword, robe}) bag.push_back(item);
   rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
+  // Whatever the player or the hero drops, the server takes.
+  for (const auto& [drop, accepted] : {std::pair{CS_DROP_ITEM, SC_DROP_ACCEPTED}, {CS_HERO_DROP_ITEM, SC_HERO_DROP_ACCEPTED}})
+    rule(drop, {}).compute = [accepted](const std::map<std::string, std::string>& vars) {
+      return std::vector<ServerMessage>{TextMsg(accepted, vars.at("text"), std::stoi(vars.at("recog")))};
+    };
   // (Either stack may be dropped on the other: Recog names the one kept, Param the count joining it.)
   for (const auto& [kept, joining] : {std::pair{stack_a, stack_b}, std::pair{stack_b, stack_a}}) {
     TGameItem merged = kept;

@@ -34,6 +34,12 @@ bool ReturnStrengthenItem() {
   return true;
 }
 
+void LeaveCharacterWindows() {
+  StrengthenPending = false;
+  ReturnStrengthenItem();
+  ResetCharacterState();
+}
+
 void TStrengthenWindowFrame::SetVisible(bool Value) {
   if (!Value && Visible) ReturnStrengthenItem();
   TDWindow::SetVisible(Value);

@@ -60,3 +60,7 @@ class TStrengthenWindow {
 // Gives the slot's item back to the bag unless a request holds it; false
 // when the bag has no room (the item stays in the slot).
 bool ReturnStrengthenItem();
+// Leaving the game, its gate or the character: a training request still out
+// is given up with its jade back in the bag, and the character windows'
+// state starts over (ResetCharacterState).
+void LeaveCharacterWindows();

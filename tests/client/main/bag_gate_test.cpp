@@ -12,6 +12,7 @@
 #include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/held_item_services.h"
 #include "client/state/item_hint.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
@@ -75,6 +76,8 @@ GateScript BagScript() {
   on(CS_USE_ITEM, kAccepted, {HeaderMsg(SC_USE_ACCEPTED)});
   on(CS_USE_ITEM, kRefused, {HeaderMsg(SC_USE_REFUSED)});
   on(CS_HERO_USE_ITEM, kAccepted, {HeaderMsg(SC_HERO_BAG_ARRANGED)});
+  on(CS_DROP_ITEM, kRefused, {TextMsg(SC_DROP_REFUSED, "铁剑", kRefused)});
+  on(CS_HERO_DROP_ITEM, kRefused, {TextMsg(SC_HERO_DROP_REFUSED, "头盔", kRefused)});
   TGameItem rest = Item("金创药", 0, kAccepted, 15, 50, 50), part = Item("金创药", 0, 7020, 5, 50, 50);
   on(CS_SPLIT_ITEM, kAccepted, {RecordMsg(SC_ITEM_UPDATED, rest), RecordMsg(SC_ITEM_ADDED, part)});
   return s;
@@ -120,6 +123,15 @@ class BagGateTest : public GateWindowTest {
     bag().DItemGrid.SelCol = (s - 6) % 8;
     bag().DItemGrid.SelRow = (s - 6) / 8;
     bag().DItemGridDblClick(&bag().DItemGrid);
+  }
+  // A left click on free ground: the bag closed, the login picture gone and
+  // the background placed as in the game (no engine places it here).
+  void ClickGround() {
+    bag().DItemBag.SetVisible(false);
+    FrmDlg->FindControl("DLOGO")->SetVisible(false);
+    FrmDlg->DBackground.Background = true;
+    FrmDlg->DBackground.MouseDown(plat::app::mbLeft, plat::app::ssLeft, 400, 300);
+    FrmDlg->DBackground.MouseUp(plat::app::mbLeft, 0, 400, 300);
   }
   void HeroClick(int slot, TShiftState Shift = 0) {
     heroBag().DHeroItemGridGridSelect(&heroBag().DHeroItemGrid, slot % 5, slot / 5, Shift);
@@ -199,6 +211,31 @@ TEST_F(BagGateTest, EquippedItemsDroppedOnTheBagAreTakenOffOnlyWhenTheServerAgre
   ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kRefused, 3, 0, 0, "项链");
   ASSERT_TRUE(Pump([] { return EquipItems[3].MakeIndex == kRefused; }));
   EXPECT_EQ(FindBagItem(Item("项链", 19, kRefused)), -1);
+}
+
+TEST_F(BagGateTest, ItemsDroppedOnTheGroundLeaveWithTheServersAnswer) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Case {
+    bool hero;
+    const char* name;
+    int32_t id;
+    bool accepted;
+  };
+  for (const Case& c : {Case{false, "木剑", kAccepted, true}, Case{false, "铁剑", kRefused, false},
+                        Case{true, "布衣", kAccepted, true}, Case{true, "头盔", kRefused, false}}) {
+    SCOPED_TRACE(c.name);
+    const TGameItem item = Item(c.name, 5, c.id);
+    (c.hero ? HeroHoldingItem : HoldingItem) = true;
+    (c.hero ? HeroHeldItemSource : HeldItemSource) = 9;
+    (c.hero ? HeroHeldItem : HeldItem) = item;
+    ClickGround();
+    const uint16_t ident = c.hero ? CS_HERO_DROP_ITEM : CS_DROP_ITEM;
+    ExpectHeader(Sent(ident), ident, c.id, 0, 0, 0, c.name);
+    EXPECT_FALSE(HoldingItem || HeroHoldingItem);
+    ASSERT_TRUE(Pump([&] { return FindPendingItem(c.name, c.id) == nullptr; }));
+    const int back = c.hero ? FindHeroBagItem(item) : FindBagItem(item);
+    EXPECT_EQ(back >= 0, !c.accepted);
+  }
 }
 
 TEST_F(BagGateTest, DragAndDropInsideTheBagIsLocal) {

@@ -303,6 +303,7 @@ TEST_F(DispatchTest, ServerConfigAppliesPacingAndOptions) {
   EXPECT_EQ(HitIntervalBase, 900);
   EXPECT_EQ(SpeedPercent, 10);
   EXPECT_TRUE(SupplementEnabled);
+  EXPECT_TRUE(EnergyStoneSlotOn);
   EXPECT_EQ(ActorTickInterval, 55);  // speed byte 0 leaves it
   EXPECT_EQ(SceneDrawOption, 8);     // Param lo 12, limited to 8
   EXPECT_EQ(AutoPlayOption1, 2);
@@ -316,6 +317,9 @@ TEST_F(DispatchTest, ServerConfigAppliesPacingAndOptions) {
     EXPECT_EQ(MagicIntervalBase, 700);
     EXPECT_EQ(SceneDrawOption, 3);
   }
+  cfg.Supplement = 0;
+  Decode(Packet(SC_SERVER_CONFIG, 0, 3, 0, 0, ConfigBody(cfg)));
+  EXPECT_FALSE(SupplementEnabled || EnergyStoneSlotOn);
   ActorTickInterval = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/main/npc_messages_form.h"
+#include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/windows/npc_dialog.h"
@@ -282,6 +283,48 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   int queries = 0;
   for (const auto& r : gate.Messages()) queries += r.header.Ident == CS_SELL_PRICE || r.header.Ident == CS_REPAIR_COST;
   EXPECT_EQ(queries, 2);
+}
+
+TEST_F(NpcGoodsGateTest, TheSellWindowWorksOnAfterAnAcceptedGiveItem) {
+  TNpcDialog& dlg = OpenShop();
+  TSellDialog& sell = *FormSellDialog();
+  for (const TGameItem& item : {BagItem("木剑", 5, 8001), BagItem("酒", 0, 8002), BagItem("蜡烛", 3, 8003)})
+    AddBagItem(item, false);
+  struct Step {
+    uint16_t open, request, answer;
+    TSellMode mode;
+    int32_t id;
+    const char* name;
+  };
+  const Step steps[] = {{SC_SUBMIT_DIALOG, CS_SUBMIT_ITEM, SC_SUBMIT_OK, TSellMode::GiveItem, 8003, "蜡烛"},
+                        {SC_GIVE_WINE_DIALOG, CS_GIVE_WINE, SC_GIVE_WINE_OK, TSellMode::GiveWine, 8002, "酒"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.request);
+    gate.Push(Gate::Game, {test_support::TextMsg(s.open, "交给我", kMerchantId)});
+    ASSERT_TRUE(Pump([&] { return sell.DSellDlg->Visible && sell.SellMode == s.mode; }));
+    PickUp(s.id);
+    ClickOn(*sell.DSellDlgSpot);
+    ClickOn(*sell.DSellDlgOk);
+    EXPECT_EQ(Got(s.request).body, EncodeString(s.name));
+    gate.Push(Gate::Game, {test_support::HeaderMsg(s.answer)});
+    ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellPendingItem); }));
+    EXPECT_FALSE(InBag(s.id));
+  }
+  // The accepted gift closed the dialog; talked to again, the next sale goes
+  // out and is answered.
+  ASSERT_FALSE(dlg.DMerchantDlg->Visible);
+  clock.Advance(2001);
+  frmMain->SendNpcClick(kMerchantId);
+  ASSERT_TRUE(Pump([&] { return dlg.DMerchantDlg->Visible; }));
+  Layout(dlg);
+  ClickLink(dlg, "@sell");
+  ASSERT_TRUE(Pump([&] { return sell.DSellDlg->Visible && sell.SellMode == TSellMode::Sell; }));
+  PickUp(8001);
+  ClickOn(*sell.DSellDlgSpot);
+  ClickOn(*sell.DSellDlgOk);
+  ExpectRequest(Got(CS_SELL_ITEM), CS_SELL_ITEM, kMerchantId, 8001, 0, "木剑");
+  ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1025; }));
+  EXPECT_FALSE(InBag(8001));
 }
 
 }  // namespace

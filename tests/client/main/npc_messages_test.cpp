@@ -265,7 +265,8 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
       {SC_STORE_FULL, 0, Returned, -1, {"unlock"}, "您的仓库已经满了，不能再保管任何东西了."},
       {SC_STORE_FAIL, 0, Returned, -1, {"unlock"}, "您不能寄存物品."},
       {SC_GIVE_WINE_FAIL, 0, Returned, -1, {"unlock"}, "你给我的酒在哪呢？"},
-      {SC_SUBMIT_OK, 0, Kept, -1, {"unlock"}, ""},
+      {SC_GIVE_WINE_OK, 0, Emptied, -1, {"unlock", "hide", "bag hidden"}, ""},
+      {SC_SUBMIT_OK, 0, Emptied, -1, {"unlock"}, ""},
       {SC_SUBMIT_FAIL, 0, Returned, -1, {"unlock"}, ""},
       {SC_BUY_OK, 700, Kept, 700, {"unlock", "drop 3"}, ""},
       {SC_BUY_FAIL, 3, Kept, -1, {"unlock"}, "您没有足够的钱来购买此物品."},
@@ -293,7 +294,8 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
     EXPECT_EQ(host.log, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Box 4 " + c.box})
         << c.ident;
   }
-  // A repair answer carries the new durability; without a pending item it changes nothing.
+  // A repair answer carries the new durability; without a pending item it
+  // still releases the guard and sets the gold.
   ClearBag();
   SellPendingItem = MakeItem("木剑", 1);
   Send(SC_REPAIR_OK, 10, 3000, 4000, 0, "");
@@ -303,8 +305,9 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
   EXPECT_EQ(BagItems[slot].DuraMax, 4000);
   Log().clear();
   Send(SC_REPAIR_OK, 99, 1, 1, 0, "");
-  EXPECT_EQ(PlayerActor->Gold, 10);
-  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(PlayerActor->Gold, 99);
+  EXPECT_EQ(Log(), std::vector<std::string>{"unlock"});
+  EXPECT_TRUE(ItemIsEmpty(SellPendingItem));
   Send(SC_MAKE_FAIL_CODE, 0, 17, 0, 0, "");
   EXPECT_EQ(ExtraStats[6], 17);
 }

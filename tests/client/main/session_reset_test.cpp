@@ -9,6 +9,8 @@
 #include "client/state/screen_globals.h"
 #include "client/state/stall_entry.h"
 #include "client/state/world_values.h"
+#include "client/state/bag_operations.h"
+#include "client/windows/character/character_state.h"
 #include "client/world/actor.h"
 #include "client/world/actor_host.h"
 #include "client/world/path_finder.h"
@@ -118,6 +120,37 @@ TEST_F(SessionResetTest, TheResetsClearTargetsTablesAndStalls) {
     EXPECT_EQ(ViewStallEntries[19].OwnIndex(), c.stallsCleared ? 0 : 19);
     StallEntries[4] = TStallEntry{};
     ViewStallEntries[19] = TViewStallEntry{};
+  }
+}
+
+// A training request the server never answered is given up on every way out
+// of the game: the jade back in the bag (which the full reset then empties
+// for the next login), the window free to send again.
+TEST_F(SessionResetTest, EveryWayOutSettlesAnUnansweredTraining) {
+  TfrmMain& m = MakeWithServices();
+  struct Case {
+    const char* name;
+    void (TfrmMain::*leave)();
+    bool bagKept;
+  };
+  for (const Case& c : {Case{"LogoutToSelectChr", &TfrmMain::LogoutToSelectChr, true},
+                        Case{"ResetForGateReconnect", &TfrmMain::ResetForGateReconnect, true},
+                        Case{"ResetSessionState", &TfrmMain::ResetSessionState, false}}) {
+    SCOPED_TRACE(c.name);
+    for (TGameItem& i : BagItems) ZeroItem(i);
+    TGameItem jade{};
+    jade.Def.Name.Assign("乾坤玉壁");
+    jade.Def.Kind = 65;
+    jade.Def.Variant = 2;
+    jade.MakeIndex = 77;
+    StrengthenItem = jade;
+    StrengthenPending = true;
+    StatePage = 3;
+    (m.*c.leave)();
+    EXPECT_FALSE(StrengthenPending);
+    EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
+    EXPECT_EQ(FindBagItem(jade) >= 0, c.bagKept);
+    EXPECT_EQ(StatePage, 0);
   }
 }
 

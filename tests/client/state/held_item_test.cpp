@@ -36,10 +36,12 @@ class HeldItemTest : public ClientStateTest {
  protected:
   void SetUp() override {
     ClientStateTest::SetUp();
-    SetHeldItemServices(&requests, &buttons);
+    SetHeldItemRequests(&requests);
+    SetMosaicSocketButtons(&buttons);
   }
   void TearDown() override {
-    SetHeldItemServices(nullptr, nullptr);
+    SetHeldItemRequests(nullptr);
+    SetMosaicSocketButtons(nullptr);
     ClientStateTest::TearDown();
   }
   void Hold(int32_t source, const TGameItem& item) {
@@ -240,7 +242,8 @@ TEST_F(HeldItemTest, DropWithNothingToDrop) {
   DropHeldItem();  // not holding: nothing happens
   EXPECT_TRUE(requests.sent.empty());
 
-  SetHeldItemServices(nullptr, nullptr);
+  SetHeldItemRequests(nullptr);
+  SetMosaicSocketButtons(nullptr);
   Hold(8, MakeItem("Sword", 3));
   DropHeldItem();  // no one to send it: it stays held
   EXPECT_TRUE(HoldingItem);

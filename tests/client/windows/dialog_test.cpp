@@ -28,12 +28,12 @@ class BackgroundClick : public DialogTest {
   BackgroundClick() {
     // The start logo covers the screen until it is clicked away.
     if (TDControl* logo = form->FindControl("DLOGO")) logo->SetVisible(false);
-    SetHeldItemServices(&drops, nullptr);
+    SetHeldItemRequests(&drops);
     HoldingItem = HeroHoldingItem = false;
   }
   ~BackgroundClick() override {
     HoldingItem = HeroHoldingItem = false;
-    SetHeldItemServices(nullptr, nullptr);
+    SetHeldItemRequests(nullptr);
   }
   void Hold(const std::string& name, int32_t source) {
     HeldItem = TGameItem{};

@@ -8,6 +8,7 @@
 #include "client/state/assistant_options.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
+#include "client/state/server_config.h"
 #include "client/state/world_values.h"
 #include "client/windows/bar_state.h"
 #include "tests/client/windows/bar_fixture.h"
@@ -58,6 +59,7 @@ class AssistantWindowTest : public DialogTest {
     ResetAssistantOptions();
     ResetBarState();
     ResetClientState();
+    ResetServerConfig();
     FilterItems.clear();
     ItemFilterLines.clear();
     ForgetItemFilter();
@@ -121,7 +123,9 @@ TEST_F(AssistantWindowTest, EachTabShowsOnlyItsOwnControls) {
   EXPECT_TRUE(W("DCheckVyrAuto85Hit").Visible);
   Tab(0);
   EXPECT_FALSE(W("DCheckSupplement").Visible);
-  EnergyStoneSlotOn = true;
+  TServerConfig settings{};
+  settings.Supplement = 1;  // byte 24
+  StoreServerConfig(settings);
   Tab(0);
   EXPECT_TRUE(W("DCheckSupplement").Visible);
 }

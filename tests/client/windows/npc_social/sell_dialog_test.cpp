@@ -5,6 +5,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/sell_pending.h"
 #include "client/windows/npc_social/sell_dialog.h"
 #include "tests/client/windows/npc_social/npc_social_fixture.h"
 
@@ -124,12 +125,13 @@ TEST_F(SellDialogTest, OkHandsTheItemOverOnceUntilTheServerAnswers) {
   ClickOk();
   EXPECT_EQ(npc.sent.size(), 1u);
   EXPECT_EQ(ItemName(SellPendingItem), "木剑");
-  // The answer empties the pending copy: the next hand-over goes.
-  ZeroItem(SellPendingItem);
+  // The answer settles the pending copy: the next hand-over goes.
+  SellPendingAccepted();
   ClickOk();
   EXPECT_EQ(npc.sent.back(), "hand 2 77 2 铁剑");
   // During the guard a new hand-over is ignored.
-  ZeroItem(SellPendingItem);
+  SellPendingReturned();
+  EXPECT_EQ(CountBagItemByName("铁剑"), 1);
   Hold(MakeItem("布衣", 10, 3), 10);
   ClickSpot();
   ClickOk();
