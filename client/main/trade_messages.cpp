@@ -110,9 +110,11 @@ const THandlerBinding kBindings[] = {
     // Stalls.
     {SC_STALL_ADD_OK, G,
      [](H&, const M& m) {
+       // The answer settles the request; an entry record cut short is dropped
+       // as a missing one is.
        std::string bytes;
-       if (Booth() && (m.Body.empty() || DecodeRecord(m.Body, 149, bytes, "SC_STALL_ADD_OK")))
-         Booth()->StallAddOk(m.Header.Series, bytes);
+       if (!m.Body.empty() && !DecodeRecord(m.Body, 149, bytes, "SC_STALL_ADD_OK")) bytes.clear();
+       if (Booth()) Booth()->StallAddOk(m.Header.Series, bytes);
      }},
     {SC_STALL_ADD_FAIL, G, [](H&, const M&) { if (Booth()) Booth()->StallAddFail(); }},
     {SC_STALL_DEL_OK, G, [](H&, const M& m) { if (Booth()) Booth()->StallDelOk(m.Header.Series); }},
