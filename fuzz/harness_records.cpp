@@ -60,7 +60,7 @@ void RunMessageRecords(Input data) {
   const std::string_view body = AsText(data);
   TActorDescriptor descriptor;
   TNameTail tail;
-  (void)DecodeDescriptorWithName(body, descriptor, tail, "fuzz");  // a cut body writes a debug line
+  (void)DecodeDescriptorWithName(body, descriptor, tail, "fuzz");
   TActorRecord28 record28;
   (void)DecodeRecordBody(body, record28);
   THealthRecord health;
