@@ -43,7 +43,7 @@ std::vector<std::string> SeedsMessageCodec() {
 
 void RunItemRecord(Input data) {
   TGameItem item;
-  GameItemFromBytes(data.data(), data.size(), item);
+  (void)GameItemFromBytes(data.data(), data.size(), item);
   (void)ItemName(item);
   (void)IsStackableKind(item.Def.Kind);
   (void)FormatTimeLeft(SecondsUntil(item.Def.LockUntil, 46000.0));
@@ -59,17 +59,18 @@ std::vector<std::string> SeedsItemRecord() {
 void RunMessageRecords(Input data) {
   const std::string_view body = AsText(data);
   TActorDescriptor descriptor;
-  (void)DecodeDescriptorWithName(body, descriptor);
+  TNameTail tail;
+  (void)DecodeDescriptorWithName(body, descriptor, tail, "fuzz");
   TActorRecord28 record28;
-  DecodeRecordBody(body, record28);
+  (void)DecodeRecordBody(body, record28);
   THealthRecord health;
-  DecodeRecordBodyTwice(body, health);
+  (void)DecodeRecordBodyTwice(body, health);
   TExtraStatsRecord extra;
-  DecodeRecordBody(body, extra);
+  (void)DecodeRecordBody(body, extra);
   TPulseRecord pulse;
-  DecodeRecordBody(body, pulse);
+  (void)DecodeRecordBody(body, pulse);
   TGameItem item;
-  DecodeRecordBodyTwice(body, item);
+  (void)DecodeRecordBodyTwice(body, item);
 }
 
 std::vector<std::string> SeedsMessageRecords() {

@@ -303,7 +303,13 @@ void TFrmMain::StartButtonClick() {
 
 void TFrmMain::ImageButton2Click() {
   std::string home = background_.LauncherSettings().HomePage.Get();
-  if (!home.empty() && env_.OpenUrl) env_.OpenUrl(home);
+  if (!home.empty()) OpenPage(home);
+}
+
+void TFrmMain::OpenPage(const std::string& Url) {
+  if (env_.OpenUrl && env_.OpenUrl(Url)) return;
+  DebugOut("the browser could not be started for " + Url);
+  ShowMessage("无法启动浏览器，请手工打开以下网址：\n" + Url);
 }
 
 void TFrmMain::ImageButton3Click() {

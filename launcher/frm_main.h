@@ -182,6 +182,9 @@ class TFrmMain {
   void SendChangePassword(std::string_view account, std::string_view oldPassword, std::string_view newPassword);
   void HandlePacket(const std::string& packet);
   void ShowMessage(std::string_view text);
+  // Opens a web page in the user's browser; when none can be started, a
+  // message shows the address to open by hand.
+  void OpenPage(const std::string& Url);
   TFrmNewAccount& FrmNewAccount() { return *frmNewAccount_; }
   TFrmChangePassword& FrmChangePassword() { return *frmChangePassword_; }
 

@@ -42,7 +42,7 @@ void TFrmMain::Build() {
       Label(RzPanel1.Url);
       if (Button("打开网页") && env_.OpenUrl) {
         std::string url = RzPanel1.Url;
-        Post([this, url] { env_.OpenUrl(url); });
+        Post([this, url] { OpenPage(url); });
       }
     }
     EndPanel();

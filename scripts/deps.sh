@@ -11,6 +11,7 @@ PACKAGES=(
   libx11-dev libxext-dev
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool jwm python3 sox
+  xdg-utils
   adwaita-icon-theme
 )
 

@@ -189,7 +189,7 @@ void THGImages::RequestImage(int Index) {
 
 TReadBuffers& THGImages::Buffers() { return registry_ ? registry_->buffers_ : ownBuffers_; }
 
-std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read) {
+std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, bool& NoSurface) {
   TImageEntry& entry = Buffers().entry;
   // A buffer grown by a very large image is not kept.
   struct Trim {
@@ -203,13 +203,18 @@ std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read) {
   LastPY = entry.PY;
   auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(entry.Width),
                                     static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
+  // Not ready (no device yet, or it was lost): the picture itself is fine.
+  NoSurface = !texture && entry.Width > 1 && entry.Height > 1;
   if (!texture) return nullptr;
   int pitch = 0;
   // ConvertEntry writes every pixel of the entry: a surface of its size need
   // not be cleared first.
   const bool whole = texture->Width() == entry.Width && texture->Height() == entry.Height;
   uint8_t* bits = whole ? texture->LockWhole(pitch) : texture->LockForWrite(pitch);
-  if (!bits) return nullptr;
+  if (!bits) {
+    NoSurface = true;
+    return nullptr;
+  }
   if (entry.Pixels == TEntryPixels::Rgb565Alpha) {
     std::memset(bits, 0, static_cast<std::size_t>(pitch) * texture->Height());
   }
@@ -241,6 +246,9 @@ TImageSlot* THGImages::GetSlot(int Index) {
     }
     if (slot.Failed) return &slot;
 
+    // A surface that cannot be made now leaves the slot as it was: the
+    // picture loads on a later request, and nothing is downloaded for it.
+    bool noSurface = false;
     auto load = [&](std::unique_ptr<IImageTexture> texture) {
       slot.Texture = std::move(texture);
       slot.PX = static_cast<int16_t>(LastPX);
@@ -252,21 +260,21 @@ TImageSlot* THGImages::GetSlot(int Index) {
       // A failed atlas image is neither marked nor asked for.
       if (static_cast<std::size_t>(Index) < AtzOffsets.size()) {
         plat::fs::FileStream* atz = Stream(atz_);
-        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry)) : nullptr);
+        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry), noSurface) : nullptr);
       }
       return &slot;
     }
 
     if (static_cast<std::size_t>(Index) < WzxOffsets.size()) {
       plat::fs::FileStream* wzl = Stream(wzl_);
-      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry)) : nullptr);
+      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry), noSurface) : nullptr);
     }
-    if (!slot.Texture && static_cast<std::size_t>(Index) < PakOffsets.size()) {
+    if (!slot.Texture && !noSurface && static_cast<std::size_t>(Index) < PakOffsets.size()) {
       plat::fs::FileStream* pak = Stream(pak_);
       if (!pak) return &slot;
-      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry)));
+      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry), noSurface));
     }
-    if (!slot.Texture) {
+    if (!slot.Texture && !noSurface) {
       slot.Failed = true;
       RequestImage(Index);
     }

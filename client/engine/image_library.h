@@ -35,12 +35,13 @@ struct TImageSlot {
   int16_t PY = 0;
   std::unique_ptr<IImageTexture> Texture;  // nullptr while not loaded
   uint32_t LastUse = 0;                    // tick of the last request
-  bool Failed = false;                     // loading failed; not tried again until cleared
+  bool Failed = false;                     // the entry is missing or unreadable; not tried again until cleared
 };
 
 // One image library under Data: <name>.wzl with <name>.WZX, <name>.pak or
 // <name>.atz. Images become textures on first use; a missing library or image
-// is asked for from the resource server once.
+// is asked for from the resource server once. An image whose surface cannot
+// be made yet (no device) is loaded on a later request.
 //
 // File handles are taken lazily and given back when the registry needs room,
 // so hundreds of open libraries stay within the process's file limit.
@@ -127,8 +128,9 @@ class THGImages {
   int ReleaseHandles();
   // The buffers reads go into (the registry's, shared by all libraries).
   TReadBuffers& Buffers();
-  // The texture of the entry in Buffers() when it was read.
-  std::unique_ptr<IImageTexture> MakeTexture(bool Read);
+  // The texture of the entry in Buffers() when it was read. NoSurface is set
+  // when the entry was read but no surface could be made or locked for it.
+  std::unique_ptr<IImageTexture> MakeTexture(bool Read, bool& NoSurface);
   void RequestLibrary();
   void RequestImage(int Index);
 

@@ -1,6 +1,7 @@
 #include "client/main/character_messages.h"
 
 #include "client/main/main_services_dialogs.h"
+#include "client/main/message_records.h"
 #include "client/windows/character/character_family.h"
 #include "client/state/palette.h"
 #include "client/engine/debug_out.h"
@@ -19,8 +20,7 @@ constexpr THandlerBinding kBindings[] = {
        if (!c) return;
        std::string bytes(sizeof(TUserStateRecord), '\0');
        DecodeBuffer(m.Body, bytes.data(), static_cast<int32_t>(bytes.size()));
-       if (m.Body.size() < EncodedLength(sizeof(TUserStateRecord)))
-         DebugOut("SC_VIEWED_PLAYER: short record (" + std::to_string(m.Body.size()) + " characters)");
+       if (m.Body.size() < EncodedLength(sizeof(TUserStateRecord))) return ReportCutRecord("SC_VIEWED_PLAYER");
        TUserStateRecord rec;
        UserStateFromBytes(bytes.data(), bytes.size(), rec);
        // The palette index at byte 32 becomes its colour.

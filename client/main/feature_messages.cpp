@@ -16,7 +16,7 @@ using M = TServerMessage;
 
 // The "/"-separated records of an array body into Slots[0..N-1], all zeroed
 // first; decoding stops at the first empty token and records beyond the
-// slots are dropped.
+// slots are dropped. A record cut short leaves its slot empty.
 template <class T, size_t N, class Decode>
 void DecodeArrayBody(std::string_view Body, T (&Slots)[N], Decode decode, const char* Step) {
   std::memset(static_cast<void*>(Slots), 0, sizeof Slots);
@@ -29,7 +29,13 @@ void DecodeArrayBody(std::string_view Body, T (&Slots)[N], Decode decode, const 
       DebugOut(Step);
       break;
     }
-    decode(token, Slots[slot++]);
+    T record{};
+    if (decode(token, record)) {
+      Slots[slot] = record;
+    } else {
+      ReportCutRecord(Step);
+    }
+    ++slot;
     if (cut == std::string_view::npos) break;
     Body.remove_prefix(cut + 1);
   }
@@ -37,16 +43,17 @@ void DecodeArrayBody(std::string_view Body, T (&Slots)[N], Decode decode, const 
 
 template <size_t N>
 void DecodeItems(std::string_view Body, TGameItem (&Slots)[N], const char* Step) {
-  DecodeArrayBody(Body, Slots, [](std::string_view t, TGameItem& out) { DecodeItemBody(t, out); }, Step);
+  DecodeArrayBody(Body, Slots, [](std::string_view t, TGameItem& out) { return DecodeItemBody(t, out); }, Step);
 }
 
-void DecodeAuctionEntry(std::string_view Token, TAuctionEntry& Out) {
-  DecodeRecordBody(Token, Out);
+bool DecodeAuctionEntry(std::string_view Token, TAuctionEntry& Out) {
+  if (!DecodeRecordBody(Token, Out)) return false;
   Out.Seller.ClampLength();
   Out.Bidder.ClampLength();
   TGameItem item{};
-  GameItemFromBytes(&Out.Item, sizeof Out.Item, item);
+  (void)GameItemFromBytes(&Out.Item, sizeof Out.Item, item);  // whole by size
   Out.Item = item;
+  return true;
 }
 
 const THandlerBinding kBindings[] = {

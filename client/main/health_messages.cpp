@@ -25,8 +25,7 @@ void ClientGetHealth(IDispatchHost& host, const TServerMessage& m) {
   TActor* a = ActorOf(host, m.Header.Recog);
   if (!a) return;
   THealthRecord rec{};
-  DecodeRecordBody(m.Body, rec);
-  ApplyHealthRecord(rec, a->Stats);
+  if (DecodeWholeRecord(m.Body, rec, "ClientGetHealth")) ApplyHealthRecord(rec, a->Stats);
 }
 
 void ClientGetHealthBarOn(IDispatchHost& host, const TServerMessage& m) {
@@ -34,8 +33,7 @@ void ClientGetHealthBarOn(IDispatchHost& host, const TServerMessage& m) {
   if (!a) return;
   if (a != PlayerActor) {
     THealthRecord rec{};
-    DecodeRecordBody(m.Body, rec);
-    ApplyHealthRecord(rec, a->Stats);
+    if (DecodeWholeRecord(m.Body, rec, "ClientGetHealthBarOn")) ApplyHealthRecord(rec, a->Stats);
   }
   a->HealthBarVisible = true;
 }
@@ -49,8 +47,7 @@ void ClientGetStruck(IDispatchHost& host, const TServerMessage& m) {
     a->CancelAction();
   }
   TStruckRecord rec{};
-  DecodeRecordBody(m.Body, rec);
-  ApplyHealthRecord(rec.Health, a->Stats);
+  if (DecodeWholeRecord(m.Body, rec, "ClientGetStruck")) ApplyHealthRecord(rec.Health, a->Stats);
 }
 
 void ClientGetScreenShake(IDispatchHost& host, const TServerMessage& m) {

@@ -124,17 +124,17 @@ void EquipRow(IDispatchHost&, const M& m) {
   EquipAnswer(Hero ? HeroSide() : PlayerSide(), Kind, m.Body);
 }
 
-// Item list bodies: encoded items separated by "/", up to the first empty one.
+// Item list bodies: encoded items separated by "/", up to the first empty
+// one; items cut short are dropped.
 template <class F>
-void ForEachItem(std::string_view body, F f) {
+void ForEachItem(std::string_view body, const char* step, F f) {
   std::string rest(body);
   while (!rest.empty()) {
     std::string token;
     rest = SplitAtChar(rest, token, '/');
     if (token.empty()) break;
     TGameItem item{};
-    DecodeItemBody(token, item);
-    f(item);
+    if (DecodeWholeItem(token, item, step)) f(item);
   }
 }
 
@@ -172,7 +172,7 @@ void DeleteItem(const TItemSide& side, const std::string& name, int32_t makeInde
 
 void AddItem(IDispatchHost& host, const M& m, bool hero) {
   TGameItem item{};
-  DecodeItemBody(m.Body, item);
+  if (!DecodeWholeItem(m.Body, item, "ClientGetAddItem")) return;
   if (hero) {
     AddHeroBagItem(item);
     host.WorldMsgs().AddSystemMessage("英雄 " + item.Def.Name.Str() + " 被发现.");
@@ -184,7 +184,7 @@ void AddItem(IDispatchHost& host, const M& m, bool hero) {
 
 void UpdateItem(const M& m, bool hero) {
   TGameItem item{};
-  DecodeItemBody(m.Body, item);
+  if (!DecodeWholeItem(m.Body, item, "ClientGetUpdateItem")) return;
   const std::string name = item.Def.Name.Str();
   if (hero ? UpdateHeroBagItem(item) : UpdateBagItem(item)) return;
   TGameItem& held = hero ? HeroHeldItem : HeldItem;
@@ -205,7 +205,7 @@ void UpdateItem(const M& m, bool hero) {
 // Matched by MakeIndex only.
 void UpdateItemFor(const M& m) {
   TGameItem item{};
-  DecodeItemBody(m.Body, item);
+  if (!DecodeWholeItem(m.Body, item, "ClientGetUpdateItemFor")) return;
   const bool hero = m.Header.Param == 1;
   auto sameId = [&](const TGameItem& a) { return !ItemIsEmpty(a) && a.MakeIndex == item.MakeIndex; };
   if (hero ? UpdateHeroBagItemById(item) : UpdateBagItemById(item)) return;
@@ -278,7 +278,7 @@ void ActorItems(IDispatchHost& host, const M& m) {
   TActor* actor = host.Actors().FindActor(m.Header.Recog);
   if (actor == nullptr) return;
   actor->ShownItems.clear();
-  ForEachItem(m.Body, [&](const TGameItem& item) {
+  ForEachItem(m.Body, "ClientGetActorItems", [&](const TGameItem& item) {
     if (actor->ShownItems.size() >= kMaxShownItems) return;
     TShownItem shown;
     shown.Item = item;
@@ -292,7 +292,7 @@ void UseItemPrompt(IDispatchHost& host, const M& m) {
   p.Shown = 1;
   p.Duration = static_cast<int32_t>(m.Header.Param) * 1000;
   p.StartTick = plat::clock::GetTickCount();
-  DecodeItemBody(m.Body, p.Item);
+  if (!DecodeWholeItem(m.Body, p.Item, "ClientGetUseItemPrompt")) return;
   if (UsePrompts.size() >= kMaxUsePrompts) UsePrompts.erase(UsePrompts.begin());
   UsePrompts.push_back(p);
   // Owner 1 offers a hero-bag item: an entry of the player's bag with its name
@@ -366,8 +366,7 @@ void AddSkill(const TSkillEntry& entry, bool hero) {
 void SkillAdded(const M& m, bool hero) {
   if (m.Body.empty()) return;
   TSkillEntry entry{};
-  DecodeSkillBody(m.Body, entry);
-  AddSkill(entry, hero);
+  if (DecodeWholeSkill(m.Body, entry, "ClientGetAddMagic")) AddSkill(entry, hero);
 }
 
 void SkillList(const M& m, bool hero) {
@@ -379,8 +378,7 @@ void SkillList(const M& m, bool hero) {
     rest = SplitAtChar(rest, token, '/');
     if (token.empty()) break;
     TSkillEntry entry{};
-    DecodeSkillBody(token, entry);
-    AddSkill(entry, hero);
+    if (DecodeWholeSkill(token, entry, "ClientGetMyMagics")) AddSkill(entry, hero);
   }
 }
 
@@ -506,14 +504,12 @@ constexpr THandlerBinding kBindings[] = {
     {SC_ITEM_REMOVED, G,
      [](IDispatchHost&, const M& m) {
        TGameItem item{};
-       DecodeItemBody(m.Body, item);
-       DeleteItem(PlayerSide(), item.Def.Name.Str(), item.MakeIndex, false);
+       if (DecodeWholeItem(m.Body, item, "ClientGetDelItem")) DeleteItem(PlayerSide(), item.Def.Name.Str(), item.MakeIndex, false);
      }},
     {SC_HERO_ITEM_REMOVED, G,
      [](IDispatchHost&, const M& m) {
        TGameItem item{};
-       DecodeItemBody(m.Body, item);
-       DeleteItem(HeroSide(), item.Def.Name.Str(), item.MakeIndex, false);
+       if (DecodeWholeItem(m.Body, item, "ClientGetHeroDelItem")) DeleteItem(HeroSide(), item.Def.Name.Str(), item.MakeIndex, false);
      }},
     {SC_ITEMS_REMOVED, G,
      [](IDispatchHost&, const M& m) {
@@ -557,13 +553,13 @@ constexpr THandlerBinding kBindings[] = {
 
 void ClientGetBagItems(IDispatchHost& host, std::string_view Body, int32_t Tag) {
   if (Tag != 1) ClearBag();
-  ForEachItem(Body, [](const TGameItem& item) { AddBagItem(item, false); });
+  ForEachItem(Body, "ClientGetBagItems", [](const TGameItem& item) { AddBagItem(item, false); });
   ApplyBagCache(ServerName, host.WorldMsgs().CharName());
 }
 
 void ClientGetHeroBagItems(std::string_view Body) {
   for (TGameItem& item : HeroBagItems) ZeroItem(item);
-  ForEachItem(Body, [](const TGameItem& item) { AddHeroBagItem(item); });
+  ForEachItem(Body, "ClientGetHeroBagItems", [](const TGameItem& item) { AddHeroBagItem(item); });
   ArrangeHeroBag();
   HeroBagReceived = true;
 }
@@ -588,7 +584,8 @@ void ClientGetEquipments(const TMessageHeader& Msg, std::string_view Body, bool 
     if (slotText.empty() || itemText.empty()) break;
     const int32_t slot = ParseIntDef(slotText, -1);
     if (slot < first || slot > last) continue;
-    DecodeItemBody(itemText, array[slot - shift]);
+    TGameItem item{};
+    if (DecodeWholeItem(itemText, item, Hero ? "ClientGetHeroEquipments" : "ClientGetEquipments")) array[slot - shift] = item;
   }
 }
 

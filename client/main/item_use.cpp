@@ -8,6 +8,7 @@
 #include "client/engine/debug_out.h"
 #include "client/engine/sound_list.h"
 #include "client/main/main_window.h"
+#include "client/main/message_records.h"
 #include "client/main/walk_to.h"
 #include "client/state/assistant_options.h"
 #include "client/state/bag_operations.h"
@@ -237,6 +238,10 @@ void ClientGetRefillTable(std::string_view Body) {
     if (piece.empty()) continue;
     TRefillRecord record{};
     DecodeBuffer(piece, &record, sizeof record);
+    if (piece.size() < EncodedLength(sizeof record)) {
+      ReportCutRecord("ClientGetRefillTable");
+      continue;
+    }
     TRefillEntry entry;
     entry.Shape = record.Shape;
     entry.Name.assign(record.Name, std::min<size_t>(record.NameLength, sizeof record.Name));

@@ -3,6 +3,7 @@
 
 #include "client/engine/debug_out.h"
 #include "client/main/main_window.h"
+#include "client/main/message_records.h"
 #include "client/state/bag_cache.h"
 #include "client/state/client_globals.h"
 #include "client/state/deleted_characters.h"
@@ -84,7 +85,7 @@ void TfrmMain::ReturnToServerSelection() {
 
 void TfrmMain::ClientGetAccountRecord(const std::string& Body) {
   uint8_t record[156] = {};
-  DecodeBuffer(Body, record, sizeof record);
+  if (!DecodeWholeRecord(Body, record, "ClientGetAccountRecord")) return;
   if (Services.Scenes) Services.Scenes->LoadAccountInfo(record);
 }
 

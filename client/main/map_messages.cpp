@@ -227,7 +227,7 @@ void StartActorOverlay(IDispatchHost& host, const TMessageHeader& Msg, std::stri
   TActor* actor = host.Actors().FindActor(Msg.Recog);
   if (actor == nullptr) return;
   TActorOverlayRecord r{};
-  DecodeRecordBody(Body, r);
+  if (!DecodeWholeRecord(Body, r, "actor overlay")) return;
   const size_t len = std::min<size_t>(r.LibraryName[0], sizeof r.LibraryName - 1);
   THGImages* library = LibraryByName(std::string(reinterpret_cast<const char*>(r.LibraryName + 1), len));
   if (library == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/engine/debug_out.h"
 #include "client/state/client_globals.h"
 #include "shared/string_helpers.h"
 
@@ -12,7 +13,7 @@ template <class T>
 bool DecodeCheckedBody(std::string_view body, T& out, bool (*reader)(const void*, std::size_t, T&)) {
   uint8_t bytes[sizeof(T)];
   DecodeBuffer(body, bytes, static_cast<int32_t>(sizeof(T)));
-  reader(bytes, sizeof(T), out);
+  (void)reader(bytes, sizeof(T), out);  // whole by size: the body's length says what it held
   return body.size() >= EncodedLength(sizeof(T));
 }
 
@@ -26,17 +27,31 @@ bool DecodeSkillBody(std::string_view body, TSkillEntry& out) {
   return DecodeCheckedBody<TSkillEntry>(body, out, SkillEntryFromBytes);
 }
 
-void DecodeDescriptor(std::string_view body, TActorDescriptor& out) {
-  DecodeRecordBody(body.substr(0, kDescriptorChars), out);
+void ReportCutRecord(std::string_view step) { DebugOut(std::string(step) + ": record cut short, dropped"); }
+
+bool DecodeWholeItem(std::string_view body, TGameItem& out, std::string_view step) {
+  if (DecodeItemBody(body, out)) return true;
+  ReportCutRecord(step);
+  return false;
 }
 
-TNameTail DecodeDescriptorWithName(std::string_view body, TActorDescriptor& out) {
-  DecodeDescriptor(body, out);
-  TNameTail tail;
-  if (body.size() <= kDescriptorChars) return tail;
+bool DecodeWholeSkill(std::string_view body, TSkillEntry& out, std::string_view step) {
+  if (DecodeSkillBody(body, out)) return true;
+  ReportCutRecord(step);
+  return false;
+}
+
+bool DecodeDescriptor(std::string_view body, TActorDescriptor& out, std::string_view step) {
+  return DecodeWholeRecord(body.substr(0, kDescriptorChars), out, step);
+}
+
+bool DecodeDescriptorWithName(std::string_view body, TActorDescriptor& out, TNameTail& tail, std::string_view step) {
+  tail = TNameTail{};
+  if (!DecodeDescriptor(body, out, step)) return false;
+  if (body.size() <= kDescriptorChars) return true;
   tail.Present = true;
   tail.Color = SplitAtChar(DecodeString(body.substr(kDescriptorChars)), tail.Name, '/');
-  return tail;
+  return true;
 }
 
 void ApplyHealthRecord(const THealthRecord& rec, TCharStats& stats) {

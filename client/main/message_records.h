@@ -4,6 +4,8 @@
 // forms the handlers share. All records are packed and little-endian. A body
 // shorter than its record leaves zeros after the bytes it held (never stale
 // bytes of an earlier message); characters beyond the record are ignored.
+// Every decoder says whether the body held the whole record, and its callers
+// must look: a record cut short is dropped (with a debug line), never used.
 
 #include <cstddef>
 #include <cstdint>
@@ -113,21 +115,41 @@ static_assert(EncodedLength(sizeof(TActorRecord28)) == 38);
 // Body form B(n): the record decoded from the body; zeros past the bytes the
 // body held. True when the body held the whole record.
 template <class T>
-bool DecodeRecordBody(std::string_view body, T& out) {
+[[nodiscard]] bool DecodeRecordBody(std::string_view body, T& out) {
   DecodeBuffer(body, &out, static_cast<int32_t>(sizeof(T)));
   return body.size() >= EncodedLength(sizeof(T));
 }
 
 // Body form SB(n): the body is a text whose bytes are the encoded record.
 template <class T>
-bool DecodeRecordBodyTwice(std::string_view body, T& out) {
+[[nodiscard]] bool DecodeRecordBodyTwice(std::string_view body, T& out) {
   return DecodeRecordBody(DecodeString(body), out);
 }
 
 // Body form B(n) of the records that hold counted strings: decoded, then
 // every length byte clamped to its field. True when the body held the whole record.
-bool DecodeItemBody(std::string_view body, TGameItem& out);
-bool DecodeSkillBody(std::string_view body, TSkillEntry& out);
+[[nodiscard]] bool DecodeItemBody(std::string_view body, TGameItem& out);
+[[nodiscard]] bool DecodeSkillBody(std::string_view body, TSkillEntry& out);
+
+// A debug line saying that `step` dropped a record cut short.
+void ReportCutRecord(std::string_view step);
+
+// The decoders above for a handler that drops what is cut short: true when
+// the body held the whole record, else the debug line naming `step`.
+template <class T>
+[[nodiscard]] bool DecodeWholeRecord(std::string_view body, T& out, std::string_view step) {
+  if (DecodeRecordBody(body, out)) return true;
+  ReportCutRecord(step);
+  return false;
+}
+template <class T>
+[[nodiscard]] bool DecodeWholeRecordTwice(std::string_view body, T& out, std::string_view step) {
+  if (DecodeRecordBodyTwice(body, out)) return true;
+  ReportCutRecord(step);
+  return false;
+}
+[[nodiscard]] bool DecodeWholeItem(std::string_view body, TGameItem& out, std::string_view step);
+[[nodiscard]] bool DecodeWholeSkill(std::string_view body, TSkillEntry& out, std::string_view step);
 
 // The name tail of body form D+N: present only when the body is longer than
 // the descriptor; split at the first "/" into the name and colour texts.
@@ -137,10 +159,13 @@ struct TNameTail {
   std::string Color;
 };
 
-// Body form D: the descriptor from the first 22 characters.
-void DecodeDescriptor(std::string_view body, TActorDescriptor& out);
-// Body form D+N: the descriptor, and the name tail from character 23 on.
-TNameTail DecodeDescriptorWithName(std::string_view body, TActorDescriptor& out);
+// Body form D: the descriptor from the first 22 characters; false, with a
+// debug line naming `step`, when the body was shorter.
+[[nodiscard]] bool DecodeDescriptor(std::string_view body, TActorDescriptor& out, std::string_view step);
+// Body form D+N: the descriptor, and the name tail from character 23 on
+// (checked as DecodeDescriptor does).
+[[nodiscard]] bool DecodeDescriptorWithName(std::string_view body, TActorDescriptor& out, TNameTail& tail,
+                                            std::string_view step);
 
 // Copies the health values by name into the character's ability record.
 void ApplyHealthRecord(const THealthRecord& rec, TCharStats& stats);

@@ -9,6 +9,7 @@
 #include "client/engine/debug_out.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/main/main_window.h"
+#include "client/main/message_records.h"
 #include "client/scenes/draw_screen.h"
 #include "client/state/client_globals.h"
 #include "client/windows/frm_dlg.h"
@@ -145,7 +146,7 @@ constexpr THandlerBinding kBindings[] = {
 void ClientGetDiceGame(const TMessageHeader& Msg, std::string_view Body) {
   constexpr std::size_t kRecordChars = 38;  // 28 bytes encoded
   uint8_t record[28] = {};
-  DecodeBuffer(Body.substr(0, std::min(Body.size(), kRecordChars)), record, sizeof record);
+  if (!DecodeWholeRecord(Body.substr(0, std::min(Body.size(), kRecordChars)), record, "SC_DICE_GAME")) return;
   const std::string command = Body.size() > kRecordChars ? DecodeString(Body.substr(kRecordChars)) : std::string();
   if (Msg.Param > kMaxDice) DebugOut("SC_DICE_GAME: " + std::to_string(Msg.Param) + " dice");
   std::vector<int32_t> faces(record, record + kMaxDice);

@@ -52,7 +52,7 @@ void ClientGetSlotItem(const TMessageHeader& Msg, std::string_view Body) {
     case 1: box.Dura = static_cast<uint16_t>(Msg.Recog & 0xFFFF); break;
     case 2:
     case 3:
-      if (!Body.empty()) DecodeItemBody(Body, box);
+      if (TGameItem item{}; !Body.empty() && DecodeWholeItem(Body, item, "ClientGetSlotItem")) box = item;
       break;
     default: ZeroItem(box); break;
   }
@@ -76,7 +76,7 @@ void ItemHint(INpcMessageHost& h, const TServerMessage& m) {
   task.X = m.Header.Recog;
   task.Y = m.Header.Param;
   task.Name = DecodeString(nameText);
-  DecodeItemBody(itemText, task.Item);
+  if (!DecodeWholeItem(itemText, task.Item, "SC_ITEM_HINT")) return;
   HintItem = task.Item;
   h.ClearHintText();
   const uint8_t window = static_cast<uint8_t>(m.Header.Series & 0xFF);
@@ -88,7 +88,7 @@ void ItemHint(INpcMessageHost& h, const TServerMessage& m) {
 
 void ChatItemHint(INpcMessageHost& h, const TServerMessage& m) {
   TGameItem item{};
-  DecodeItemBody(m.Body, item);
+  if (!DecodeWholeItem(m.Body, item, "ClientGetChatItemHint")) return;
   HintItem = item;
   h.ClearHintText();
   h.ShowChatItemHint(item, m.Header.Recog, m.Header.Param);

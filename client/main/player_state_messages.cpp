@@ -89,7 +89,9 @@ void RebirthState(IDispatchHost& host, const M& m, bool hero) {
 
 void PlayerStats(IDispatchHost&, const M& m) {
   if (PlayerActor == nullptr) return;
-  DecodeRecordBody(m.Body, PlayerActor->Stats);
+  TCharStats stats{};
+  if (!DecodeWholeRecord(m.Body, stats, "SC_PLAYER_STATS")) return;
+  PlayerActor->Stats = stats;
   PlayerActor->Gold = m.Header.Recog;
   PlayerActor->Job = static_cast<uint8_t>(m.Header.Param & 0xFF);
   PlayerActor->SecondMoney = static_cast<int32_t>(Long(m.Header.Tag, m.Header.Series));
@@ -117,7 +119,7 @@ void LampDura(IDispatchHost&, const M& m) {
 // The 60-byte title record: four currency names and four amounts.
 void PlayerTitles(IDispatchHost&, const M& m) {
   uint8_t r[60] = {};
-  DecodeRecordBody(m.Body, r);
+  if (!DecodeWholeRecord(m.Body, r, "SC_PLAYER_TITLES")) return;
   auto name = [&](size_t at) {
     const size_t len = r[at] > 10 ? 10 : r[at];
     return std::string(reinterpret_cast<const char*>(r + at + 1), len);
@@ -133,7 +135,7 @@ void PlayerTitles(IDispatchHost&, const M& m) {
 
 void Pulse(const M& m, uint8_t (&points)[9][9][9], int32_t (&values)[4]) {
   TPulseRecord r{};
-  DecodeRecordBody(m.Body, r);
+  if (!DecodeWholeRecord(m.Body, r, "pulse table")) return;
   TPulseValues v;
   StorePulseRecord(r, points, v);
   values[0] = v.Value1;
@@ -188,7 +190,9 @@ void HeroGone(IDispatchHost& host, const M& m) {
 
 void HeroStats(IDispatchHost&, const M& m) {
   if (HeroActor == nullptr) return;
-  DecodeRecordBody(m.Body, HeroActor->Stats);
+  TCharStats stats{};
+  if (!DecodeWholeRecord(m.Body, stats, "SC_HERO_STATS")) return;
+  HeroActor->Stats = stats;
   HeroActor->Sex = static_cast<uint8_t>(m.Header.Recog & 0xFF);
   HeroActor->Job = static_cast<uint8_t>(m.Header.Tag & 0xFF);
   HeroSeries = m.Header.Series;
@@ -196,7 +200,10 @@ void HeroStats(IDispatchHost&, const M& m) {
 
 void ExtraStats60Row(IDispatchHost&, const M& m) {
   // The hero's record when the high word of Param:Tag is 1.
-  DecodeRecordBody(m.Body, m.Header.Tag == 1 ? HeroExtraStats60 : ExtraStats60);
+  uint8_t r[sizeof ExtraStats60] = {};
+  static_assert(sizeof ExtraStats60 == sizeof HeroExtraStats60);
+  if (DecodeWholeRecord(m.Body, r, "SC_EXTRA_STATS60"))
+    std::memcpy(m.Header.Tag == 1 ? HeroExtraStats60 : ExtraStats60, r, sizeof r);
 }
 
 void TimedValue(IDispatchHost&, const M& m) {
@@ -262,14 +269,12 @@ constexpr THandlerBinding kBindings[] = {
     {SC_EXTRA_STATS, TDispatchPhase::Game,
      [](IDispatchHost&, const M& m) {
        TExtraStatsRecord r{};
-       DecodeRecordBody(m.Body, r);
-       StoreExtraStats(m.Header, r, ExtraStats);
+       if (DecodeWholeRecord(m.Body, r, "SC_EXTRA_STATS")) StoreExtraStats(m.Header, r, ExtraStats);
      }},
     {SC_HERO_EXTRA_STATS, TDispatchPhase::Game,
      [](IDispatchHost&, const M& m) {
        TExtraStatsRecord r{};
-       DecodeRecordBody(m.Body, r);
-       StoreHeroExtraStats(m.Header, r, HeroExtraStats);
+       if (DecodeWholeRecord(m.Body, r, "SC_HERO_EXTRA_STATS")) StoreHeroExtraStats(m.Header, r, HeroExtraStats);
      }},
     {SC_EXTRA_STATS60, TDispatchPhase::Game, ExtraStats60Row},
     {SC_PLAYER_TITLES, TDispatchPhase::Game, PlayerTitles},
@@ -356,7 +361,7 @@ constexpr THandlerBinding kBindings[] = {
 
 void ClientEnterGame(IDispatchHost& host, const TServerMessage& Msg) {
   TActorRecord28 r{};
-  DecodeRecordBody(Msg.Body, r);
+  if (!DecodeWholeRecord(Msg.Body, r, "SC_ENTER_GAME")) return;
   const TMessageHeader& h = Msg.Header;
   host.Actors().SendMsg(SC_ENTER_GAME, h.Recog, h.Param, h.Tag, h.Series, r.Value1, static_cast<int32_t>(r.Status),
                         r.Feature, "");

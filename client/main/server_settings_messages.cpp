@@ -37,8 +37,8 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   AutoPlayOption1 = static_cast<uint8_t>(msg.Header.Tag & 0xFF);
   AutoPlayOption2 = static_cast<uint8_t>(msg.Header.Series & 0xFF);
 
-  TServerConfig received = ServerConfig;
-  DecodeRecordBodyTwice(msg.Body, received);
+  TServerConfig received{};
+  if (!DecodeWholeRecordTwice(msg.Body, received, "ClientGetServerConfig")) return;
   StoreServerConfig(received);
   const TServerConfig& cfg = ServerConfig;
   if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
@@ -73,7 +73,7 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
 
 void ClientGetPetButton(IDispatchHost& host, const TServerMessage& msg) {
   uint8_t shown = 0;
-  DecodeRecordBodyTwice(msg.Body, shown);
+  if (!DecodeWholeRecordTwice(msg.Body, shown, "ClientGetPetButton")) return;
   host.Forms().SetWidgetVisible(TServerWidget::DBCallPanda, shown != 0);
   if (shown == 0) {
     host.Forms().SetWidgetVisible(TServerWidget::DWPandaWin1, false);

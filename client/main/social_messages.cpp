@@ -8,6 +8,7 @@
 #include "client/main/dispatch_host.h"
 #include "client/main/main_window.h"
 #include "client/main/main_services.h"
+#include "client/main/message_records.h"
 #include "client/state/client_globals.h"
 #include "client/state/social_state.h"
 #include "client/state/state_helpers.h"
@@ -109,6 +110,10 @@ void FillRankList(std::vector<T>& List, std::string_view Body) {
     }
     T entry{};
     DecodeBuffer(token, &entry, static_cast<int32_t>(sizeof(T)));
+    if (token.size() < EncodedLength(sizeof(T))) {
+      ReportCutRecord("ClientGetRankingList");
+      continue;
+    }
     entry.Name.ClampLength();
     if constexpr (std::is_same_v<T, THeroRankEntry>) entry.HeroName.ClampLength();
     List.push_back(entry);
@@ -249,6 +254,10 @@ void ClientGetHeroChoices(ISocialMessageHost* Host, std::string_view Body) {
       std::string piece;
       rest = SplitAtChar(rest, piece, '/');
       DecodeBuffer(piece, &c, static_cast<int32_t>(sizeof(THeroChoice)));
+      if (!piece.empty() && piece.size() < EncodedLength(sizeof(THeroChoice))) {
+        ReportCutRecord("ClientGetHeroChoices");
+        c = THeroChoice{};
+      }
       c.Name.ClampLength();
     }
   }

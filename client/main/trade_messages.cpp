@@ -5,6 +5,7 @@
 #include "client/engine/debug_out.h"
 #include "client/engine/sound_list.h"
 #include "client/main/dispatch_host.h"
+#include "client/main/message_records.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/windows/npc_social/booth_window.h"
@@ -34,17 +35,27 @@ TBoothWindow* Booth() { return TradeWindows.Booth; }
 TSellOffWindow* SellOff() { return TradeWindows.SellOff; }
 TShopWindow* Shop() { return TradeWindows.Shop; }
 
-// A body's one encoded record of Size bytes.
-std::string DecodeRecord(std::string_view Body, std::size_t Size) {
-  std::string bytes(Size, '\0');
-  DecodeBuffer(Body, bytes.data(), static_cast<int32_t>(Size));
-  return bytes;
+// A body's one encoded record of Size bytes; false, with a debug line naming
+// Step, when the body was cut short of it.
+bool DecodeRecord(std::string_view Body, std::size_t Size, std::string& Bytes, const char* Step) {
+  Bytes.assign(Size, '\0');
+  DecodeBuffer(Body, Bytes.data(), static_cast<int32_t>(Size));
+  if (Body.size() >= EncodedLength(Size)) return true;
+  ReportCutRecord(Step);
+  return false;
 }
 
-TGameItem DecodeItem(std::string_view Body) {
+// The deal's item of a body, when the body held all of it.
+template <void (*Apply)(const TGameItem&)>
+void WithDealItem(H&, const M& m) {
   TGameItem item{};
-  DecodeBuffer(Body, &item, static_cast<int32_t>(sizeof item));
-  return item;
+  if (!m.Body.empty() && DecodeWholeItem(m.Body, item, "deal item")) Apply(item);
+}
+
+void SellOffList(const M& m, bool Mine) {
+  std::string bytes;
+  if (SellOff() && DecodeRecord(m.Body, TSellOffList::kSize, bytes, "SellOffListReceived"))
+    SellOff()->SellOffListReceived(bytes, Mine);
 }
 
 void StallView(H&, const M& m) {
@@ -53,7 +64,7 @@ void StallView(H&, const M& m) {
     rest = SplitToken(rest, token, "/");
     if (token.empty()) break;
     TViewStallEntry entry{};
-    DecodeBuffer(token, entry.Bytes, static_cast<int32_t>(sizeof entry.Bytes));
+    if (!DecodeWholeRecord(token, entry.Bytes, "SC_STALL_VIEW")) continue;
     if (entry.OwnIndex() >= 20) {
       DebugOut("SC_STALL_VIEW: entry for slot " + std::to_string(entry.OwnIndex()) + " dropped");
       continue;
@@ -80,14 +91,8 @@ const THandlerBinding kBindings[] = {
     {SC_DEAL_DEL_OK, G, [](H&, const M&) { if (Deal()) Deal()->DealDelOk(); }},
     {SC_DEAL_DEL_FAIL, G, [](H&, const M&) { if (Deal()) Deal()->DealDelFail(); }},
     {SC_DEAL_CANCEL, G, [](H&, const M&) { if (Deal()) Deal()->DealCancelled(); }},
-    {SC_DEAL_REMOTE_ADD, G,
-     [](H&, const M& m) {
-       if (!m.Body.empty()) AddDealRemoteItem(DecodeItem(m.Body));
-     }},
-    {SC_DEAL_REMOTE_DEL, G,
-     [](H&, const M& m) {
-       if (!m.Body.empty()) DeleteDealRemoteItem(DecodeItem(m.Body));
-     }},
+    {SC_DEAL_REMOTE_ADD, G, WithDealItem<AddDealRemoteItem>},
+    {SC_DEAL_REMOTE_DEL, G, WithDealItem<DeleteDealRemoteItem>},
     {SC_DEAL_GOLD_OK, G,
      [](H&, const M& m) {
        if (Deal()) Deal()->DealGoldAnswer(m.Header.Recog, GoldOf(m.Header));
@@ -105,8 +110,11 @@ const THandlerBinding kBindings[] = {
     // Stalls.
     {SC_STALL_ADD_OK, G,
      [](H&, const M& m) {
-       if (Booth())
-         Booth()->StallAddOk(m.Header.Series, m.Body.empty() ? std::string() : DecodeRecord(m.Body, 149));
+       // The answer settles the request; an entry record cut short is dropped
+       // as a missing one is.
+       std::string bytes;
+       if (!m.Body.empty() && !DecodeRecord(m.Body, 149, bytes, "SC_STALL_ADD_OK")) bytes.clear();
+       if (Booth()) Booth()->StallAddOk(m.Header.Series, bytes);
      }},
     {SC_STALL_ADD_FAIL, G, [](H&, const M&) { if (Booth()) Booth()->StallAddFail(); }},
     {SC_STALL_DEL_OK, G, [](H&, const M& m) { if (Booth()) Booth()->StallDelOk(m.Header.Series); }},
@@ -129,13 +137,9 @@ const THandlerBinding kBindings[] = {
     {SC_SELLOFF_CLOSE, G, [](H&, const M&) { if (SellOff()) SellOff()->SellOffClosed(); }},
     {SC_SELLOFF_END, G, [](H&, const M&) { if (SellOff()) SellOff()->SellOffEnded(); }},
     {SC_SELLOFF_MY_LIST, G,
-     [](H&, const M& m) {
-       if (SellOff()) SellOff()->SellOffListReceived(DecodeRecord(m.Body, TSellOffList::kSize), true);
-     }},
+     [](H&, const M& m) { SellOffList(m, true); }},
     {SC_SELLOFF_BUY_LIST, G,
-     [](H&, const M& m) {
-       if (SellOff()) SellOff()->SellOffListReceived(DecodeRecord(m.Body, TSellOffList::kSize), false);
-     }},
+     [](H&, const M& m) { SellOffList(m, false); }},
     {SC_SELLOFF_BUY_OK, G, [](H&, const M&) { if (SellOff()) SellOff()->SellOffBought(); }},
     // Shop.
     {SC_SHOP_PAGE, G, [](H&, const M& m) { if (Shop()) Shop()->ShopPageReceived(m.Header.Param, std::string(m.Body)); }},

@@ -48,8 +48,7 @@ void SendWithDescriptor(IDispatchHost& host, const M& m, int32_t ident, const TA
 
 void SendDescriptor(IDispatchHost& host, const M& m, int32_t ident) {
   TActorDescriptor d{};
-  DecodeDescriptor(m.Body, d);
-  SendWithDescriptor(host, m, ident, d);
+  if (DecodeDescriptor(m.Body, d, "actor message")) SendWithDescriptor(host, m, ident, d);
 }
 
 // SendMsg with the cell only (no direction, state or feature).
@@ -80,7 +79,8 @@ void MoveOfAnyone(IDispatchHost& host, const M& m) {
 // The turn and back-step carry a name tail.
 void MoveWithName(IDispatchHost& host, const M& m) {
   TActorDescriptor d{};
-  const TNameTail tail = DecodeDescriptorWithName(m.Body, d);
+  TNameTail tail;
+  if (!DecodeDescriptorWithName(m.Body, d, tail, "actor move")) return;
   SendWithDescriptor(host, m, m.Header.Ident, d);
   if (tail.Name.empty()) return;
   TActor* actor = Find(host, m.Header.Recog);
@@ -111,7 +111,7 @@ void Leaves(IDispatchHost& host, const M& m) {
 
 void Dies(IDispatchHost& host, const M& m) {
   TActorDescriptor d{};
-  DecodeDescriptor(m.Body, d);
+  if (!DecodeDescriptor(m.Body, d, "actor death")) return;
   const TMessageHeader& h = m.Header;
   if (TActor* actor = Find(host, h.Recog)) {
     actor->QueueMsg(h.Ident, h.Param, h.Tag, h.Series, 0, static_cast<int32_t>(d.Status), "", 0, d.Feature);
@@ -128,7 +128,8 @@ void TeleportOut(IDispatchHost& host, const M& m) {
 
 void TeleportIn(IDispatchHost& host, const M& m) {
   TActorDescriptor d{};
-  const TNameTail tail = DecodeDescriptorWithName(m.Body, d);
+  TNameTail tail;
+  if (!DecodeDescriptorWithName(m.Body, d, tail, "actor arrival")) return;
   const TMessageHeader& h = m.Header;
   if (!IsPlayerId(h.Recog)) Actors(host).NewActor(h.Recog, h.Param, h.Tag, h.Series, d.Feature, static_cast<int32_t>(d.Status));
   SendWithDescriptor(host, m, h.Ident, d);
@@ -153,7 +154,7 @@ void ServantRemoved(IDispatchHost&, const M& m) {
 
 void NewLook(IDispatchHost& host, const M& m) {
   TActorDescriptor d{};
-  DecodeDescriptor(m.Body, d);
+  if (!DecodeDescriptor(m.Body, d, "actor look")) return;
   TActor* actor = Find(host, m.Header.Recog);
   if (actor == nullptr) return;
   actor->ReplacementId = ParamTag(m.Header);
@@ -172,7 +173,7 @@ void HitOfOther(IDispatchHost& host, const M& m) {
 
 void ShowEx(IDispatchHost& host, const M& m) {
   TActorRecord28 r{};
-  DecodeRecordBody(m.Body, r);
+  if (!DecodeWholeRecord(m.Body, r, "SC_ACTOR_SHOW_EX")) return;
   const TMessageHeader& h = m.Header;
   TActor* actor = Find(host, h.Recog);
   if (actor == nullptr) actor = Actors(host).NewActor(h.Recog, h.Param, h.Tag, h.Series, r.Feature, static_cast<int32_t>(r.Status));
@@ -183,7 +184,7 @@ void ShowEx(IDispatchHost& host, const M& m) {
 
 void Values8(IDispatchHost& host, const M& m) {
   TActorValues8 r{};
-  DecodeRecordBody(m.Body, r);
+  if (!DecodeWholeRecord(m.Body, r, "SC_ACTOR_VALUES")) return;
   TActor* actor = Find(host, m.Header.Recog);
   if (actor == nullptr) return;
   Queue(host, m, m.Header.Ident);
@@ -194,7 +195,7 @@ void Values8(IDispatchHost& host, const M& m) {
 
 void Values28(IDispatchHost& host, const M& m) {
   TActorRecord28 r{};
-  DecodeRecordBody(m.Body, r);
+  if (!DecodeWholeRecord(m.Body, r, "SC_ACTOR_VALUES2")) return;
   const TMessageHeader& h = m.Header;
   TActor* actor = Find(host, h.Recog);
   if (actor == nullptr) return;
@@ -270,7 +271,7 @@ void Daylight(IDispatchHost&, const M& m) {
 void GroundEventOn(IDispatchHost& host, const M& m) {
   const TMessageHeader& h = m.Header;
   uint8_t value[4] = {};
-  DecodeRecordBody(m.Body, value);
+  if (!DecodeWholeRecord(m.Body, value, "ground event")) return;
   if (EventManager) {
     auto event = std::make_unique<TClEvent>(h.Recog, h.Tag, h.Series, h.Param);
     event->Param = 0;
@@ -381,8 +382,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_SPELL_LAUNCH, TDispatchPhase::Game,
      [](IDispatchHost& h, const M& m) {
        int32_t target = 0;
-       DecodeRecordBody(m.Body, target);
-       ActorSpellLaunch(h, m.Header, target);
+       if (DecodeWholeRecord(m.Body, target, "SC_SPELL_LAUNCH")) ActorSpellLaunch(h, m.Header, target);
      }},
     {SC_SPELL_CANCEL, TDispatchPhase::Game, [](IDispatchHost& h, const M& m) { ActorSpellCancel(h, m.Header.Recog); }},
     {SC_WEAPON_BROKEN, TDispatchPhase::Game,
@@ -393,7 +393,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_ACTOR_FEATURE, TDispatchPhase::Game,
      [](IDispatchHost& h, const M& m) {
        TFeature f{};
-       DecodeRecordBodyTwice(m.Body, f);
+       if (!DecodeWholeRecordTwice(m.Body, f, "SC_ACTOR_FEATURE")) return;
        Actors(h).SendMsg(SC_ACTOR_FEATURE, m.Header.Recog, 0, 0, 0, ParamTag(m.Header), m.Header.Series, f, "");
      }},
     {SC_ACTOR_STATE2, TDispatchPhase::Game,

@@ -34,7 +34,7 @@ void LoadBagCache(const std::string& FileName, TBagCacheBuffer& Buffer) {
 bool RestoreBagOrder(const TBagCacheBuffer& Buffer) {
   TGameItem cached[kBagSlots];
   for (int i = 0; i < kBagSlots; ++i) {
-    GameItemFromBytes(Buffer.data() + i * sizeof(TGameItem), sizeof(TGameItem), cached[i]);
+    (void)GameItemFromBytes(Buffer.data() + i * sizeof(TGameItem), sizeof(TGameItem), cached[i]);  // whole by size
   }
   auto holds = [](const TGameItem (&items)[kBagSlots], const TGameItem& item) {
     for (const TGameItem& other : items) {

@@ -147,5 +147,5 @@ bool IsStackableKind(int kind);
 
 // Reads a record from wire or file bytes: zero-filled first, the name's
 // length byte clamped. True when `size` covered the whole record.
-bool GameItemFromBytes(const void* data, std::size_t size, TGameItem& out);
-bool GameItemFromBytes(const std::string& bytes, TGameItem& out);
+[[nodiscard]] bool GameItemFromBytes(const void* data, std::size_t size, TGameItem& out);
+[[nodiscard]] bool GameItemFromBytes(const std::string& bytes, TGameItem& out);

@@ -40,8 +40,8 @@ extern const char* const kInnerForceClassText;
 
 // Reads a record from wire bytes: zero-filled first, both length bytes
 // clamped. True when `size` covered the whole record.
-bool SkillEntryFromBytes(const void* data, std::size_t size, TSkillEntry& out);
-bool SkillEntryFromBytes(const std::string& bytes, TSkillEntry& out);
+[[nodiscard]] bool SkillEntryFromBytes(const void* data, std::size_t size, TSkillEntry& out);
+[[nodiscard]] bool SkillEntryFromBytes(const std::string& bytes, TSkillEntry& out);
 
 // The 16-bit code of an inner-force entry (bytes 26 and 27).
 uint16_t InnerForceCode(const TSkillEntry& entry);

@@ -197,6 +197,8 @@ class SessionX11 : public ::testing::Test {
                                                              gates->port(Gate::Login), http.Url("/"), "127.0.0.1",
                                                              resources->port())});
     http.SetText("/updatelist.txt", {});
+    // The settings keep the resource server's port, where nothing answers now.
+    if (resourceServerDown) resources.reset();
     auto parts = test_support::MakeLauncherParts(http.Url("/serverlist.txt"), http.Url("/updatelist.txt"));
     parts.Resources.push_back({"EXEFILE", ReadBytes(ORV2_PROGRAM)});
     ASSERT_TRUE(test_support::WriteLauncherFile(ORV_GATEHOUSE_PATH, parts, game / "Gatehouse"));
@@ -333,6 +335,7 @@ class SessionX11 : public ::testing::Test {
 
   TempFolder dir;
   fs::path game;
+  bool resourceServerDown = false;  // set before SetUp: the folder's resource server stops at once
   int launcherConnections = 0;
   fs::path bagCache;
   std::string bagBytes;

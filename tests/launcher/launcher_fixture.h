@@ -78,7 +78,7 @@ class LauncherTest : public ::testing::Test {
     };
     env.OpenUrl = [this](std::string_view url) {
       opened.emplace_back(url);
-      return true;
+      return openWorks;
     };
     env.IsInternetConnected = [] { return true; };
     return env;
@@ -121,6 +121,7 @@ class LauncherTest : public ::testing::Test {
   std::vector<Start_> starts;
   std::vector<std::string> opened;
   bool answerYes = true;
+  bool openWorks = true;  // whether the browser starts
   std::optional<std::string> browseAnswer;
   int startResult = 4242;
 

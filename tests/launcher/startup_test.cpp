@@ -199,4 +199,18 @@ TEST(ShortenPath, KeepsHeadAndLastFolder) {
   EXPECT_EQ(ShortenPath("/short/", 60), "/short/");
 }
 
+// The home page opens in the browser; when no browser can be started, a
+// message gives the address to open by hand.
+TEST_F(LauncherTest, HomePageWithoutABrowserShowsItsAddress) {
+  parts.Settings.HomePage.Set("http://home.example/");
+  Start();
+  main->ImageButton2Click();
+  EXPECT_EQ(opened, std::vector<std::string>{"http://home.example/"});
+  EXPECT_TRUE(messages.empty());
+  openWorks = false;
+  main->ImageButton2Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("http://home.example/"), std::string::npos);
+}
+
 }  // namespace

@@ -31,6 +31,8 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   p1[389] = FormPanel(228, 176, "", {{18, 136, "金币"}, {160, 110, "确认"}});
   p1[390] = FormPanel(228, 176, "", {{18, 136, "金币"}});
   p1[371] = Button(16, 16, "X", 0);
+  // The gold button of both trade windows, left of the gold amount.
+  p1[28] = Button(46, 16, "金币", 0);
 
   // The shopkeeper's sell, repair and storage window: its button shows its
   // own picture only while pressed, so the face carries the item's place and OK.

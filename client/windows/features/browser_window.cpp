@@ -27,5 +27,5 @@ void TfrmBrowser::ShowUrl(const std::string& Url) {
     return;
   }
   if (form_.RunMessageBox("是否在浏览器中打开以下网址？\\" + Url, kYesNo) != mrYes) return;
-  if (!StartBrowser || !StartBrowser(Url)) form_.RunMessageBox("无法启动浏览器。", kOk);
+  if (!StartBrowser || !StartBrowser(Url)) form_.RunMessageBox("无法启动浏览器，请手工打开以下网址：\\" + Url, kOk);
 }

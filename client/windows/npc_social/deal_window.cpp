@@ -80,10 +80,9 @@ TDealWindow::TDealWindow(TFrmDlg& Form, ITradeRequests& Requests) : form_(Form),
   DDGrid.OnGridSelect = [this](TDControl*, int c, int rr, TShiftState) { DDGridGridSelect(c, rr); };
 
   using P = TFrmDlg::TButtonPainter;
+  // The gold buttons draw their picture as plain buttons do.
   DDRGold = &AddSocialButton(buttons_, r, "DDRGold", "", LibraryId::Prguse_16, 28, 11, 137);
-  DDRGold->OnDirectPaint = [](TDControl*, TDXTexture*) {};
   DDGold = &AddSocialButton(buttons_, w, "DDGold", "", LibraryId::Prguse_16, 28, 11, 137);
-  DDGold->OnDirectPaint = [](TDControl*, TDXTexture*) {};
   DDGold->OnClick = [this](TDControl*, int, int) { DDGoldClick(); };
   DDealOk = &AddSocialButton(buttons_, w, "DDealOk", "交易", LibraryId::Prguse_16, 45, 155, 128);
   Form.BindButton(*DDealOk, P::Select1);

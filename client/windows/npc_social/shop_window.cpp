@@ -17,6 +17,7 @@
 #include "client/windows/npc_social/trade_requests.h"
 #include "client/windows/npc_social/trade_windows.h"
 #include "platform/clock/clock.h"
+#include "client/engine/debug_out.h"
 #include "shared/message_codec.h"
 #include "shared/number_helpers.h"
 #include "shared/string_helpers.h"
@@ -70,6 +71,10 @@ std::vector<TShopItem> DecodeShopItems(const std::string& Body) {
     if (token.empty()) break;
     TShopItem item;
     DecodeBuffer(token, item.Bytes.data(), static_cast<int32_t>(item.Bytes.size()));
+    if (token.size() < EncodedLength(item.Bytes.size())) {
+      DebugOut("DecodeShopItems: record cut short, dropped");
+      continue;
+    }
     out.push_back(item);
   }
   return out;

@@ -302,6 +302,10 @@ void TTreasureBoxWindow::ClientGetBoxItems(std::string_view Body, int32_t Recog)
     TBoxEntry e;
     std::memset(&e, 0, sizeof e);
     DecodeBuffer(token, &e, static_cast<int32_t>(sizeof e));
+    if (token.size() < EncodedLength(sizeof e)) {
+      DebugOut("ClientGetBoxItems: record cut short, dropped");
+      continue;
+    }
     BoxItems[BoxEntries.size()] = e.Item;
     BoxEntries.push_back(e);
   }

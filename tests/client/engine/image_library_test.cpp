@@ -265,16 +265,32 @@ TEST_F(ImageLibraryTest, DownloadedImageLoadsOnceItsFlagIsCleared) {
   EXPECT_EQ(requests_.log, std::vector<std::string>{"2:Late|1"});
 }
 
-TEST_F(ImageLibraryTest, TextureThatCannotBeMadeOrLockedFailsTheImage) {
+// A surface that cannot be made or locked yet (no device) does not fail the
+// picture: it loads on the first request after, and nothing is downloaded.
+TEST_F(ImageLibraryTest, PictureWhoseSurfaceCannotBeMadeYetLoadsLater) {
   const std::vector<LibraryImage> images = {Small(), Small()};
-  Write("Tex.pak", test_support::BuildPak(images, PakEncoding::Raw565));
-  auto lib = Open("Tex");
-  textures_.failCreate = true;
-  EXPECT_EQ(lib->GetImage(0), nullptr);
-  textures_.failCreate = false;
-  textures_.failLock = true;
-  EXPECT_EQ(lib->GetImage(1), nullptr);
-  EXPECT_EQ(requests_.log, (std::vector<std::string>{"2:Tex|0", "2:Tex|1"}));
+  for (const char* name : {"Tex", "TexW"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "Tex") {
+      Write("Tex.pak", test_support::BuildPak(images, PakEncoding::Raw565));
+    } else {
+      auto files = test_support::BuildWzl(images, WzlEncoding::Rgb565, true);
+      Write("TexW.wzl", files.wzl);
+      Write("TexW.WZX", files.wzx);
+    }
+    auto lib = Open(name);
+    textures_.failCreate = true;
+    EXPECT_EQ(lib->GetImage(0), nullptr);
+    textures_.failCreate = false;
+    textures_.failLock = true;
+    EXPECT_EQ(lib->GetImage(1), nullptr);
+    EXPECT_FALSE(lib->FindSlot(0)->Failed);
+    EXPECT_FALSE(lib->FindSlot(1)->Failed);
+    textures_.failLock = false;
+    EXPECT_NE(lib->GetImage(0), nullptr);
+    EXPECT_NE(lib->GetImage(1), nullptr);
+  }
+  EXPECT_TRUE(requests_.log.empty());
 }
 
 TEST_F(ImageLibraryTest, AgeingFreesTexturesIdleFor60001MsOnTenSecondPasses) {

@@ -235,7 +235,8 @@ TEST_F(CharacterGateTest, ViewingACharacterOpensTheViewedPlayerWindow) {
   EXPECT_EQ(ViewedPage, 0);
 }
 
-// The soul bonus and a short viewed-player record through the dispatcher.
+// The soul bonus and viewed-player records through the dispatcher: one cut
+// short is dropped, a whole one shown.
 TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
   TCharacterFamily& f = Start();
   FakeDispatchHost host;
@@ -249,10 +250,14 @@ TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
   EXPECT_TRUE(BladeSoulOn);
   send(SC_SOUL_BONUS, 0, 0, 3, 12, "");
   EXPECT_FALSE(f.Badges.DSelfSoul->Visible);
-  // Only the first 60 bytes of the record: the name is clamped, the rest is zeros.
+  // Only the first 60 bytes of the record: nothing is shown.
   std::string bytes(60, '\0');
   bytes[9] = static_cast<char>(250);
   bytes.replace(10, 4, "abcd");
+  send(SC_VIEWED_PLAYER, 0x101, 0, 0, 0, EncodeBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+  EXPECT_FALSE(f.Viewed.DUserState1->Visible);
+  // The whole record (zeros after the name, whose length is clamped).
+  bytes.resize(sizeof(TUserStateRecord), '\0');
   send(SC_VIEWED_PLAYER, 0x101, 0, 0, 0, EncodeBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
   ASSERT_TRUE(f.Viewed.DUserState1->Visible);
   EXPECT_EQ(ViewedPlayerMode, 1);

@@ -60,6 +60,17 @@ TEST_F(FeatureMessagesTest, EachAuctionRecordHasItsOwnEntryAndExtraOnesAreDroppe
   EXPECT_FALSE(AuctionEntryExists(0));
 }
 
+// An entry cut short leaves its place empty; the entries around it stay in theirs.
+TEST_F(FeatureMessagesTest, AnAuctionEntryCutShortIsDropped) {
+  const std::string cut = Record(Entry("半截", 1, 77)).substr(0, 120) + "/";
+  dispatcher.DecodeMessagePacket(
+      Packet(SC_AUCTION_LIST, 0, 0, 0, 0, Record(Entry("甲", 1, 1)) + cut + Record(Entry("丙", 3, 3))));
+  EXPECT_EQ(AuctionEntries[0].Seller.Str(), "甲");
+  EXPECT_FALSE(AuctionEntryExists(1));
+  EXPECT_EQ(+AuctionEntries[1].Item.MakeIndex, 0);
+  EXPECT_EQ(AuctionEntries[2].Seller.Str(), "丙");
+}
+
 TEST_F(FeatureMessagesTest, PetMessagesShowAndHideTheBarsButtonAndTheWindow) {
   dispatcher.DecodeMessagePacket(Packet(SC_PET_SHOW, 0, 1));
   EXPECT_TRUE(host.visible[TServerWidget::DWPandaWin1]);

@@ -333,3 +333,47 @@ TEST_F(UseMsgTest, HeroUseAnswersAndTheRefillTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every message that carries items, each with a body cut inside its record
+// (the name whole, the values after it gone): nothing is added anywhere.
+TEST_F(ItemMsgTest, ItemRecordsCutShortAreDroppedInEveryItemMessage) {
+  TActor* a = Other(7);
+  const std::string cut = ItemBody(Item("半截剑", 9)).substr(0, 100);
+  const std::string listed = cut + "/";
+  struct Case {
+    uint16_t ident;
+    uint16_t param, tag;
+    std::string body;
+  };
+  const Case cases[] = {
+      {SC_ITEM_ADDED, 0, 0, cut},
+      {SC_HERO_ITEM_ADDED, 0, 0, cut},
+      {SC_BAG_CONTENTS, 0, 1, listed},
+      {SC_HERO_BAG_CONTENTS, 0, 0, listed},
+      {SC_EQUIPMENT_LIST, 0, 0, "3/" + cut + "/"},
+      {SC_EQUIPMENT_LIST, 2, 0, "4/" + cut + "/"},
+      {SC_HERO_EQUIPMENT_LIST, 3, 0, "2/" + cut + "/"},
+      {SC_ACTOR_ITEMS, 0, 0, listed},
+      {SC_USE_ITEM_PROMPT, 30, 0, cut},
+      {SC_DEAL_REMOTE_ADD, 0, 0, cut},
+      {SC_SLOT_ITEM, 2, 0, cut},
+      {SC_ITEM_UPDATED, 0, 0, cut},
+      {SC_ITEM_UPDATED_FOR, 0, 0, cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ident);
+    Send(c.ident, 7, c.param, c.tag, 0, c.body);
+    EXPECT_EQ(Filled(), std::vector<std::string>{});
+    EXPECT_TRUE(a->ShownItems.empty());
+    EXPECT_TRUE(UsePrompts.empty());
+    for (const TGameItem& i : DealRemoteItems) EXPECT_TRUE(ItemIsEmpty(i));
+    for (const TGameItem& i : NpcSpotItems) EXPECT_TRUE(ItemIsEmpty(i));
+  }
+  // A whole item beside a cut one in a list: the whole one alone comes.
+  Send(SC_BAG_CONTENTS, 0, 0, 1, 0, ItemBody(Item("剑", 3)) + "/" + listed);
+  EXPECT_EQ(Filled(), std::vector<std::string>{"bag:6"});
+}
+
+}  // namespace

@@ -130,6 +130,8 @@ std::map<std::string, Check> HookChecks(TfrmMain& m) {
       {"TItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->ItemBag.TakeBacks; }},
       {"THeroItemBag.TakeBacks", [] { return Family<TBagFamily>() && Family<TBagFamily>()->HeroItemBag.TakeBacks; }},
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
+      {"TNpcDialog.OnHideConsignList",
+       [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnHideConsignList; }},
       {"TNpcDialogWindow.OnHidden",
        [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->DMerchantDlg->OnHidden; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},

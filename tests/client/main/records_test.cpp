@@ -36,18 +36,23 @@ TEST(RecordsTest, DescriptorAndNameTail) {
   TActorDescriptor d;
   std::memset(&d, 0xFF, sizeof(d));
   // Characters after the 22nd never change the descriptor.
-  DecodeDescriptor(body + EncodeString("xyz"), d);
+  EXPECT_TRUE(DecodeDescriptor(body + EncodeString("xyz"), d, "test"));
   EXPECT_EQ(+d.Status, 0x80001234u);
   EXPECT_EQ(+d.Feature.Look, 0x01020304);
   EXPECT_EQ(+d.Feature.Kind, 0x0A0B0C0D);
   EXPECT_EQ(+d.Feature.Extra, 7);
 
-  EXPECT_FALSE(DecodeDescriptorWithName(body, d).Present);
-  const TNameTail tail = DecodeDescriptorWithName(body + EncodeString("守卫\\城门/249"), d);
+  TNameTail tail;
+  EXPECT_TRUE(DecodeDescriptorWithName(body, d, tail, "test"));
+  EXPECT_FALSE(tail.Present);
+  EXPECT_TRUE(DecodeDescriptorWithName(body + EncodeString("守卫\\城门/249"), d, tail, "test"));
   EXPECT_TRUE(tail.Present);
   EXPECT_EQ(tail.Name, "守卫\\城门");
   EXPECT_EQ(tail.Color, "249");
   EXPECT_EQ(+d.Feature.Extra, 7);
+  // A descriptor cut short is refused.
+  EXPECT_FALSE(DecodeDescriptor(body.substr(0, kDescriptorChars - 1), d, "test"));
+  EXPECT_FALSE(DecodeDescriptorWithName(body.substr(0, 10), d, tail, "test"));
 }
 
 TEST(RecordsTest, ShortBodyLeavesZerosNotStaleBytes) {

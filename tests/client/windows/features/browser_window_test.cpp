@@ -75,7 +75,7 @@ TEST_F(BrowserTest, ABrowserThatCannotStartIsToldToThePlayer) {
   startWorks = false;
   const std::vector<std::string> boxes = Show("https://shop.example/", true);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], "无法启动浏览器。");
+  EXPECT_EQ(boxes[1], "无法启动浏览器，请手工打开以下网址：\\https://shop.example/");
   EXPECT_EQ(started.size(), 1u);
 }
 

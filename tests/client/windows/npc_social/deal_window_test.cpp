@@ -162,6 +162,14 @@ TEST_F(DealWindowTest, CloseCancelsOnlyAfterTheGuard) {
   EXPECT_FALSE(deal().DDealRemoteDlg->Visible);
 }
 
+// Both gold buttons are drawn as plain buttons: their picture, no painter of their own.
+TEST_F(DealWindowTest, GoldButtonsDrawTheirPicture) {
+  for (TDButton* b : {deal().DDGold, deal().DDRGold}) {
+    EXPECT_EQ(b->ImageIndex, 28);
+    EXPECT_FALSE(b->OnDirectPaint);
+  }
+}
+
 TEST(DealNameTest, NamesAreCentredOn106PixelsFrom59) {
   for (auto [width, left] : {std::pair{0, 112}, {106, 59}, {107, 59}, {120, 52}}) EXPECT_EQ(TDealWindow::NameLeft(width), left) << width;
 }
