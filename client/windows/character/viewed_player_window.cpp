@@ -475,10 +475,7 @@ void TViewedPlayerWindow::ShowHint(const TGameItem& Item, bool Slot) {
     const bool left = Slot ? !(L < GameScreenHeight / 2 - 20) : w->GLeft >= GameScreenHeight / 2;
     const int x = left ? L - 135 : L + 245;
     overlay_.ShowHintText(x, T + 140, title + t2 + "\\" + t3 + "\\" + t4 + "\\" + t5, color, false, kind);
-    if (Slot) {
-      const std::string set = SetHintText(EqualSuitDescs, HintItem, ViewedPlayer.Equip, 3, ViewedPlayerMode);
-      if (!set.empty()) overlay_.ShowSecondHint(left ? x - 154 : x + 154, T + 140, set, 0x232323);
-    }
+    if (Slot) BuildSetHint(overlay_, x, T + 140, HintItem, 3, left);
   }
   EmptyItem(HintItem);
 }
