@@ -212,12 +212,7 @@ void TViewedPlayerWindow::TabClick(TDControl* Sender) {
 
 void TViewedPlayerWindow::TabDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   if (Sender == Tabs[2] && !ConfigByte(36)) return;
-  const int x = Sender->ParentToScreenX(Sender->GLeft), y = Sender->ParentToScreenY(Sender->GTop);
-  const bool chosen = Sender->Tag == ViewedPage;
-  DrawPic(Surface, Sender->ImageLibrary, Sender->ImageIndex + (chosen ? 1 : 0), x, y);
-  const std::string& text = Sender->Hint;
-  TextBordered(Surface, x + 21 - TextWidth(text) / 2, y + (chosen ? 7 : 8), text,
-               chosen ? Rgb(255, 150, 45) : Rgb(215, 181, 147), true);
+  DrawPageTab(Surface, *Sender, Sender->Tag == ViewedPage);
 }
 
 void TViewedPlayerWindow::PageExClick(int Y) {

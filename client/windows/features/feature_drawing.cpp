@@ -84,9 +84,5 @@ void DBPandaWinOkDirectPaint(TDButton& Button, TDXTexture* Surface) {
 }
 
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
-  TFontSpec& font = TImageFont::Instance().CanvasFont;
-  const uint8_t style = font.Style;
-  font.Style = static_cast<uint8_t>(style | plat::font::kBold);
-  TextBordered(Surface, X, Y, Text, Color, true);
-  font.Style = style;
+  TextBorderedBold(Surface, X, Y, Text, Color);
 }

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "client/engine/image_font.h"
 #include "client/state/screen_globals.h"
+#include "client/state/server_config.h"
 #include "client/state/world_values.h"
 #include "client/widgets/engine_widget_host.h"
 #include "client/windows/character/character_family.h"
@@ -53,6 +55,25 @@ class CharacterWindowsDrawingTest : public LibraryCanvasTest {
   std::unique_ptr<TCharacterFamily> family;
   TActor player;
 };
+
+// The state, hero and viewed-player windows' tab labels go through the GDI
+// path in bold.
+TEST_F(CharacterWindowsDrawingTest, PageTabLabelsAreDrawnInBold) {
+  TImageFont& fonts = TImageFont::Instance();
+  reinterpret_cast<uint8_t*>(&ServerConfig)[36] = 1;  // the beast tabs are drawn
+  std::vector<TDButton*> tabs = family->State.Tabs;
+  tabs.insert(tabs.end(), family->HeroState.Tabs.begin(), family->HeroState.Tabs.end());
+  tabs.insert(tabs.end(), family->Viewed.Tabs.begin(), family->Viewed.Tabs.end());
+  for (TDButton* tab : tabs) {
+    fonts.TextCache.clear();
+    tab->OnDirectPaint(tab, Screen());
+    ASSERT_EQ(fonts.TextCache.size(), 1u) << tab->Name;
+    EXPECT_EQ(fonts.TextCache[0].Text, tab->Hint) << tab->Name;
+    EXPECT_TRUE(fonts.TextCache[0].FontStyle & plat::font::kBold) << tab->Name;
+  }
+  EXPECT_EQ(fonts.CanvasFont.Style & plat::font::kBold, 0) << "the canvas font is set back";
+  ResetServerConfig();
+}
 
 TEST_F(CharacterWindowsDrawingTest, ThePulseBarFillFollowsTheProgressAndThePanoramaItsScroll) {
   TPulsePanel& p = family->Pulse;
