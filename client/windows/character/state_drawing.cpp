@@ -46,19 +46,20 @@ void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& 
 
 namespace {
 
-// The canvas font with Style added while it lives.
+// The canvas font with Style added (and at Size when above 0) while it lives.
 class TCanvasStyle {
  public:
-  explicit TCanvasStyle(uint8_t Style) : font_(TImageFont::Instance().CanvasFont), saved_(font_.Style) {
-    font_.Style = static_cast<uint8_t>(saved_ | Style);
+  explicit TCanvasStyle(uint8_t Style, int32_t Size = 0) : font_(TImageFont::Instance().CanvasFont), saved_(font_) {
+    font_.Style = static_cast<uint8_t>(saved_.Style | Style);
+    if (Size > 0) font_.Size = Size;
   }
-  ~TCanvasStyle() { font_.Style = saved_; }
+  ~TCanvasStyle() { font_ = saved_; }
   TCanvasStyle(const TCanvasStyle&) = delete;
   TCanvasStyle& operator=(const TCanvasStyle&) = delete;
 
  private:
   TFontSpec& font_;
-  uint8_t saved_;
+  TFontSpec saved_;
 };
 
 }  // namespace
@@ -70,6 +71,12 @@ void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std
 
 void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
   TCanvasStyle style(plat::font::kBold);
+  TextBordered(Surface, X, Y, Text, Color, true);
+}
+
+void TextBorderedSized(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                       int32_t Size) {
+  TCanvasStyle style(0, Size);
   TextBordered(Surface, X, Y, Text, Color, true);
 }
 

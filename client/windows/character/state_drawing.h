@@ -37,6 +37,9 @@ void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& 
 void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 // Outlined text on the GDI path in the canvas font made bold for the draw.
 void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Outlined text on the GDI path in the canvas font at point size Size.
+void TextBorderedSized(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                       int32_t Size);
 void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 int32_t TextWidth(const std::string& Text);
 // The width of Text in the canvas font made bold.
