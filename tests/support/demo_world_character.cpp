@@ -69,8 +69,9 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   for (int i = 0; i < 8; ++i) {
     prg[232 + 2 * i] = demo_art::Button(32, 30, keys[i], 0);
     prg[233 + 2 * i] = demo_art::Button(32, 30, keys[i], 2);
-    prg3[132 + 2 * i] = demo_art::Button(32, 30, keys[i], 0);
-    prg3[133 + 2 * i] = demo_art::Button(32, 30, keys[i], 2);
+    const std::string ctrl = std::string("Ctr+") + keys[i];
+    prg3[132 + 2 * i] = demo_art::Button(32, 30, ctrl, 0);
+    prg3[133 + 2 * i] = demo_art::Button(32, 30, ctrl, 2);
   }
   prg3[129] = demo_art::Button(40, 30, "N", 0), prg3[130] = demo_art::Button(40, 30, "N", 2);
   prg3[127] = demo_art::Button(40, 30, "确定", 0), prg3[128] = demo_art::Button(40, 30, "确定", 2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/demo_world.h"
+#include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_owners.h"
 
 // Each picture number of the demo's image libraries has one owner, so that
@@ -28,6 +29,14 @@ TEST(DemoPictures, EveryFamilyDrawsOnlyTheNumbersItOwns) {
                     (owner ? owner : "no family") + "; ";
       }
   EXPECT_EQ(strays, "");
+}
+
+// The key dialog's Ctrl row carries its own labels, not the F row's.
+TEST(DemoPictures, TheKeyDialogsCtrlRowIsLabelledApartFromTheFRow) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddCharacterPictures(libs);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NE(libs["Prguse3_16"].at(132 + i).picture.pixels, libs["Prguse_16"].at(232 + i).picture.pixels) << i;
 }
 
 }  // namespace
