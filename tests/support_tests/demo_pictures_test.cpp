@@ -4,6 +4,7 @@
 
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_owners.h"
 
 // Each picture number of the demo's image libraries has one owner, so that
@@ -37,6 +38,17 @@ TEST(DemoPictures, TheKeyDialogsCtrlRowIsLabelledApartFromTheFRow) {
   AddCharacterPictures(libs);
   for (int i = 0; i < 16; ++i)
     EXPECT_NE(libs["Prguse3_16"].at(132 + i).picture.pixels, libs["Prguse_16"].at(232 + i).picture.pixels) << i;
+}
+
+// The refine window's art marks the equipment slot (the bottom one) apart
+// from the stone slots.
+TEST(DemoPictures, TheRefineWindowMarksItsEquipmentSlot) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddFeaturePictures(libs);
+  const auto& panel = libs["Prguse_16"].at(560).picture;
+  const uint32_t stoneFrame = panel.At(138, 151);  // slot 1's frame corner
+  EXPECT_NE(panel.At(104, 207), stoneFrame) << "slot 0's frame";
+  EXPECT_NE(panel.At(103, 206), panel.At(137, 150)) << "the mark around slot 0";
 }
 
 }  // namespace
