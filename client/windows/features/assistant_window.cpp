@@ -17,6 +17,7 @@
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/features/feature_drawing.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "client/world/actor_host.h"
@@ -838,11 +839,7 @@ void TAssistantWindow::PaintBox(TDControl* Sender, TDXTexture* S) {
   Text(S, x + w + 2, y + 3, box->Hint, MouseOverControl == Sender ? kWhite : kSilver);
 }
 
-void TAssistantWindow::PaintEdit(TDControl* Sender, TDXTexture* S) {
-  const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
-  const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
-  Frame(S, x - 1, y - 1, Sender->GWidth + 2, Sender->GHeight + 2, c);
-}
+void TAssistantWindow::PaintEdit(TDControl* Sender, TDXTexture* S) { DEdtVyrCommonHpDirectPaint(*Sender, S); }
 
 void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender), w = Sender->GWidth, h = Sender->GHeight;
@@ -852,8 +849,7 @@ void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
     const std::string hint = "[输入物品关键字查找]";
     PlainText(S, x + 61 - TextWidth(hint) / 2, y + 4, hint, kSilver);
   }
-  const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
-  Frame(S, x - 1, y - 1, w + 2, h + 2, c);
+  DEdtVyrCommonHpDirectPaint(*Sender, S);
 }
 
 void TAssistantWindow::PaintTab(TDControl* Sender, TDXTexture* S) {
