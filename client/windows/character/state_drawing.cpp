@@ -64,9 +64,10 @@ class TCanvasStyle {
 
 }  // namespace
 
-void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                            bool Gdi) {
   TCanvasStyle style(plat::font::kUnderline);
-  TextBordered(Surface, X, Y, Text, Color);
+  TextBordered(Surface, X, Y, Text, Color, Gdi);
 }
 
 void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {

@@ -33,8 +33,10 @@ void DrawPicPart(TDXTexture* Surface, THGImages* Lib, int32_t Index, int32_t X, 
 int32_t PicWidth(THGImages* Lib, int32_t Index);
 void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
                   bool Gdi = false);
-// Outlined text in the canvas font's underline style (cleared again afterwards).
-void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Outlined text in the canvas font's underline style (cleared again
+// afterwards); through the GDI path when Gdi.
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                            bool Gdi = false);
 // Outlined text on the GDI path in the canvas font made bold for the draw.
 void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 // Outlined text on the GDI path in the canvas font at point size Size.

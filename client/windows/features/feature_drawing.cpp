@@ -94,3 +94,7 @@ void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface) {
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
   TextBorderedBold(Surface, X, Y, Text, Color);
 }
+
+void UnderlinedText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  TextBorderedUnderlined(Surface, X, Y, Text, Color, true);
+}

@@ -49,3 +49,5 @@ void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface);
 
 // Bordered text in the canvas font made bold for the draw.
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Bordered text on the GDI path in the canvas font made underlined for the draw.
+void UnderlinedText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
