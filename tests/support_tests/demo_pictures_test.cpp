@@ -40,6 +40,23 @@ TEST(DemoPictures, TheKeyDialogsCtrlRowIsLabelledApartFromTheFRow) {
     EXPECT_NE(libs["Prguse3_16"].at(132 + i).picture.pixels, libs["Prguse_16"].at(232 + i).picture.pixels) << i;
 }
 
+// A pulse page's title (at x 615) shows to the right of the group picture,
+// which covers the window up to x 641, and names its own page.
+TEST(DemoPictures, ThePulsePageTitlesStandClearOfTheGroupPicture) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddCharacterWindowPictures(libs);
+  for (int page = 1; page <= 9; ++page) {
+    const auto& title = libs["ui"].at(2129 + page).picture;
+    int hidden = 0, shown = 0;
+    for (int y = 0; y < title.height; ++y)
+      for (int x = 0; x < title.width; ++x)
+        if (title.At(x, y) >> 24) ++(x < 641 - 615 ? hidden : shown);
+    EXPECT_EQ(hidden, 0) << page;
+    EXPECT_GT(shown, 0) << page;
+    if (page > 1) EXPECT_NE(title.pixels, libs["ui"].at(2128 + page).picture.pixels) << page;
+  }
+}
+
 // The refine window's art marks the equipment slot (the bottom one) apart
 // from the stone slots.
 TEST(DemoPictures, TheRefineWindowMarksItsEquipmentSlot) {
