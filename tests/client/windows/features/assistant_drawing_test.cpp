@@ -14,27 +14,12 @@
 #include "client/windows/frm_dlg.h"
 #include "platform/font/font.h"
 #include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/features/quiet_assistant_host.h"
 
 // What the assistant window draws where on the recording canvas (game screen
 // 800 x 600): the headings and label buttons' styles, the scroll tracks and
 // lines of its list tabs, the hot-key tab's "Tab" and the drop-down fills.
 namespace {
-
-struct SilentHost : IAssistantHost {
-  std::string CharName() override { return "勇士"; }
-  bool PlayerExists() override { return true; }
-  bool KnowsMagic(int32_t) override { return true; }
-  int32_t HeroJob() override { return -1; }
-  bool HeroButtonShown() override { return true; }
-  void SendAllowGroup(bool) override {}
-  void SendHeroHalfMoon(int32_t) override {}
-  void SendHeroAutoDefence(int32_t) override {}
-  void ToggleAssistant() override {}
-  void SoundSwitched() override {}
-  uint16_t ActionShortcut(int32_t) override { return 0; }
-  void SetActionShortcut(int32_t, uint16_t) override {}
-  void SetActionsEnabled(bool) override {}
-};
 
 class AssistantDrawingTest : public BarTest {
  protected:
@@ -85,7 +70,7 @@ class AssistantDrawingTest : public BarTest {
   }
 
   TDWinManager manager{"none.uic"};
-  SilentHost host;
+  QuietAssistantHost host;
   std::unique_ptr<TFrmDlg> form;
   TAssistantWindow* win = nullptr;
   float X = 0, Y = 0;
