@@ -46,7 +46,8 @@ void TEngineWidgetHost::DrawPicture(TDXTexture* Surface, int X, int Y, THGImages
 void TEngineWidgetHost::StretchPicture(TDXTexture* Surface, int Left, int Top, int Right, int Bottom,
                                        THGImages* Library, int Index) {
   TDXTexture* picture = Picture(Library, Index);
-  if (Surface && picture) Surface->StretchDraw(TRect{Left, Top, Right, Bottom}, picture->GetClientRect(), picture, true);
+  if (Surface && picture)
+    Surface->StretchDraw(TRect{Left, Top, Right, Bottom}, picture->GetClientRect(), picture, true);
 }
 
 void TEngineWidgetHost::FrameRect(TDXTexture* Surface, int X, int Y, int W, int H, uint32_t Color) {

@@ -150,7 +150,8 @@ void AddFeatureRules(GateScript& s);
 void AddNpcGameRules(GateScript& s);
 // The turn message that shows a creature of a race and appearance at a cell,
 // facing Dir, with its name tail (name "/" colour).
-ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance, const std::string& name_tail);
+ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance,
+                              const std::string& name_tail);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {

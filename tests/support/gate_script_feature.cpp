@@ -118,7 +118,8 @@ void AddFeatureRules(GateScript& s) {
   // beside the first cell (in the chicken's look, the demo's one small
   // creature); feeding trains it.
   GateRule pet = When(Gate::Game, CS_PET_PICKUP,
-                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(PetSkill())), HeaderMsg(SC_PET_SHOW, 0, 1),
+                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(PetSkill())),
+                       HeaderMsg(SC_PET_SHOW, 0, 1),
                        CreatureAppears(demo::kPetId, demo::kStartX - 1, demo::kStartY + 1, 2, 19, 10,
                                        std::string("醉拳熊猫(") + demo::kCharacterName + ")/255")});
   pet.when = {{"pet", ""}};
