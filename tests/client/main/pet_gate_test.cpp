@@ -1,5 +1,5 @@
 // The real main window on the demo map: the demo server's answer to the pet
-// button (its first press) puts the pet beside the player as his servant.
+// button (its first press) puts the pet near the player as his servant.
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ namespace {
 
 using PetGateTest = DemoGateWindowTest;
 
-TEST_F(PetGateTest, TheAnswerToThePetButtonPutsThePetBesideThePlayerAsHisServant) {
+TEST_F(PetGateTest, TheAnswerToThePetButtonPutsThePetNearThePlayerAsHisServant) {
   InGameAt(demo::kStartX, demo::kStartY, demo::kCharacterName);
   ASSERT_TRUE(Pump([] { return PlayerActor != nullptr; }));
   PlayerActor->Name = demo::kCharacterName;
@@ -28,8 +28,8 @@ TEST_F(PetGateTest, TheAnswerToThePetButtonPutsThePetBesideThePlayerAsHisServant
   ASSERT_TRUE(gate.Push(test_support::Gate::Login, rule->answers));
   ASSERT_TRUE(Pump([] { return PlayScene->FindActor(demo::kPetId) != nullptr; })) << "the pet is on the map";
   const TActor& pet = *PlayScene->FindActor(demo::kPetId);
-  EXPECT_EQ(pet.X, demo::kStartX - 1);
-  EXPECT_EQ(pet.Y, demo::kStartY + 1);
+  EXPECT_EQ(pet.X, demo::kStartX + 2);
+  EXPECT_EQ(pet.Y, demo::kStartY - 2);
   EXPECT_EQ(pet.Name, std::string("醉拳熊猫(") + demo::kCharacterName + ")");
   const auto& servants = dynamic_cast<const THumActor&>(*PlayerActor).Servants;
   EXPECT_NE(std::find(servants.begin(), servants.end(), demo::kPetId), servants.end()) << "the player's servant";
