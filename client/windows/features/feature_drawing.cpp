@@ -86,7 +86,7 @@ void DBPandaWinOkDirectPaint(TDButton& Button, TDXTexture* Surface) {
 
 void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface) {
   constexpr uint32_t kFrame = 0x638494, kFrameFocus = 0x5993BD, kFrameHover = 0x387B9C;
-  if (!WidgetHost || !Surface) return;
+  if (!WidgetHost) return;
   const uint32_t c = FocusedControl == &Edit ? kFrameFocus : MouseOverControl == &Edit ? kFrameHover : kFrame;
   WidgetHost->FrameRect(Surface, ScreenLeft(Edit) - 1, ScreenTop(Edit) - 1, Edit.GWidth + 2, Edit.GHeight + 2, c);
 }
