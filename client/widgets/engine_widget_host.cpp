@@ -43,6 +43,13 @@ void TEngineWidgetHost::DrawPicture(TDXTexture* Surface, int X, int Y, THGImages
   if (Surface && picture) Surface->Draw(X, Y, picture->GetClientRect(), picture, true);
 }
 
+void TEngineWidgetHost::StretchPicture(TDXTexture* Surface, int Left, int Top, int Right, int Bottom,
+                                       THGImages* Library, int Index) {
+  TDXTexture* picture = Picture(Library, Index);
+  if (Surface && picture)
+    Surface->StretchDraw(TRect{Left, Top, Right, Bottom}, picture->GetClientRect(), picture, true);
+}
+
 void TEngineWidgetHost::FrameRect(TDXTexture* Surface, int X, int Y, int W, int H, uint32_t Color) {
   if (Surface) Surface->FrameRect(TRect{X, Y, W, H}, Color);
 }

@@ -25,6 +25,8 @@ class TEngineWidgetHost final : public IWidgetHost {
   bool PictureSize(THGImages* Library, int Index, int& Width, int& Height) override;
   uint32_t PicturePixel(THGImages* Library, int Index, int X, int Y) override;
   void DrawPicture(TDXTexture* Surface, int X, int Y, THGImages* Library, int Index) override;
+  void StretchPicture(TDXTexture* Surface, int Left, int Top, int Right, int Bottom, THGImages* Library,
+                      int Index) override;
   void FrameRect(TDXTexture* Surface, int X, int Y, int W, int H, uint32_t Color) override;
   void FillRect(TDXTexture* Surface, int X, int Y, int W, int H, uint32_t Color) override;
 

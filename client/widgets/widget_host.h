@@ -22,6 +22,9 @@ class IWidgetHost {
   virtual uint32_t PicturePixel(THGImages* Library, int Index, int X, int Y) = 0;
   // Draws the picture whole at (X, Y) with alpha blending.
   virtual void DrawPicture(TDXTexture* Surface, int X, int Y, THGImages* Library, int Index) = 0;
+  // Draws the picture stretched over Left, Top to Right, Bottom, transparent.
+  virtual void StretchPicture(TDXTexture* Surface, int Left, int Top, int Right, int Bottom, THGImages* Library,
+                              int Index) = 0;
   // Outline of a W x H rectangle at (X, Y).
   virtual void FrameRect(TDXTexture* Surface, int X, int Y, int W, int H, uint32_t Color) = 0;
   // Opaque fill of a W x H rectangle at (X, Y).

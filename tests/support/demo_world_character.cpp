@@ -69,8 +69,9 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   for (int i = 0; i < 8; ++i) {
     prg[232 + 2 * i] = demo_art::Button(32, 30, keys[i], 0);
     prg[233 + 2 * i] = demo_art::Button(32, 30, keys[i], 2);
-    prg3[132 + 2 * i] = demo_art::Button(32, 30, keys[i], 0);
-    prg3[133 + 2 * i] = demo_art::Button(32, 30, keys[i], 2);
+    const std::string ctrl = std::string("Ctr+") + keys[i];
+    prg3[132 + 2 * i] = demo_art::Button(32, 30, ctrl, 0);
+    prg3[133 + 2 * i] = demo_art::Button(32, 30, ctrl, 2);
   }
   prg3[129] = demo_art::Button(40, 30, "N", 0), prg3[130] = demo_art::Button(40, 30, "N", 2);
   prg3[127] = demo_art::Button(40, 30, "确定", 0), prg3[128] = demo_art::Button(40, 30, "确定", 2);
@@ -168,13 +169,16 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
   ui[2101] = demo_art::Button(30, 30, "X", 0), ui[2102] = demo_art::Button(30, 30, "X", 1);
   ui[2103] = demo_art::Button(30, 30, "X", 2);
   ui[2098] = Frame(14, 14, 0xFF404040), ui[2099] = Frame(14, 14, 0xFF808080), ui[2100] = Frame(14, 14, 0xFFE0C040);
+  // A page's title stands at (615, 40), under the group picture up to x 641:
+  // its glyphs run down the visible strip to the right of that.
+  static const char* const groups[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   for (int page = 1; page <= 9; ++page) {
-    Canvas t(70, 24);
-    t.Text(35, 4, "第" + std::string(page == 1 ? "一" : page == 2 ? "二" : "三") + "龙", 0xE0C080, 14, true);
+    Canvas t(60, 64);
+    const char* const glyphs[3] = {"第", groups[page - 1], "龙"};
+    for (int g = 0; g < 3; ++g) t.Text(41, 4 + 20 * g, glyphs[g], 0xE0C080, 14, true);
     ui[2129 + page] = t.Take();
     ui[2139 + page] = Frame(250, 200, 0xFF1A2838);
   }
-  static const char* const groups[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   for (int k = 0; k < 9; ++k) {
     ui[2160 + k] = demo_art::Button(60, 40, std::string(groups[k]) + "脉", 0);
     ui[2170 + k] = demo_art::Button(60, 40, std::string(groups[k]) + "脉", 1);

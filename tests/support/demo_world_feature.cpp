@@ -9,8 +9,8 @@ namespace {
 using demo_art::Canvas;
 
 // A window: a panel with frames where its item slots lie.
-LibraryImage SlotPanel(int w, int h, const char* title, std::initializer_list<std::pair<int, int>> slots, int sw = 34,
-                       int sh = 31) {
+Canvas SlotCanvas(int w, int h, const char* title, std::initializer_list<std::pair<int, int>> slots, int sw = 34,
+                  int sh = 31) {
   Canvas c(w, h, 0xFF1C1814);
   c.Gradient(2, 2, w - 4, 26, 0xFF5A4424, 0xFF2A2014);
   c.FrameRect(0, 0, w, h, 0xFFB09050, 2);
@@ -19,6 +19,22 @@ LibraryImage SlotPanel(int w, int h, const char* title, std::initializer_list<st
     c.FillRect(x, y, sw, sh, 0xFF0C0C10);
     c.FrameRect(x - 1, y - 1, sw + 2, sh + 2, 0xFF8A7040);
   }
+  return c;
+}
+
+LibraryImage SlotPanel(int w, int h, const char* title, std::initializer_list<std::pair<int, int>> slots, int sw = 34,
+                       int sh = 31) {
+  return SlotCanvas(w, h, title, slots, sw, sh).Take();
+}
+
+// The refine window: the equipment slot (the bottom one) framed brightly and
+// named, the stone slots above it.
+LibraryImage RefinePanel() {
+  constexpr int kEquipX = 105, kEquipY = 208;
+  Canvas c = SlotCanvas(260, 330, "天公开物", {{kEquipX, kEquipY}, {139, 152}, {73, 152}, {164, 96}, {46, 96}, {105, 59}});
+  c.FrameRect(kEquipX - 2, kEquipY - 2, 38, 35, 0xFFFFD040, 2);
+  c.Text(kEquipX - 22, kEquipY + 8, "装备", 0xFFD040, 12, true);
+  c.Text(130, 36, "神石", 0xC0A060, 12, true);
   return c.Take();
 }
 
@@ -63,8 +79,7 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   for (int s = 0; s < 4; ++s) ui[1516 + s] = demo_art::Button(26, 22, s < 2 ? "展" : "收", s % 2 ? 2 : 0);
   // Craft windows.
   prg[580] = Plain(260, 330, 0, 0);
-  prg[560] = SlotPanel(260, 330, "天公开物",
-                       {{105, 208}, {139, 152}, {73, 152}, {164, 96}, {46, 96}, {105, 59}});
+  prg[560] = RefinePanel();
   ui[150] = SlotPanel(250, 310, "合成", {{104, 204}, {138, 148}, {72, 148}, {163, 92}, {45, 92}, {104, 55}});
   ui[2022] = SlotPanel(260, 310, "装备清洗", {{115, 95}, {42, 65}, {188, 65}});
   prg[578] = demo_art::Button(30, 150, "精炼", 0), prg[579] = demo_art::Button(30, 150, "重铸", 0);

@@ -148,6 +148,10 @@ void AddTradeRules(GateScript& s);
 void AddFeatureRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
+// The turn message that shows a creature of a race and appearance at a cell,
+// facing Dir, with its name tail (name "/" colour).
+ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance,
+                              const std::string& name_tail);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -169,6 +173,7 @@ inline constexpr uint16_t kTrainableSkillId = 111;
 inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
                          kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;
 inline constexpr uint16_t kPetSkillId = 179;
+inline constexpr int32_t kPetId = 300003;  // the pet on the map, once it is brought
 inline constexpr int32_t kCertification = 73125;
 // The treasure box, its key and its first prize; the drinking NPC and the wine.
 inline constexpr int32_t kBoxId = 5241, kBoxKeyId = 5242, kBoxPrizeId = 5210, kDrinkerId = 200003, kWineId = 5231;

@@ -382,6 +382,11 @@ void AddGameGate(GateScript& s) {
 
 }  // namespace
 
+ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance,
+                              const std::string& name_tail) {
+  return ActorAppears(id, x, y, dir, MakeFeature(race, appearance, 0, 0, 0), name_tail);
+}
+
 GateScript DefaultGateScript() {
   GateScript s;
   s.vars = {

@@ -114,9 +114,14 @@ void AddFeatureRules(GateScript& s) {
   s.rules.push_back(When(Gate::Game, CS_MOSAIC,
                          {RecordListMsg(SC_EIGHT_ITEMS, std::vector<TGameItem>{inlaid, {}, {}, {}, {}, {}, {}, {}}, 0, 8)}));
 
-  // The pet: its button's first press brings the pet, feeding trains it.
+  // The pet: its button's first press brings the pet, the player's servant,
+  // two cells north-east of the first cell, off the session's later walks
+  // (in the chicken's look, the demo's one small creature); feeding trains it.
   GateRule pet = When(Gate::Game, CS_PET_PICKUP,
-                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(PetSkill())), HeaderMsg(SC_PET_SHOW, 0, 1)});
+                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(PetSkill())),
+                       HeaderMsg(SC_PET_SHOW, 0, 1),
+                       CreatureAppears(demo::kPetId, demo::kStartX + 2, demo::kStartY - 2, 2, 19, 10,
+                                       std::string("醉拳熊猫(") + demo::kCharacterName + ")/255")});
   pet.when = {{"pet", ""}};
   pet.set_vars = {{"pet", "1"}};
   s.rules.push_back(pet);

@@ -17,6 +17,7 @@
 #include "client/windows/bar_overlay.h"
 #include "client/windows/character/character_requests.h"
 #include "client/windows/character/character_state.h"
+#include "client/windows/character/item_set_hint.h"
 #include "client/windows/character/state_drawing.h"
 #include "client/windows/character/state_window.h"
 #include "client/world/actor.h"
@@ -253,7 +254,7 @@ void TStateWindow::FigureClick(int X, int Y) {
   TakeOff(index, fashion);
 }
 
-void TStateWindow::ShowItemHint(const TGameItem& Item, bool Slot, int32_t AnchorDy, bool) {
+void TStateWindow::ShowItemHint(const TGameItem& Item, bool Slot, int32_t AnchorDy, bool SetHint) {
   MouseItem = Item;
   Side.Hint = Item;
   std::string title, t2, t3, t4, t5;
@@ -265,8 +266,10 @@ void TStateWindow::ShowItemHint(const TGameItem& Item, bool Slot, int32_t Anchor
     if (Item.Def.Sockets != 0 && (!Slot || WearableHintKind(Item.Def.Kind))) kind = 2 + Item.Def.Sockets;
     const int L = Win->ParentToScreenX(Win->GLeft), T = Win->ParentToScreenY(Win->GTop);
     const int half = GameScreenHeight / 2 - (Slot ? 20 : 0);
-    const int x = (Slot ? L : Win->GLeft) < half ? L + 245 : L - 135;
+    const bool left = (Slot ? L : Win->GLeft) >= half;
+    const int x = left ? L - 135 : L + 245;
     overlay_.ShowHintText(x, T + AnchorDy, title + t2 + "\\" + t3 + "\\" + t4 + "\\" + t5, color, false, kind);
+    if (SetHint) BuildSetHint(overlay_, x, T + AnchorDy, Side.Hint, Side.Hero ? 2 : 1, left);
   }
   EmptyItem(Side.Hint);
 }
@@ -290,7 +293,8 @@ void TStateWindow::FigureMouseMove(int X, int Y) {
 
 void TStateWindow::WeaponMouseDown(TMouseButton Button, TShiftState Shift) {
   if (Side.Page != 0 || Side.FashionView != 0) return;
-  if (Button != plat::app::mbRight || !(Shift & plat::app::ssShift)) return;
+  // The right button held in the event's state.
+  if (!(Shift & plat::app::ssRight)) return;
   const TGameItem& weapon = Side.Equip[kWeapon];
   if (weapon.Def.SoulLevel != 0 && weapon.SoulValue != 0 && CharacterRequestsHost)
     CharacterRequestsHost->SendSlotRequest(character_ident::CS_SLOT_MOUSE_DOWN, 0, Side.Owner());

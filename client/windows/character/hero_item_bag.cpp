@@ -112,10 +112,9 @@ void THeroItemBag::DHeroItemBagMouseMove(TDControl*) { services_.ClearHintText()
 
 void THeroItemBag::DHeroItemGridGridSelect(TDControl*, int ACol, int ARow, TShiftState Shift) {
   const int slot = LiveSlot(ACol, ARow);
-  // 1, 2. The player's held item: equipment stays, gold is not an item,
-  // anything else is given to the hero.
+  // 1, 2. The player's held item: equipment stays, anything else with a name
+  // (the gold too) is given to the hero.
   if (HoldingItem && (In(HeldItemSource, -14, -1) || In(HeldItemSource, -144, -131))) return;
-  if (HoldingItem && (HeldItemSource == -97 || HeldItemSource == -98)) return;
   if (HoldingItem && !ItemIsEmpty(HeldItem)) {
     if (!ItemIsEmpty(HeroWaitingItem.Item)) return;  // one move at a time
     HeroWaitingItem = TWaitingItem{HeldItemSource, HeldItem};

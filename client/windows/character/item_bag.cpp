@@ -101,7 +101,7 @@ void ShowBagCellHint(IBagServices& Services, TDGrid& Grid, int ACol, int ARow, c
     const int x = Grid.ParentToScreenX(Grid.GLeft + ACol * Grid.ColWidth);
     const int y = Grid.ParentToScreenY(Grid.GTop + (ARow + 1) * Grid.RowHeight);
     Services.ShowHintText(x, y, title + text2 + "\\" + text3 + "\\" + text4 + "\\" + text5, color, false, kind);
-    if (IsSetHintKind(hint.Def.Kind)) BuildSetHint(Services, x, y, hint, Who, x >= GameScreenHeight / 2 - 20);
+    BuildSetHint(Services, x, y, hint, Who, x >= GameScreenHeight / 2 - 20);
   }
   EmptyItem(hint);
 }

@@ -6,6 +6,7 @@
 
 #include "client/state/client_globals.h"
 #include "client/state/world_values.h"
+#include "client/windows/bar_overlay.h"
 #include "client/windows/character/bag_services.h"
 #include "shared/number_helpers.h"
 
@@ -145,10 +146,24 @@ std::string SetHintText(const std::vector<std::string>& Table, const TGameItem& 
   return text;
 }
 
-void BuildSetHint(IBagServices& Services, int32_t X, int32_t Y, const TGameItem& Item, int Who, bool Side) {
+namespace {
+
+// The set box's text for Item with the equipment of Who; empty when none shows.
+std::string SetHintFor(const TGameItem& Item, int Who) {
+  if (!IsSetHintKind(Item.Def.Kind)) return {};
   const TGameItem* equip = Who == 1 ? EquipItems : Who == 2 ? HeroEquipItems : Who == 3 ? g_viewed_equip : nullptr;
   const int mode = Who == 3 && g_viewed_mode ? *g_viewed_mode : 0;
-  const std::string text = SetHintText(EqualSuitDescs, Item, equip, Who, mode);
-  if (text.empty()) return;
-  Services.ShowSecondHint(Side ? X - 154 : X + 154, Y, text, 0x232323);
+  return SetHintText(EqualSuitDescs, Item, equip, Who, mode);
+}
+
+}  // namespace
+
+void BuildSetHint(IBagServices& Services, int32_t X, int32_t Y, const TGameItem& Item, int Who, bool Side) {
+  const std::string text = SetHintFor(Item, Who);
+  if (!text.empty()) Services.ShowSecondHint(Side ? X - 154 : X + 154, Y, text, 0x232323);
+}
+
+void BuildSetHint(IBarOverlay& Overlay, int32_t X, int32_t Y, const TGameItem& Item, int Who, bool Side) {
+  const std::string text = SetHintFor(Item, Who);
+  if (!text.empty()) Overlay.ShowSecondHint(Side ? X - 154 : X + 154, Y, text, 0x232323);
 }

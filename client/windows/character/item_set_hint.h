@@ -12,6 +12,7 @@
 #include "client/state/item_record.h"
 
 class IBagServices;
+class IBarOverlay;
 
 // Kinds whose hover shows the set box.
 bool IsSetHintKind(int Kind);
@@ -27,5 +28,7 @@ std::string SetHintText(const std::vector<std::string>& Table, const TGameItem& 
 void SetViewedPlayerEquipment(const TGameItem* Equip, const uint8_t* Mode);
 
 // Shows the set box for Item at (X - 154, Y) when Side, else at (X + 154, Y);
-// X and Y are the item hint's anchor. Nothing when no line matches.
+// X and Y are the item hint's anchor. Nothing for other than the set-hint
+// kinds or when no line matches.
 void BuildSetHint(IBagServices& Services, int32_t X, int32_t Y, const TGameItem& Item, int Who, bool Side);
+void BuildSetHint(IBarOverlay& Overlay, int32_t X, int32_t Y, const TGameItem& Item, int Who, bool Side);

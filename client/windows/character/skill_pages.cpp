@@ -90,19 +90,24 @@ void TStateWindow::MagDirectPaint(TDControl* Sender, TDXTexture* Surface) {
       DrawPic(Surface, lib, icon + (b->Pressed ? 1 : 0), X + 3, Y + 3);
       bool ctrl = false;
       const std::string label = KeyLabel(static_cast<uint8_t>(e.HotKey), ctrl);
-      if (ctrl) TextBordered(Surface, X + 14, Y + 13, "Ctrl", Rgb(0, 255, 0), true);
+      if (ctrl) TextBorderedSized(Surface, X + 14, Y + 13, "Ctrl", Rgb(0, 255, 0), UiFontSize - 3);
       TextBordered(Surface, X + 18, Y + 20, label, Rgb(0, 255, 0));
     } else {
+      // A switched-on skill is half transparent, except the fixed skills'
+      // pressed icon.
       int shown = icon;
       THGImages* shownLib = lib;
+      bool faded = e.HotKey != 0;
       if (b->Pressed) {
-        if (HeroFixedMagic(e.MagicId))
+        if (HeroFixedMagic(e.MagicId)) {
           shownLib = MagIconLib();
-        else if (icon < 1340)
+          faded = false;
+        } else if (icon < 1340) {
           shown = icon + 1;
+        }
       }
       TDXTexture* p = AsDXTexture(GetLibImage(shownLib, shown));
-      if (p && e.HotKey != 0)
+      if (p && faded)
         DrawImageAlpha(Surface, X + 3, Y + 3, p->Width, p->Height, p->GetClientRect(), p, 128);
       else if (p)
         DrawImage(Surface, X + 3, Y + 3, p->GetClientRect(), p, true);

@@ -8,6 +8,7 @@
 #include "client/engine/effect_drawing.h"
 #include "client/engine/image_font.h"
 #include "client/state/library_table.h"
+#include "client/widgets/d_control.h"
 
 THGImages* UiLib() { return Libraries[LibraryId::ui].get(); }
 THGImages* PrgLib() { return Libraries[LibraryId::Prguse_16].get(); }
@@ -43,12 +44,41 @@ void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& 
   if (Surface && !Text.empty()) Surface->TextOutBordered(X, Y, Text, Color, Rgb(35, 35, 35), Gdi);
 }
 
-void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
-  TFontSpec& font = TImageFont::Instance().CanvasFont;
-  const uint8_t saved = font.Style;
-  font.Style = static_cast<uint8_t>(saved | plat::font::kUnderline);
-  TextBordered(Surface, X, Y, Text, Color);
-  font.Style = saved;
+namespace {
+
+// The canvas font with Style added (and at Size when above 0) while it lives.
+class TCanvasStyle {
+ public:
+  explicit TCanvasStyle(uint8_t Style, int32_t Size = 0) : font_(TImageFont::Instance().CanvasFont), saved_(font_) {
+    font_.Style = static_cast<uint8_t>(saved_.Style | Style);
+    if (Size > 0) font_.Size = Size;
+  }
+  ~TCanvasStyle() { font_ = saved_; }
+  TCanvasStyle(const TCanvasStyle&) = delete;
+  TCanvasStyle& operator=(const TCanvasStyle&) = delete;
+
+ private:
+  TFontSpec& font_;
+  TFontSpec saved_;
+};
+
+}  // namespace
+
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                            bool Gdi) {
+  TCanvasStyle style(plat::font::kUnderline);
+  TextBordered(Surface, X, Y, Text, Color, Gdi);
+}
+
+void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  TCanvasStyle style(plat::font::kBold);
+  TextBordered(Surface, X, Y, Text, Color, true);
+}
+
+void TextBorderedSized(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                       int32_t Size) {
+  TCanvasStyle style(0, Size);
+  TextBordered(Surface, X, Y, Text, Color, true);
 }
 
 void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
@@ -56,6 +86,18 @@ void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Tex
 }
 
 int32_t TextWidth(const std::string& Text) { return TImageFont::Instance().TextWidth(Text); }
+
+int32_t BoldTextWidth(const std::string& Text) {
+  TCanvasStyle style(plat::font::kBold);
+  return TextWidth(Text);
+}
+
+void DrawPageTab(TDXTexture* Surface, const TDControl& Tab, bool Chosen) {
+  const int x = Tab.ParentToScreenX(Tab.GLeft), y = Tab.ParentToScreenY(Tab.GTop);
+  DrawPic(Surface, Tab.ImageLibrary, Tab.ImageIndex + (Chosen ? 1 : 0), x, y);
+  TextBorderedBold(Surface, x + 21 - BoldTextWidth(Tab.Hint) / 2, y + (Chosen ? 7 : 8), Tab.Hint,
+                   Chosen ? Rgb(255, 150, 45) : Rgb(215, 181, 147));
+}
 
 void Line(TDXTexture* Surface, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint32_t Color) {
   if (Surface) Surface->FrameRect4(X1, Y1, X2, Y2, Color);

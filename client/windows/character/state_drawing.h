@@ -7,6 +7,7 @@
 #include <string>
 
 class IImageTexture;
+class TDControl;
 class TDXTexture;
 class THGImages;
 
@@ -32,10 +33,22 @@ void DrawPicPart(TDXTexture* Surface, THGImages* Lib, int32_t Index, int32_t X, 
 int32_t PicWidth(THGImages* Lib, int32_t Index);
 void TextBordered(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
                   bool Gdi = false);
-// Outlined text in the canvas font's underline style (cleared again afterwards).
-void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Outlined text in the canvas font's underline style (cleared again
+// afterwards); through the GDI path when Gdi.
+void TextBorderedUnderlined(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                            bool Gdi = false);
+// Outlined text on the GDI path in the canvas font made bold for the draw.
+void TextBorderedBold(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Outlined text on the GDI path in the canvas font at point size Size.
+void TextBorderedSized(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color,
+                       int32_t Size);
 void TextPlain(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
 int32_t TextWidth(const std::string& Text);
+// The width of Text in the canvas font made bold.
+int32_t BoldTextWidth(const std::string& Text);
+// A page tab of the state windows: its picture (+1 when Chosen) and its Hint
+// in bold, centred at its left + 21.
+void DrawPageTab(TDXTexture* Surface, const TDControl& Tab, bool Chosen);
 // A one-pixel horizontal or vertical line.
 void Line(TDXTexture* Surface, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint32_t Color);
 // Width x Value / Max rounded half to even, kept in 0..Width; 0 when Max or

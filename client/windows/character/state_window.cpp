@@ -233,13 +233,7 @@ void TStateWindow::TabClick(TDControl* Sender) {
 
 void TStateWindow::TabDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   if (Sender->Tag == 5 && !ConfigByte(36)) return;
-  const int x = Sender->ParentToScreenX(Sender->GLeft);
-  const int y = Sender->ParentToScreenY(Sender->GTop);
-  const bool chosen = Sender->Tag == Side.Page;
-  DrawPic(Surface, Sender->ImageLibrary, Sender->ImageIndex + (chosen ? 1 : 0), x, y);
-  const std::string& text = Sender->Hint;
-  TextBordered(Surface, x + 21 - TextWidth(text) / 2, y + (chosen ? 7 : 8), text,
-               chosen ? Rgb(255, 150, 45) : Rgb(215, 181, 147), true);
+  DrawPageTab(Surface, *Sender, Sender->Tag == Side.Page);
 }
 
 void TStateWindow::PageExClick(int, int Y) {

@@ -212,12 +212,7 @@ void TViewedPlayerWindow::TabClick(TDControl* Sender) {
 
 void TViewedPlayerWindow::TabDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   if (Sender == Tabs[2] && !ConfigByte(36)) return;
-  const int x = Sender->ParentToScreenX(Sender->GLeft), y = Sender->ParentToScreenY(Sender->GTop);
-  const bool chosen = Sender->Tag == ViewedPage;
-  DrawPic(Surface, Sender->ImageLibrary, Sender->ImageIndex + (chosen ? 1 : 0), x, y);
-  const std::string& text = Sender->Hint;
-  TextBordered(Surface, x + 21 - TextWidth(text) / 2, y + (chosen ? 7 : 8), text,
-               chosen ? Rgb(255, 150, 45) : Rgb(215, 181, 147), true);
+  DrawPageTab(Surface, *Sender, Sender->Tag == ViewedPage);
 }
 
 void TViewedPlayerWindow::PageExClick(int Y) {
@@ -475,10 +470,7 @@ void TViewedPlayerWindow::ShowHint(const TGameItem& Item, bool Slot) {
     const bool left = Slot ? !(L < GameScreenHeight / 2 - 20) : w->GLeft >= GameScreenHeight / 2;
     const int x = left ? L - 135 : L + 245;
     overlay_.ShowHintText(x, T + 140, title + t2 + "\\" + t3 + "\\" + t4 + "\\" + t5, color, false, kind);
-    if (Slot) {
-      const std::string set = SetHintText(EqualSuitDescs, HintItem, ViewedPlayer.Equip, 3, ViewedPlayerMode);
-      if (!set.empty()) overlay_.ShowSecondHint(left ? x - 154 : x + 154, T + 140, set, 0x232323);
-    }
+    if (Slot) BuildSetHint(overlay_, x, T + 140, HintItem, 3, left);
   }
   EmptyItem(HintItem);
 }

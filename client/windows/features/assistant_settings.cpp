@@ -300,7 +300,7 @@ int FindItemFilterLine(const std::string& Name) {
     const std::string& line = ItemFilterLines[static_cast<std::size_t>(i)];
     if (IsCommentLine(line)) continue;
     const std::vector<std::string> t = Tokens(line);
-    if (!t.empty() && SameText(t[0], Name)) return i;
+    if (!t.empty() && t[0] == Name) return i;
   }
   return -1;
 }

@@ -17,6 +17,7 @@
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/features/feature_drawing.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "client/world/actor_host.h"
@@ -71,6 +72,12 @@ bool PictureSize(int32_t Index, int& W, int& H) {
 void DrawPicture(TDXTexture* Surface, int32_t Index, int32_t X, int32_t Y) {
   int w = 0, h = 0;
   if (Surface && PictureSize(Index, w, h)) WidgetHost->DrawPicture(Surface, X, Y, Prguse2(), Index);
+}
+
+// The scroll track (picture 291) stretched over Left, Top to Right, Bottom.
+void Track(TDXTexture* Surface, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  int w = 0, h = 0;
+  if (Surface && PictureSize(291, w, h)) WidgetHost->StretchPicture(Surface, Left, Top, Right, Bottom, Prguse2(), 291);
 }
 
 void Text(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& S, uint32_t Color, bool Gdi = false) {
@@ -286,6 +293,7 @@ TAssistantWindow::TAssistantWindow(TFrmDlg& Form, IAssistantHost& Host) : form_(
   DWNewVyrAssistant = std::make_unique<TDWindow>();
   TDWindow& w = *DWNewVyrAssistant;
   w.Name = "DWNewVyrAssistant";
+  w.Caption = "澜舟内挂";
   w.Hint = "关闭";
   w.Visible = false;
   w.Floating = true;
@@ -615,6 +623,13 @@ void TAssistantWindow::ApplySettings() {
     KeyButtons[static_cast<std::size_t>(i)]->Hint = ShortCutToText(sc);
   }
   SyncBoxes();
+  // The list was just rebuilt for every category: the category button and
+  // the keyword field say so (a keyword left from the last character would
+  // stand over an unfiltered list).
+  DNewVyrItemName->Hint = kCategoryNames[0];
+  DNewVyrItemNamekey->Text.clear();
+  DNewVyrItemNamekey->Caret = 1;
+  lastKeyword_.clear();
 }
 
 void TAssistantWindow::SaveSettings() {
@@ -747,10 +762,17 @@ void TAssistantWindow::CategoryChosen(int32_t Index) {
 // ---------------------------------------------------------------------------
 // Painting
 
+int32_t FixedKeyTextX(const std::string& Fixed, int32_t ListTop) {
+  // "Tab" sits further right while the list's top is 0..3.
+  return Fixed == "Tab" && ListTop <= 3 ? 162 : 155;
+}
+
 void TAssistantWindow::PaintWindow(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
   DrawPicture(S, 735, x, y);
-  auto heading = [&](int32_t X, int32_t Y, const char* T) { Text(S, x + X, y + Y, T, kSilver, true); };
+  auto heading = [&](int32_t X, int32_t Y, const char* T) { BoldText(S, x + X, y + Y, T, kSilver); };
+  // Tabs 1, 5 and 6 scroll their lists beside the same track.
+  if (AssistantTab == 1 || AssistantTab == 5 || AssistantTab == 6) Track(S, x + 436, y + 38, x + 452, y + 272);
   switch (AssistantTab) {
     case 0:
       heading(30, 50, "显示设置");
@@ -791,7 +813,10 @@ void TAssistantWindow::PaintWindow(TDControl* Sender, TDXTexture* S) {
       heading(28, 66, "功能描述");
       heading(140, 66, "默认快捷键");
       heading(260, 66, "自定义快捷键");
+      Track(S, x + 371, y + 84, x + 387, y + 239);
       Fill(S, x + 26, y + 82, x + 390, y + 83, 0x53424A);
+      Fill(S, x + 371, y + 84, x + 386, y + 85, 0x53424A);
+      Fill(S, x + 371, y + 238, x + 386, y + 239, 0x53424A);
       for (int32_t r = 0; r < 7; ++r) {
         const int32_t i = HotKeyListTop + r;
         if (i >= kAssistantHotKeyCount) break;
@@ -801,8 +826,8 @@ void TAssistantWindow::PaintWindow(TDControl* Sender, TDXTexture* S) {
         Fill(S, x + 120, y + 86 + 22 * r, x + 230, y + 105 + 22 * r, 0);
         Frame(S, x + 120, y + 86 + 22 * r, 110, 19, 0x808080);
         if (!heroRow || heroShown) {
-          const bool tab = std::string(kHotKeyRows[i].Fixed) == "Tab";
-          Text(S, x + (tab ? 162 : 155), y + 90 + 22 * r, kHotKeyRows[i].Fixed, kSilver);
+          Text(S, x + FixedKeyTextX(kHotKeyRows[i].Fixed, HotKeyListTop), y + 90 + 22 * r, kHotKeyRows[i].Fixed,
+               kSilver);
         }
       }
       break;
@@ -838,11 +863,7 @@ void TAssistantWindow::PaintBox(TDControl* Sender, TDXTexture* S) {
   Text(S, x + w + 2, y + 3, box->Hint, MouseOverControl == Sender ? kWhite : kSilver);
 }
 
-void TAssistantWindow::PaintEdit(TDControl* Sender, TDXTexture* S) {
-  const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
-  const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
-  Frame(S, x - 1, y - 1, Sender->GWidth + 2, Sender->GHeight + 2, c);
-}
+void TAssistantWindow::PaintEdit(TDControl* Sender, TDXTexture* S) { DEdtVyrCommonHpDirectPaint(*Sender, S); }
 
 void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender), w = Sender->GWidth, h = Sender->GHeight;
@@ -852,8 +873,7 @@ void TAssistantWindow::PaintKeyword(TDControl* Sender, TDXTexture* S) {
     const std::string hint = "[输入物品关键字查找]";
     PlainText(S, x + 61 - TextWidth(hint) / 2, y + 4, hint, kSilver);
   }
-  const uint32_t c = FocusedControl == Sender ? kFrameFocus : MouseOverControl == Sender ? kFrameHover : kFrame;
-  Frame(S, x - 1, y - 1, w + 2, h + 2, c);
+  DEdtVyrCommonHpDirectPaint(*Sender, S);
 }
 
 void TAssistantWindow::PaintTab(TDControl* Sender, TDXTexture* S) {
@@ -878,24 +898,27 @@ void TAssistantWindow::PaintDropButton(TDControl* Sender, TDXTexture* S) {
 void TAssistantWindow::PaintDropList(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
   std::vector<std::string> names;
-  int32_t k = 0, width = 86, pitch = 18;
+  // The white fill's top and right edge and the selection's right edge
+  // differ by a pixel from list to list; the frame is `width` wide.
+  int32_t k = 0, width = 86, fillTop = 6, fillRight = 85, selRight = 86;
+  const int32_t pitch = 18;
   if (Sender == DBtnVyrRandomNameStr) {
     names.assign(kScrollNames, kScrollNames + 7);
     k = ReturnScrollKind;
   } else if (Sender == DAutoMagicStr) {
     for (const auto& m : MagicList) names.push_back(m->MagicName.Str());
     k = AutoMagicIndex;
-    width = 111;
+    width = 111, fillTop = 5, fillRight = selRight = 110;
   } else {
     names.assign(kCategoryNames, kCategoryNames + 7);
     k = categoryHover_;
-    width = 80;
+    width = fillRight = selRight = 80, fillTop = 5;
   }
   const int32_t n = static_cast<int32_t>(names.size());
-  Fill(S, x, y - 6, x + width, y + pitch * n - 2, kWhite);
+  Fill(S, x, y - fillTop, x + fillRight, y + pitch * n - 2, kWhite);
   for (int32_t i = 0; i < n; ++i) {
     if (i + 1 == k) {
-      Fill(S, x, y + pitch * k - 23, x + width, y + pitch * k - 2, static_cast<uint32_t>(PaletteColor(234, 24)));
+      Fill(S, x, y + pitch * k - 23, x + selRight, y + pitch * k - 2, static_cast<uint32_t>(PaletteColor(234, 24)));
       PlainText(S, x + 8, y + pitch * k - 18, names[static_cast<std::size_t>(i)], 0xFDFDFD);
     } else {
       PlainText(S, x + 8, y + pitch * i, names[static_cast<std::size_t>(i)], 0);
@@ -907,7 +930,6 @@ void TAssistantWindow::PaintDropList(TDControl* Sender, TDXTexture* S) {
 void TAssistantWindow::PaintItemRows(TDControl* Sender, TDXTexture* S) {
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
   const int32_t count = static_cast<int32_t>(FilterItems.size());
-  DrawPicture(S, 291, x + 408, y - 38);
   if (count == 0 || FilterListTop >= count) return;
   for (int32_t i = FilterListTop; i < std::min(FilterListTop + 10, count); ++i) {
     const TShowItem& item = FilterItems[static_cast<std::size_t>(i)];
@@ -933,9 +955,9 @@ void TAssistantWindow::PaintLabelButton(TDControl* Sender, TDXTexture* S) {
   auto* b = dynamic_cast<TDButton*>(Sender);
   const int32_t x = ScreenX(Sender), y = ScreenY(Sender);
   if (b && b->Pressed) {
-    Text(S, x + 2, y + 2, Sender->Hint, kRed, true);
+    UnderlinedText(S, x + 2, y + 2, Sender->Hint, kRed);
   } else {
-    Text(S, x, y, Sender->Hint, MouseOverControl == Sender ? kWhite : kYellow, true);
+    UnderlinedText(S, x, y, Sender->Hint, MouseOverControl == Sender ? kWhite : kYellow);
   }
 }
 

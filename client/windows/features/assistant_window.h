@@ -51,6 +51,10 @@ std::string ShortCutToText(uint16_t ShortCut);
 bool HotKeyCodeAccepted(uint16_t Key);
 std::string HotKeyName(uint16_t Key);
 
+// The x (in the window) of a hot-key row's fixed-key text on the key tab
+// whose list starts at ListTop.
+int32_t FixedKeyTextX(const std::string& Fixed, int32_t ListTop);
+
 class TAssistantWindow final : public TWindowFamily {
  public:
   TAssistantWindow(TFrmDlg& Form, IAssistantHost& Host);

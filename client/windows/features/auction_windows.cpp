@@ -117,6 +117,7 @@ TAuctionWindows::TAuctionWindows(TFrmDlg& Form, IBarOverlay& Overlay) : overlay_
     e->EnableFocus = true;
     e->SetText(Text);
     e->OnKeyPress = [this](TDControl*, char& Key) { DEditSelllItem1KeyPress(Key); };
+    e->OnDirectPaint = [](TDControl* c, TDXTexture* s) { DEdtVyrCommonHpDirectPaint(*c, s); };
     return e;
   };
   DEditSelllItem1 = price("DEditSelllItem1", "起拍价", "100");

@@ -8,6 +8,7 @@
 #include "client/state/item_hint.h"
 #include "client/state/library_table.h"
 #include "client/widgets/d_button.h"
+#include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/character/state_drawing.h"
 #include "platform/font/font.h"
@@ -83,10 +84,17 @@ void DBPandaWinOkDirectPaint(TDButton& Button, TDXTexture* Surface) {
   TextBordered(Surface, x + 37 - TextWidth(Button.Hint) / 2 - d, y + 7 - d, Button.Hint, color);
 }
 
+void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface) {
+  constexpr uint32_t kFrame = 0x638494, kFrameFocus = 0x5993BD, kFrameHover = 0x387B9C;
+  if (!WidgetHost) return;
+  const uint32_t c = FocusedControl == &Edit ? kFrameFocus : MouseOverControl == &Edit ? kFrameHover : kFrame;
+  WidgetHost->FrameRect(Surface, ScreenLeft(Edit) - 1, ScreenTop(Edit) - 1, Edit.GWidth + 2, Edit.GHeight + 2, c);
+}
+
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
-  TFontSpec& font = TImageFont::Instance().CanvasFont;
-  const uint8_t style = font.Style;
-  font.Style = static_cast<uint8_t>(style | plat::font::kBold);
-  TextBordered(Surface, X, Y, Text, Color, true);
-  font.Style = style;
+  TextBorderedBold(Surface, X, Y, Text, Color);
+}
+
+void UnderlinedText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {
+  TextBorderedUnderlined(Surface, X, Y, Text, Color, true);
 }

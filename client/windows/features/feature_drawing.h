@@ -43,5 +43,11 @@ void DMosaicCloseDirectPaint(TDButton& Button, TDXTexture* Surface);
 // The shared caption-button painter: the picture by state, then the Hint.
 void DBPandaWinOkDirectPaint(TDButton& Button, TDXTexture* Surface);
 
+// The frame of the option and price edits, one pixel outside the edit: by
+// the focus, the mouse over it, or neither.
+void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface);
+
 // Bordered text in the canvas font made bold for the draw.
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);
+// Bordered text on the GDI path in the canvas font made underlined for the draw.
+void UnderlinedText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color);

@@ -262,9 +262,9 @@ void TRefineWindow::DayswereDirectPaint(TDXTexture* Surface) {
 
 void TRefineWindow::DaysItemsDirectPaint(int Slot, TDXTexture* Surface) {
   DrawSlotItem(Surface, *DaysItems[Slot], RefineItems[Slot], 0, 0, 31, 19);
+  // Every visible slot steps and draws the flash over the whole window.
   StepAnimation();
-  // The flash covers the whole window: drawn once a frame, with the first slot.
-  if (Slot == 0) DrawAnimation(Surface);
+  DrawAnimation(Surface);
 }
 
 void TRefineWindow::DaysOkDirectPaint(TDXTexture* Surface) {

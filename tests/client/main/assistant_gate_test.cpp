@@ -15,6 +15,7 @@
 #include "client/main/scene_overlay.h"
 #include "client/main/server_idents.h"
 #include "client/scenes/login_scene.h"
+#include "client/state/data_loaders.h"
 #include "client/state/assistant_options.h"
 #include "client/state/client_globals.h"
 #include "client/state/world_values.h"
@@ -173,6 +174,43 @@ TEST_F(AssistantGateTest, TheHeroBoxesTellTheServerOnlyForAHeroOfTheirJob) {
   }
   EXPECT_FALSE(DHalfamonth);
   EXPECT_TRUE(DCheckVyrHeroShield);
+}
+
+}  // namespace
+
+namespace {
+
+// A keyword typed into the item tab keeps its list while the window is
+// hidden and shown again; the next character's first load shows every
+// category again, and the field and the category button say so.
+TEST_F(AssistantGateTest, TheItemListAndItsKeywordAgreeAcrossHidingAndTheNextLoad) {
+  TfrmMain& m = InGame();
+  const auto config = test_support::BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, std::string(46, '\0'));
+  ASSERT_TRUE(gate.Push(Gate::Login, {config}));
+  ASSERT_TRUE(Pump([&] { return AssistantSettingsLoaded; }));
+  uint16_t f12 = 123;
+  m.FormKeyDown(f12, 0);
+  TAssistantWindow& w = *AssistantWindow();
+  w.TabClick(w.Tabs[1]);
+  const size_t all = FilterItems.size();
+  w.DNewVyrItemNamekey->SetFocus();
+  for (char c : std::string("蜡")) m.FormKeyPress(c);
+  const size_t filtered = FilterItems.size();
+  ASSERT_GT(filtered, 0u);
+  ASSERT_LT(filtered, all);
+  for (int pass = 0; pass < 2; ++pass) m.FormKeyDown(f12, 0);
+  ASSERT_TRUE(w.Visible());
+  EXPECT_EQ(w.DNewVyrItemNamekey->GetText(), "蜡");
+  EXPECT_EQ(FilterItems.size(), filtered);
+
+  m.FormKeyDown(f12, 0);
+  realDialogs.MarkAssistantSettingsUnloaded();  // the character leaves the game and comes back
+  ASSERT_TRUE(gate.Push(Gate::Login, {config}));
+  ASSERT_TRUE(Pump([&] { return AssistantSettingsLoaded; }));
+  m.FormKeyDown(f12, 0);
+  EXPECT_EQ(FilterItems.size(), all);
+  EXPECT_EQ(w.DNewVyrItemNamekey->GetText(), "");
+  EXPECT_EQ(w.DNewVyrItemName->Hint, "(全部分类)");
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ class FakeHost : public IWidgetHost {
   void DrawPicture(TDXTexture*, int x, int y, THGImages*, int index) override {
     drawn.push_back("pic " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y));
   }
+  void StretchPicture(TDXTexture*, int l, int t, int r, int b, THGImages*, int index) override {
+    drawn.push_back("stretch " + std::to_string(index) + " " + std::to_string(l) + "," + std::to_string(t) + " " +
+                    std::to_string(r) + "," + std::to_string(b));
+  }
   void FrameRect(TDXTexture*, int x, int y, int w, int h, uint32_t color) override {
     drawn.push_back("frame " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                     std::to_string(h) + " " + std::to_string(color));

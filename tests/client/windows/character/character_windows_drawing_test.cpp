@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "client/engine/image_font.h"
 #include "client/state/screen_globals.h"
+#include "client/state/server_config.h"
+#include "client/windows/character/character_state.h"
 #include "client/state/world_values.h"
 #include "client/widgets/engine_widget_host.h"
 #include "client/windows/character/character_family.h"
@@ -26,6 +29,7 @@ class CharacterWindowsDrawingTest : public LibraryCanvasTest {
     GameScreenHeight = 600;
     WriteSparseLibrary("ui", 2530, {{1427, {120, 12}}, {1428, {120, 12}}, {2090, {2740, 229}}, {2521, {262, 282}}});
     WriteSparseLibrary("Items", 3, {{1, {30, 20}}});
+    WriteSparseLibrary("MagIcon-16", 4, {{2, {24, 24}}, {3, {24, 24}}});
     OpenLibraries();
     host_ = std::make_unique<TEngineWidgetHost>(*ImagesThread, nullptr);
     WidgetHost = host_.get();
@@ -37,6 +41,9 @@ class CharacterWindowsDrawingTest : public LibraryCanvasTest {
   }
   void TearDown() override {
     PlayerActor = nullptr;
+    MagicList.clear();
+    HeroMagicList.clear();
+    StatePage = HeroStatePage = 0;
     PulseState = TPulseState{};
     family.reset();
     form.reset();
@@ -53,6 +60,71 @@ class CharacterWindowsDrawingTest : public LibraryCanvasTest {
   std::unique_ptr<TCharacterFamily> family;
   TActor player;
 };
+
+// A pressed hero icon of the fixed skills is drawn whole from MagIcon-16;
+// any other switched-on skill stays half transparent, pressed or not.
+TEST_F(CharacterWindowsDrawingTest, PressedHeroIconsOfTheFixedSkillsAreDrawnWhole) {
+  TStateWindow& w = family->HeroState;
+  HeroStatePage = 3;
+  TDButton* b = w.Mags[0];
+  const struct {
+    uint16_t id;
+    uint8_t key;
+    bool pressed;
+    int index;
+    uint32_t color;
+  } cases[] = {{3, 1, true, 2, 0xFFFFFFFF},  {65, 1, true, 2, 0xFFFFFFFF}, {3, 1, false, 2, 0x80FFFFFF},
+               {10, 1, true, 3, 0x80FFFFFF}, {10, 0, true, 3, 0xFFFFFFFF}};
+  for (const auto& c : cases) {
+    HeroMagicList.clear();
+    HeroMagicList.push_back(std::make_unique<TSkillEntry>());
+    HeroMagicList[0]->MagicId = c.id;
+    HeroMagicList[0]->Effect = 1;
+    HeroMagicList[0]->HotKey = static_cast<char>(c.key);
+    b->Pressed = c.pressed;
+    Quads();
+    w.MagDirectPaint(b, Screen());
+    const auto icon = QuadsOf(Quads(), LibraryId::MagIcon_16, c.index);
+    ASSERT_EQ(icon.size(), 1u) << c.id << " " << c.pressed;
+    EXPECT_EQ(icon[0].color, c.color) << c.id << " key " << int(c.key) << " pressed " << c.pressed;
+  }
+  b->Pressed = false;
+}
+
+// "Ctrl" above a Ctrl key's label is drawn three points smaller.
+TEST_F(CharacterWindowsDrawingTest, TheCtrlOfAKeyLabelIsDrawnSmaller) {
+  TImageFont& fonts = TImageFont::Instance();
+  StatePage = 3;
+  MagicList.push_back(std::make_unique<TSkillEntry>());
+  MagicList[0]->MagicId = 10;
+  MagicList[0]->Effect = 1;
+  MagicList[0]->HotKey = 'G';
+  fonts.TextCache.clear();
+  family->State.MagDirectPaint(family->State.Mags[0], Screen());
+  ASSERT_EQ(fonts.TextCache.size(), 1u);
+  EXPECT_EQ(fonts.TextCache[0].Text, "Ctrl");
+  EXPECT_EQ(fonts.TextCache[0].FontSize, UiFontSize - 3);
+  EXPECT_EQ(fonts.CanvasFont.Size, TFontSpec{}.Size) << "the canvas font is set back";
+}
+
+// The state, hero and viewed-player windows' tab labels go through the GDI
+// path in bold.
+TEST_F(CharacterWindowsDrawingTest, PageTabLabelsAreDrawnInBold) {
+  TImageFont& fonts = TImageFont::Instance();
+  reinterpret_cast<uint8_t*>(&ServerConfig)[36] = 1;  // the beast tabs are drawn
+  std::vector<TDButton*> tabs = family->State.Tabs;
+  tabs.insert(tabs.end(), family->HeroState.Tabs.begin(), family->HeroState.Tabs.end());
+  tabs.insert(tabs.end(), family->Viewed.Tabs.begin(), family->Viewed.Tabs.end());
+  for (TDButton* tab : tabs) {
+    fonts.TextCache.clear();
+    tab->OnDirectPaint(tab, Screen());
+    ASSERT_EQ(fonts.TextCache.size(), 1u) << tab->Name;
+    EXPECT_EQ(fonts.TextCache[0].Text, tab->Hint) << tab->Name;
+    EXPECT_TRUE(fonts.TextCache[0].FontStyle & plat::font::kBold) << tab->Name;
+  }
+  EXPECT_EQ(fonts.CanvasFont.Style & plat::font::kBold, 0) << "the canvas font is set back";
+  ResetServerConfig();
+}
 
 TEST_F(CharacterWindowsDrawingTest, ThePulseBarFillFollowsTheProgressAndThePanoramaItsScroll) {
   TPulsePanel& p = family->Pulse;

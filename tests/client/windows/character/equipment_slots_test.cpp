@@ -157,8 +157,9 @@ TEST_F(EquipmentSlotsTest, SpecialRequestsOfTheWeaponTheAmuletAndTheRings) {
   EXPECT_EQ(requests.sent.back(), "item " + std::to_string(CS_CHARGE_AMULET) + " 7025 0 能量");
 
   requests.sent.clear();
-  w.WeaponMouseDown(plat::app::mbRight, plat::app::ssShift);
-  w.WeaponMouseDown(plat::app::mbRight, 0);  // without Shift: nothing
+  // The event's state holds the mouse buttons: a plain right press sends.
+  w.WeaponMouseDown(plat::app::mbLeft, plat::app::ssLeft | plat::app::ssShift);  // nothing
+  w.WeaponMouseDown(plat::app::mbRight, plat::app::ssRight);
   EquipItems[8] = MakeItem("魔戒", 22, 7026);
   EquipItems[8].Def.SkillBonus1Kind = 1;
   w.RingDblClick(w.Slots[8]);
@@ -219,7 +220,8 @@ TEST_F(EquipmentSlotsTest, AutomaticEquippingWearsOnAnyPageAndTheBeastSlotTakesC
   EXPECT_EQ(requests.sent.back(), "equip 14 7041 兽符");
 }
 
-TEST_F(EquipmentSlotsTest, TheSlotHintSideFollowsHalfTheSurfaceHeight) {
+TEST_F(EquipmentSlotsTest, TheSlotHintAndItsSetBoxSideFollowHalfTheSurfaceHeight) {
+  EqualSuitDescs = {"0,2,新手套装,,,,,,,,戒指,戒指,,,2件:防御+1"};
   EquipItems[7] = MakeItem("戒指", 22, 7050);
   TStateWindow& w = family->State;
   for (const auto& [left, expectRight] : {std::pair{279, true}, std::pair{280, false}}) {
@@ -227,9 +229,32 @@ TEST_F(EquipmentSlotsTest, TheSlotHintSideFollowsHalfTheSurfaceHeight) {
     overlay.hints.clear();
     w.SlotMouseMove(w.Slots[7]);
     ASSERT_FALSE(overlay.hints.empty()) << left;
-    EXPECT_EQ(overlay.hints[0].x, expectRight ? left + 245 : left - 135) << left;
+    const int x = expectRight ? left + 245 : left - 135;
+    EXPECT_EQ(overlay.hints[0].x, x) << left;
+    ASSERT_EQ(overlay.second.size(), 1u) << left;
+    EXPECT_EQ(overlay.second[0].x, expectRight ? x + 154 : x - 154) << left;
+    EXPECT_EQ(overlay.second[0].y, overlay.hints[0].y) << left;
+    EXPECT_EQ(overlay.second[0].text.rfind("新手套装(1/2)", 0), 0u) << overlay.second[0].text;
   }
   EXPECT_TRUE(ItemIsEmpty(HintItem));
+  // Neither the figure nor a kind outside the set-hint kinds shows the box.
+  EquipItems[8] = MakeItem("戒指", 5, 7051);
+  w.SlotMouseMove(w.Slots[8]);
+  EXPECT_FALSE(overlay.hints.empty());
+  EXPECT_TRUE(overlay.second.empty());
+  EquipItems[1] = MakeItem("戒指", 22, 7052);
+  w.FigureMouseMove(w.Win->GLeft + 100, w.Win->GTop + 150);
+  EXPECT_FALSE(overlay.hints.empty());
+  EXPECT_TRUE(overlay.second.empty());
+  // The hero's slots count the hero's worn parts, without the player's.
+  HeroActor = &hero;
+  ZeroItem(EquipItems[7]);
+  HeroEquipItems[7] = MakeItem("戒指", 22, 7053);
+  HeroEquipItems[8] = MakeItem("戒指", 22, 7054);
+  family->HeroState.SlotMouseMove(family->HeroState.Slots[8]);
+  ASSERT_EQ(overlay.second.size(), 1u);
+  EXPECT_EQ(overlay.second[0].text.rfind("新手套装(2/2)$000BFFFF\\", 0), 0u) << overlay.second[0].text;
+  EqualSuitDescs.clear();
 }
 
 }  // namespace

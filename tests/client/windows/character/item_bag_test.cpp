@@ -294,15 +294,19 @@ TEST_F(BagTest, HeroBagTakesThePlayersItemsAndGivesItsOwnBack) {
   EXPECT_EQ(services.sent, Log{"tohero 246 121 木剑"});  // low byte of -(9 + 1)
   EXPECT_FALSE(HoldingItem);
   EXPECT_EQ(HeroWaitingItem.Source, 9);
-  // Equipment and gold held by the player stay on the cursor.
+  // Equipment held by the player stays on the cursor; the player's gold is sent.
   services.sent.clear();
-  for (int32_t source : {-3, -98}) {
-    Hold(MakeItem(source == -98 ? "金币" : "项链", 19, 122), source);
-    HeroClick(0);
-    EXPECT_TRUE(HoldingItem) << source;
-  }
-  HoldingItem = false;
+  ZeroItem(HeroWaitingItem.Item);
+  Hold(MakeItem("项链", 19, 122), -3);
+  HeroClick(0);
+  EXPECT_TRUE(HoldingItem);
   EXPECT_TRUE(services.sent.empty());
+  Hold(MakeItem("金币", 0, 0), -98);
+  HeroClick(0);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(services.sent, Log{"tohero 97 0 金币"});  // low byte of -(-98 + 1)
+  EXPECT_EQ(HeroWaitingItem.Source, -98);
+  services.sent.clear();
   // Ctrl + click and the right-button drag send the clicked slot.
   HeroBagItems[2] = MakeItem("布衣", 10, 123);
   HeroBagItems[4] = MakeItem("头盔", 15, 124);

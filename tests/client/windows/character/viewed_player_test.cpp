@@ -65,9 +65,16 @@ TEST_F(ViewedPlayerTest, TheFigureAndSlotHintsShowTheViewedItemsOnTheirSides) {
   }
   V().WinMouseMove(0, 150, 160);
   EXPECT_NE(overlay.hints.at(0).text.find("头盔"), std::string::npos);
+  EqualSuitDescs = {"0,3,布衣套装,布衣,木剑"};
   V().SlotMouseMove(V().Slots[0]);
   ASSERT_EQ(overlay.hints.size(), 1u);
   EXPECT_EQ(overlay.hints[0].x, 370 - 135) << "370 is not below 364: the slot hint goes left";
+  ASSERT_EQ(overlay.second.size(), 1u) << "the dress is of a set-hint kind";
+  EXPECT_EQ(overlay.second[0].x, 370 - 135 - 154);
+  V().SlotMouseMove(V().Slots[1]);
+  EXPECT_EQ(overlay.hints.size(), 1u);
+  EXPECT_TRUE(overlay.second.empty()) << "a weapon (kind 5) shows no set box";
+  EqualSuitDescs.clear();
   ViewedFashionView = 1;
   V().SlotMouseMove(V().Slots[0]);
   EXPECT_NE(overlay.hints.at(0).text.find("时装"), std::string::npos);

@@ -14,6 +14,7 @@
 #include "client/windows/frm_dlg.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "tests/client/windows/features/quiet_assistant_host.h"
 #include "tests/client/windows/screenshot_form.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gl_screenshot.h"
@@ -28,22 +29,6 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 using Picture = plat::image::Picture;
-
-struct QuietHost : IAssistantHost {
-  std::string CharName() override { return "勇士"; }
-  bool PlayerExists() override { return true; }
-  bool KnowsMagic(int32_t) override { return true; }
-  int32_t HeroJob() override { return -1; }
-  bool HeroButtonShown() override { return true; }
-  void SendAllowGroup(bool) override {}
-  void SendHeroHalfMoon(int32_t) override {}
-  void SendHeroAutoDefence(int32_t) override {}
-  void ToggleAssistant() override {}
-  void SoundSwitched() override {}
-  uint16_t ActionShortcut(int32_t) override { return 0; }
-  void SetActionShortcut(int32_t, uint16_t) override {}
-  void SetActionsEnabled(bool) override {}
-};
 
 class AssistantGlScreenshot : public ::testing::Test {
  protected:
@@ -73,7 +58,7 @@ class AssistantGlScreenshot : public ::testing::Test {
   plat::app::Application app;
   TempFolder folder;
   test_support::GlWindowsScreen screen;
-  QuietHost host;
+  QuietAssistantHost host;
 };
 
 TEST_F(AssistantGlScreenshot, BasicItemAndProtectionTabs) {

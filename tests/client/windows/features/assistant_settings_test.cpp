@@ -192,12 +192,13 @@ TEST_F(AssistantSettingsTest, FilterFlagsComeFromTheCharactersFileAndUnknownLine
 }
 
 TEST_F(AssistantSettingsTest, FindItemFilterLineMatchesTheWholeFirstToken) {
-  ItemFilterLines = {"红药水\t1\t1\t1\t1", "; 红药", "红药 1", "大红药 1", "红药\t0\t0\t0\t0 红药"};
+  ItemFilterLines = {"红药水\t1\t1\t1\t1", "; 红药", "红药 1", "大红药 1", "红药\t0\t0\t0\t0 红药", "Candle\t1\t0\t0\t0"};
   struct Case {
     const char* name;
     int line;
   };
-  for (const Case& c : {Case{"红药", 4}, Case{"红药水", 0}, Case{"大红药", 3}, Case{"药", -1}, Case{"", -1}})
+  for (const Case& c : {Case{"红药", 4}, Case{"红药水", 0}, Case{"大红药", 3}, Case{"药", -1}, Case{"", -1},
+                        Case{"Candle", 5}, Case{"candle", -1}, Case{"CANDLE", -1}})
     EXPECT_EQ(FindItemFilterLine(c.name), c.line) << c.name;
   ItemFilterLines.clear();
   EXPECT_EQ(FindItemFilterLine("红药"), -1);

@@ -117,7 +117,7 @@ TEST_F(FeatureDrawingTest, ThePetsBarIsCutToItsTrainingAndFullAtTheTop) {
   EXPECT_EQ(bar[0].w, 160);
 }
 
-TEST_F(FeatureDrawingTest, TheRefineFlashCoversTheWindowOverEachSentStone) {
+TEST_F(FeatureDrawingTest, TheRefineFlashCoversTheWindowOverEachSentStoneFromEverySlot) {
   f->OpenCraftWindow(1, "");
   RefineItems[0].Def.Name.Assign("剑"), RefineItems[0].MakeIndex = 1;
   RefineItems[1].Def.Name.Assign("石"), RefineItems[1].MakeIndex = 2;
@@ -137,6 +137,11 @@ TEST_F(FeatureDrawingTest, TheRefineFlashCoversTheWindowOverEachSentStone) {
   EXPECT_EQ(three[0].x, 150);
   EXPECT_EQ(three[0].y, 120);
   EXPECT_TRUE(Of(drawn, LibraryId::Prguse_16, 591).empty());  // slot 2 sent nothing
+  // Every visible slot draws it again, at the same frame within 150 ms.
+  for (int slot : {4, 5}) {
+    f->Refine.DaysItemsDirectPaint(slot, Screen());
+    EXPECT_EQ(Of(Quads(), LibraryId::Prguse_16, 621).size(), 1u) << slot;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "client/state/bag_operations.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "tests/client/widgets/widget_fixture.h"
 #include "tests/client/windows/features/feature_fixture.h"
 
 namespace {
@@ -121,6 +123,27 @@ TEST_F(PetAuctionTest, PriceEditsTakeDigitsAndBackSpaceOnly) {
   EXPECT_EQ(auction().DEditSelllItem1->GetText(), "100");
   EXPECT_EQ(auction().DEditSelllItem3->GetText(), "1000");
   EXPECT_EQ(auction().DEditSelllItem1->MaxLength, 8);
+}
+
+// The price edits are framed one pixel outside, by focus and mouse.
+TEST_F(PetAuctionTest, PriceEditsDrawTheirFrame) {
+  FakeHost host;
+  IWidgetHost* saved = WidgetHost;
+  WidgetHost = &host;
+  for (TDEdit* e : {auction().DEditSelllItem1, auction().DEditSelllItem3}) {
+    const int x = e->ParentToScreenX(e->GLeft) - 1, y = e->ParentToScreenY(e->GTop) - 1;
+    const std::string at = "frame " + std::to_string(x) + "," + std::to_string(y) + " 62x23 ";
+    for (auto [focus, over, colour] : {std::tuple{false, false, 0x638494}, std::tuple{false, true, 0x387B9C},
+                                       std::tuple{true, true, 0x5993BD}}) {
+      FocusedControl = focus ? e : nullptr;
+      MouseOverControl = over ? e : nullptr;
+      host.drawn.clear();
+      e->OnDirectPaint(e, nullptr);
+      EXPECT_EQ(host.drawn, std::vector<std::string>{at + std::to_string(colour)}) << e->Name;
+    }
+  }
+  FocusedControl = MouseOverControl = nullptr;
+  WidgetHost = saved;
 }
 
 TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
