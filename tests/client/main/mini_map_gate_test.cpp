@@ -11,6 +11,7 @@
 #include "client/main/main_services_input.h"
 #include "client/main/main_services_overlay.h"
 #include "client/main/main_services_world.h"
+#include "client/main/action_pipeline.h"
 #include "client/main/mouse_input.h"
 #include "client/main/scene_overlay.h"
 #include "client/main/server_idents.h"
@@ -146,10 +147,13 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   EXPECT_EQ(step.body, "");
   EXPECT_TRUE(Got(CS_RUN).empty());
 
-  // A right press makes the map half transparent and goes on to the game.
+  // A right press only makes the map half transparent: the game behind it
+  // gets no run target.
   EXPECT_FALSE(Map().MiniMapTranslucent);
+  ASSERT_EQ(MoveTargetX, -1);
   m.FormMouseDown(plat::app::mbRight, plat::app::ssRight, x, y);
   EXPECT_TRUE(Map().MiniMapTranslucent);
+  EXPECT_EQ(MoveTargetX, -1);
   m.FormMouseUp(plat::app::mbRight, 0, x, y);
 }
 
