@@ -97,9 +97,11 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
   const int x = PlayerActor->X, y = PlayerActor->Y;
   for (TDControl* c : controls) {
     if (!session_form::Shown(c)) continue;
-    Click(session_form::CenterX(*c), session_form::CenterY(*c));
-    Settle(30);
+    // The release ends any walk, so the press is looked at while held.
+    Press(session_form::CenterX(*c), session_form::CenterY(*c));
     EXPECT_EQ(MoveTargetX, -1) << c->Name;
+    Release(session_form::CenterX(*c), session_form::CenterY(*c));
+    Settle(30);
     // The option button opens the assistant window, which keeps Enter for
     // itself while it shows; F12 closes it again.
     if (session_form::Shown(session_form::Control("DWNewVyrAssistant"))) {

@@ -5,6 +5,7 @@
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/d_window.h"
 #include "tests/client/main/input_fixture.h"
+#include "tests/client/widgets/widget_fixture.h"
 
 using namespace input_test;
 using namespace plat::app;
@@ -206,6 +207,41 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
 
   m.WinManager->ClearWindows();
   FocusedControl = MainEdit = MouseCaptureControl = MouseOverControl = WheelTargetControl = nullptr;
+}
+
+// A press inside a shown window that no widget takes (a clear pixel of its
+// picture) does not reach the map; looked at while the button is held, as
+// the release ends any walk.
+TEST_F(MouseTest, APressInsideAShownWindowThatNoWidgetTakesStaysOffTheMap) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  FakeHost host;
+  WidgetHost = &host;
+  THGImages* lib = host.AddLibrary("ui");
+  host.AddPicture(lib, 1, {300, 200, 50});
+  TDWindow background, window;
+  background.Background = true;
+  background.GWidth = 1024;
+  background.GHeight = 768;
+  m.WinManager->ClearWindows();
+  m.WinManager->RegisterWindow(&background, true);
+  window.SetDParent(&background);
+  window.GLeft = 100, window.GTop = 100, window.GWidth = 300, window.GHeight = 200;
+  window.ImageLibrary = lib;
+  window.ImageIndex = 1;
+  window.Visible = true;
+
+  const auto [cx, cy] = CellPoint(23, 22);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    window.Visible = shown;
+    window.GLeft = cx - 50, window.GTop = cy - 10;  // the clear column over the cell
+    Click(m, cx, cy, 0);
+    EXPECT_EQ(MoveTargetX, shown ? -1 : 23);
+    m.FormMouseUp(mbLeft, 0, cx, cy);
+  }
+  m.WinManager->ClearWindows();
+  WidgetHost = nullptr;
 }
 
 }  // namespace
