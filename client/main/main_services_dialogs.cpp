@@ -201,6 +201,7 @@ void TMainDialogs::CloseGameWindows() {
   ReturnTradeItems();
   if (TFrmDlg1* f = FeatureForm()) f->CloseWindows();
   if (TAssistantWindow* a = AssistantWindow()) a->LeaveGame();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ForgetHover();
   if (NpcGameWindows.Box) NpcGameWindows.Box->LeaveGame();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);

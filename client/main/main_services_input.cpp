@@ -180,6 +180,7 @@ void TMainInput::ResetHoverState() {
   EmptyItem(HeroHintItem);
   // The pulse panoramas scroll only while the mouse rests on their strips.
   StopPulseScrolling();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ForgetHover();
 }
 
 // ---------------------------------------------------------------------------

@@ -136,6 +136,13 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   const int heldX = MouseCellX, heldY = MouseCellY;
   m.FormMouseMove(0, x, y);  // taken by the map alone
   EXPECT_EQ(std::make_pair(MouseCellX, MouseCellY), std::make_pair(heldX, heldY));
+  // Off the map the hovered cell (with it the labels and the cell's text)
+  // goes; it goes too when the game is left with the mouse on the map.
+  EXPECT_EQ(Map().MiniMapHoverX, 30);
+  m.FormMouseMove(0, W / 2, 300);
+  EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
+  m.FormMouseMove(0, x, y);
+  EXPECT_EQ(Map().MiniMapHoverY, 22);
 
   // The walk's first step reaches the gate: one step east, onto (21, 20).
   ASSERT_TRUE(Pump([&] { return !Got(CS_WALK).empty(); }));
@@ -155,6 +162,8 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   EXPECT_TRUE(Map().MiniMapTranslucent);
   EXPECT_EQ(MoveTargetX, -1);
   m.FormMouseUp(plat::app::mbRight, 0, x, y);
+  realDialogs.CloseGameWindows();
+  EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
 }
 
 }  // namespace
