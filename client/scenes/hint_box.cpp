@@ -152,10 +152,11 @@ void TDrawScreen::ClearHintText() {
 
 void TDrawScreen::DropLeftHint() {
   if (!HintOwner) return;
-  // A press empties MouseOverControl without leaving the widget; the owner is
-  // looked at only while it is still the one under the mouse.
-  if (MouseOverControl != HintOwner) {
-    if (MouseOverControl) ClearHintText();
+  // A press empties MouseOverControl; the pressed button holds the capture.
+  // The owner is looked at only while it is still the one under the mouse.
+  const TDControl* under = MouseOverControl ? MouseOverControl : MouseCaptureControl;
+  if (under != HintOwner) {
+    if (under) ClearHintText();
     return;
   }
   for (const TDControl* c = HintOwner; c; c = c->DParent)

@@ -135,6 +135,10 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 1)) << "the list is asked for again";
   EXPECT_TRUE(Eventually([&] { return Changed(selection, shot(), kThirdSlot) > 2000; }, 30))
       << "the new character stands in the third slot";
+  // The mage button's class description went with the creation window.
+  const xtest::Rect classHint{590, 310, 60, 120};
+  auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), classHint, white) < 10; }, 10)) << "the class hint is gone";
   Screenshot(client, "created");
 
   // Aria is selected and started: the game gate takes her run login and

@@ -57,19 +57,19 @@ TEST_F(HintBox, PlainAndItemHintsSplitAndSizeTheirLines) {
 
 // A hint belongs to the widget under the mouse when it was shown: it goes
 // when another widget takes the mouse, when its widget or a window around it
-// is hidden, and with its scene; a press (which empties the hovered widget)
-// keeps it.
+// is hidden, and with its scene; a press on it (which empties the hovered
+// widget) keeps it, a press on another widget does not.
 TEST_F(HintBox, AHintGoesWithTheWidgetItDescribes) {
   TDControl window, slot, other;
   slot.SetDParent(&window);
   other.SetDParent(&window);
   window.Visible = slot.Visible = other.Visible = true;
-  enum Change { Nothing, Press, OtherWidget, SlotHidden, WindowHidden, Scene };
+  enum Change { Nothing, Press, PressOnOther, OtherWidget, SlotHidden, WindowHidden, Scene };
   struct Case {
     Change change;
     bool stays;
   };
-  for (const Case& c : {Case{Nothing, true}, Case{Press, true}, Case{OtherWidget, false}, Case{SlotHidden, false},
+  for (const Case& c : {Case{Nothing, true}, Case{Press, true}, Case{PressOnOther, false}, Case{OtherWidget, false}, Case{SlotHidden, false},
                         Case{WindowHidden, false}, Case{Scene, false}}) {
     SCOPED_TRACE(c.change);
     window.Visible = slot.Visible = true;
@@ -78,7 +78,8 @@ TEST_F(HintBox, AHintGoesWithTheWidgetItDescribes) {
     screen.ShowSecondHint(10, 60, "second", 2);
     switch (c.change) {
       case Nothing: break;
-      case Press: MouseOverControl = nullptr; break;
+      case Press: MouseOverControl = nullptr, MouseCaptureControl = &slot; break;
+      case PressOnOther: MouseOverControl = nullptr, MouseCaptureControl = &other; break;
       case OtherWidget: MouseOverControl = &other; break;
       case SlotHidden: slot.Visible = false; break;
       case WindowHidden: window.Visible = false; break;
@@ -88,6 +89,7 @@ TEST_F(HintBox, AHintGoesWithTheWidgetItDescribes) {
     EXPECT_EQ(painter.Find("slot") != nullptr, c.stays);
     EXPECT_EQ(screen.SecondHintLines.empty(), !c.stays);
     screen.ClearHintText();
+    MouseCaptureControl = nullptr;
   }
   // A hint over the map (no widget under the mouse) is left to the map's moves.
   MouseOverControl = nullptr;
