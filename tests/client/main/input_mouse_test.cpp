@@ -21,6 +21,14 @@ class MouseTest : public InputTest {
     const auto [x, y] = CellPoint(CX, CY);
     Click(m, x, y, Shift, Button);
   }
+  // The widget manager with only `Background`, a game-sized background window.
+  static void OnlyBackground(TfrmMain& m, TDWindow& Background) {
+    Background.Background = true;
+    Background.GWidth = 1024;
+    Background.GHeight = 768;
+    m.WinManager->ClearWindows();
+    m.WinManager->RegisterWindow(&Background, true);
+  }
   static void Arm(std::initializer_list<TSpecialHit> Flags) {
     for (uint8_t& f : SpecialHitArmed) f = 0;
     for (TSpecialHit f : Flags) SpecialHitArmed[f] = 1;
@@ -178,11 +186,7 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
   TfrmMain& m = InGame();
   ASSERT_TRUE(m.WinManager);
   TDWindow background, window;
-  background.Background = true;
-  background.GWidth = 1024;
-  background.GHeight = 768;
-  m.WinManager->ClearWindows();
-  m.WinManager->RegisterWindow(&background, true);
+  OnlyBackground(m, background);
   auto place = [&](TDControl& c, TDControl& parent, int x, int y, int w, int h) {
     c.SetDParent(&parent);
     c.GLeft = x, c.GTop = y, c.GWidth = w, c.GHeight = h;
@@ -220,11 +224,7 @@ TEST_F(MouseTest, APressInsideAShownWindowThatNoWidgetTakesStaysOffTheMap) {
   THGImages* lib = host.AddLibrary("ui");
   host.AddPicture(lib, 1, {300, 200, 50});
   TDWindow background, window;
-  background.Background = true;
-  background.GWidth = 1024;
-  background.GHeight = 768;
-  m.WinManager->ClearWindows();
-  m.WinManager->RegisterWindow(&background, true);
+  OnlyBackground(m, background);
   window.SetDParent(&background);
   window.GLeft = 100, window.GTop = 100, window.GWidth = 300, window.GHeight = 200;
   window.ImageLibrary = lib;
