@@ -270,6 +270,7 @@ void TfrmMain::ResetSessionState() {
   try {
     ClearSessionLists(30);
     if (Services.Overlay) Services.Overlay->ClearShortNotice();
+    ClearSessionTexts();
     for (auto* items : {EquipItems, FashionItems}) {
       for (int i = 0; i < 15; ++i) ZeroItem(items[i]);
     }
@@ -293,6 +294,12 @@ void TfrmMain::ResetSessionState() {
     return;
   }
   HeroActor = nullptr;
+}
+
+void TfrmMain::ClearSessionTexts() {
+  WhisperLog.clear();
+  GuildState.GuildChatLines.clear();
+  if (Services.Overlay) Services.Overlay->ClearHintText();
 }
 
 void TfrmMain::ResetForGateReconnect() {

@@ -28,7 +28,6 @@ class IInputServices {
   virtual bool LogoVisible() = 0;
   virtual void ClickLogo() = 0;  // the logo window's click (it closes)
   virtual void ToggleMiniMap() = 0;       // the bottom bar's map button
-  virtual bool MiniMapAt(int X, int Y) = 0;  // the mini-map window lies under (X, Y)
   virtual bool MiniMapDragging() = 0;
   virtual bool ShopVisible() = 0;
   virtual void HideShop() = 0;

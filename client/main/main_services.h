@@ -33,6 +33,7 @@ class IMainOverlay {
   virtual void DrawItemHint(TDXTexture* Surface) = 0;
   virtual void ClearAllMessages() = 0;
   virtual void ClearShortNotice() = 0;
+  virtual void ClearHintText() = 0;  // both hint boxes
   virtual void AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) = 0;
   // The server's system message forms by Series (Param: colour indexes).
   virtual void ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) = 0;

@@ -68,7 +68,9 @@ constexpr const char* kInGameWindows[] = {
     "DWBooth",       "DWBoothS",       "DWSellOff",     "DWSellOffList",   "DStrengthen",    "DHorse",
     "DWiGetHero",    "DPlayDrink",     "DWPleaseDrink", "DHiddenDragon",   "DHiddenDragonNpc",
     // The hero's windows.
-    "DHeroIcon",     "DHeroSpleen",    "DHeroSoul",
+    "DHeroIcon",     "DHeroIconOk",    "DHeroSpleen",    "DHeroSoul",
+    // The bottom bar's heat display, shown by the server.
+    "DHEATVOLUMEDISPLAY",
 };
 
 }  // namespace
@@ -198,6 +200,8 @@ void TMainDialogs::CloseGameWindows() {
   if (TCharacterFamily* c = CharacterFamily()) c->CloseWindows();
   ReturnTradeItems();
   if (TFrmDlg1* f = FeatureForm()) f->CloseWindows();
+  if (TAssistantWindow* a = AssistantWindow()) a->LeaveGame();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ForgetHover();
   if (NpcGameWindows.Box) NpcGameWindows.Box->LeaveGame();
   for (const char* name : kInGameWindows) Show(name, false);
   for (int i = 0; i <= 10; ++i) Show("DActivities" + std::to_string(i), false);

@@ -84,13 +84,6 @@ void TMainInput::ToggleMiniMap() {
   if (TBarFamily* bar = Bar()) bar->Bar.DBotMiniMapClick();
 }
 
-bool TMainInput::MiniMapAt(int X, int Y) {
-  const TDControl* w = Find("DWMiniMap");
-  if (!w || !w->Visible) return false;
-  const int left = w->ParentToScreenX(w->GLeft), top = w->ParentToScreenY(w->GTop);
-  return X >= left && X < left + w->GWidth && Y >= top && Y < top + w->GHeight;
-}
-
 bool TMainInput::MiniMapDragging() {
   const TMiniMapWindow* m = MiniMapWindow();
   return m && m->Dragging();
@@ -187,6 +180,7 @@ void TMainInput::ResetHoverState() {
   EmptyItem(HeroHintItem);
   // The pulse panoramas scroll only while the mouse rests on their strips.
   StopPulseScrolling();
+  if (TMiniMapWindow* m = MiniMapWindow()) m->ForgetHover();
 }
 
 // ---------------------------------------------------------------------------

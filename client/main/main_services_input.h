@@ -28,7 +28,6 @@ class TMainInput final : public IInputServices {
   bool LogoVisible() override;
   void ClickLogo() override;
   void ToggleMiniMap() override;
-  bool MiniMapAt(int X, int Y) override;
   bool MiniMapDragging() override;
   bool ShopVisible() override;
   void HideShop() override;

@@ -169,6 +169,8 @@ class TfrmMain {
   void ClearGroundItems();
   void CloseGameWindows();
   void ResetSessionState();
+  // The leaving character's whisper notes and guild chat; both hint boxes.
+  void ClearSessionTexts();
   void ResetForGateReconnect();
 
   // Connection (socket events and timers).

@@ -231,7 +231,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
   }
   if (WinManager && WinManager->MouseDown(Button, Shift, X, Y)) {
     KeepKeysWhereTheyAreUsed();
-    if (!(Button == plat::app::mbRight && in && in->MiniMapAt(X, Y))) return;
+    return;
   } else if (WinManager) {
     // A press inside a shown window that no widget took (a label, a gap
     // between buttons) is not a press on the map.

@@ -53,6 +53,10 @@ void TSceneOverlay::ClearShortNotice() {
   if (DrawScreen) DrawScreen->ClearShortNotice();
 }
 
+void TSceneOverlay::ClearHintText() {
+  if (DrawScreen) DrawScreen->ClearHintText();
+}
+
 void TSceneOverlay::AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) {
   if (DrawScreen) DrawScreen->AddChatLine(Msg, FColor, BColor);
 }

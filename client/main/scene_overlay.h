@@ -18,6 +18,7 @@ class TSceneOverlay final : public IMainOverlay {
   void DrawItemHint(TDXTexture* Surface) override;
   void ClearAllMessages() override;
   void ClearShortNotice() override;
+  void ClearHintText() override;
   void AddChatLine(const std::string& Msg, uint32_t FColor, uint32_t BColor) override;
   void ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) override;
   void AddSystemMessage(const std::string& Msg) override;

@@ -48,6 +48,7 @@ TDrawScreen::TDrawScreen() : Painter(&EnginePainter()) {}
 TDrawScreen::~TDrawScreen() = default;
 
 void TDrawScreen::SwitchScene(uint8_t SceneType) {
+  ClearHintText();
   if (CurrentScene) CurrentScene->LeaveScene();
   if (TScene* next = SceneInstance(SceneType)) CurrentScene = next;
   if (CurrentScene) CurrentScene->EnterScene();

@@ -17,6 +17,7 @@
 #include "client/engine/geometry.h"
 
 class TScene;
+class TDControl;
 class TDXTexture;
 class TDXCanvas;
 class TActor;
@@ -207,6 +208,8 @@ class TDrawScreen {
   void ShowSecondHint(int X, int Y, const std::string& Text, int32_t Kind);
   void ClearHintText();
   int HintHeight(const std::string& Text, int Kind);
+  // Draws the boxes; first clears them when the widget under the mouse when
+  // they were shown has lost the mouse to another widget or is hidden.
   void DrawItemHint(TDXTexture* Dest);
 
   // --- Drawing (draw_screen.cpp, screen_messages.cpp, play_labels.cpp)
@@ -247,6 +250,9 @@ class TDrawScreen {
   uint8_t HintKind = 0;
   std::vector<std::string> SecondHintLines;
   int32_t SecondX = 0, SecondY = 0, SecondHeight = 0, SecondKind = 0;
+  // The widget under the mouse when the boxes were last filled; nullptr for
+  // a hint over the map.
+  const TDControl* HintOwner = nullptr;
 
   TScreenCountdown Countdown;
 
@@ -262,6 +268,7 @@ class TDrawScreen {
   void DrawTopLetters(TDXTexture* Dest);
   void DrawCountdown(TDXTexture* Dest);
   void DrawShortNotice(TDXTexture* Dest);
+  void DropLeftHint();
   void DrawMainHint(TDXTexture* Dest);
   void DrawSecondHint(TDXTexture* Dest);
   void DrawHintFrame(TDXTexture* Dest, int X, int Y, int W, int H);

@@ -9,6 +9,7 @@
 #include "client/state/library_lookups.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/d_control.h"
 #include "shared/delphi/format.h"
 #include "shared/delphi/rounding.h"
 #include "shared/number_helpers.h"
@@ -109,6 +110,7 @@ int GemIconIndex(std::string_view Line) {
 }
 
 void TDrawScreen::ShowHintText(int X, int Y, const std::string& Text, uint32_t Color, bool DrawUp, uint8_t Kind) {
+  HintOwner = MouseOverControl;
   HintX = X;
   HintY = Y;
   HintDrawUp = DrawUp;
@@ -132,6 +134,7 @@ void TDrawScreen::ShowHintText(int X, int Y, const std::string& Text, uint32_t C
 }
 
 void TDrawScreen::ShowSecondHint(int X, int Y, const std::string& Text, int32_t Kind) {
+  HintOwner = MouseOverControl;
   SecondX = X;
   SecondY = Y;
   SecondKind = Kind;
@@ -144,6 +147,23 @@ void TDrawScreen::ShowSecondHint(int X, int Y, const std::string& Text, int32_t 
 void TDrawScreen::ClearHintText() {
   HintLines.clear();
   SecondHintLines.clear();
+  HintOwner = nullptr;
+}
+
+void TDrawScreen::DropLeftHint() {
+  if (!HintOwner) return;
+  // A press empties MouseOverControl; the pressed button holds the capture.
+  // The owner is looked at only while it is still the one under the mouse.
+  const TDControl* under = MouseOverControl ? MouseOverControl : MouseCaptureControl;
+  if (under != HintOwner) {
+    if (under) ClearHintText();
+    return;
+  }
+  for (const TDControl* c = HintOwner; c; c = c->DParent)
+    if (!c->Visible) {
+      ClearHintText();
+      return;
+    }
 }
 
 int TDrawScreen::HintHeight(const std::string& Text, int Kind) {
@@ -154,6 +174,7 @@ int TDrawScreen::HintHeight(const std::string& Text, int Kind) {
 }
 
 void TDrawScreen::DrawItemHint(TDXTexture* Dest) {
+  DropLeftHint();
   DrawMainHint(Dest);
   DrawSecondHint(Dest);
 }

@@ -24,7 +24,7 @@ void TDWindow::SetVisible(bool Value) {
 bool TDWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool r = TDButton::MouseDown(Button, Shift, X, Y);
   if (r) {
-    if (DParent) DParent->BringChildToFront(this);
+    if (DParent && !KeepsPlace) DParent->BringChildToFront(this);
     DragAnchorX = X;
     DragAnchorY = Y;
   }

@@ -9,6 +9,9 @@ class TDWindow : public TDButton {
   TDWindow();
 
   bool Floating = false;
+  // A fixed part of the screen (the bottom bar): a press leaves it where it
+  // is drawn, under the windows and buttons that come after it.
+  bool KeepsPlace = false;
   TDControl* DPageControl = nullptr;
   int32_t DragAnchorX = 0;
   int32_t DragAnchorY = 0;

@@ -120,6 +120,7 @@ void TBottomBar::Create(TDControl* Background) {
   DBottom->Name = "DBottom";
   DBottom->SetDParent(Background);
   DBottom->Visible = false;
+  DBottom->KeepsPlace = true;
   DBottom->OnDirectPaint = [this](TDControl* s, TDXTexture* d) { DBottomDirectPaint(s, d); };
   DBottom->OnInRealArea = [this](TDControl*, int X, int Y, bool& Real) { Real = DBottomInRealArea(X, Y); };
   DBottom->OnMouseDown = [this](TDControl*, TMouseButton, TShiftState, int, int) { DBottomMouseDown(); };

@@ -150,6 +150,10 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 1)) << "the list is asked for again";
   EXPECT_TRUE(Eventually([&] { return Changed(selection, shot(), kThirdSlot) > 2000; }, 30))
       << "the new character stands in the third slot";
+  // The mage button's class description went with the creation window.
+  const xtest::Rect classHint{590, 310, 60, 120};
+  auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), classHint, white) < 10; }, 10)) << "the class hint is gone";
   Screenshot(client, "created");
 
   // Aria is selected and started: the game gate takes her run login and
@@ -283,7 +287,14 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Shot field = Screenshot(client, "field");
   EXPECT_GT(Count(field, kPlayView, Grass), kPlayView.w * kPlayView.h / 3);
 
-  // Alt+X and OK in the game's box: the game is left for the selection.
+  // The assistant's window is open when Alt+X and OK in the game's box
+  // leave the game for the selection, which it does not follow.
+  const xtest::Rect assistant{279, 224, 466, 300};
+  Key("F12");
+  EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), assistant) > assistant.w * assistant.h / 2; }, 30))
+      << "the assistant opens";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const xtest::Shot withAssistant = Screenshot(client, "assistant_before_logout");
   Key("alt+x");
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "logout_box");
@@ -292,7 +303,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 2)) << "the selection gate lists the characters again";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kScreen, Grass) == 0; }, 30)) << "the selection scene";
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  Screenshot(client, "selection_again");
+  const xtest::Shot selectionAgain = Screenshot(client, "selection_again");
+  EXPECT_GT(Changed(withAssistant, selectionAgain, assistant), assistant.w * assistant.h / 2)
+      << "the assistant is gone with the game";
 
   // Quit ends the client.
   PressAt(client, kQuitX, kQuitY);

@@ -165,6 +165,16 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kBarMiniMapX, kBarButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0, 20)) << "the mini map is asked for";
   EXPECT_TRUE(grew(before, kMiniMapView)) << "the mini map";
+  // A right click on the map only makes it half transparent, and a second
+  // one opaque again: the player stays where he is.
+  const std::size_t still = count(kWalk) + count(kRun);
+  for (const char* look : {"half transparent", "opaque again"}) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const xtest::Shot map = shot();
+    PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34, 3);
+    EXPECT_TRUE(grew(map, kMiniMapView)) << "the mini map turns " << look;
+  }
+  EXPECT_EQ(count(kWalk) + count(kRun), still) << "a right click on the mini map moves nobody";
   const std::size_t steps = count(kWalk) + count(kRun);
   PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34);
   EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 30)) << "the player goes there";

@@ -239,8 +239,8 @@ void TJewelryZodiacWindows::SlotMouseMove(TDControl* Sender, int Owner, bool Zod
 }
 
 void TJewelryZodiacWindows::ZodiacMouseMove(int Owner, int X, int Y) {
+  overlay_.ClearHintText();  // the totals go when the mouse leaves the header
   if (X < 70 || X > 190 || Y < 38 || Y > 68) return;
-  overlay_.ClearHintText();
   const TZodiacBoxStats stats = Owner == Viewed ? ViewedPlayer.ZodiacBox : ZodiacBoxOf(BoxBlock(Owner));
   std::string main, second;
   ZodiacBoxHintTexts(stats, main, second);

@@ -593,6 +593,12 @@ void TAssistantWindow::HidePopupLists() {
     c->SetVisible(false);
 }
 
+void TAssistantWindow::LeaveGame() {
+  HidePopupLists();
+  SetVisible(false);
+  DAutoMagic->Hint.clear();
+}
+
 void TAssistantWindow::SyncBoxes() {
   for (TBoxRow& r : boxes_) r.Box->Checked = *r.Live;
   if (!AssistantSettingsLoaded) return;  // the edits keep their design texts

@@ -70,6 +70,9 @@ class TAssistantWindow final : public TWindowFamily {
   void UncheckAutoMagic();
   // The open drop-down lists closed.
   void HidePopupLists();
+  // Leaving the game: the window and its lists hidden, the automatic magic's
+  // hint cleared.
+  void LeaveGame();
 
   // Settings of the current character.
   void LoadSettings();

@@ -95,6 +95,8 @@ class TMiniMapWindow final : public TWindowFamily {
   // The map cell under the mouse (set only when both are non-zero).
   int32_t MiniMapHoverX = 0;
   int32_t MiniMapHoverY = 0;
+  // The mouse left the map (or the game did): no hovered cell.
+  void ForgetHover() { MiniMapHoverX = MiniMapHoverY = 0; }
   bool MiniMapBlink = false;
   uint32_t MiniMapBlinkTick = 0;
   bool MiniMapTranslucent = false;

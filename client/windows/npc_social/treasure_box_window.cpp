@@ -369,6 +369,7 @@ void TTreasureBoxWindow::BoxClose() {
 }
 
 void TTreasureBoxWindow::LeaveGame() {
+  HideBox();
   BoxPhase = 0;
   BoxResultReady = false;
   BoxOpening = false;

@@ -97,9 +97,11 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
   const int x = PlayerActor->X, y = PlayerActor->Y;
   for (TDControl* c : controls) {
     if (!session_form::Shown(c)) continue;
-    Click(session_form::CenterX(*c), session_form::CenterY(*c));
-    Settle(30);
+    // The release ends any walk, so the press is looked at while held.
+    Press(session_form::CenterX(*c), session_form::CenterY(*c));
     EXPECT_EQ(MoveTargetX, -1) << c->Name;
+    Release(session_form::CenterX(*c), session_form::CenterY(*c));
+    Settle(30);
     // The option button opens the assistant window, which keeps Enter for
     // itself while it shows; F12 closes it again.
     if (session_form::Shown(session_form::Control("DWNewVyrAssistant"))) {
@@ -115,6 +117,13 @@ TEST_F(FirstMinutes, BarClicksNeitherWalkNorTakeTheKeyboard) {
   EXPECT_EQ(Count(Gate::Game, CS_WALK) + Count(Gate::Game, CS_RUN), 0) << Sent();
   EXPECT_EQ(PlayerActor->X, x);
   EXPECT_EQ(PlayerActor->Y, y);
+  // The bar kept its place under the auction buttons at the right edge,
+  // which are drawn over its panel and asked for a press before it.
+  const auto& order = FrmDlg->DBackground.DControls;
+  const auto at = [&](const char* name) {
+    return std::find(order.begin(), order.end(), session_form::Control(name)) - order.begin();
+  };
+  for (const char* name : {"DButtonSell", "DButtonSellItem"}) EXPECT_GT(at(name), at("DBottom")) << name;
   // Alt+X still reaches the game.
   EXPECT_TRUE(LogOut());
 }

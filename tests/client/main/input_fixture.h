@@ -68,7 +68,6 @@ class FakeInput : public IInputServices {
     Add("ClickLogo");
   }
   void ToggleMiniMap() override { Add("ToggleMiniMap"); }
-  bool MiniMapAt(int, int) override { return false; }
   bool MiniMapDragging() override { return false; }
   bool ShopVisible() override { return shop; }
   void HideShop() override { Add("HideShop"); }

@@ -5,6 +5,7 @@
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/d_window.h"
 #include "tests/client/main/input_fixture.h"
+#include "tests/client/widgets/widget_fixture.h"
 
 using namespace input_test;
 using namespace plat::app;
@@ -19,6 +20,14 @@ class MouseTest : public InputTest {
   static void ClickCell(TfrmMain& m, int CX, int CY, ShiftState Shift, MouseButton Button = mbLeft) {
     const auto [x, y] = CellPoint(CX, CY);
     Click(m, x, y, Shift, Button);
+  }
+  // The widget manager with only `Background`, a game-sized background window.
+  static void OnlyBackground(TfrmMain& m, TDWindow& Background) {
+    Background.Background = true;
+    Background.GWidth = 1024;
+    Background.GHeight = 768;
+    m.WinManager->ClearWindows();
+    m.WinManager->RegisterWindow(&Background, true);
   }
   static void Arm(std::initializer_list<TSpecialHit> Flags) {
     for (uint8_t& f : SpecialHitArmed) f = 0;
@@ -177,11 +186,7 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
   TfrmMain& m = InGame();
   ASSERT_TRUE(m.WinManager);
   TDWindow background, window;
-  background.Background = true;
-  background.GWidth = 1024;
-  background.GHeight = 768;
-  m.WinManager->ClearWindows();
-  m.WinManager->RegisterWindow(&background, true);
+  OnlyBackground(m, background);
   auto place = [&](TDControl& c, TDControl& parent, int x, int y, int w, int h) {
     c.SetDParent(&parent);
     c.GLeft = x, c.GTop = y, c.GWidth = w, c.GHeight = h;
@@ -206,6 +211,37 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
 
   m.WinManager->ClearWindows();
   FocusedControl = MainEdit = MouseCaptureControl = MouseOverControl = WheelTargetControl = nullptr;
+}
+
+// A press inside a shown window that no widget takes (a clear pixel of its
+// picture) does not reach the map; looked at while the button is held, as
+// the release ends any walk.
+TEST_F(MouseTest, APressInsideAShownWindowThatNoWidgetTakesStaysOffTheMap) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  FakeHost host;
+  WidgetHost = &host;
+  THGImages* lib = host.AddLibrary("ui");
+  host.AddPicture(lib, 1, {300, 200, 50});
+  TDWindow background, window;
+  OnlyBackground(m, background);
+  window.SetDParent(&background);
+  window.GLeft = 100, window.GTop = 100, window.GWidth = 300, window.GHeight = 200;
+  window.ImageLibrary = lib;
+  window.ImageIndex = 1;
+  window.Visible = true;
+
+  const auto [cx, cy] = CellPoint(23, 22);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    window.Visible = shown;
+    window.GLeft = cx - 50, window.GTop = cy - 10;  // the clear column over the cell
+    Click(m, cx, cy, 0);
+    EXPECT_EQ(MoveTargetX, shown ? -1 : 23);
+    m.FormMouseUp(mbLeft, 0, cx, cy);
+  }
+  m.WinManager->ClearWindows();
+  WidgetHost = nullptr;
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ class FakeOverlay : public IMainOverlay {
   void DrawItemHint(TDXTexture*) override { log_.push_back("DrawItemHint"); }
   void ClearAllMessages() override { log_.push_back("ClearAllMessages"); }
   void ClearShortNotice() override { log_.push_back("ClearShortNotice"); }
+  void ClearHintText() override { log_.push_back("ClearHintText"); }
   void AddChatLine(const std::string& msg, uint32_t, uint32_t) override { chat.push_back(msg); }
   void ShowSystemMessage(uint16_t, uint16_t, uint16_t Series, const std::string& msg) override {
     log_.push_back("SystemMessage " + std::to_string(Series) + " " + msg);

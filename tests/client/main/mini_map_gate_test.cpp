@@ -11,6 +11,7 @@
 #include "client/main/main_services_input.h"
 #include "client/main/main_services_overlay.h"
 #include "client/main/main_services_world.h"
+#include "client/main/action_pipeline.h"
 #include "client/main/mouse_input.h"
 #include "client/main/scene_overlay.h"
 #include "client/main/server_idents.h"
@@ -135,6 +136,13 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   const int heldX = MouseCellX, heldY = MouseCellY;
   m.FormMouseMove(0, x, y);  // taken by the map alone
   EXPECT_EQ(std::make_pair(MouseCellX, MouseCellY), std::make_pair(heldX, heldY));
+  // Off the map the hovered cell (with it the labels and the cell's text)
+  // goes; it goes too when the game is left with the mouse on the map.
+  EXPECT_EQ(Map().MiniMapHoverX, 30);
+  m.FormMouseMove(0, W / 2, 300);
+  EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
+  m.FormMouseMove(0, x, y);
+  EXPECT_EQ(Map().MiniMapHoverY, 22);
 
   // The walk's first step reaches the gate: one step east, onto (21, 20).
   ASSERT_TRUE(Pump([&] { return !Got(CS_WALK).empty(); }));
@@ -146,11 +154,16 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   EXPECT_EQ(step.body, "");
   EXPECT_TRUE(Got(CS_RUN).empty());
 
-  // A right press makes the map half transparent and goes on to the game.
+  // A right press only makes the map half transparent: the game behind it
+  // gets no run target.
   EXPECT_FALSE(Map().MiniMapTranslucent);
+  ASSERT_EQ(MoveTargetX, -1);
   m.FormMouseDown(plat::app::mbRight, plat::app::ssRight, x, y);
   EXPECT_TRUE(Map().MiniMapTranslucent);
+  EXPECT_EQ(MoveTargetX, -1);
   m.FormMouseUp(plat::app::mbRight, 0, x, y);
+  realDialogs.CloseGameWindows();
+  EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
 }
 
 }  // namespace

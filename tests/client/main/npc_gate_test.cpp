@@ -4,7 +4,7 @@
 #include "client/main/main_services_dialogs.h"
 #include "client/main/npc_messages_form.h"
 #include "client/windows/npc_dialog.h"
-#include "tests/client/main/dispatch_fake_host.h"
+#include "client/world/actor.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
 
@@ -21,6 +21,8 @@ class NpcGateTest : public GateWindowTest {
     FreeDialogForms();
     PlayerActor = nullptr;
   }
+  // A whole actor: the window's mouse timer reads it while the test pumps.
+  TActor player;
 };
 
 TEST_F(NpcGateTest, ALinkOfTheDemoDialogSendsItsCommandToTheNpc) {
@@ -32,7 +34,7 @@ TEST_F(NpcGateTest, ALinkOfTheDemoDialogSendsItsCommandToTheNpc) {
   TDControl& background = *dlg.DMerchantDlg->DParent;
   m.FormShow();
   ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
-  PlayerActor = FakePlayerActor();
+  PlayerActor = &player;
 
   m.SendNpcClick(test_support::demo::kNpcId);
   ASSERT_TRUE(Pump([&] { return dlg.DMerchantDlg->Visible; }));

@@ -184,10 +184,18 @@ class ClientSession : public MainWindowTest {
   // Input as the window's events deliver it.
   plat::app::Window& W() { return main->Window(); }
   void Click(int X, int Y) {
+    Press(X, Y);
+    Release(X, Y);
+  }
+  // The halves of a click: the press held for a moment, then the release.
+  void Press(int X, int Y) {
     using namespace plat::app;
     Fire(W().OnMouseMove, ShiftState{}, X, Y);
     Fire(W().OnMouseDown, mbLeft, ssLeft, X, Y);
     Settle(20);  // a hand holds the button for a moment
+  }
+  void Release(int X, int Y) {
+    using namespace plat::app;
     Fire(W().OnClick, X, Y);
     Fire(W().OnMouseUp, mbLeft, ShiftState{}, X, Y);
     Settle(2);

@@ -7,6 +7,7 @@
 #include "client/main/walk_to.h"
 #include "client/state/client_globals.h"
 #include "client/state/screen_globals.h"
+#include "client/state/social_state.h"
 #include "client/state/stall_entry.h"
 #include "client/state/world_values.h"
 #include "client/state/bag_operations.h"
@@ -152,6 +153,24 @@ TEST_F(SessionResetTest, EveryWayOutSettlesAnUnansweredTraining) {
     EXPECT_EQ(FindBagItem(jade) >= 0, c.bagKept);
     EXPECT_EQ(StatePage, 0);
   }
+}
+
+// Only the full reset forgets the leaving character's whisper notes and
+// guild chat and empties the hint boxes.
+TEST_F(SessionResetTest, TheFullResetClearsTheSessionTextsAndTheHints) {
+  TfrmMain& m = MakeWithServices();
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    log.clear();
+    WhisperLog = {"12:00 勇士: 你好"};
+    GuildState.GuildChatLines = {"会长: 集合"};
+    full ? m.ResetSessionState() : m.ResetForGateReconnect();
+    EXPECT_EQ(WhisperLog.empty(), full);
+    EXPECT_EQ(GuildState.GuildChatLines.empty(), full);
+    EXPECT_EQ(Logged("ClearHintText"), full);
+  }
+  WhisperLog.clear();
+  GuildState.GuildChatLines.clear();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "client/scenes/draw_screen.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/d_control.h"
 #include "tests/client/scenes/overlay_painter.h"
 
 namespace {
@@ -52,6 +53,51 @@ TEST_F(HintBox, PlainAndItemHintsSplitAndSizeTheirLines) {
   EXPECT_EQ(screen.HintHeight("a\\b~\\\\c", 3), 8 + 4 + 15 * 3 + 4);
   EXPECT_EQ(screen.HintHeight("a\\b", 8), 0);
   EXPECT_EQ(screen.HintHeight("a\\b", 0), 0);
+}
+
+// A hint belongs to the widget under the mouse when it was shown: it goes
+// when another widget takes the mouse, when its widget or a window around it
+// is hidden, and with its scene; a press on it (which empties the hovered
+// widget) keeps it, a press on another widget does not.
+TEST_F(HintBox, AHintGoesWithTheWidgetItDescribes) {
+  TDControl window, slot, other;
+  slot.SetDParent(&window);
+  other.SetDParent(&window);
+  window.Visible = slot.Visible = other.Visible = true;
+  enum Change { Nothing, Press, PressOnOther, OtherWidget, SlotHidden, WindowHidden, Scene };
+  struct Case {
+    Change change;
+    bool stays;
+  };
+  for (const Case& c : {Case{Nothing, true}, Case{Press, true}, Case{PressOnOther, false}, Case{OtherWidget, false}, Case{SlotHidden, false},
+                        Case{WindowHidden, false}, Case{Scene, false}}) {
+    SCOPED_TRACE(c.change);
+    window.Visible = slot.Visible = true;
+    MouseOverControl = &slot;
+    screen.ShowHintText(10, 20, "slot", 0xFFFFFF, false, 0);
+    screen.ShowSecondHint(10, 60, "second", 2);
+    switch (c.change) {
+      case Nothing: break;
+      case Press: MouseOverControl = nullptr, MouseCaptureControl = &slot; break;
+      case PressOnOther: MouseOverControl = nullptr, MouseCaptureControl = &other; break;
+      case OtherWidget: MouseOverControl = &other; break;
+      case SlotHidden: slot.Visible = false; break;
+      case WindowHidden: window.Visible = false; break;
+      case Scene: screen.SwitchScene(255); break;
+    }
+    Draw();
+    EXPECT_EQ(painter.Find("slot") != nullptr, c.stays);
+    EXPECT_EQ(screen.SecondHintLines.empty(), !c.stays);
+    screen.ClearHintText();
+    MouseCaptureControl = nullptr;
+  }
+  // A hint over the map (no widget under the mouse) is left to the map's moves.
+  MouseOverControl = nullptr;
+  screen.ShowHintText(10, 20, "ground", 0xFFFFFF, false, 0);
+  MouseOverControl = &other;
+  Draw();
+  EXPECT_NE(painter.Find("ground"), nullptr);
+  MouseOverControl = nullptr;
 }
 
 TEST_F(HintBox, BoxesStayOnTheScreen) {

@@ -77,6 +77,21 @@ TEST_F(Widgets, DisabledHolderHandsTheCaptureToItsWindow) {
   EXPECT_EQ(win.GTop, 120);
 }
 
+// A press brings a window to the front, unless it keeps its place.
+TEST_F(Widgets, APressBringsAWindowToTheFrontUnlessItKeepsItsPlace) {
+  TDWindow bar;
+  Place(bar, &background, 0, 500, 800, 100);
+  for (const bool keeps : {true, false}) {
+    bar.KeepsPlace = keeps;
+    manager.MouseDown(mbLeft, ssLeft, 150, 150);
+    manager.MouseUp(mbLeft, 0, 150, 150);
+    ASSERT_EQ(background.DControls.back(), &win);
+    EXPECT_TRUE(manager.MouseDown(mbLeft, ssLeft, 5, 505));
+    manager.MouseUp(mbLeft, 0, 5, 505);
+    EXPECT_EQ(background.DControls.back(), keeps ? &win : &bar) << keeps;
+  }
+}
+
 TEST_F(Widgets, FloatingWindowDragKeepsSixtyPixelsOnTheSurface) {
   win.Floating = true;
   TDWindow other;

@@ -98,6 +98,9 @@ TEST_F(JewelryZodiacTest, TheHeaderShowsTheBoxTotalsOfItsOwner) {
   // The player's window reads the player's block.
   W().ZodiacMouseMove(TJewelryZodiacWindows::Player, 100, 50);
   EXPECT_EQ(overlay.hints[0].text.rfind("生肖盒阶级 +0\\", 0), 0u);
+  // Off the header, still over the window, the totals go.
+  W().ZodiacMouseMove(TJewelryZodiacWindows::Player, 100, 90);
+  EXPECT_TRUE(overlay.hints.empty() && overlay.second.empty());
 }
 
 }  // namespace

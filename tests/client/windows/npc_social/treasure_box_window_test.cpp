@@ -103,6 +103,18 @@ TEST_F(TreasureBoxTest, TheKeyOpensTheClosedBoxAndAnEmptyHandGivesItBack) {
   EXPECT_EQ(box().BoxPos, -1);
 }
 
+// Leaving the game closes the box with its grid of prizes (a shown grid
+// would keep the next closed box from taking a click).
+TEST_F(TreasureBoxTest, LeavingTheGameClosesTheBoxAndItsGrid) {
+  Open(3, 20);
+  ASSERT_TRUE(box().Belts[kBoxPlaces - 1]->Visible);
+  box().LeaveGame();
+  EXPECT_FALSE(box().DBoxs->Visible);
+  for (const TDButton* belt : box().Belts) EXPECT_FALSE(belt->Visible) << belt->Name;
+  EXPECT_FALSE(box().DBoxsTautology->Visible);
+  EXPECT_FALSE(box().DBoxsClose->Visible);
+}
+
 TEST_F(TreasureBoxTest, ListsAreCutAt20AndAnEmptyListShowsAnEmptyBox) {
   box().ClientGetBoxItems(BoxBody(25), 3);
   EXPECT_EQ(box().BoxEntries.size(), 20u);
