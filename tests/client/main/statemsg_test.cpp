@@ -144,6 +144,24 @@ TEST_F(StateMsgTest, ReviveCountdownFallsOncePerSecond) {
   clock.Advance(5000);
   DrawHeroReviveCountdown(nullptr, 0, 0);  // no hero: nothing counts
   EXPECT_EQ(HeroReviveSeconds, 5);
+
+  // The hero's own count-down, from the tick its message came.
+  TActor hero;
+  HeroActor = &hero;
+  Send(SC_TIMER_A, 2);
+  clock.Advance(999);
+  DrawHeroReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(HeroReviveSeconds, 2);
+  clock.Advance(1);
+  DrawHeroReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(HeroReviveSeconds, 1);
+  EXPECT_EQ(ReviveSeconds, 2);  // the player's stays
+  clock.Advance(1000);
+  DrawHeroReviveCountdown(nullptr, 0, 0);
+  clock.Advance(1000);
+  DrawHeroReviveCountdown(nullptr, 0, 0);
+  EXPECT_EQ(HeroReviveSeconds, 0);  // stops at 0
+  HeroActor = nullptr;
 }
 
 }  // namespace
