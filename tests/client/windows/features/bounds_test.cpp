@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/state/assistant_options.h"
+#include "client/state/data_loaders.h"
+#include "client/windows/features/assistant_settings.h"
+#include "tests/client/state/game_folder_fixture.h"
+#include "tests/client/windows/features/feature_fixture.h"
+
+// The first and last value of each range the feature windows take, and the
+// first one past it.
+
+namespace {
+
+using FeatureBoundsTest = FeatureTest;
+
+// Every flag on: buttons 1 to 5 fill the first row, 6 to 10 the second,
+// the tenth in the second row's last column.
+TEST_F(FeatureBoundsTest, TenActivityButtonsFillBothRowsToTheLastSlot) {
+  GameScreenWidth = 1024;
+  MiniMapSize = 0;
+  ServerConfig.ShowActivity10 = 1;
+  for (uint8_t& flag : ServerConfig.ShowActivities) flag = 1;
+  TActivityBar& bar = f->Activities;
+  for (int i = 1; i <= 9; ++i) bar.DActivities[i]->SetVisible(ActivityButtonFlag(i));
+  bar.DActivities[10]->SetVisible(ActivityButtonFlag(0));
+  f->RelayoutActivityBar();
+  for (int i = 1; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(bar.DActivities[i]->Visible);
+    EXPECT_EQ(bar.DActivities[i]->GLeft, 1024 - 85 - 54 * ((i - 1) % 5));
+    EXPECT_EQ(bar.DActivities[i]->GTop, i <= 5 ? 30 : 90);
+  }
+  EXPECT_FALSE(ActivityButtonFlag(10));  // past the nine flags
+  ServerConfig.ShowActivities[8] = 0;
+  EXPECT_FALSE(ActivityButtonFlag(9));
+  EXPECT_TRUE(ActivityButtonFlag(1));
+  ServerConfig.ShowActivities[0] = 0;
+  EXPECT_FALSE(ActivityButtonFlag(1));
+}
+
+class AssistantBoundsTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) kept.push_back(*o.Live);
+    for (const TAssistantBoolOption& o : AssistantSkillOptions()) kept.push_back(*o.Live);
+    EngineName = "E";
+    LoadedAssistantSettings = TLoadedAssistantSettings();
+    AssistantSettingsLoaded = false;
+    ResetAssistantOptions();
+  }
+  void TearDown() override {
+    ResetAssistantOptions();
+    LoadedAssistantSettings = TLoadedAssistantSettings();
+    AssistantSettingsLoaded = false;
+    ReturnScrollKind = 0;
+    // The options other suites read go back to what they were.
+    std::size_t i = 0;
+    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) *o.Live = kept[i++];
+    for (const TAssistantBoolOption& o : AssistantSkillOptions()) *o.Live = kept[i++];
+    EngineName = "Qesta引擎";
+    GameFolderTest::TearDown();
+  }
+  std::vector<bool> kept;
+};
+
+// "RandomType" names one of the seven scrolls: 7 is the last it takes.
+TEST_F(AssistantBoundsTest, TheScrollKindTakesOneToSeven) {
+  const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"7", 7}, {"8", 0}};
+  for (auto [stored, kind] : cases) {
+    SCOPED_TRACE(stored);
+    Put("Config\\ZyE_甲\\VyrAssistant.ini", std::string("[Assistant]\r\nRandomType=") + stored + "\r\n");
+    ReturnScrollKind = 99;
+    TAssistantHotKeys keys;
+    LoadAssistantSettings("甲", keys);
+    ApplyAssistantSettings();
+    EXPECT_EQ(ReturnScrollKind, kind);
+  }
+}
+
+}  // namespace
