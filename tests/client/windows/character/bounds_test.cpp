@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/state/data_loaders.h"
+#include "client/windows/character/item_bag.h"
 #include "tests/client/windows/character/character_fixture.h"
 
 // The first and last value of each range the character windows take, and
@@ -146,6 +147,79 @@ TEST_F(CharacterBoundsTest, TheLastPointOfTheLastDragon) {
   EXPECT_EQ(p.Groups[8]->Hint, "第九脉");
   p.PointClick(p.Points[0]);
   EXPECT_EQ(requests.sent.back(), "header 20110 1 1 1");
+}
+
+// A split count of 1 to 65535, typed in at most five digits.
+TEST_F(CharacterBoundsTest, SplitCountsFromOneTo65535) {
+  const std::pair<const char*, int32_t> cases[] = {{"1", 1},      {"65535", 65535}, {"65536", 0}, {"0", 0},
+                                                   {"00009", 9}, {"000009", 0},    {"99999", 0}};
+  for (auto [typed, count] : cases) EXPECT_EQ(ParseSplitCount(typed), count) << typed;
+}
+
+// Skills name the next level's need up to level 3, talents up to level 14;
+// a talent is raised up to level 14 once the rebirth level reaches its need.
+TEST_F(CharacterBoundsTest, TheLastLevelsThatNameOrTakeANextLevel) {
+  struct Case {
+    uint8_t level;
+    bool named;
+  } skills[] = {{0, true}, {3, true}, {4, false}};
+  TStateWindow& w = family->State;
+  for (const Case& c : skills) {
+    SCOPED_TRACE(int{c.level});
+    MagicList.clear();
+    auto skill = MakeSkill(5, "技", c.level);
+    for (int l = 0; l < 4; ++l) skill->NeedLevel[l] = static_cast<uint16_t>(40 + l);
+    MagicList.push_back(std::move(skill));
+    StatePage = 3;
+    w.RefreshPage();
+    w.MagMouseMove(w.Mags[0]);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    const std::string need = "\\下一修炼等级:" + std::to_string(40 + c.level) + "$00FF00";
+    EXPECT_EQ(overlay.hints[0].text.find(need) != std::string::npos, c.named) << overlay.hints[0].text;
+    EXPECT_EQ(overlay.hints[0].text.find("下一修炼等级") != std::string::npos, c.named);
+  }
+  MagicList.clear();
+
+  ChgSkillDescs = {"天赋=说明"};
+  struct Talent {
+    uint8_t level;
+    int32_t rebirth;
+    bool named, raised;
+  } talents[] = {{14, 80, true, true}, {14, 79, true, false}, {15, 85, false, false}, {0, 10, true, true}};
+  for (const Talent& t : talents) {
+    SCOPED_TRACE(std::to_string(t.level) + " at " + std::to_string(t.rebirth));
+    InnerForceMagics.clear();
+    auto talent = MakeSkill(181, "天赋", t.level);
+    talent->NeedLevel[0] = 10;
+    talent->MaxTrain[0] = 5;  // needs 10 + level x 5
+    InnerForceMagics.push_back(std::move(talent));
+    StatePage = 4;
+    RebirthLevel = t.rebirth;
+    w.RefreshPage();
+    w.MagMouseMove(w.Mags[0]);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    const std::string need = "下一领悟需转生等级:" + std::to_string(10 + 5 * t.level);
+    EXPECT_EQ(overlay.hints[0].text.find(need) != std::string::npos, t.named) << overlay.hints[0].text;
+    requests.sent.clear();
+    w.RowClick(w.RowButtons[0]);
+    EXPECT_EQ(requests.sent, t.raised ? std::vector<std::string>{"train 181 1"} : std::vector<std::string>{});
+  }
+  InnerForceMagics.clear();
+  ChgSkillDescs.clear();
+}
+
+// The viewed player's attributes have two pages.
+TEST_F(CharacterBoundsTest, TheViewedPlayersAttributePagesStopAtTheSecond) {
+  TViewedPlayerWindow& v = family->Viewed;
+  ViewedAttrSubPage = 0;
+  v.UpClick(v.Up);
+  EXPECT_EQ(ViewedAttrSubPage, 0);
+  v.UpClick(v.Down);
+  EXPECT_EQ(ViewedAttrSubPage, 1);
+  v.UpClick(v.Down);
+  EXPECT_EQ(ViewedAttrSubPage, 1);
+  v.UpClick(v.Up);
+  EXPECT_EQ(ViewedAttrSubPage, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/state/assistant_options.h"
+#include "client/state/bag_operations.h"
 #include "client/state/data_loaders.h"
 #include "client/windows/features/assistant_settings.h"
 #include "tests/client/state/game_folder_fixture.h"
@@ -40,6 +41,39 @@ TEST_F(FeatureBoundsTest, TenActivityButtonsFillBothRowsToTheLastSlot) {
   EXPECT_TRUE(ActivityButtonFlag(1));
   ServerConfig.ShowActivities[0] = 0;
   EXPECT_FALSE(ActivityButtonFlag(1));
+}
+
+// Gem slots for 2 to 7 sockets, centred on x 134; one socket, or more than
+// seven, shows only the first slot.
+TEST_F(FeatureBoundsTest, GemSlotsForTheFirstAndLastSocketCounts) {
+  struct Case {
+    uint8_t sockets;
+    std::vector<int> xs;
+  } cases[] = {
+      {1, {134}}, {2, {114, 154}}, {7, {14, 54, 94, 134, 174, 214, 254}}, {8, {134}},
+  };
+  f->OpenCraftWindow(5, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.sockets});
+    ResetClientState();
+    TGameItem gear = MakeItem("木剑", 5, 7001);
+    gear.Def.Sockets = c.sockets;
+    HoldingItem = true;
+    HeldItemSource = 10;
+    HeldItem = gear;
+    f->Mosaic.DMosaicSlotClick(0);
+    ASSERT_EQ(MosaicItems[0].MakeIndex, 7001);
+    for (int i = 1; i < 8; ++i) {
+      const bool shown = i <= static_cast<int>(c.xs.size());
+      EXPECT_EQ(f->Mosaic.DMosaicSlots[i]->Visible, shown) << i;
+      if (shown) {
+        EXPECT_EQ(f->Mosaic.DMosaicSlots[i]->GLeft, c.xs[i - 1]) << i;
+        EXPECT_EQ(f->Mosaic.DMosaicSlots[i]->GTop, 99);
+      }
+    }
+    f->Mosaic.DMosaicSlotClick(0);  // taken out again
+    ResetClientState();
+  }
 }
 
 class AssistantBoundsTest : public GameFolderTest {
