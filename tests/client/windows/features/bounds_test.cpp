@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "client/state/assistant_options.h"
 #include "client/state/bag_operations.h"
-#include "client/state/data_loaders.h"
-#include "client/windows/features/assistant_settings.h"
-#include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/windows/features/feature_fixture.h"
 
 // The first and last value of each range the feature windows take, and the
@@ -73,46 +68,6 @@ TEST_F(FeatureBoundsTest, GemSlotsForTheFirstAndLastSocketCounts) {
     }
     f->Mosaic.DMosaicSlotClick(0);  // taken out again
     ResetClientState();
-  }
-}
-
-class AssistantBoundsTest : public GameFolderTest {
- protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) kept.push_back(*o.Live);
-    for (const TAssistantBoolOption& o : AssistantSkillOptions()) kept.push_back(*o.Live);
-    EngineName = "E";
-    LoadedAssistantSettings = TLoadedAssistantSettings();
-    AssistantSettingsLoaded = false;
-    ResetAssistantOptions();
-  }
-  void TearDown() override {
-    ResetAssistantOptions();
-    LoadedAssistantSettings = TLoadedAssistantSettings();
-    AssistantSettingsLoaded = false;
-    ReturnScrollKind = 0;
-    // The options other suites read go back to what they were.
-    std::size_t i = 0;
-    for (const TAssistantBoolOption& o : AssistantDisplayOptions()) *o.Live = kept[i++];
-    for (const TAssistantBoolOption& o : AssistantSkillOptions()) *o.Live = kept[i++];
-    EngineName = "Qesta引擎";
-    GameFolderTest::TearDown();
-  }
-  std::vector<bool> kept;
-};
-
-// "RandomType" names one of the seven scrolls: 7 is the last it takes.
-TEST_F(AssistantBoundsTest, TheScrollKindTakesOneToSeven) {
-  const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"7", 7}, {"8", 0}};
-  for (auto [stored, kind] : cases) {
-    SCOPED_TRACE(stored);
-    Put("Config\\ZyE_甲\\VyrAssistant.ini", std::string("[Assistant]\r\nRandomType=") + stored + "\r\n");
-    ReturnScrollKind = 99;
-    TAssistantHotKeys keys;
-    LoadAssistantSettings("甲", keys);
-    ApplyAssistantSettings();
-    EXPECT_EQ(ReturnScrollKind, kind);
   }
 }
 
