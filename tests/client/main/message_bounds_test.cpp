@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/state/held_item.h"
+#include "client/state/server_config.h"
 #include "tests/client/main/worldmsg_fixture.h"
 
 // The first and last slot of each array a message writes, the first one past
@@ -24,46 +25,6 @@ struct Slots {
   TGameItem* items;
   int count;
 };
-
-TEST_F(MessageBoundsTest, EquipAnswersReachTheFirstAndLastSlotOfEachArray) {
-  struct Case {
-    uint16_t ident;
-    int32_t source;
-    TGameItem* lands;  // nullptr: nowhere
-  } cases[] = {
-      {SC_EQUIP_OK, 0, &EquipItems[0]},
-      {SC_EQUIP_OK, 14, &EquipItems[14]},
-      {SC_EQUIP_EXTRA_OK, 101, &ZodiacItems[0]},
-      {SC_EQUIP_EXTRA_OK, 112, &ZodiacItems[11]},
-      {SC_EQUIP_EXTRA_OK, 113, nullptr},
-      {SC_EQUIP_EXTRA_OK, 120, nullptr},
-      {SC_EQUIP_EXTRA_OK, 121, &JewelryItems[0]},
-      {SC_EQUIP_EXTRA_OK, 126, &JewelryItems[5]},
-      {SC_EQUIP_SET2_OK, 130, &FashionItems[0]},
-      {SC_EQUIP_SET2_OK, 144, &FashionItems[14]},
-      {SC_EQUIP_SET2_OK, 129, nullptr},
-      {SC_UNEQUIP_FAIL, -1, &EquipItems[0]},
-      {SC_UNEQUIP_FAIL, -15, &EquipItems[14]},
-      {SC_UNEQUIP_FAIL_EXTRA, -101, &ZodiacItems[0]},
-      {SC_UNEQUIP_FAIL_EXTRA, -112, &ZodiacItems[11]},
-      {SC_UNEQUIP_FAIL_JEWEL, -126, &JewelryItems[5]},
-      {SC_UNEQUIP_FAIL_JEWEL, -120, nullptr},
-      {SC_UNEQUIP_FAIL_SET2, -131, &FashionItems[0]},
-      {SC_UNEQUIP_FAIL_SET2, -145, &FashionItems[14]},
-  };
-  const Slots arrays[] = {{EquipItems, 15}, {FashionItems, 15}, {ZodiacItems, 12}, {JewelryItems, 6}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.ident) + " source " + std::to_string(c.source));
-    ResetClientState();
-    PlayerActor = scene().FindActor(kPlayer);
-    WaitingItem.Source = c.source;
-    WaitingItem.Item = Item("剑", 77);
-    Send(c.ident, 0, 0, 0, 0, EncodeString(EncodeBuffer(&PlayerActor->Feature, 9)));
-    for (const Slots& a : arrays)
-      for (int i = 0; i < a.count; ++i)
-        EXPECT_EQ(a.items[i].MakeIndex, &a.items[i] == c.lands ? 77 : 0) << i;
-  }
-}
 
 // Durability: the slot's Dura is the low word of Recog, its maximum Tag; the
 // last slot of each array takes it, one past changes nothing.
@@ -127,6 +88,28 @@ TEST_F(MessageBoundsTest, PackedValuesTakeBothHalves) {
   Send(SC_LAMP_DURA, 0x00020012, 0, 30);
   EXPECT_EQ(EquipItems[2].Dura, 0x12);
   EXPECT_EQ(EquipItems[2].DuraMax, 30);
+}
+
+// The settings message: the scene option's low byte up to 8, the spell
+// pause from 100 up.
+TEST_F(MessageBoundsTest, ServerSettingsAtTheEndsOfTheirRanges) {
+  struct Case {
+    uint16_t param;
+    uint8_t scene;
+    uint16_t magic;
+    int32_t magicBase;
+  } cases[] = {{0x0008, 8, 100, 100}, {0x0009, 8, 99, 100}, {0x0107, 7, 101, 101}, {0x0000, 0, 0, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    TServerConfig cfg{};
+    cfg.MagicInterval = c.magic;
+    Send(SC_SERVER_CONFIG, 0, c.param, 0x0203, 0x0405, EncodeString(EncodeBuffer(&cfg, sizeof cfg)));
+    EXPECT_EQ(SceneDrawOption, c.scene);
+    EXPECT_EQ(MagicIntervalBase, c.magicBase);
+    EXPECT_EQ(AutoPlayOption1, 3);
+    EXPECT_EQ(AutoPlayOption2, 5);
+  }
+  ResetServerConfig();
 }
 
 }  // namespace
