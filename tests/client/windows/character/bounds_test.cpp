@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/state/data_loaders.h"
+#include "platform/clock/clock.h"
 #include "client/windows/character/item_bag.h"
 #include "tests/client/windows/character/character_fixture.h"
 
@@ -220,6 +221,124 @@ TEST_F(CharacterBoundsTest, TheViewedPlayersAttributePagesStopAtTheSecond) {
   EXPECT_EQ(ViewedAttrSubPage, 1);
   v.UpClick(v.Up);
   EXPECT_EQ(ViewedAttrSubPage, 0);
+}
+
+// The figure's areas, edges included: the weapon, the dress and the head.
+TEST_F(CharacterBoundsTest, TheFiguresAreasEndAtTheirEdges) {
+  EquipItems[0] = MakeItem("布衣", 10, 31);
+  EquipItems[1] = MakeItem("木剑", 5, 32);
+  EquipItems[4] = MakeItem("头盔", 15, 33);
+  TStateWindow& w = family->State;
+  StatePage = 0;
+  w.RefreshPage();
+  struct Case {
+    int x, y;
+    const char* shown;  // "" for no hint
+  } cases[] = {
+      {72, 115, "木剑"},  {119, 210, "木剑"}, {71, 115, ""},     {72, 114, ""},       {119, 211, ""},
+      {121, 177, "布衣"}, {174, 287, "布衣"}, {175, 287, ""},    {174, 288, ""},      {140, 148, "头盔"},
+      {158, 166, "头盔"}, {159, 166, ""},     {140, 147, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    w.FigureMouseMove(w.Win->GLeft + c.x, w.Win->GTop + c.y);
+    if (!*c.shown) {
+      EXPECT_TRUE(overlay.hints.empty());
+      continue;
+    }
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    EXPECT_NE(overlay.hints[0].text.find(c.shown), std::string::npos) << overlay.hints[0].text;
+  }
+}
+
+// A hint box takes the socket count for the wearable kinds only: 19 to 24,
+// 26, 30, 52 to 55 and 61 to 64 (and the same plus 100 on the state window).
+TEST_F(CharacterBoundsTest, SocketHintKindsForTheWearableKindsAtTheirEnds) {
+  struct Case {
+    uint8_t kind;
+    bool state, box;  // the state window's slot hint, the jewelry box's
+  } cases[] = {
+      {18, false, false}, {19, true, true},    {24, true, true},    {25, false, false}, {26, true, true},
+      {30, true, true},   {51, false, false},  {52, true, true},    {55, true, true},   {56, false, false},
+      {60, false, false}, {61, true, true},    {64, true, true},    {65, false, false}, {119, true, false},
+      {124, true, false}, {152, true, false},  {164, true, false},  {165, false, false},
+  };
+  TStateWindow& w = family->State;
+  StatePage = 0;
+  w.RefreshPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.kind});
+    TGameItem item = MakeItem("宝物", c.kind, 40);
+    item.Def.Sockets = 3;
+    EquipItems[7] = item;
+    w.SlotMouseMove(w.Slots[7]);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    EXPECT_EQ(overlay.hints[0].kind, c.state ? 5 : 2);
+    JewelryItems[0] = item;
+    W().SlotMouseMove(W().Owners[TJewelryZodiacWindows::Player].JewelrySlots[0], TJewelryZodiacWindows::Player, false);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    EXPECT_EQ(overlay.hints[0].kind, c.box ? 5 : 2);
+  }
+}
+
+// Items taken from the first and last fashion slot go back to them.
+TEST_F(CharacterBoundsTest, TakenFashionGoesBackToTheFirstAndLastSlot) {
+  struct Case {
+    int32_t source;
+    TGameItem* back;  // nullptr: stays in the hand
+  } cases[] = {{-131, &FashionItems[0]}, {-145, &FashionItems[14]}, {-146, nullptr}, {-1, &EquipItems[0]},
+               {-15, &EquipItems[14]}};
+  TStateWindow& w = family->State;
+  StatePage = 0;
+  w.RefreshPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Hold(MakeItem("时装", 10, 50), c.source);
+    w.SlotClick(w.Slots[5]);
+    EXPECT_EQ(HoldingItem, c.back == nullptr);
+    if (c.back) {
+      EXPECT_EQ(c.back->MakeIndex, 50);
+      EmptyItem(*c.back);
+    }
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+  }
+  EXPECT_TRUE(requests.sent.empty());
+}
+
+// The panorama scrolls while the mouse is on a strip, edges excluded.
+TEST_F(CharacterBoundsTest, ThePanoramasScrollStripsEndBeforeTheirEdges) {
+  struct Case {
+    int x, y, dir;
+  } cases[] = {{1, 1, 1},     {34, 334, 1},  {0, 100, 0},   {35, 100, 0},  {34, 335, 0},  {34, 0, 0},
+               {676, 1, 2},   {709, 334, 2}, {675, 100, 0}, {710, 100, 0}, {709, 335, 0}};
+  TPulsePanel& p = family->Pulse;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    p.State = TPulseState{};
+    p.WinMouseMove(c.x, c.y);
+    EXPECT_EQ(p.State.ScrollDir, c.dir);
+  }
+}
+
+// The mount's picture steps through frames 0 to 6, one every 200 ms and more.
+TEST_F(CharacterBoundsTest, TheMountsFramesRunFromZeroToSix) {
+  TGameItem card = MakeItem("马牌", 30, 700);
+  card.Def.Shape = 52;
+  EquipItems[2] = card;
+  family->Mount.Open();
+  HorseAnimFrame = 0;
+  HorseAnimTick = plat::clock::GetTickCount();
+  std::vector<int32_t> frames;
+  for (int i = 0; i < 8; ++i) {
+    clock.Advance(201);
+    family->Mount.DHorseDirectPaint(nullptr);
+    frames.push_back(HorseAnimFrame);
+  }
+  EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 0, 1}));
+  clock.Advance(200);
+  family->Mount.DHorseDirectPaint(nullptr);
+  EXPECT_EQ(HorseAnimFrame, 1);
 }
 
 }  // namespace
