@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/state/bag_operations.h"
@@ -68,6 +69,17 @@ TEST_F(FeatureBoundsTest, GemSlotsForTheFirstAndLastSocketCounts) {
     }
     f->Mosaic.DMosaicSlotClick(0);  // taken out again
     ResetClientState();
+  }
+}
+
+// The refine window's two option tabs answer from their first to their
+// last line.
+TEST_F(FeatureBoundsTest, TheRefineOptionsAnswerBetweenTheirEdges) {
+  const std::pair<int, int> cases[] = {{2, 0}, {62, 0}, {1, 5}, {63, 5}, {76, 5}, {77, 1}, {142, 1}, {143, 5}};
+  for (auto [y, mode] : cases) {
+    f->Refine.DaysMode = 5;
+    f->Refine.DaysOptionsClick(y);
+    EXPECT_EQ(f->Refine.DaysMode, mode) << y;
   }
 }
 
