@@ -112,4 +112,16 @@ TEST_F(MessageBoundsTest, ServerSettingsAtTheEndsOfTheirRanges) {
   ResetServerConfig();
 }
 
+// The hero's rage shows its gauge from a state of 1 on.
+TEST_F(MessageBoundsTest, TheHerosGaugeShowsFromRageStateOne) {
+  const std::string window = "window " + std::to_string(static_cast<int>(TWorldWindow::DHeroSpleen));
+  for (auto [state, shown] : {std::pair{1, true}, {0, false}, {2, true}}) {
+    log().clear();
+    Send(SC_HERO_RAGE, state, 40);
+    EXPECT_EQ(log(), std::vector<std::string>{window + (shown ? " on" : " off")}) << state;
+    EXPECT_EQ(HeroRage, 40);
+    EXPECT_EQ(HeroRageState, state);
+  }
+}
+
 }  // namespace
