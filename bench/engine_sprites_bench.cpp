@@ -5,8 +5,9 @@
 // process, each in its own window, with vsync off; the first frame of each is
 // drawn before timing starts. The sprites move a pixel every frame on both
 // sides, so that the OpenGL device never skips a frame equal to the one shown
-// (`shown` counts the engine's frames put on its window, 1 per frame). The sides take turns in short rounds so that a
-// shared, busy machine slows both alike; the ratio printed per sprite count
+// (`shown` counts the engine's frames put on its window per frame drawn: 1).
+// The sides take turns in short rounds so that a shared, busy machine slows
+// both alike; the ratio printed per sprite count
 // is the median of the rounds' ratios. Run with SDL_VIDEODRIVER=offscreen or
 // under a display (xvfb-run); the windows are hidden unless ORV_BENCH_SHOWN is
 // set (then, under X, every present is copied to the server).
@@ -49,11 +50,10 @@ std::vector<Sprite> MakeSprites(int count) {
   uint32_t seed = 1;
   for (int i = 0; i < count; ++i) {
     seed = seed * 214013u + 2531011u;
-    float x = static_cast<float>((seed >> 8) % (kWidth - 48 - 1));
+    float x = static_cast<float>((seed >> 8) % (kWidth - 48 - 1));  // a pixel of room for the move
     seed = seed * 214013u + 2531011u;
     float y = static_cast<float>((seed >> 8) % (kHeight - 32));
     // Runs of sprites share a texture, as a map's tiles and an actor's frames do.
-    // (A pixel of room on the right for the move.)
     int t = (i / 50) % kTextures;
     out.push_back({x, y, t, kBlends[t]});
   }
