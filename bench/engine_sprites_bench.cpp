@@ -3,8 +3,11 @@
 // OpenGL device, and the same sprites through SDL2's own renderer
 // (SDL_RenderGeometry) on the same GL driver. Both sides run in the same
 // process, each in its own window, with vsync off; the first frame of each is
-// drawn before timing starts. The sides take turns in short rounds so that a
-// shared, busy machine slows both alike; the ratio printed per sprite count
+// drawn before timing starts. The sprites move a pixel every frame on both
+// sides, so that the OpenGL device never skips a frame equal to the one shown
+// (`shown` counts the engine's frames put on its window per frame drawn: 1).
+// The sides take turns in short rounds so that a shared, busy machine slows
+// both alike; the ratio printed per sprite count
 // is the median of the rounds' ratios. Run with SDL_VIDEODRIVER=offscreen or
 // under a display (xvfb-run); the windows are hidden unless ORV_BENCH_SHOWN is
 // set (then, under X, every present is copied to the server).
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "client/engine/tovik_engine.h"
+#include "platform/gfx/gl_device.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ std::vector<Sprite> MakeSprites(int count) {
   uint32_t seed = 1;
   for (int i = 0; i < count; ++i) {
     seed = seed * 214013u + 2531011u;
-    float x = static_cast<float>((seed >> 8) % (kWidth - 48));
+    float x = static_cast<float>((seed >> 8) % (kWidth - 48 - 1));  // a pixel of room for the move
     seed = seed * 214013u + 2531011u;
     float y = static_cast<float>((seed >> 8) % (kHeight - 32));
     // Runs of sprites share a texture, as a map's tiles and an actor's frames do.
@@ -98,15 +102,18 @@ class EngineSide {
     if (window_) SDL_DestroyWindow(window_);
   }
   bool Ready() const { return ready_; }
+  uint64_t FramesShown() const { return plat::gfx::GlFramesShown(*engine_->GetDevice()); }
   void Frame() {
     engine_->Gfx_BeginScene(nullptr);
     engine_->Gfx_ClearTarget(0xFF000000);
+    const float shift = static_cast<float>(++frame_ % 2);
     for (const Sprite& s : sprites_) {
+      const float x = s.x + shift;
       TTovikQuad q;
-      q.V[0] = {s.x, s.y, 0, 0xFFFFFFFF, 0, 0};
-      q.V[1] = {s.x + 48, s.y, 0, 0xFFFFFFFF, 1, 0};
-      q.V[2] = {s.x + 48, s.y + 32, 0, 0xFFFFFFFF, 1, 1};
-      q.V[3] = {s.x, s.y + 32, 0, 0xFFFFFFFF, 0, 1};
+      q.V[0] = {x, s.y, 0, 0xFFFFFFFF, 0, 0};
+      q.V[1] = {x + 48, s.y, 0, 0xFFFFFFFF, 1, 0};
+      q.V[2] = {x + 48, s.y + 32, 0, 0xFFFFFFFF, 1, 1};
+      q.V[3] = {x, s.y + 32, 0, 0xFFFFFFFF, 0, 1};
       q.Tex = textures_[s.texture];
       q.Blend = s.blend;
       engine_->RenderQuad(q);
@@ -121,6 +128,7 @@ class EngineSide {
   TovikEnginePtr engine_;
   std::vector<TovikTexturePtr> textures_;
   bool ready_ = false;
+  int frame_ = 0;
 };
 
 SDL_BlendMode SdlBlend(int code) {
@@ -158,6 +166,7 @@ class SdlSide {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     // One geometry call per run of sprites sharing a texture, as the engine batches.
+    const float shift = static_cast<float>(++frame_ % 2);
     size_t i = 0;
     while (i < sprites_.size()) {
       int t = sprites_[i].texture;
@@ -165,12 +174,13 @@ class SdlSide {
       idx_.clear();
       for (; i < sprites_.size() && sprites_[i].texture == t; ++i) {
         const Sprite& s = sprites_[i];
+        const float x = s.x + shift;
         int b = static_cast<int>(v_.size());
         SDL_Color white{255, 255, 255, 255};
-        v_.push_back({{s.x, s.y}, white, {0, 0}});
-        v_.push_back({{s.x + 48, s.y}, white, {1, 0}});
-        v_.push_back({{s.x + 48, s.y + 32}, white, {1, 1}});
-        v_.push_back({{s.x, s.y + 32}, white, {0, 1}});
+        v_.push_back({{x, s.y}, white, {0, 0}});
+        v_.push_back({{x + 48, s.y}, white, {1, 0}});
+        v_.push_back({{x + 48, s.y + 32}, white, {1, 1}});
+        v_.push_back({{x, s.y + 32}, white, {0, 1}});
         for (int k : {0, 1, 2, 2, 3, 0}) idx_.push_back(b + k);
       }
       SDL_RenderGeometry(renderer_, textures_[t], v_.data(), static_cast<int>(v_.size()), idx_.data(),
@@ -188,6 +198,7 @@ class SdlSide {
   std::vector<SDL_Texture*> textures_;
   std::vector<SDL_Vertex> v_;
   std::vector<int> idx_;
+  int frame_ = 0;
 };
 
 double CpuSeconds() {
@@ -226,6 +237,8 @@ void BM_SpritesEngineAgainstSdl(benchmark::State& state) {
   }
   engine.Frame();
   sdl.Frame();
+  const uint64_t shownBefore = engine.FramesShown();
+  int64_t engineFrames = 0;
   std::vector<double> engineFps, sdlFps, ratios, engineCpu, sdlCpu;
   bool engineFirst = true;
   for (auto _ : state) {
@@ -238,6 +251,7 @@ void BM_SpritesEngineAgainstSdl(benchmark::State& state) {
       e = SecondsFor([&] { engine.Frame(); }, ec);
     }
     engineFirst = !engineFirst;
+    engineFrames += kFramesPerRound;
     engineFps.push_back(kFramesPerRound / e);
     sdlFps.push_back(kFramesPerRound / s);
     ratios.push_back(s / e);
@@ -249,6 +263,8 @@ void BM_SpritesEngineAgainstSdl(benchmark::State& state) {
   state.counters["engine_fps"] = r.engineFps;
   state.counters["sdl_fps"] = r.sdlFps;
   state.counters["ratio"] = r.ratio;
+  state.counters["shown"] =
+      engineFrames ? static_cast<double>(engine.FramesShown() - shownBefore) / static_cast<double>(engineFrames) : 0;
 }
 
 BENCHMARK(BM_SpritesEngineAgainstSdl)

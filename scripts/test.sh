@@ -7,5 +7,4 @@ source scripts/phases.sh
 phase dependencies scripts/deps.sh
 phase "sanitizer build" scripts/build.sh test
 jobs=${ORV_JOBS:-$(nproc)}
-# A test that loses a race with a loaded machine gets one more try.
-phase tests bash -c 'cd build-test && exec ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j "$0" "$@"' "$jobs" "$@"
+phase tests bash -c 'cd build-test && exec ctest --output-on-failure --no-tests=error -j "$0" "$@"' "$jobs" "$@"

@@ -1,5 +1,6 @@
 #include "client/main/feature_messages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,28 +15,33 @@ namespace {
 
 using M = TServerMessage;
 
+// What becomes of the records beyond an array's slots.
+enum class TOverflow { Drop, IntoLastSlot };
+
 // The "/"-separated records of an array body into Slots[0..N-1], all zeroed
-// first; decoding stops at the first empty token and records beyond the
-// slots are dropped. A record cut short leaves its slot empty.
+// first; decoding stops at the first empty token. Records beyond the slots
+// are dropped, or each overwrites the last slot. A record cut short is
+// dropped (its slot stays as it was).
 template <class T, size_t N, class Decode>
-void DecodeArrayBody(std::string_view Body, T (&Slots)[N], Decode decode, const char* Step) {
+void DecodeArrayBody(std::string_view Body, T (&Slots)[N], Decode decode, const char* Step,
+                     TOverflow Overflow = TOverflow::Drop) {
   std::memset(static_cast<void*>(Slots), 0, sizeof Slots);
   size_t slot = 0;
   while (!Body.empty()) {
     const size_t cut = Body.find('/');
     const std::string_view token = Body.substr(0, cut);
     if (token.empty()) break;
-    if (slot >= N) {
+    if (slot >= N && Overflow == TOverflow::Drop) {
       DebugOut(Step);
       break;
     }
     T record{};
+    const size_t at = std::min(slot++, N - 1);
     if (decode(token, record)) {
-      Slots[slot] = record;
+      Slots[at] = record;
     } else {
       ReportCutRecord(Step);
     }
-    ++slot;
     if (cut == std::string_view::npos) break;
     Body.remove_prefix(cut + 1);
   }
@@ -119,7 +125,8 @@ const THandlerBinding kBindings[] = {
      [](IDispatchHost&, const M& m) {
        AuctionSecondsLeft = m.Header.Recog;
        AuctionQueueCount = m.Header.Series;
-       DecodeArrayBody(m.Body, AuctionEntries, DecodeAuctionEntry, "ClientGetAuctionList");
+       // A fourth and later lot overwrites the last entry.
+       DecodeArrayBody(m.Body, AuctionEntries, DecodeAuctionEntry, "ClientGetAuctionList", TOverflow::IntoLastSlot);
        if (TFrmDlg1* f = FeatureForm()) f->Auction.ServerList(m.Header.Recog, m.Header.Series);
      }},
 };

@@ -28,7 +28,9 @@ const xtest::Rect kBagRow2Col6{214, 130, 36, 36};
 const xtest::Rect kBeltSixth{611, 587, 32, 32};
 const xtest::Rect kBoxCell{176, 92, 36, 36};  // the bag's first row, fifth cell: free once the hat is sold
 const xtest::Rect kClosedBox{387, 333, 180, 150};
-const xtest::Rect kPrizeRow{412, 295, 200, 30};  // the ring's top row, above the closed box
+// The ring's left margin, beside its cards: the closed box's brown body
+// until the opening ends, the ring's dark face after.
+const xtest::Rect kRingMargin{420, 385, 20, 85};
 const xtest::Rect kKeyDialog{326, 295, 372, 179};
 const xtest::Rect kZodiacWindow{465, 55, 262, 282};
 const xtest::Rect kZodiacFirstSlot{508, 162, 36, 36};
@@ -38,6 +40,7 @@ const xtest::Rect kAuctionWindow{303, 214, 468, 290};
 const xtest::Rect kSellWindow{262, 176, 136, 180};
 const xtest::Rect kDrinkWindow{174, 50, 500, 420};
 const xtest::Rect kCandleCell{395, 280, 44, 40};
+const xtest::Rect kThrowButton{564, 336, 60, 24};
 constexpr int kBagRow2Y = 148;
 constexpr int kRingX = 42, kRingY = 110, kRingToX = 232;
 constexpr int kBeltSixthX = 627, kBeltY = 600, kStackX = 42;
@@ -65,8 +68,8 @@ constexpr int kThirdPrizeX = 562, kThirdPrizeY = 322;
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
-// The gold of the treasure box's frames.
-bool Gold(int r, int g, int b) { return r > 200 && g > 170 && g < 215 && b > 70 && b < 110; }
+// The dark face of the treasure box's ring (not the brown of the closed box).
+bool RingFace(int r, int g, int b) { return r < 75 && g < 75 && b < 90; }
 
 TEST_F(SessionX11, PlaysTheFeatureWindows) {
   auto launcher = StartLauncher();
@@ -267,9 +270,15 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   before = shot();
   EXPECT_EQ(say("@斗酒"), "@斗酒");
   EXPECT_TRUE(grew(before, kDrinkWindow)) << "the drinking game";
-  pause(1000);
-  PressAt(client, kFistX, kFistY);
-  pause(500);
+  // A hand is taken once the game's first round has come; the throw button
+  // shows then. (A click before it is repeated.)
+  bool thrown = false;
+  for (int tries = 0; tries < 5 && !thrown; ++tries) {
+    before = shot();
+    PressAt(client, kFistX, kFistY);
+    thrown = grew(before, kThrowButton, 5);
+  }
+  EXPECT_TRUE(thrown) << "the throw button";
   PressAt(client, kThrowX, kThrowY);
   const auto fist = Next(Gate::Game, kDrinkFist, 0, 20);
   ASSERT_TRUE(fist) << "a fist is thrown";
@@ -309,7 +318,10 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(open) << "the box is opened with its key";
   EXPECT_EQ(open->header.Recog, kBoxId);
   EXPECT_EQ(open->text, std::to_string(kBoxKeyId));
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kPrizeRow, Gold) > 200; }, 20)) << "the ring of prizes";
+  // (The opening's last pictures reach up to the ring's top row: the start
+  // button answers only once the ring is shown.)
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kRingMargin, RingFace) > kRingMargin.w * kRingMargin.h * 4 / 5; }, 20))
+      << "the ring of prizes";
   pause(1000);
   Screenshot(client, "feature_box_open");
   PressAt(client, kBoxStartX, kBoxStartY);

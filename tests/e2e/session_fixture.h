@@ -166,6 +166,8 @@ inline int Count(const xtest::Shot& shot, const xtest::Rect& r, const std::funct
   return n;
 }
 inline bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
+// The gold-brown frame of the login window's fields.
+inline bool FieldFrame(int r, int g, int b) { return r > 150 && g > 120 && b > 60 && b < 110; }
 inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
 
 // Waits (a real server and real programs: no manual clock drives them) until
@@ -283,6 +285,45 @@ class SessionX11 : public ::testing::Test {
     return client;
   }
 
+  // The start logo on white: clicked once the client is connected to the
+  // login gate (the click is told to the gate over that connection; a click
+  // before it is lost). It ends by itself after eight seconds, which a
+  // loaded machine may take to get here. False, with the failure recorded,
+  // when the logo stays.
+  bool PastTheLogo(const std::string& client) {
+    auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
+    EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 120))
+        << "the client connects to the login gate";
+    EXPECT_TRUE(
+        Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClickIdent).empty(); }, 120))
+        << "the start logo";
+    Screenshot(client, "logo");
+    if (Got(Gate::Login, kLogoClickIdent).empty()) ClickAt(client, 512, 384);
+    if (!Next(Gate::Login, kLogoClickIdent, 0)) return ADD_FAILURE() << "the logo stays", false;
+    EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60)) << "the login scene replaces the logo";
+    return true;
+  }
+
+  // The first server of the list; waits for the login window's account
+  // field. False, with the failure recorded, when it does not come.
+  bool PickTheServer(const std::string& client) {
+    const xtest::Rect accountEdge{424, 300, 2, 34};
+    PressAt(client, 511, 386);
+    if (Eventually([&] { return Count(xtest::Grab(xtest::Geometry(client)), accountEdge, FieldFrame) > 40; }, 60))
+      return true;
+    ADD_FAILURE() << "the login window";
+    return false;
+  }
+
+  // The demo account and its password typed into the login window, Enter.
+  void TypeTheLogin(const std::string& client) {
+    PressAt(client, 529, 318);  // the account field
+    Type(test_support::kDemoAccount);
+    Key("Tab");
+    Type(test_support::kDemoPassword);
+    Key("Return");
+  }
+
   // From the launcher into the village with the demo account's first
   // character, as the player does it; gives back the client window's id
   // (empty, with the failure recorded, when a stage did not come).
@@ -290,18 +331,8 @@ class SessionX11 : public ::testing::Test {
     const std::string client = LauncherToClient();
     if (client.empty()) return {};
     auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
-    // Past the logo into the login window, and in with the demo account.
-    Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClickIdent).empty(); }, 120);
-    if (Got(Gate::Login, kLogoClickIdent).empty()) ClickAt(client, 512, 384);
-    if (!Next(Gate::Login, kLogoClickIdent, 0)) return ADD_FAILURE() << "the logo stays", std::string();
-    EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60));
-    PressAt(client, 511, 386);  // the first server of the list
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    PressAt(client, 529, 318);  // the account field
-    Type(test_support::kDemoAccount);
-    Key("Tab");
-    Type(test_support::kDemoPassword);
-    Key("Return");
+    if (!PastTheLogo(client) || !PickTheServer(client)) return {};
+    TypeTheLogin(client);
     if (!Next(Gate::Selection, 100, 0)) return ADD_FAILURE() << "the login does not go through", std::string();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     PressAt(client, 511, 581);  // start, with the first character selected

@@ -60,15 +60,8 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   };
 
   // The start logo on white; a click on it asks the login gate for the
-  // server list. It ends by itself after eight seconds, which a loaded
-  // machine may take to get here.
-  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClick).empty(); },
-                         120))
-      << "the start logo";
-  Screenshot(client, "logo");
-  if (Got(Gate::Login, kLogoClick).empty()) ClickAt(client, 512, 384);
-  ASSERT_TRUE(Next(Gate::Login, kLogoClick, 0)) << "the logo click is sent";
-  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60)) << "the login scene replaces the logo";
+  // server list.
+  ASSERT_TRUE(PastTheLogo(client));
   Screenshot(client, "servers");
 
   // Keys typed before the game go nowhere: no chat line reaches a gate.
@@ -77,8 +70,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   Key("Return");
 
   // The demo server, then account and password into the login window.
-  PressAt(client, kServerButtonX, kServerButtonY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(PickTheServer(client));
   Screenshot(client, "login");
 
   // The new-account window opened, left with its cancel button and opened

@@ -52,18 +52,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
 
   // Past the logo into the login window, and in with the demo account.
-  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) == 0xFFFFFF || !Got(Gate::Login, kLogoClick).empty(); },
-                         120));
-  if (Got(Gate::Login, kLogoClick).empty()) ClickAt(client, 512, 384);
-  ASSERT_TRUE(Next(Gate::Login, kLogoClick, 0));
-  EXPECT_TRUE(Eventually([&] { return shot().At(1020, 4) != 0xFFFFFF; }, 60));
-  PressAt(client, kServerButtonX, kServerButtonY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  PressAt(client, kAccountX, kAccountY);
-  Type(test_support::kDemoAccount);
-  Key("Tab");
-  Type(test_support::kDemoPassword);
-  Key("Return");
+  ASSERT_TRUE(PastTheLogo(client));
+  ASSERT_TRUE(PickTheServer(client));
+  TypeTheLogin(client);
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the login goes through";
   std::this_thread::sleep_for(std::chrono::seconds(3));
 

@@ -10,6 +10,15 @@
 namespace xtest {
 namespace {
 
+// A window can go between two requests (a splash closing, a window manager's
+// frame): the request fails instead of the X library ending the program.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+Display* OpenDisplay() {
+  XSetErrorHandler(IgnoreError);
+  return XOpenDisplay(nullptr);
+}
+
 // The window's title, or nothing when it has none (not even an empty one).
 std::optional<std::string> NetWmName(Display* d, ::Window w) {
   Atom name = XInternAtom(d, "_NET_WM_NAME", False);
@@ -47,7 +56,7 @@ std::optional<std::string> NetWmName(Display* d, ::Window w) {
 }  // namespace
 
 std::string FindWindow(const std::string& titleRegex) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   if (!d) return {};
   std::regex title(titleRegex);
   ::Window found = 0;
@@ -61,7 +70,7 @@ std::string FindWindow(const std::string& titleRegex) {
 
 Rect Geometry(const std::string& id) {
   Rect r;
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   if (!d) return r;
   ::Window w = std::stoul(id);
   XWindowAttributes attributes;
@@ -93,7 +102,7 @@ std::vector<char32_t> CodePoints(const std::string& utf8) {
 }  // namespace
 
 bool MapKeys(const std::string& utf8) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   if (!d) return false;
   int low = 0, high = 0;
   XDisplayKeycodes(d, &low, &high);
@@ -130,7 +139,7 @@ bool MapKeys(const std::string& utf8) {
 }
 
 bool WaitForWindowManager() {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   if (!d) return false;
   Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   bool found = false;
@@ -153,7 +162,7 @@ bool WaitForWindowManager() {
 Shot Grab(Rect r) {
   Shot shot;
   shot.area = r;
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   if (!d) return shot;
   XImage* image = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
                             AllPlanes, ZPixmap);

@@ -127,6 +127,8 @@ TEST_F(ChatMessages, OtherRows) {
   EXPECT_EQ(Screen().Countdown.Seconds, 60);
   Send(SC_COUNT_DOWN, 9, 0, 0, 0, "");
   EXPECT_EQ(Screen().Countdown.Seconds, 9);
+  Send(SC_COUNT_DOWN, 1, 0, 0, 0, "");  // one second is a count-down too
+  EXPECT_EQ(Screen().Countdown.Seconds, 1);
   Send(SC_SESSION_ENDED, 0, 0, 0, 0, "");
   EXPECT_EQ(Log(), (std::vector<std::string>{"box 4 box3", "box 4 shop", "sign @sign", "sign hidden",
                                              "box 4 服务器连接被强行中断。\\连接时间可能超过限制。", "close"}));

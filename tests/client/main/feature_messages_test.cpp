@@ -37,14 +37,22 @@ class FeatureMessagesTest : public ::testing::Test {
   TServerDispatcher dispatcher{host};
 };
 
-TEST_F(FeatureMessagesTest, EachAuctionRecordHasItsOwnEntryAndExtraOnesAreDropped) {
-  std::string body;
-  for (int i = 0; i < 4; ++i) body += Record(Entry("卖家" + std::to_string(i), 100 + i, 9000 + i));
-  dispatcher.DecodeMessagePacket(Packet(SC_AUCTION_LIST, 45, 0, 0, 7, body));
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(AuctionEntries[i].Seller.Str(), "卖家" + std::to_string(i)) << i;
-    EXPECT_EQ(+AuctionEntries[i].CurrentBid, 100 + i) << i;
-    EXPECT_EQ(+AuctionEntries[i].Item.MakeIndex, 9000 + i) << i;
+TEST_F(FeatureMessagesTest, EachAuctionRecordHasItsOwnEntryAndLaterOnesOverwriteTheLast) {
+  struct Case {
+    int records;
+    int inLast;  // the record in entry 2
+  } cases[] = {{3, 2}, {4, 3}, {5, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    std::string body;
+    for (int i = 0; i < c.records; ++i) body += Record(Entry("卖家" + std::to_string(i), 100 + i, 9000 + i));
+    dispatcher.DecodeMessagePacket(Packet(SC_AUCTION_LIST, 45, 0, 0, 7, body));
+    for (int i = 0; i < 3; ++i) {
+      const int record = i == 2 ? c.inLast : i;
+      EXPECT_EQ(AuctionEntries[i].Seller.Str(), "卖家" + std::to_string(record)) << i;
+      EXPECT_EQ(+AuctionEntries[i].CurrentBid, 100 + record) << i;
+      EXPECT_EQ(+AuctionEntries[i].Item.MakeIndex, 9000 + record) << i;
+    }
   }
   EXPECT_EQ(AuctionSecondsLeft, 45);
   EXPECT_EQ(AuctionQueueCount, 7);

@@ -165,6 +165,15 @@ TEST_F(SocialMessages, GuildMemberListsByRank) {
                           leader ? "(12) <成员>" : "<成员>", "乙" + std::string(16, ' ') + "丙" + std::string(16, ' ')}));
     EXPECT_EQ(GuildState.GuildRankLines, (Log{"#1 <掌门>", "甲", "#12 <成员>", "乙", "丙"}));
   }
+  // A row takes one more name while it is at most 80 characters long.
+  // (Names of 18 and more characters get one blank: 3 x 19 + 23 = 80.)
+  const std::string a(18, 'a'), b(22, 'b'), c(18, 'c');
+  Send(SC_GUILD_MEMBER_LIST, 0, 0, 0, 0,
+       EncodeString("#1/*掌门/" + a + "/" + a + "/" + a + "/" + b + "/" + c + "/" + c + "/"));
+  std::vector<std::string> rows;
+  for (const TGuildLine& l : GuildState.GuildLines) rows.push_back(l.Text);
+  const std::string a1 = a + " ", b1 = b + " ", c1 = c + " ";
+  EXPECT_EQ(rows, (Log{"", "<掌门>", a1 + a1 + a1 + b1 + c1, c1}));
   Send(SC_GUILD_MEMBER_ADDED);
   Send(SC_GUILD_MEMBER_EXPELLED);
   Send(SC_GUILD_EXPEL_REFUSED, 3);
@@ -202,6 +211,28 @@ TEST_F(SocialMessages, RankingPagesFillTheirListOnly) {
   Send(SC_RANKING_LIST, 1, 0, 5, 1, body);  // hero sub-list 5 is no list
   Send(SC_RANKING_LIST, 7, 0, 1, 1, body);
   for (const auto& l : HeroRankLists) EXPECT_TRUE(l.empty());
+  // The first and last sub-list of each kind: player 1 to 5, hero 1 to 4.
+  struct Sub {
+    int32_t kind;
+    uint16_t sub;
+    bool filled;
+  } subs[] = {{0, 1, true}, {0, 5, true}, {0, 0, false}, {0, 6, false}, {1, 1, true}, {1, 4, true}, {1, 0, false}};
+  std::string heroes;
+  for (int i = 0; i < 3; ++i) {
+    THeroRankEntry e{};
+    e.Rank = i + 1;
+    heroes += EncodeBuffer(&e, sizeof(e)) + "/";
+  }
+  for (const Sub& c : subs) {
+    for (auto& l : IndividualRankLists) l.clear();
+    for (auto& l : HeroRankLists) l.clear();
+    Send(SC_RANKING_LIST, c.kind, 0, c.sub, 1, c.kind == 0 ? body : heroes);
+    std::size_t filled = 0;
+    for (const auto& l : IndividualRankLists) filled += l.size();
+    for (const auto& l : HeroRankLists) filled += l.size();
+    EXPECT_EQ(filled, c.filled ? 3u : 0u) << c.kind << "/" << c.sub;
+    if (c.filled) EXPECT_EQ(c.kind == 0 ? IndividualRankLists[c.sub].size() : HeroRankLists[c.sub].size(), 3u);
+  }
 
   std::string many;
   TMasterRankEntry m{};

@@ -206,7 +206,8 @@ TEST_F(MainWindowTest, SplashDrawsItsProgressPictureUntilItHandsOver) {
   TSplashForm splash;
   EXPECT_EQ(splash.ClientWidth(), 500);
   EXPECT_EQ(splash.ClientHeight(), 90);
-  EXPECT_EQ(splash.ProgressPicture().Width(), 500);
+  ASSERT_EQ(splash.ProgressPicture().Width(), 500);
+  ASSERT_EQ(splash.ProgressPicture().Height(), 90);
   EXPECT_EQ(splash.ProgressPicture().Pixels().At(7, 7) & 0xFFFFFF, 0x336699u);
   splash.Show();
   for (int i = 0; i < 100; ++i) {

@@ -130,20 +130,39 @@ TEST_F(StateMsgTest, ExtraStatsPulseAndTitles) {
   EXPECT_EQ(PlayerActor->CurrencyValues[0], 7);
 }
 
-TEST_F(StateMsgTest, ReviveCountdownFallsOncePerSecond) {
-  Send(SC_TIMER_B, 3);
-  DrawReviveCountdown(nullptr, 0, 0);
-  EXPECT_EQ(ReviveSeconds, 3);
-  clock.Advance(999);
-  DrawReviveCountdown(nullptr, 0, 0);
-  EXPECT_EQ(ReviveSeconds, 3);
-  clock.Advance(1);
-  DrawReviveCountdown(nullptr, 0, 0);
-  EXPECT_EQ(ReviveSeconds, 2);
+TEST_F(StateMsgTest, ReviveCountdownsFallOncePerSecondFromTheirMessage) {
   Send(SC_TIMER_A, 5);
   clock.Advance(5000);
   DrawHeroReviveCountdown(nullptr, 0, 0);  // no hero: nothing counts
   EXPECT_EQ(HeroReviveSeconds, 5);
+
+  TActor hero;
+  struct Case {
+    uint16_t ident;
+    void (*draw)(TDXTexture*, int, int);
+    int32_t* seconds;
+    TActor* heroActor;
+  } cases[] = {{SC_TIMER_B, DrawReviveCountdown, &ReviveSeconds, nullptr},
+               {SC_TIMER_A, DrawHeroReviveCountdown, &HeroReviveSeconds, &hero}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ident);
+    HeroActor = c.heroActor;
+    Send(c.ident, 3);
+    c.draw(nullptr, 0, 0);
+    EXPECT_EQ(*c.seconds, 3);
+    clock.Advance(999);
+    c.draw(nullptr, 0, 0);
+    EXPECT_EQ(*c.seconds, 3);
+    clock.Advance(1);
+    c.draw(nullptr, 0, 0);
+    EXPECT_EQ(*c.seconds, 2);
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(1000);
+      c.draw(nullptr, 0, 0);
+    }
+    EXPECT_EQ(*c.seconds, 0);  // stops at 0
+  }
+  HeroActor = nullptr;
 }
 
 }  // namespace

@@ -273,8 +273,15 @@ TEST_F(WorldMsgTest, GroundEventsAndTheirSounds) {
   EXPECT_EQ(EventManager->Events[0]->Level, 3);
   EXPECT_EQ(EventManager->Events[0]->X, 51);
   EXPECT_EQ(log(), std::vector<std::string>{"sound wav\\newysound-mix.wav"});
+  // Kinds 7 to 14 share that sound.
+  for (auto [kind, sounds] : {std::pair{7, 1u}, {14, 1u}, {15, 1u}, {8, 1u}}) {
+    log().clear();
+    Send(SC_GROUND_EVENT_ON, 50 + kind, static_cast<uint16_t>(kind), 51, 52, EncodeBuffer(word, 4));
+    EXPECT_EQ(log().size(), sounds) << kind;
+    if (kind <= 14) EXPECT_EQ(log(), std::vector<std::string>{"sound wav\\newysound-mix.wav"}) << kind;
+  }
   Send(SC_GROUND_EVENT_OFF, 40);
-  EXPECT_EQ(EventManager->Events.size(), 1u);
+  EXPECT_EQ(EventManager->Events.size(), 5u);
   EventManager.reset();
 }
 

@@ -220,6 +220,9 @@ TEST_F(AutoPlayTest, ALineToATargetIsBlockedByEveryTakenCellOnIt) {
       {54, 61, {{51, 60}}, false},
       {52, 60, {}, true},         // the cell before it is next to the player
       {52, 60, {{51, 60}}, false},
+      {53, 60, {}, false},        // odd: the last step is a single one, onto the monster's cell
+      {53, 63, {}, false},        // the same on a slant
+      {53, 60, {{52, 60}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.tx) + "," + std::to_string(c.ty));
@@ -346,6 +349,16 @@ TEST_F(AutoPlayTest, WanderPointsUseWidthForXAndHeightForYAndGiveUp) {
     ASSERT_TRUE(play.RandomWalkPoint(x, y));
     EXPECT_LT(x, 200);
     EXPECT_LT(y, 40);
+  }
+  {
+    // The highest draw of each range lands inside the map only with the
+    // width bounding x and the height bounding y (a 40-high map keeps 20
+    // cells of margin).
+    ScopedRandomSource top([](int32_t n) { return n > 0 ? n - 1 : 0; });
+    int x = 0, y = 0;
+    ASSERT_TRUE(play.RandomWalkPoint(x, y));
+    EXPECT_EQ(x, 198);
+    EXPECT_EQ(y, 38);
   }
   for (int x = 0; x < 200; ++x)
     for (int y = 0; y < 40; ++y) GameMap->SetCellWalkable(x, y, false);

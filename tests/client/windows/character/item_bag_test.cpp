@@ -167,10 +167,12 @@ TEST_F(BagTest, RightDragSendsOneTransferAtATime) {
 TEST_F(BagTest, ShiftClickPutsALinkIntoTheChatLineEvenWhileAnItemIsHeld) {
   BagItems[8] = MakeItem("木剑", 5, 71);
   Hold(MakeItem("蜡烛", 3, 72), 9);
+  FocusedControl = nullptr;
   Click(8, ssShift);
   TDEdit& edit = *form->BarFamily->Chat.DEditsay;
   EXPECT_TRUE(edit.Visible);
   EXPECT_EQ(edit.GetText(), "{木剑=71}");
+  EXPECT_EQ(FocusedControl, &edit);
   EXPECT_TRUE(HoldingItem);
   EXPECT_EQ(HeldItem.MakeIndex, 72);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/engine/sound_list.h"
@@ -130,6 +131,16 @@ TEST_F(AssistantSettingsTest, DamagedValuesAreReplacedAndOtherLinesKept) {
   EXPECT_EQ(ReturnScrollKind, 0);                // beyond the seven scrolls
   EXPECT_TRUE(ShowName);
   EXPECT_EQ(keys.Shortcut[9], 77);  // an unusable key keeps the action's shortcut
+}
+
+// "RandomType" names one of the seven scrolls: 7 is the last it takes.
+TEST_F(AssistantSettingsTest, TheScrollKindTakesOneToSeven) {
+  for (auto [stored, kind] : {std::pair{"0", 0}, {"1", 1}, {"7", 7}, {"8", 0}}) {
+    Put(Ini("戊"), std::string("[Assistant]\r\nRandomType=") + stored + "\r\n");
+    ReturnScrollKind = 99;
+    Enter("戊");
+    EXPECT_EQ(ReturnScrollKind, kind) << stored;
+  }
 }
 
 TEST_F(AssistantSettingsTest, AStoredZeroHotKeyClearsTheAction) {

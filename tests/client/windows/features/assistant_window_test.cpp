@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/state/assistant_options.h"
@@ -281,6 +282,60 @@ TEST_F(AssistantWindowTest, TheScrollListChoosesOnHoverAndNamesOnClick) {
   list.OnClick(&list, 0, 0);
   EXPECT_EQ(ReturnScrollName, "随机传送石");
   EXPECT_FALSE(list.Visible);
+}
+
+// The flag columns take clicks from their first to their last pixel.
+TEST_F(AssistantWindowTest, FlagColumnsAnswerFromTheirFirstToTheirLastPixel) {
+  TShowItem item;
+  item.Name = "木剑";
+  FilterItems = {item};
+  Tab(1);
+  struct Case {
+    int x;
+    int flag;  // 0 rare hint, 1 pick-up, 2 name shown, 3 automatic pick-up, -1 none
+  } cases[] = {{157, -1}, {158, 0}, {178, 0}, {179, -1}, {227, -1}, {228, 1}, {248, 1}, {249, -1},
+               {298, 2},  {318, 2}, {368, 3}, {388, 3},  {389, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    FilterItems[0] = item;
+    win->ItemRowsMouseUp(c.x, 76 + 3);
+    const TShowItem& got = FilterItems[0];
+    const bool flags[4] = {got.RareHint, got.AutoPickup, got.ShowName, got.AutoPlayPickup};
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(flags[f], f == c.flag) << f;
+  }
+}
+
+// The scroll list's seven rows name scroll kinds 1 to 7; the skill list
+// takes the first to the last skill.
+TEST_F(AssistantWindowTest, TheDropListsReachTheirLastRowAndNoFurther) {
+  Tab(2);
+  ClickOn(*win->DBtnVyrRandomName);
+  TDButton& list = *win->DBtnVyrRandomNameStr;
+  const std::pair<int, int> rows[] = {{0, 1}, {6, 7}, {7, 7}};
+  for (auto [row, kind] : rows) {
+    list.OnMouseMove(&list, 0, 0, list.GTop + 18 * row + 3);
+    EXPECT_EQ(ReturnScrollKind, kind) << row;
+  }
+  const std::pair<int, const char*> kinds[] = {{1, "回城卷"}, {7, "地牢逃脱卷"}, {8, "地牢逃脱卷"}, {0, "地牢逃脱卷"}};
+  for (auto [kind, name] : kinds) {
+    win->ScrollKindChosen(kind);
+    EXPECT_EQ(ReturnScrollName, name) << kind;
+  }
+
+  MagicList.clear();
+  for (const char* n : {"火球术", "雷电术", "冰咆哮"}) {
+    auto skill = std::make_unique<TSkillEntry>();
+    *skill = TSkillEntry{};
+    skill->MagicName.Assign(n);
+    MagicList.push_back(std::move(skill));
+  }
+  const std::pair<int, const char*> skills[] = {{1, "火球术"}, {3, "冰咆哮"}, {4, "冰咆哮"}, {0, "冰咆哮"}};
+  for (auto [index, name] : skills) {
+    win->AutoMagicChosen(index);
+    EXPECT_EQ(win->DAutoMagic->Hint, name) << index;
+  }
+  EXPECT_EQ(AutoMagicSkill, 3);
+  MagicList.clear();
 }
 
 }  // namespace

@@ -58,10 +58,12 @@ TEST_F(FriendWindowTest, SelectWhisperAndDelete) {
   EXPECT_EQ(win().PageTexts(0, 0)[1].Color, 0x0000FFu);
   ReleaseOnList(38 + 5, 50 + 17 * 5);  // below the last name: nothing
   EXPECT_EQ(win().FriendSel, 1);
+  FocusedControl = nullptr;
   win().DFriendListDblClick();
   auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
   ASSERT_NE(say, nullptr);
   EXPECT_EQ(say->GetText(), "/乙 ");
+  EXPECT_EQ(FocusedControl, say);
 
   Answer({"\x1b", ""});
   Click(*win().DDelFriend);  // cancelled
@@ -97,11 +99,13 @@ TEST_F(FriendWindowTest, ListsAreKeptOnDiskPerCharacterAndAFriendIsWhisperedTo) 
 
   Click(*win().DFriendDlgFrd);
   ReleaseOnList(38 + 5, 50 + 3);
+  FocusedControl = nullptr;
   win().DFriendListDblClick();
   auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
   ASSERT_NE(say, nullptr);
   EXPECT_TRUE(say->Visible);
   EXPECT_EQ(say->GetText(), "/小明 ");
+  EXPECT_EQ(FocusedControl, say);
 }
 
 TEST_F(FriendWindowTest, TheMasterTabShowsOnlyItsPicture) {

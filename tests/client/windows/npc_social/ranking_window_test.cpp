@@ -131,9 +131,11 @@ TEST_F(RankingWindowTest, RowClicksSelectWhisperAndView) {
   EXPECT_EQ(requests.sent.back(), "view 0 一二三四五六七八九十a");
   auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
   ASSERT_NE(say, nullptr);
+  FocusedControl = nullptr;
   Press(plat::app::mbLeft, 100, 184);
   EXPECT_TRUE(say->Visible);
   EXPECT_EQ(say->GetText(), "/一二三四五六七八九十 ");
+  EXPECT_EQ(FocusedControl, say);
   Press(plat::app::mbLeft, 100, 320);
   EXPECT_EQ(say->GetText(), "/a一二三四五六七八九 ");
 

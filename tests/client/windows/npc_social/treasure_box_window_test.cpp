@@ -215,6 +215,57 @@ TEST_F(TreasureBoxTest, AWornOutBoxAndASpinThePlayerCannotPay) {
   EXPECT_EQ(services.boxes, (Sent{"宝箱已经损坏，无法再次启动转盘！"}));
 }
 
+// A later spin costs gold, yuanbao or charms (kinds 1 to 3) and is paid
+// with exactly the amount; kind 0 is free, and a kind past 3 starts nothing.
+TEST_F(TreasureBoxTest, ALaterSpinIsPaidWithExactlyItsAmountInEachCurrency) {
+  struct Case {
+    int32_t kind;
+    int64_t held;
+    const char* failure;  // "" when it spins
+    bool spins;
+  } cases[] = {
+      {0, 0, "", true},
+      {1, 300, "", true},
+      {1, 299, "失败:你身上的金币没有达到300哦！", false},
+      {2, 300, "", true},
+      {3, 300, "", true},
+      {3, 299, "失败:你身上的灵符没有达到300哦！", false},
+      {4, 1000, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.held);
+    Open(0, 9, 5);
+    clock_.Advance(1001);
+    box().DBoxsTautologyClick();  // the first spin is free
+    box().BoxRunning = false;
+    box().BoxCostKind = c.kind;
+    box().BoxCostAmount = 300;
+    me.Gold = me.CurrencyValues[0] = me.CurrencyValues[3] = 0;
+    if (c.kind == 1) me.Gold = static_cast<int32_t>(c.held);
+    if (c.kind == 2) me.CurrencyValues[0] = static_cast<int32_t>(c.held);
+    if (c.kind == 3) me.CurrencyValues[3] = static_cast<int32_t>(c.held);
+    clock_.Advance(1001);
+    services.sent.clear();
+    services.boxes.clear();
+    box().DBoxsTautologyClick();
+    EXPECT_EQ(services.sent, c.spins ? Sent{"spin 0"} : Sent{});
+    if (*c.failure) {
+      ASSERT_EQ(services.boxes.size(), 2u);
+      EXPECT_EQ(services.boxes[1], c.failure);
+    }
+  }
+}
+
+// The outer prize moved into an emptied place: any make index from 1 up.
+TEST_F(TreasureBoxTest, APrizeWithMakeIndexOneMovesIntoTheEmptiedPlace) {
+  Open(1, 12);
+  box().BoxItems[11].MakeIndex = 1;
+  box().BoxItems[3] = TGameItem{};
+  box().BoxItemMove(3, 11);
+  EXPECT_EQ(box().BoxEntries.size(), 11u);
+  EXPECT_EQ(box().BoxItems[3].MakeIndex, 1);
+}
+
 TEST_F(TreasureBoxTest, RefreshesCountDownAndEndAtTheFirstSpin) {
   Open(2, 8);
   for (int expected = 1; expected <= 3; ++expected) {
@@ -255,7 +306,11 @@ TEST_F(TreasureBoxTest, TheCardGameShufflesThenTakesThePickedCard) {
   box().DBoxsBelt1DblClick(box().Belts[5]);
   EXPECT_EQ(services.sent, (Sent{"take " + std::to_string(picked) + " 0"}));
   EXPECT_EQ(box().BoxPhase, 3);
-  for (int i = 0; i < 40 && box().BoxPhase != 5; ++i) Step(81);
+  for (int i = 0; i < 40 && box().BoxPhase != 5; ++i) {
+    Step(81);
+    if (box().BoxPhase == 4) EXPECT_LE(box().BoxRandFrame, 11);
+  }
+  EXPECT_EQ(box().BoxRandFrame, 12);  // the reveal's twelve pictures, then the card is gone
   EXPECT_EQ(box().BoxItems[5].MakeIndex, 0);
   for (int i = 0; i < 40 && box().BoxRunning; ++i) Step(201);
   EXPECT_FALSE(box().BoxRunning);
