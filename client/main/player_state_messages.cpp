@@ -360,8 +360,11 @@ constexpr THandlerBinding kBindings[] = {
 }  // namespace
 
 void ClientEnterGame(IDispatchHost& host, const TServerMessage& Msg) {
+  // The header carries where the player stands; a record cut short is
+  // logged and read as zeros, so the player still gets into the game and
+  // can leave it again.
   TActorRecord28 r{};
-  if (!DecodeWholeRecord(Msg.Body, r, "SC_ENTER_GAME")) return;
+  if (!DecodeWholeRecord(Msg.Body, r, "SC_ENTER_GAME")) r = TActorRecord28{};
   const TMessageHeader& h = Msg.Header;
   host.Actors().SendMsg(SC_ENTER_GAME, h.Recog, h.Param, h.Tag, h.Series, r.Value1, static_cast<int32_t>(r.Status),
                         r.Feature, "");
