@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,16 +106,30 @@ struct GateRule {
   // may name the variable's own old value to append to it).
   std::vector<std::pair<std::string, std::string>> set_vars;
   bool drop = false;
+  // The answers pass through the script's state keeper before they go out.
+  bool keeps_state = false;
 };
 
 // A rule with no conditions besides the gate and the ident.
 GateRule When(Gate gate, uint16_t ident, std::vector<ServerMessage> answers);
+
+// Sees the answers of every rule marked `keeps_state` before they go out:
+// keeps the player's state by what was asked and answered, and changes the
+// answers to match that state. `ident` is the client's message (or kRunLogin).
+using StateKeeper = std::function<void(uint16_t ident, const std::map<std::string, std::string>& vars,
+                                       std::vector<ServerMessage>& answers)>;
+
+class DemoPlayers;
 
 // Tests change a script by putting their own rules in front of it (the first
 // matching rule wins) or by changing its start variables.
 struct GateScript {
   std::vector<GateRule> rules;
   std::map<std::string, std::string> vars;  // start values
+  StateKeeper keeper;
+  // What the default script's keeper keeps of each character (shared by the
+  // copies of the script).
+  std::shared_ptr<DemoPlayers> players;
 
   // Puts `rule` before every other rule and gives it back for its conditions.
   GateRule& Prepend(GateRule rule) {
@@ -148,6 +163,9 @@ void AddTradeRules(GateScript& s);
 void AddFeatureRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
+// Makes the game gate keep each character's bag, worn items, gold, HP and MP:
+// every game rule made so far passes its answers through the keeper.
+void KeepPlayerState(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {

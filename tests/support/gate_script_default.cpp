@@ -306,25 +306,17 @@ void AddGameGate(GateScript& s) {
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
   for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
-  // Two stacks to merge (once: then the whole of the second joins the first)
-  // and a few things to carry around, use and look at.
+  // Two stacks to merge and a few things to carry around, use and look at.
   TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
   stack_a.Def.StackMax = stack_b.Def.StackMax = 10;
   const TGameItem sword = Item("木剑", 5, 2, 5103, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, 3, 5104, 5000, 5000);
   for (const TGameItem& item : {stack_a, stack_b, sword, robe}) bag.push_back(item);
   rule(CS_BAG_CONTENTS, {RecordListMsg(SC_BAG_CONTENTS, bag)});
-  // (Either stack may be dropped on the other: Recog names the one kept, Param the count joining it.)
-  for (const auto& [kept, joining] : {std::pair{stack_a, stack_b}, std::pair{stack_b, stack_a}}) {
-    TGameItem merged = kept;
-    merged.Dura = 9;
-    GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
-    merge.recog = kept.MakeIndex;
-    merge.param = joining.Dura;
-    merge.when = {{"merged", ""}};
-    merge.set_vars = {{"merged", "1"}};
-  }
-  rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});  // every other merge is refused: the stack comes back
+  // A held stack joins the one it is dropped on as far as it fits; the
+  // state keeper settles what it can and refuses the rest.
+  rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});
+  // A potion of a stack lowers it by one, a single item is used up (the state keeper).
   rule(CS_USE_ITEM, {HeaderMsg(SC_USE_ACCEPTED)});
 
   // The house door opens on request; the step into it leads to the field.
@@ -391,7 +383,6 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
-      {"merged", ""},
       {"field", ""},
   };
   AddLoginGate(s);
@@ -402,6 +393,7 @@ GateScript DefaultGateScript() {
   AddTradeRules(s);
   AddNpcGameRules(s);
   AddFeatureRules(s);
+  KeepPlayerState(s);
   return s;
 }
 

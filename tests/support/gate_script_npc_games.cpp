@@ -90,7 +90,7 @@ void AddNpcGameRules(GateScript& s) {
   TGameItem key = Item("宝箱钥匙", 3, 5, kBoxKeyId);
   key.Def.Shape = 5;
   rule(CS_CHAT, {RecordMsg(SC_ITEM_ADDED, chest), RecordMsg(SC_ITEM_ADDED, key)}).fields = {"@宝箱"};
-  rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)}).recog = kBoxId;
+  rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)});
   rule(CS_BOX_SPIN, {HeaderMsg(SC_BOX_RESULT, kBoxPrizeId + 2, 1, 100)});
   rule(CS_BOX_TAKE, {HeaderMsg(SC_BOX_CLOSE)});
   rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 2, kBoxPrizeId + 2))}).recog = 1;
