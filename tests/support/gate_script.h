@@ -199,6 +199,9 @@ inline constexpr int32_t kCandleGroundId = 400002;
 inline constexpr uint16_t kCandleX = 18, kCandleY = 20;
 inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
 inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
+// The carter on the field, who takes the player back to the village.
+inline constexpr int32_t kCarterId = 200005;
+inline constexpr uint16_t kCarterX = 12, kCarterY = 10;
 extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"
 extern const char* const kServerName;

@@ -92,7 +92,14 @@ void AddCharacterAnswers(GateScript& s) {
     hero.param = code;
     s.rules.push_back(hero);
   }
-  // Viewing any character shows the demo's passer-by.
+  // Viewing the pedlar shows him; any other character shows the demo's passer-by.
+  TUserStateRecord pedlar = DemoViewedPlayer();
+  pedlar.Name.Assign(demo::kTraderName);
+  pedlar.GuildName.Assign("");
+  pedlar.GuildRankName.Assign("");
+  GateRule view_pedlar = When(Gate::Game, CS_VIEW_PLAYER, {RecordMsg(SC_VIEWED_PLAYER, pedlar)});
+  view_pedlar.recog = demo::kTraderId;
+  s.rules.push_back(view_pedlar);
   s.rules.push_back(When(Gate::Game, CS_VIEW_PLAYER, {RecordMsg(SC_VIEWED_PLAYER, DemoViewedPlayer())}));
   // The pulse tables: point 1 of page 1, group 1 is open; opening a point opens point 2 as well.
   s.rules.push_back(When(Gate::Game, CS_PULSE_CLICK,

@@ -25,7 +25,7 @@ using namespace demo;
 // Server idents.
 enum : uint16_t {
   SC_ENTER_GAME = 50, SC_MAP_ENTER = 51, SC_PLAYER_STATS = 52, SC_MAP_TITLE = 54, SC_ACTOR_TURN = 10,
-  SC_ACTOR_SPEECH = 40, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
+  SC_ACTOR_SPEECH = 40, SC_ACTOR_HEALTH = 53, SC_STALL_TEXT = 20240, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
   SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203, SC_USE_ACCEPTED = 635, SC_PENDING_SETTLE = 20216, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
   SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
@@ -163,7 +163,34 @@ std::vector<ServerMessage> ToTheField() {
   return {HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
           TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
           TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0),
-          ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255")};
+          ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255"),
+          ActorAppears(kCarterId, kCarterX, kCarterY, 4, MakeFeature(50, 1, 0, 0, 0), "车夫/250")};
+}
+
+// The carter on the field takes the player back to the village's start,
+// where the village's people (as entering the world shows them) stand again.
+void AddWayBackToTheVillage(GateScript& s) {
+  std::vector<ServerMessage> back{HeaderMsg(SC_NPC_DIALOG_CLOSE, kCarterId), HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
+                                  TextMsg(SC_MAP_CHANGE, kMapName, kPlayerId, kStartX, kStartY, 4),
+                                  TextMsg(SC_MAP_TITLE, "演示村\r新手区", 0)};
+  for (const GateRule& r : s.rules) {
+    if (r.gate != Gate::Game || r.ident != kRunLogin || r.drop) continue;
+    for (const ServerMessage& m : r.answers)
+      if ((m.header.Ident == SC_ACTOR_TURN || m.header.Ident == SC_ACTOR_HEALTH || m.header.Ident == SC_STALL_TEXT) &&
+          m.header.Recog != kPlayerId)
+        back.push_back(m);
+    break;
+  }
+  GateRule click = When(Gate::Game, CS_NPC_CLICK,
+                        {TextMsg(SC_NPC_DIALOG, "车夫/要回村子吗？\\<回村/@village>\\<离开/@exit>", kCarterId, 0)});
+  click.recog = kCarterId;
+  GateRule home = When(Gate::Game, CS_NPC_DIALOG_SELECT, back);
+  home.recog = kCarterId;
+  home.fields = {"@village"};
+  home.set_vars = {{"field", ""}};
+  GateRule leave = When(Gate::Game, CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kCarterId)});
+  leave.recog = kCarterId;
+  for (GateRule* r : {&leave, &home, &click}) s.Prepend(std::move(*r));
 }
 
 void AddLoginGate(GateScript& s) {
@@ -175,10 +202,10 @@ void AddLoginGate(GateScript& s) {
   // login then gets the billing answer, which sends it to the chosen server.
   rule(CS_LOGIN, {"{account}", "{password}"}, {HeaderMsg(SC_PAID_TIME)});
   s.rules.back().when = {{"listed", "1"}};
-  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
   s.rules.back().set_vars = {{"listed", "1"}};
   rule(CS_LOGIN, {"{account}", "{password}"},
-       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
   rule(CS_LOGIN, {"{account}", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -1)});
   rule(CS_LOGIN, {"locked", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -5)});
   rule(CS_LOGIN, {}, {HeaderMsg(SC_LOGIN_REFUSED, 0)});
@@ -393,6 +420,7 @@ GateScript DefaultGateScript() {
   AddTradeRules(s);
   AddNpcGameRules(s);
   AddFeatureRules(s);
+  AddWayBackToTheVillage(s);
   KeepPlayerState(s);
   return s;
 }

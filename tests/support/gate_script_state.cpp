@@ -23,13 +23,13 @@ enum : uint16_t {
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
   SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
-  SC_MAKE_OK = 713, SC_BOX_ITEMS = 5064, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
+  SC_MAKE_OK = 713, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
 };
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639,
 };
 
 constexpr int kHealPerPotion = 30;
@@ -272,6 +272,12 @@ void BoxTake(Turn& t) {
   t.c.box_in_use.clear();
 }
 
+// A lot listed (the answer's Series 1) leaves the bag; a refused one stays.
+void AuctionListItem(Turn& t) {
+  for (const ServerMessage& m : t.answers)
+    if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
+}
+
 const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
   static const std::map<uint16_t, std::function<void(Turn&)>> handlers{
       {kRunLogin, EnterWorld},         {CS_BAG_CONTENTS, BagContents}, {CS_USE_ITEM, UseItem},
@@ -279,7 +285,7 @@ const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
       {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
       {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
-      {CS_BOX_TAKE, BoxTake},
+      {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem},
   };
   return handlers;
 }

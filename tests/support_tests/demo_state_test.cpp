@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "tests/support/demo_players.h"
 #include "tests/support_tests/gate_session.h"
@@ -230,6 +231,14 @@ TEST_F(DemoStateTest, ABoxClosedUnopenedGivesBoxAndKeyBack) {
   Expect(client, 20051);
   EXPECT_NE(InBag(Kept(), box), nullptr);
   EXPECT_NE(InBag(Kept(), key), nullptr);
+}
+
+TEST_F(DemoStateTest, AnAuctionLotLeavesTheBagAndAFreeOneIsRefused) {
+  for (const auto& [price, series, kept] : {std::tuple{0, 0, true}, std::tuple{100, 1, false}}) {
+    client.Send(20639, price, 500, 0, 0, std::to_string(demo::kAuctionJadeId));
+    EXPECT_EQ(Expect(client, 20641).header.Series, series) << price;
+    EXPECT_EQ(InBag(Kept(), demo::kAuctionJadeId) != nullptr, kept) << price;
+  }
 }
 
 }  // namespace

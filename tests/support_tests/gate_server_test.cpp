@@ -32,8 +32,9 @@ TEST_F(GateServerTest, ServerListAndSelectionGateAddress) {
   ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
   client.Send(2001, 0, 0, 0, 0, "demo/demo123");
   Packet list = Expect(client, 500);
-  EXPECT_EQ(list.header.Series, 2);
-  EXPECT_EQ(Text(list).rfind(std::string(demo::kServerName) + "/1/", 0), 0u);
+  // One server: the one the launcher lists and hands over.
+  EXPECT_EQ(list.header.Series, 1);
+  EXPECT_EQ(Text(list), std::string(demo::kServerName) + "/1/");
   client.Send(104, 0, 0, 0, 0, demo::kServerName);
   Packet gate = Expect(client, 530);
   EXPECT_EQ(Text(gate), "127.0.0.1/" + std::to_string(server.port(Gate::Selection)) + "/" +
@@ -187,6 +188,41 @@ TEST_F(GateServerTest, TheVillageHasAMiniMapAndTheFieldNone) {
   Expect(client, 711);
 }
 
+TEST_F(GateServerTest, TheFieldsCarterLeadsBackToTheVillageAndItsPeople) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(1011, demo::kNpcId, 0, 0, 0, "@goto");
+  std::vector<Packet> field = client.ReadUntil(10);
+  client.Read(1);  // the carter follows the slime
+  client.Send(1010, demo::kCarterId);
+  EXPECT_NE(Text(Expect(client, 643)).find("@village"), std::string::npos);
+  client.Send(1011, demo::kCarterId, 0, 0, 0, "@village");
+  std::vector<Packet> back = client.ReadUntil(634);
+  EXPECT_EQ(Text(back.back()), demo::kMapName);
+  EXPECT_EQ(back.back().header.Param, demo::kStartX);
+  std::set<int32_t> shown;
+  for (const Packet& p : client.Read(20, 500))
+    if (!p.IsShort() && p.header.Ident == 10) shown.insert(p.header.Recog);
+  for (int32_t id : {demo::kNpcId, demo::kMerchantId, demo::kTraderId, demo::kBrokerId}) EXPECT_TRUE(shown.count(id)) << id;
+  // Back in the village, the mini map is there again.
+  client.Send(1033);
+  Expect(client, 710);
+}
+
+TEST_F(GateServerTest, ThePedlarIsViewedAsHimself) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  for (const auto& [id, name] : {std::pair{demo::kTraderId, demo::kTraderName}, std::pair{12345, "路人甲"}}) {
+    client.Send(82, id, demo::kTraderX, demo::kTraderY);
+    const Packet viewed = Expect(client, 751);
+    TUserStateRecord record{};
+    DecodeBuffer(viewed.body, &record, sizeof record);
+    EXPECT_EQ(record.Name.Str(), name);
+  }
+}
+
 TEST_F(GateServerTest, KeepAliveGoesOutAndItsAnswerIsCounted) {
   Login();
   ASSERT_TRUE(server.Push(Gate::Login, {KeepAliveMsg(), HeaderMsg(504)}));
@@ -214,7 +250,7 @@ TEST_F(GateServerTest, HostileWritesStillCarryTheAnswers) {
     client.Send(2001, 0, 0, 0, 0, "demo/demo123");
     std::vector<Packet> got = client.ReadUntil(500);
     ASSERT_FALSE(got.empty()) << c.name;
-    EXPECT_EQ(Text(got.back()), std::string(demo::kServerName) + "/1/测试服务器/0/") << c.name;
+    EXPECT_EQ(Text(got.back()), std::string(demo::kServerName) + "/1/") << c.name;
     EXPECT_EQ(got.size(), c.hostile.unknown_idents ? 2u : 1u) << c.name;
     if (c.hostile.unknown_idents) {
       EXPECT_EQ(got[0].header.Ident, 65000);
