@@ -24,6 +24,9 @@ struct DemoCharacter {
   std::map<uint16_t, TGameItem> extra_worn;  // jewelry and zodiac slots by their slot code
   int32_t gold = 0;
   TCharStats stats{};
+  // The hero's bag and worn items (by equipment slot).
+  std::vector<TGameItem> hero_bag;
+  std::vector<std::pair<int, TGameItem>> hero_worn;
   // The trade: the items and gold offered, the gold the other side offers.
   std::vector<int32_t> deal_items;
   int32_t deal_gold = 0, deal_remote_gold = 0;

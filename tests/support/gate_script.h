@@ -163,6 +163,9 @@ void AddTradeRules(GateScript& s);
 void AddFeatureRules(GateScript& s);
 // The quests and guide, treasure box, drinking contest and notes of the default script.
 void AddNpcGameRules(GateScript& s);
+// The player's hero: ready on entering the world, called to the player's
+// side and sent away, with its bag, worn items and skills.
+void AddHeroRules(GateScript& s);
 // Makes the game gate keep each character's bag, worn items, gold, HP and MP:
 // every game rule made so far passes its answers through the keeper.
 void KeepPlayerState(GateScript& s);
@@ -201,6 +204,10 @@ inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
 inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
 // The carter on the field, who takes the player back to the village.
 inline constexpr int32_t kCarterId = 200005;
+// The hero and its items.
+inline constexpr int32_t kHeroId = 100003, kHeroSwordId = 5401, kHeroRobeId = 5402, kHeroPotionId = 5403,
+                         kHeroRingId = 5404;
+extern const char* const kHeroName;
 inline constexpr uint16_t kCarterX = 12, kCarterY = 10;
 extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"

@@ -7,6 +7,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -52,16 +53,6 @@ enum : uint16_t {
 };
 
 #pragma pack(push, 1)
-struct Feature {
-  int32_t Look;
-  int32_t Kind;
-  uint8_t Extra;
-};
-struct ActorDescriptor {
-  uint32_t Status;
-  Feature Look;
-  uint8_t Reserved[3];
-};
 struct ActorRecord28 {
   int32_t Value1;
   uint32_t Status;
@@ -71,25 +62,9 @@ struct ActorRecord28 {
   uint8_t Reserved[3];
 };
 #pragma pack(pop)
-static_assert(sizeof(Feature) == 9 && sizeof(ActorDescriptor) == 16 && sizeof(ActorRecord28) == 28);
-
-// Look: low word dress (appearance of non-humans), high word weapon; Kind:
-// byte 0 race, byte 2 hair, byte 3 job.
-Feature MakeFeature(int race, int dress, int weapon, int hair, int job) {
-  return Feature{static_cast<int32_t>((weapon << 16) | dress), static_cast<int32_t>(race | (hair << 16) | (job << 24)),
-                 0};
-}
+static_assert(sizeof(ActorRecord28) == 28);
 
 constexpr int32_t Cell(int x, int y) { return static_cast<int32_t>((y << 16) | x); }
-
-// Appearance, actor and name tail (name "/" colour) as the turn message carries them.
-ServerMessage ActorAppears(int32_t id, int x, int y, int dir, const Feature& look, const std::string& name_tail) {
-  ActorDescriptor d{};
-  d.Look = look;
-  ServerMessage m = RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id,
-                           static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(dir));
-  return m;
-}
 
 TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t make_index, uint16_t dura,
                uint16_t dura_max) {
@@ -187,7 +162,7 @@ void AddWayBackToTheVillage(GateScript& s) {
   GateRule home = When(Gate::Game, CS_NPC_DIALOG_SELECT, back);
   home.recog = kCarterId;
   home.fields = {"@village"};
-  home.set_vars = {{"field", ""}};
+  home.set_vars = {{"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
   GateRule leave = When(Gate::Game, CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kCarterId)});
   leave.recog = kCarterId;
   for (GateRule* r : {&leave, &home, &click}) s.Prepend(std::move(*r));
@@ -325,7 +300,7 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{account}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}, {"field", ""}};
+  login.set_vars = {{"char", "{f1}"}, {"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
@@ -352,12 +327,16 @@ void AddGameGate(GateScript& s) {
   through_door.insert(through_door.begin(), ActionResult("GOOD"));
   GateRule& door = rule(CS_WALK, through_door);
   door.recog = Cell(kDoorX, kDoorY);
-  door.set_vars = {{"field", "1"}};
+  door.set_vars = {{"field", "1"}, {"px", std::to_string(kSecondMapX)}, {"py", std::to_string(kSecondMapY)}};
 
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
   rule(CS_RUN, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
-  for (uint16_t action = 3009; action <= 3017; ++action) rule(action, {ActionResult("GOOD")});
+  // (The cell of the last step or run is where the player stands.)
+  for (uint16_t action = 3009; action <= 3017; ++action) {
+    GateRule& r = rule(action, {ActionResult("GOOD")});
+    if (action == CS_WALK || action == CS_RUN) r.set_vars = {{"px", "{x}"}, {"py", "{y}"}};
+  }
 
   rule(CS_CHAT, {TextMsg(SC_ACTOR_SPEECH, "{char}: {text}", kPlayerId, 0xFF)});
 
@@ -368,7 +347,7 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
-  go.set_vars = {{"field", "1"}};
+  go.set_vars = {{"field", "1"}, {"px", std::to_string(kSecondMapX)}, {"py", std::to_string(kSecondMapY)}};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
 
   AddShopkeeper(s);
@@ -411,6 +390,8 @@ GateScript DefaultGateScript() {
       {"picked", ""},
       {"listed", ""},
       {"field", ""},
+      {"px", std::to_string(kStartX)},
+      {"py", std::to_string(kStartY)},
   };
   AddLoginGate(s);
   AddSelectionGate(s);
@@ -421,6 +402,7 @@ GateScript DefaultGateScript() {
   AddNpcGameRules(s);
   AddFeatureRules(s);
   AddWayBackToTheVillage(s);
+  AddHeroRules(s);
   KeepPlayerState(s);
   return s;
 }

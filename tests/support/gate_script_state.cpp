@@ -13,6 +13,7 @@
 
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_script.h"
+#include "tests/support/gate_script_hero.h"
 
 namespace test_support {
 namespace {
@@ -23,13 +24,13 @@ enum : uint16_t {
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
   SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
-  SC_MAKE_OK = 713, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
+  SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
 };
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000,
 };
 
 constexpr int kHealPerPotion = 30;
@@ -278,6 +279,14 @@ void AuctionListItem(Turn& t) {
     if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
 }
 
+// The hero called: its bag and worn items as kept.
+void CallHero(Turn& t) {
+  for (ServerMessage& m : t.answers) {
+    if (m.header.Ident == SC_HERO_BAG_CONTENTS) m = HeroBagContents(t.c.hero_bag);
+    if (m.header.Ident == SC_HERO_EQUIPMENT_LIST) m = HeroEquipmentList(t.c.hero_worn);
+  }
+}
+
 const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
   static const std::map<uint16_t, std::function<void(Turn&)>> handlers{
       {kRunLogin, EnterWorld},         {CS_BAG_CONTENTS, BagContents}, {CS_USE_ITEM, UseItem},
@@ -285,7 +294,7 @@ const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
       {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
       {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
-      {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem},
+      {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
   };
   return handlers;
 }
@@ -332,6 +341,8 @@ void ApplyAnswers(Turn& t) {
 // The start record: the bag, worn items, stats and gold the script enters the world with.
 DemoCharacter StartOf(const GateScript& s) {
   DemoCharacter c;
+  c.hero_bag = DemoHeroBagItems();
+  c.hero_worn = DemoHeroWornItems();
   for (const GateRule& r : s.rules) {
     if (r.gate != Gate::Game) continue;
     for (const ServerMessage& m : r.answers) {

@@ -6,6 +6,7 @@
 
 #include "client/state/item_record.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/gate_script_hero.h"
 #include "tests/support_tests/gate_session.h"
 
 namespace test_support {
@@ -221,6 +222,30 @@ TEST_F(GateServerTest, ThePedlarIsViewedAsHimself) {
     DecodeBuffer(viewed.body, &record, sizeof record);
     EXPECT_EQ(record.Name.Str(), name);
   }
+}
+
+TEST_F(GateServerTest, TheHeroComesToThePlayersSideWithItsBagAndGoesAway) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  const std::vector<uint16_t> world = Idents(client.ReadUntil(101));
+  EXPECT_NE(std::find(world.begin(), world.end(), 20023), world.end()) << "the hero is ready";
+  client.Send(3011, (21 << 16) | 23, 0, 1);  // a step to (23, 21)
+  client.Read(1);
+  client.Send(5000);
+  std::vector<Packet> called = client.ReadUntil(5032);
+  const std::vector<uint16_t> idents = Idents(called);
+  ASSERT_GE(idents.size(), 5u);
+  EXPECT_EQ(std::vector<uint16_t>(idents.begin(), idents.begin() + 3), (std::vector<uint16_t>{10, 5001, 5040}));
+  EXPECT_EQ(called[0].header.Recog, demo::kHeroId);
+  EXPECT_EQ(called[0].header.Param, 24);  // beside the player
+  EXPECT_EQ(called[0].header.Tag, 21);
+  const Packet& bag = called[idents.size() - 2];
+  EXPECT_EQ(bag.header.Ident, 5033);
+  EXPECT_EQ(bag.body.size(), DemoHeroBagItems().size() * (EncodedLength(sizeof(TGameItem)) + 1));
+  client.Send(5000);
+  EXPECT_EQ(Expect(client, 5005).header.Recog, demo::kHeroId);
+  client.Send(5000);
+  Expect(client, 5001);  // called again
 }
 
 TEST_F(GateServerTest, KeepAliveGoesOutAndItsAnswerIsCounted) {
