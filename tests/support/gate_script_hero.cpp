@@ -1,6 +1,6 @@
-// The demo game gate's hero: ready when the player enters the world, called
-// to the player's side (the bottom bar's call button) with its state, bag,
-// worn items and skill, and sent away by the next call.
+// The demo game gate's hero: called to the player's side (the bottom bar's
+// call button) with its state, bag, worn items and skill, and sent away by
+// the next call.
 
 #include <cstdlib>
 #include <map>
@@ -24,7 +24,6 @@ namespace {
 enum : uint16_t {
   SC_ACTOR_LEAVES = 30, SC_CHAT_TEXT = 101, SC_HERO_SUMMONED = 5001, SC_HERO_LOGOUT = 5005, SC_HERO_BAG_SIZE = 5030,
   SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_HERO_SKILL_LIST = 5038, SC_HERO_STATS = 5040,
-  SC_HERO_READY = 20023, SC_HERO_READY_END = 20035,
 };
 enum : uint16_t { CS_CALL_HERO = 5000 };
 
@@ -89,12 +88,9 @@ ServerMessage HeroEquipmentList(const std::vector<std::pair<int, TGameItem>>& wo
 ServerMessage HeroBagContents(const std::vector<TGameItem>& bag) { return RecordListMsg(SC_HERO_BAG_CONTENTS, bag); }
 
 void AddHeroRules(GateScript& s) {
-  // Entering the world: the hero is ready to be called (before the welcome line, which ends the entry).
-  for (GateRule& r : s.rules) {
-    if (r.gate != Gate::Game || r.ident != kRunLogin || r.drop || r.answers.empty()) continue;
-    r.answers.insert(r.answers.end() - 1, HeaderMsg(SC_HERO_READY, kHeroLevel, 0, 0));
-    r.set_vars.emplace_back("hero", "");
-  }
+  // Entering the world, the player is without the hero.
+  for (GateRule& r : s.rules)
+    if (r.gate == Gate::Game && r.ident == kRunLogin && !r.drop) r.set_vars.emplace_back("hero", "");
   s.vars["hero"] = "";
   // Called: it stands beside the player; the state keeper tells its bag and worn items as kept.
   GateRule call = When(Gate::Game, CS_CALL_HERO, {});
@@ -111,14 +107,12 @@ void AddHeroRules(GateScript& s) {
         HeroBagContents(DemoHeroBagItems()),
         HeroEquipmentList(DemoHeroWornItems()),
         RecordListMsg(SC_HERO_SKILL_LIST, std::vector<TSkillEntry>{HeroSkill()}),
-        HeaderMsg(SC_HERO_READY_END),
         TextMsg(SC_CHAT_TEXT, std::string("英雄") + demo::kHeroName + "来到你身边。", 0, 0x00FF)};
   };
   s.Prepend(std::move(call));
-  // Called again: it leaves, ready for the next call.
+  // Called again: it leaves.
   GateRule away = When(Gate::Game, CS_CALL_HERO,
-                       {HeaderMsg(SC_HERO_LOGOUT, demo::kHeroId), HeaderMsg(SC_ACTOR_LEAVES, demo::kHeroId),
-                        HeaderMsg(SC_HERO_READY, kHeroLevel, 0, 0)});
+                       {HeaderMsg(SC_HERO_LOGOUT, demo::kHeroId), HeaderMsg(SC_ACTOR_LEAVES, demo::kHeroId)});
   away.set_vars = {{"hero", ""}};
   s.rules.insert(s.rules.begin() + 1, std::move(away));
 }

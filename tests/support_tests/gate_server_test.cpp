@@ -227,8 +227,7 @@ TEST_F(GateServerTest, ThePedlarIsViewedAsHimself) {
 TEST_F(GateServerTest, TheHeroComesToThePlayersSideWithItsBagAndGoesAway) {
   ToGame();
   client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
-  const std::vector<uint16_t> world = Idents(client.ReadUntil(101));
-  EXPECT_NE(std::find(world.begin(), world.end(), 20023), world.end()) << "the hero is ready";
+  client.ReadUntil(101);
   client.Send(3011, (21 << 16) | 23, 0, 1);  // a step to (23, 21)
   client.Read(1);
   client.Send(5000);
