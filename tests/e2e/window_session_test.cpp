@@ -12,7 +12,7 @@ using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -35,6 +35,9 @@ constexpr int kBarRankingX = 383, kBarRankingY = 633;
 constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRankingCloseY = 159;
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
+// The strip's guide button and the guide window.
+constexpr int kGuideX = 472;
+const xtest::Rect kGuideWindow{5, 5, 376, 305};
 // The bottom bar's hero buttons and the hero's panel at the top left.
 constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroBagX = 978, kHeroButtonsY = 639;
 const xtest::Rect kHeroPanel{0, 0, 176, 82};
@@ -179,6 +182,19 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   Key("alt+r");
   EXPECT_TRUE(Next(Gate::Game, kBagContents, bags, 20)) << "the bag is asked for again";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5003) && !InBag(c, test_support::demo::kRingId); }));
+  // The strip's guide button opens the guide, which asks for its first entry.
+  const std::size_t quests = count(kQueryQuestList);
+  const xtest::Shot withoutGuide = shot();
+  PressAt(client, kGuideX, kBarButtonsY);
+  const auto guide = Next(Gate::Game, kQueryQuestList, quests, 20);
+  ASSERT_TRUE(guide) << "the guide asks for its entry";
+  EXPECT_EQ(guide->header.Recog, 88);
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
+      << "the guide window";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_guide");
+  PressAt(client, kGuideX, kBarButtonsY);
+
   // The bottom bar's hero button calls the hero; its state window and its
   // bag open from the buttons beside it.
   const xtest::Shot withoutHero = shot();

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "shared/text_scramble.h"
+#include "tests/support/demo_layout.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_assistant.h"
@@ -526,6 +527,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   if (!WriteMaps(folder, out)) return fail("maps");
   if (!WriteTables(folder)) return fail("data tables");
   if (!WriteSounds(folder)) return fail("sounds");
+  if (!WriteDemoLayout(folder)) return fail("layout file");
   if (!WriteDemoSettings(folder, "127.0.0.1", 7000, 7100)) return fail("settings");
   return true;
 }

@@ -107,7 +107,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
       {kRing, "戒", 0xFFE0E040}, {kAmulet, "符", 0xFFE0A0E0},  {kBelt, "带", 0xFF806040},
       {kBoots, "靴", 0xFF604020}, {kCharm, "宝", 0xFF40E0E0},  {kLight, "烛", 0xFFFFE080},
       {kJade, "玉", 0xFF40E080},  {kSword, "剑", 0xFFD0D0E0},  {kRobe, "衣", 0xFF3050C0},
-      {kHat, "帽", 0xFFC04040}};
+      {kHat, "帽", 0xFFC04040},   {kHorseCard, "马", 0xFFA06030}};
   for (const auto& g : gear) items[g.look] = GearIcon(g.label, g.colour);
   state[kSword] = Worn(16, 100, 0xFFD0D0E0, 64, -24, "剑");
   state[kRobe] = Worn(44, 90, 0xFF3050C0, 26, 10, "衣");

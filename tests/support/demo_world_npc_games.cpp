@@ -104,6 +104,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(ui, 1263, Button(70, 30, "", 0));
   Put(ui, 1264, Button(70, 30, "", 1));
   Put(ui, 1265, Bar(50, 2, 0xFFB09050));
+  Buttons(ui, 1266, 28, 16, "引");  // the bottom strip's guide button
 
   // Treasure box: the closed box and its opening, the ring, the cards and the grid.
   for (int f = 0; f < 7; ++f) {

@@ -184,7 +184,8 @@ inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId 
 inline constexpr uint16_t kTraderX = 18, kTraderY = 23;
 inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
-inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
+inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205,
+                         kHorseCardId = 5206;  // given by saying "@马牌"
 inline constexpr uint16_t kTrainableSkillId = 111;
 // The feature windows' bag items, the pet's skill and the auction's lot.
 inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
