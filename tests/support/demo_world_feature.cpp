@@ -89,6 +89,7 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   items[33] = Icon(26, "芯", 0xFFA08040);
   items[34] = Icon(26, "油", 0xFF806020);
   items[35] = Icon(26, "玉", 0xFF30A050);
+  items[36] = Icon(26, "灯", 0xFFE04010);
   // Pet window.
   xm[974] = SlotPanel(400, 220, "宠物状态", {});
   xm[971] = Icon(120, "熊猫", 0xFF404040);

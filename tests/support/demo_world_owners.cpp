@@ -20,7 +20,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Items", 1, 4, "ground"},
     {"Items", 5, 7, "npc_games"},
     {"Items", 10, 23, "character"},
-    {"Items", 30, 35, "feature"},
+    {"Items", 30, 36, "feature"},
     {"Items", 1185, 1588, "npc_games"},
     {"Items", 1780, 1842, "feature"},
     {"L_Prguse", 0, 3, "interface"},

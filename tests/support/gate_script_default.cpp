@@ -128,7 +128,7 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
   out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
-  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 3));
+  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 4));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
   return out;
 }
@@ -261,8 +261,8 @@ void AddShopkeeper(GateScript& s) {
   select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
   select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
   select("@storage", {HeaderMsg(SC_STORAGE_WINDOW, kMerchantId)});
-  const TGameItem stored_ring = Item("铜戒指", 22, 4, 6001, 2000, 3000);
-  const TGameItem stored_candle = Item("蜡烛", 3, 3, 6002, 5, 5);
+  const TGameItem stored_ring = Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000);
+  const TGameItem stored_candle = Item("蜡烛", 3, 4, 6002, 5, 5);
   select("@getback", {RawMsg(SC_STORED_ITEMS, ItemListText({stored_ring, stored_candle}), kMerchantId)});
   select("@exit", {HeaderMsg(SC_NPC_DIALOG_CLOSE, kMerchantId)});
   // The message line: thanks, and the dialog stays.
@@ -275,7 +275,7 @@ void AddShopkeeper(GateScript& s) {
   detail_buy.param = 7001;
   rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 990, 1), RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 7101, 1, 1))})
       .fields = {"金创药"};
-  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 7102, 5, 5))});
+  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 7102, 5, 5))});
   rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, 950), RecordMsg(SC_ITEM_ADDED, Item("回城卷", 0, 2, 7103, 1, 1))});
 
   rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 0)}).fields = {"蜡烛"};
@@ -304,7 +304,7 @@ void AddGameGate(GateScript& s) {
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
-  const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
+  const TGameItem candle = Item("蜡烛", 3, 4, 5004, 5, 5);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
   for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
@@ -363,7 +363,7 @@ void AddGameGate(GateScript& s) {
   pick.set_vars = {{"picked", "1"}};
   GateRule& pickCandle = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
                                               kCandleX, kCandleY),
-                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 5006, 5, 5))});
+                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 5006, 5, 5))});
   pickCandle.param = kCandleX;
   pickCandle.tag = kCandleY;
   pickCandle.when = {{"candle", ""}};

@@ -20,6 +20,8 @@ enum : uint16_t {
   SC_AUCTION_LIST = 20643,
 };
 
+constexpr uint16_t kLampLook = 36;  // the lamp's own picture (the wick's is 33)
+
 TGameItem BagItem(int32_t id) {
   for (const TGameItem& item : DemoFeatureBagItems())
     if (item.MakeIndex == id) return item;
@@ -94,6 +96,7 @@ void AddFeatureRules(GateScript& s) {
   // Lamp composing (mode 0) makes the lamp; gem fusion (mode 1) gives the two back.
   TGameItem lamp = BagItem(demo::kLampWickId);
   lamp.Def.Name.Assign("赤焰灯");
+  lamp.Def.Look = kLampLook;
   lamp.MakeIndex = demo::kLampId;
   s.rules.push_back(When(Gate::Game, CS_FITINTO,
                          {RecordListMsg(SC_ITEM_SET_BY_PARAM, std::vector<TGameItem>{lamp, {}, {}}, 0, 1)}));

@@ -50,13 +50,15 @@ TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t id)
 
 std::vector<BoxEntry> Prizes() {
   const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣", "声望", "铜戒指", "蜡烛", "金刚石"};
+  // Each prize with the picture of its kind.
+  const uint16_t kLooks[] = {1, 1186, 2, 1588, 3, 1185, 13, 4, 1187};
   std::vector<BoxEntry> out;
   for (int i = 0; i < 9; ++i) {
     BoxEntry e{};
     e.Code = static_cast<uint16_t>(700 + i);
     e.Amount = i + 1;
     e.SpinLimit = 3;
-    e.Item = Item(names[i], i == 2 ? 5 : 0, static_cast<uint16_t>(i == 2 ? 2 : 1 + i % 3), demo::kBoxPrizeId + i);
+    e.Item = Item(names[i], i == 2 ? 5 : 0, kLooks[i], demo::kBoxPrizeId + i);
     out.push_back(e);
   }
   return out;
