@@ -1,5 +1,6 @@
 #include "tests/support/demo_world_feature.h"
 
+#include "tests/support/demo_item.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/gate_script.h"
 
@@ -36,14 +37,7 @@ LibraryImage Plain(int w, int h, uint32_t fill, uint32_t frame) {
 }
 
 TGameItem Thing(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 
@@ -68,15 +69,7 @@ constexpr int32_t Cell(int x, int y) { return static_cast<int32_t>((y << 16) | x
 
 TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t make_index, uint16_t dura,
                uint16_t dura_max) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = make_index;
-  item.Dura = dura;
-  item.DuraMax = dura_max;
-  return item;
+  return DemoItem(name, kind, look, make_index, dura, dura_max);
 }
 
 TSkillEntry Skill(uint16_t id, const std::string& name, char key, uint8_t level) {

@@ -10,6 +10,7 @@
 #include "client/state/char_stats.h"
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
@@ -29,15 +30,8 @@ enum : uint16_t { CS_CALL_HERO = 5000 };
 
 constexpr int32_t kHeroLevel = 35, kHeroBagSize = 10;
 
-TGameItem Gear(const std::string& name, uint8_t kind, uint16_t look, int32_t id, uint16_t count = 0) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = count ? count : 3000;
-  return item;
+TGameItem Gear(const std::string& name, uint8_t kind, uint16_t look, int32_t id, uint16_t count = 3000) {
+  return DemoItem(name, kind, look, id, count, count);
 }
 
 TCharStats HeroStats() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/state/item_record.h"
+#include "tests/support/demo_item.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -38,14 +39,7 @@ struct BoxEntry {
 static_assert(sizeof(BoxEntry) == 204);
 
 TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 std::vector<BoxEntry> Prizes() {

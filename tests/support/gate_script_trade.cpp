@@ -12,6 +12,7 @@
 #include "client/state/item_record.h"
 #include "shared/message_codec.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 
@@ -61,14 +62,7 @@ struct ViewStallEntry {
 static_assert(sizeof(StallEntry) == 149 && sizeof(ViewStallEntry) == 178);
 
 TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 // (Dress 2 with a weapon for the pedlar; NPCs have the one look 1 of the demo art.)
