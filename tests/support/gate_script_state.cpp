@@ -19,25 +19,22 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_SYSTEM_MESSAGE = 99, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
   SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
-  SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_STALL_VIEW = 20245, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
+  SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
 };
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000, CS_VIEW_STALL = 20244,
-  CS_STALL_BUY = 20247,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000,
 };
 
 constexpr int kHealPerPotion = 30;
 constexpr std::size_t kBoxEntrySize = 204, kBoxEntryItemAt = 32;
-// A viewed stall's entry: slot, currency (0 gold), price, the ware.
-constexpr std::size_t kStallEntrySize = 6 + sizeof(TGameItem), kStallCurrencyAt = 1, kStallPriceAt = 2;
 
 using Vars = std::map<std::string, std::string>;
 using Answers = std::vector<ServerMessage>;
@@ -282,37 +279,6 @@ void AuctionListItem(Turn& t) {
     if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
 }
 
-// A ware bought from a stall for gold costs its price (the wares the stalls
-// show, by id: their currency and price).
-void StallBuy(Turn& t, const std::map<int32_t, std::pair<uint8_t, int32_t>>& prices) {
-  auto it = prices.find(Num(t.vars, "recog"));
-  if (it == prices.end() || it->second.first != 0 || !Has(t.answers, SC_ITEM_ADDED)) return;
-  if (it->second.second > t.c.gold) {
-    t.answers = {TextMsg(SC_SYSTEM_MESSAGE, "金币不足。", 0, 0xFF)};
-    return;
-  }
-  t.c.gold -= it->second.second;
-  t.more.push_back(HeaderMsg(SC_GOLD_UPDATE, t.c.gold));
-}
-
-std::map<int32_t, std::pair<uint8_t, int32_t>> StallPrices(const GateScript& s) {
-  std::map<int32_t, std::pair<uint8_t, int32_t>> prices;
-  for (const GateRule& r : s.rules) {
-    if (r.gate != Gate::Game || r.ident != CS_VIEW_STALL) continue;
-    for (const ServerMessage& m : r.answers) {
-      if (m.header.Ident != SC_STALL_VIEW) continue;
-      for (std::size_t at = 0; at + kStallEntrySize <= m.body.size(); at += kStallEntrySize) {
-        TGameItem ware{};
-        std::memcpy(static_cast<void*>(&ware), m.body.data() + at + 6, sizeof ware);
-        int32_t price = 0;
-        std::memcpy(&price, m.body.data() + at + kStallPriceAt, sizeof price);
-        prices[ware.MakeIndex] = {static_cast<uint8_t>(m.body[at + kStallCurrencyAt]), price};
-      }
-    }
-  }
-  return prices;
-}
-
 // The hero called: its bag and worn items as kept.
 void CallHero(Turn& t) {
   for (ServerMessage& m : t.answers) {
@@ -417,13 +383,12 @@ void KeepPlayerState(GateScript& s) {
   s.players = std::make_shared<DemoPlayers>(StartOf(s));
   for (GateRule& r : s.rules)
     if (r.gate == Gate::Game) r.keeps_state = true;
-  s.keeper = [players = s.players, prices = StallPrices(s)](uint16_t ident, const Vars& vars, Answers& answers) {
+  s.keeper = [players = s.players](uint16_t ident, const Vars& vars, Answers& answers) {
     const std::string name = ident == kRunLogin ? Var(vars, "f1") : Var(vars, "char");
     players->With(name, [&](DemoCharacter& c) {
       Answers more;
       Turn turn{*players, c, vars, answers, more};
       if (auto it = Handlers().find(ident); it != Handlers().end()) it->second(turn);
-      if (ident == CS_STALL_BUY) StallBuy(turn, prices);
       ApplyAnswers(turn);
       answers.insert(answers.end(), more.begin(), more.end());
     });

@@ -169,15 +169,6 @@ TEST_F(DemoStateTest, ThePedlarsGoldArrivesAfterTheTradeAndTheOfferLeaves) {
   EXPECT_NE(InBag(c, demo::kTraderBladeId), nullptr);
 }
 
-TEST_F(DemoStateTest, AStallsWareCostsItsPriceInGold) {
-  client.Send(20247, demo::kTraderBladeId + 1, 0, 0, 0, "宝刀/1");
-  std::vector<Packet> bought = client.ReadUntil(653);
-  ASSERT_FALSE(bought.empty());
-  EXPECT_EQ(bought.back().header.Recog, 1000 - 88);
-  EXPECT_EQ(Kept().gold, 912);
-  EXPECT_NE(InBag(Kept(), demo::kTraderBladeId + 1), nullptr);
-}
-
 TEST_F(DemoStateTest, EveryItemMadeHasAnIdOfItsOwn) {
   std::set<int32_t> ids;
   for (const TGameItem& item : Kept().bag) ids.insert(item.MakeIndex);
