@@ -54,7 +54,7 @@ LibraryImage EquipPage(const LibraryImage& window, bool female) {
   for (int y = 0; y < figure.picture.height; ++y)
     for (int x = 0; x < figure.picture.width; ++x) c.Pixel(x, y, figure.picture.At(x, y));
   for (const auto& [x, y] : kSlots) {
-    c.FillRect(x - kLeft, y - kTop, 34, 31, 0xFF181410);
+    c.FillRect(x - kLeft, y - kTop, 34, 31, 0xFF1A2440);
     c.FrameRect(x - kLeft, y - kTop, 34, 31, 0xFFB09050);
   }
   return c.Take();
@@ -80,7 +80,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   prg[735] = demo_art::Bar(66, 6, 0xFF40C040);
   prg[739] = demo_art::Button(40, 18, "强化", 0), prg[740] = demo_art::Button(40, 18, "强化", 2);
   prg[738] = demo_art::Button(40, 18, "强化", 1);
-  prg[730] = demo_art::Panel(256, 253, "强化");
+  prg[730] = demo_art::Panel(276, 253, "强化");  // (past the window's 256 pixels around its close button at 255)
   prg[731] = Frame(36, 36, 0xFF202020), prg[733] = Frame(224, 60, 0xFF181818), prg[736] = Frame(120, 12, 0xFF101010);
   prg[737] = demo_art::Bar(116, 8, 0xFF40A0E0);
   prg[732] = Frame(64, 62, 0xFF181818);

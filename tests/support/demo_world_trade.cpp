@@ -52,8 +52,9 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // window with the faces of its OK and Cancel, which show their own picture
   // only while pressed.
   {
-    Canvas c(280, 313);
-    Copy(c, FormPanel(280, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}}), 0, 0);
+    // (The frame reaches past the window's 280 pixels around its close button at 268.)
+    Canvas c(290, 313);
+    Copy(c, FormPanel(290, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}}), 0, 0);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 5; ++col) c.FrameRect(45 + col * 38, 105 + row * 32, 38, 32, 0xFFB09050, 1);
     libs["L_Prguse"][5] = c.Take();

@@ -233,6 +233,14 @@ TEST_F(DemoStateTest, ABoxClosedUnopenedGivesBoxAndKeyBack) {
   EXPECT_NE(InBag(Kept(), key), nullptr);
 }
 
+TEST_F(DemoStateTest, TheChatGivesAHorseCardForTheMountWindow) {
+  client.Send(3030, 0, 0, 0, 0, "@马牌");
+  const TGameItem card = ItemIn(Expect(client, 200));
+  EXPECT_EQ(card.Def.Kind, 30);
+  EXPECT_EQ(card.MakeIndex, demo::kHorseCardId);
+  EXPECT_NE(InBag(Kept(), demo::kHorseCardId), nullptr);
+}
+
 TEST_F(DemoStateTest, AnAuctionLotLeavesTheBagAndAFreeOneIsRefused) {
   for (const auto& [price, series, kept] : {std::tuple{0, 0, true}, std::tuple{100, 1, false}}) {
     client.Send(20639, price, 500, 0, 0, std::to_string(demo::kAuctionJadeId));
