@@ -125,6 +125,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(p2, 210, Face(220, 280, "宝箱"));
   Buttons(p2, 212, 14, 14, "x");
   Buttons(p2, 215, 90, 26, "启动");
+  Buttons(p2, 217, 50, 30, "重试");  // the retry button's look after the third spin
   for (int f = 0; f < 10; ++f) {
     Put(p2, 230 + f, Glow(80, f % 4, 0xFF60FF60));
     Put(p2, 240 + f, Glow(80, f % 4, 0xFF60C0FF));

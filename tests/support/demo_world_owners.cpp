@@ -35,7 +35,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Prguse2_16", 68, 147, "interface"},
     {"Prguse2_16", 148, 149, "shared"},
     {"Prguse2_16", 160, 189, "social"},
-    {"Prguse2_16", 210, 216, "npc_games"},
+    {"Prguse2_16", 210, 218, "npc_games"},
     {"Prguse2_16", 228, 229, "shared"},
     {"Prguse2_16", 230, 265, "npc_games"},
     {"Prguse2_16", 275, 276, "character"},
