@@ -62,7 +62,10 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   ui[150] = SlotPanel(250, 310, "合成", {{104, 204}, {138, 148}, {72, 148}, {163, 92}, {45, 92}, {104, 55}});
   ui[2022] = SlotPanel(260, 310, "装备清洗", {{115, 95}, {42, 65}, {188, 65}});
   prg[578] = demo_art::Button(30, 150, "精炼", 0), prg[579] = demo_art::Button(30, 150, "重铸", 0);
-  for (int k = -7; k <= 7; ++k) prg[581 + k] = demo_art::Button(80, 28, k >= 4 ? "重铸" : "精炼", (k + 8) % 3);
+  // The OK button's looks by mode (574..577, 581..584, 585..588): 578..580
+  // are the side tab's two looks and the window's own picture.
+  for (int k = -7; k <= 7; ++k)
+    if (k < -3 || k >= 0) prg[581 + k] = demo_art::Button(80, 28, k >= 4 ? "重铸" : "精炼", (k + 8) % 3);
   ui[151] = demo_art::Button(74, 26, "", 0), ui[152] = demo_art::Button(74, 26, "", 2);
   ui[1460] = SlotPanel(310, 220, "合入", {});
   ui[153] = SlotPanel(320, 200, "镶嵌", {{134, 49}});

@@ -87,8 +87,16 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   Buttons(p3, {{251, "Cancel"}}, 64, 21);
 
   // Shop: the face carries the tab names and the column of offers.
-  p3[298] = FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
-                                         {418, 14, "限量"}, {540, 40, "特价"}});
+  // (The page arrows show their own pictures only while pressed: the face carries them.)
+  {
+    Canvas c(628, 404);
+    Copy(c, FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
+                                     {418, 14, "限量"}, {540, 40, "特价"}}),
+         0, 0);
+    Copy(c, Button(30, 20, "<", 0), 199, 343);
+    Copy(c, Button(30, 20, ">", 0), 253, 343);
+    p3[298] = c.Take();
+  }
   for (int t = 0; t < 5; ++t) {
     static constexpr std::string_view kTabs[] = {"首饰", "补给", "强化", "好友", "限量"};
     p3[299 + t] = Button(56, 16, kTabs[t], 2);
