@@ -102,7 +102,7 @@ void AddSocialPictures(Libraries& libs) {
   Buttons(p3, {{458, "我的排行"}}, 80, 22);
 
   // The bottom bar's relations and ranking buttons.
-  Buttons(p3, {{34, "关"}, {460, "排"}}, 28, 28);
+  Buttons(p3, {{34, "关"}, {460, "排"}}, 28, 16);  // the size of the strip's other buttons
 
   // Taking back a hero.
   p2[501] = Face(280, 240, "取回英雄", {{40, 188, 24, 14, "等级"}, {158, 188, 24, 14, "等级"},
