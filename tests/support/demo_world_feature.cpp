@@ -30,6 +30,22 @@ LibraryImage Icon(int size, const char* label, uint32_t colour) {
   return c.Take();
 }
 
+// The pet's portrait: a panda's head.
+LibraryImage Panda(int size) {
+  Canvas c(size, size);
+  const double s = size / 120.0;
+  const uint32_t black = 0xFF181818, white = 0xFFF4F4F0;
+  c.Disc(24 * s, 24 * s, 17 * s, black, 0);
+  c.Disc(96 * s, 24 * s, 17 * s, black, 0);
+  c.Disc(60 * s, 66 * s, 46 * s, white, 0xFF808080);
+  c.FillEllipse(42 * s, 60 * s, 11 * s, 14 * s, black);
+  c.FillEllipse(78 * s, 60 * s, 11 * s, 14 * s, black);
+  c.Disc(44 * s, 58 * s, 4 * s, white, 0);
+  c.Disc(76 * s, 58 * s, 4 * s, white, 0);
+  c.FillEllipse(60 * s, 82 * s, 8 * s, 5 * s, black);
+  return c.Take();
+}
+
 LibraryImage Plain(int w, int h, uint32_t fill, uint32_t frame) {
   Canvas c(w, h, fill);
   c.FrameRect(0, 0, w, h, frame);
@@ -89,7 +105,7 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   items[36] = Icon(26, "灯", 0xFFE04010);
   // Pet window.
   xm[974] = SlotPanel(400, 220, "宠物状态", {});
-  xm[971] = Icon(120, "熊猫", 0xFF404040);
+  xm[971] = Panda(120);
   xm[972] = demo_art::Bar(160, 12, 0xFF303030);
   xm[973] = demo_art::Bar(160, 12, 0xFF40C040);
   // Auction.
