@@ -114,8 +114,8 @@ void AddSocialPictures(Libraries& libs) {
     p2[kBase[job]] = Portrait(kColours[job], kLabels[job]);
     p2[kBase[job] + 1] = Portrait(kColours[job] ^ 0x00202020, kLabels[job]);
   }
-  p2[508] = Button(48, 20, "选择", 0);
-  p2[510] = Button(48, 20, "选择", 2);
+  p2[508] = Button(48, 16, "选择", 0);  // (above the level row at 188)
+  p2[510] = Button(48, 16, "选择", 2);
 }
 
 }  // namespace test_support
