@@ -278,6 +278,9 @@ void AddInterface(std::map<std::string, Library>& libs) {
   // The bar: open above its chat panel, so that the map stays in view,
   // but at the right, where its labels and buttons sit.
   libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The login window's field labels, in letters as large as the edits' own.
+  libs["ui"][2007] = Button(60, 22, "帐号", 0, 16);
+  libs["ui"][2008] = Button(60, 22, "密码", 0, 16);
   // The globes the bar draws opaque (the empty globes and the single globe's
   // fill) sit on a square plate of the bar's colour, not on black.
   for (int index : {2, 5, 6}) {
