@@ -113,6 +113,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(merge->header.Param, 3);
   EXPECT_EQ(merge->text, "5101");
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltSixth, BrightRed) == 0; }, 20)) << "the belt slot empties";
+  EXPECT_TRUE(KeptSoon([](const auto& c) {
+    return !InBag(c, 5101) && std::any_of(c.bag.begin(), c.bag.end(), [](const TGameItem& i) { return i.MakeIndex == 5102 && i.Dura == 9; });
+  }));
   Screenshot(client, "feature_bag_merged");
   Key("F9");
 
@@ -147,6 +150,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(zodiac->header.Recog, kRingId);
   EXPECT_EQ(zodiac->header.Param, 101);
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kZodiacFirstSlot, Yellow) > 100; }, 20)) << "the ring in it";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kRingId) && c.extra_worn.count(101) == 1; }));
   Screenshot(client, "feature_zodiac");
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
   Key("F10");
@@ -230,6 +234,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   const auto sold = Next(Gate::Game, kSellItem, 0, 20);
   ASSERT_TRUE(sold) << "the hat is sold";
   EXPECT_EQ(sold->header.Param, kHatId);
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1025; }));
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(500);
   Key("F9");
@@ -264,6 +269,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(pick) << "the candle is picked up";
   EXPECT_EQ(pick->header.Param, kCandleX);
   EXPECT_EQ(pick->header.Tag, kCandleY);
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, 5006); }));
   pause(1500);
   Screenshot(client, "feature_candle_picked");
   // "@斗酒": the drinking game; a fist is thrown.
@@ -338,6 +344,10 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(take) << "the prize under the light is taken";
   EXPECT_EQ(take->header.Recog, 1);
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 20)) << "the sword in the bag";
+  // Box and key are used up; the prize shown is the one in the bag.
+  EXPECT_TRUE(KeptSoon([](const auto& c) {
+    return !InBag(c, kBoxId) && !InBag(c, kBoxKeyId) && InBag(c, kBoxPrizeId + 2);
+  }));
   Screenshot(client, "feature_box_prize");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }

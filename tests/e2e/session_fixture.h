@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "client/state/bag_cache.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
+#include "tests/support/demo_players.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
 #include "tests/support/launcher_http_peer.h"
@@ -190,7 +193,7 @@ class SessionX11 : public ::testing::Test {
     game = dir.path() / "home" / "game";
     std::string error;
     ASSERT_TRUE(test_support::BuildDemoWorld(game, nullptr, &error)) << error;
-    gates = std::make_unique<GateServer>(test_support::DefaultGateScript());
+    gates = std::make_unique<GateServer>(script);
     resources = std::make_unique<test_support::ResourceServer>(game);
     ASSERT_TRUE(test_support::WriteDemoSettings(game, "127.0.0.1", gates->port(Gate::Login), resources->port()));
     http.SetText("/redirect.txt", {});
@@ -364,7 +367,36 @@ class SessionX11 : public ::testing::Test {
     return out;
   }
 
+  // The demo character as the game gate keeps it.
+  test_support::DemoCharacter Kept() { return script.players->Get(test_support::demo::kCharacterName); }
+  // Waits until the kept character passes `test`; false (with every item
+  // the server holds twice named) when it does not within `seconds`.
+  ::testing::AssertionResult KeptSoon(const std::function<bool(const test_support::DemoCharacter&)>& test,
+                                      int seconds = 20) {
+    const bool passed = Eventually([&] { return test(Kept()); }, seconds);
+    std::map<int32_t, int> held;
+    const test_support::DemoCharacter c = Kept();
+    for (const TGameItem& item : c.bag) ++held[item.MakeIndex];
+    for (const TGameItem& item : c.worn)
+      if (item.MakeIndex != 0) ++held[item.MakeIndex];
+    std::string twice;
+    for (const auto& [id, n] : held)
+      if (n > 1) twice += " " + std::to_string(id);
+    if (passed && twice.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (passed ? "" : "the kept state did not come;") << " gold " << c.gold
+                                         << ", " << c.bag.size() << " items in the bag"
+                                         << (twice.empty() ? "" : ", held twice:" + twice);
+  }
+  static bool InBag(const test_support::DemoCharacter& c, int32_t id) {
+    return std::any_of(c.bag.begin(), c.bag.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
+  }
+  static int CountInBag(const test_support::DemoCharacter& c, const std::string& name) {
+    return static_cast<int>(
+        std::count_if(c.bag.begin(), c.bag.end(), [&](const TGameItem& i) { return i.Def.Name.Str() == name; }));
+  }
+
   TempFolder dir;
+  test_support::GateScript script = test_support::DefaultGateScript();
   fs::path game;
   bool resourceServerDown = false;  // set before SetUp: the folder's resource server stops at once
   int launcherConnections = 0;

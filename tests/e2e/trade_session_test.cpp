@@ -91,6 +91,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(off->header.Param, 0) << "the dress slot";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRobeCell, RobeBlue) > 40; }, 20)) << "the robe in the bag";
   EXPECT_GT(Changed(before, shot(), kDressSlot), 100) << "the dress slot empties";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return c.worn[0].MakeIndex == 0 && InBag(c, 5002); }));
   Screenshot(client, "trade_robe_off");
   Key("F10");
   Key("F9");
@@ -114,6 +115,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kDealOkX, kDealOkY);
   ASSERT_TRUE(Next(Gate::Game, kDealConfirm, 0, 20)) << "the trade is confirmed";
   EXPECT_TRUE(Eventually([&] { return !panel(kRemoteDeal) && !panel(kOwnDeal); }, 20)) << "the trade windows close";
+  // The sword went to the pedlar; his blade and 5000 gold came.
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5103) && InBag(c, kTraderBladeId) && c.gold == 6000; }));
   Screenshot(client, "trade_done");
   Key("F9");
   pause(1000);
@@ -137,6 +140,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(bought) << "the blade is bought";
   EXPECT_EQ(bought->header.Recog, kTraderBladeId + 1);
   EXPECT_TRUE(Eventually([&] { return Changed(wares, shot(), kStallFirstWare) > 200; }, 20)) << "its place empties";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1); }));
   Screenshot(client, "trade_stall_bought");
   PressAt(client, kStallCloseX, kStallCloseY);
   pause(1000);
@@ -159,6 +163,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kSellOffBuyX, kSellOffBuyY);
   ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
   EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 10); }));
   // The player's own consignment through the same dialog: the helmet goes
   // onto the seller's grid (the ring too, and back) for the pedlar at 88
   // yuanbao and is handed over; the broker's list of it shows it, and its
@@ -216,6 +221,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(Eventually([&] { return Changed(filled, shot(), kSellOffFirstCell) > 200; }, 20)) << "the grid empties";
   pause(500);
   EXPECT_GT(Changed(withHelmet, shot(), kBagHelmetCell), 200) << "the broker keeps the helmet";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return CountInBag(c, "青铜头盔") == 0 && InBag(c, kRingId); }));
   const std::size_t clicks = count(kNpcClick);
   PressAt(client, kBrokerX, kBrokerY);
   ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker again";
@@ -232,6 +238,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), kMovedBagHelmetCell) > 200; }, 20))
       << "the helmet back in the bag";
   EXPECT_FALSE(panel(kSellOffList));
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return CountInBag(c, "青铜头盔") == 1; }));
   Screenshot(client, "trade_consignment_withdrawn");
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(1000);

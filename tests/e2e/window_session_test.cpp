@@ -12,7 +12,7 @@ using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -36,6 +36,12 @@ constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRank
 const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
+// The strip's guide button and the guide window.
+constexpr int kGuideX = 472;
+const xtest::Rect kGuideWindow{5, 5, 376, 305};
+// The bottom bar's hero buttons and the hero's panel at the top left.
+constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroBagX = 978, kHeroButtonsY = 639;
+const xtest::Rect kHeroPanel{0, 0, 176, 82};
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
@@ -72,6 +78,10 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   ASSERT_TRUE(use) << "the potion is used";
   EXPECT_EQ(use->header.Recog, 5003);
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) == 0; }, 20)) << "the belt slot empties";
+  // The server used it up and raised HP.
+  const TCharStats stats = Kept().stats;
+  const int32_t max_hp = stats.MaxHP, healed = std::min(max_hp, stats.HP + 30);
+  EXPECT_TRUE(KeptSoon([&](const auto& c) { return !InBag(c, 5003) && c.stats.HP == healed; }));
 
   // F9 opens the bag, F10 the state window; the ring of the bag's first cell
   // goes onto the left ring slot.
@@ -91,6 +101,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(equip->header.Recog, test_support::demo::kRingId);
   EXPECT_EQ(equip->header.Param, 7) << "the left ring slot";
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 20)) << "the ring in its slot";
+  EXPECT_TRUE(KeptSoon([](const auto& c) {
+    return c.worn[7].MakeIndex == test_support::demo::kRingId && !InBag(c, test_support::demo::kRingId);
+  }));
   Screenshot(client, "windows_ring_worn");
   Key("F10");
   Key("F9");
@@ -110,6 +123,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   ASSERT_TRUE(buyLink);
   EXPECT_EQ(buyLink->text, "@buy");
   EXPECT_TRUE(grew(before, kGoodsMenu)) << "his goods";
+  const int32_t gold = Kept().gold;
+  const int potions = CountInBag(Kept(), "金创药");
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   PressAt(client, kBuyX, kBuyY);
@@ -118,6 +133,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(buy->header.Recog, test_support::demo::kMerchantId);
   EXPECT_EQ(buy->text, "金创药");
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "the new potion";
+  EXPECT_TRUE(KeptSoon([&](const auto& c) { return c.gold == gold - 10 && CountInBag(c, "金创药") == potions + 1; }));
   Screenshot(client, "windows_bought");
   // Its close button closes it with the goods.
   PressAt(client, kDialogCloseX, kDialogCloseY);
@@ -170,6 +186,35 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34);
   EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 30)) << "the player goes there";
   Screenshot(client, "windows_mini_map_walk");
+  // Alt+R asks for the bag again; the server answers with the bag as it now is.
+  const std::size_t bags = count(kBagContents);
+  Key("alt+r");
+  EXPECT_TRUE(Next(Gate::Game, kBagContents, bags, 20)) << "the bag is asked for again";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5003) && !InBag(c, test_support::demo::kRingId); }));
+  // The strip's guide button opens the guide, which asks for its first entry.
+  const std::size_t quests = count(kQueryQuestList);
+  const xtest::Shot withoutGuide = shot();
+  PressAt(client, kGuideX, kBarButtonsY);
+  const auto guide = Next(Gate::Game, kQueryQuestList, quests, 20);
+  ASSERT_TRUE(guide) << "the guide asks for its entry";
+  EXPECT_EQ(guide->header.Recog, 88);
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
+      << "the guide window";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_guide");
+  PressAt(client, kGuideX, kBarButtonsY);
+
+  // The bottom bar's hero button calls the hero; its state window and its
+  // bag open from the buttons beside it.
+  const xtest::Shot withoutHero = shot();
+  PressAt(client, kCallHeroX, kHeroButtonsY);
+  ASSERT_TRUE(Next(Gate::Game, kCallHero, 0, 20)) << "the hero is called";
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHero, shot(), kHeroPanel) > 500; }, 20)) << "the hero's panel";
+  PressAt(client, kHeroStateX, kHeroButtonsY - 6);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  PressAt(client, kHeroBagX, kHeroButtonsY);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Screenshot(client, "windows_hero");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "shared/text_scramble.h"
+#include "tests/support/demo_layout.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_assistant.h"
@@ -277,6 +278,28 @@ void AddInterface(std::map<std::string, Library>& libs) {
   // The bar: open above its chat panel, so that the map stays in view,
   // but at the right, where its labels and buttons sit.
   libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The login window's field labels, in letters as large as the edits' own.
+  libs["ui"][2007] = Button(60, 22, "帐号", 0, 16);
+  libs["ui"][2008] = Button(60, 22, "密码", 0, 16);
+  // The globes the bar draws opaque (the empty globes and the single globe's
+  // fill) sit on a square plate of the bar's colour, not on black.
+  for (int index : {2, 5, 6}) {
+    const LibraryImage& ball = libs["Prguse_16"][index];
+    Canvas plate(ball.picture.width, ball.picture.height, 0xFF1C2434);
+    plate.FrameRect(0, 0, ball.picture.width, ball.picture.height, 0xFF605030, 1);
+    for (int y = 0; y < ball.picture.height; ++y)
+      for (int x = 0; x < ball.picture.width; ++x) {
+        const uint32_t p = ball.picture.At(x, y), a = p >> 24;
+        if (a == 0) continue;
+        uint32_t out = 0xFF000000;
+        for (int shift : {0, 8, 16}) {
+          const uint32_t under = (0xFF1C2434u >> shift) & 0xFF, over = (p >> shift) & 0xFF;
+          out |= ((over * a + under * (255 - a)) / 255) << shift;
+        }
+        plate.Pixel(x, y, out);
+      }
+    libs["Prguse_16"][index] = plate.Take();
+  }
   // The account forms name their fields beside the edits the login scene
   // places over them (relative to the screen centre, so to the window).
   libs["ChrSel_16"][383] = FormPanel(624, 446, "创建用户",
@@ -526,6 +549,7 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   if (!WriteMaps(folder, out)) return fail("maps");
   if (!WriteTables(folder)) return fail("data tables");
   if (!WriteSounds(folder)) return fail("sounds");
+  if (!WriteDemoLayout(folder)) return fail("layout file");
   if (!WriteDemoSettings(folder, "127.0.0.1", 7000, 7100)) return fail("settings");
   return true;
 }

@@ -587,7 +587,7 @@ LibraryImage Panel(int width, int height, std::string_view title) {
   return c.Take();
 }
 
-LibraryImage Button(int width, int height, std::string_view label, int state) {
+LibraryImage Button(int width, int height, std::string_view label, int state, int text_size) {
   Canvas c(width, height);
   const uint32_t top = state == 2 ? 0xFF503010 : state == 1 ? 0xFFA07030 : 0xFF805020;
   const uint32_t bottom = state == 2 ? 0xFF805020 : state == 1 ? 0xFF704010 : 0xFF503010;
@@ -602,6 +602,7 @@ LibraryImage Button(int width, int height, std::string_view label, int state) {
   }
   int size = std::clamp(height - 12, 9, 16);
   if (glyphs2 > 0) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
+  if (text_size > 0) size = text_size;
   c.Text(width / 2 + (state == 2 ? 1 : 0), (height - size) / 2 + (state == 2 ? 1 : 0), label,
          state == 1 ? 0xFFFF80 : 0xFFFFFF, size, true);
   return c.Take();

@@ -73,7 +73,7 @@ LibraryImage SpellFrame(int frame, int frames, uint32_t colour);
 LibraryImage Background(int width, int height, std::string_view title, uint32_t top, uint32_t bottom);
 LibraryImage Panel(int width, int height, std::string_view title);
 // state 0 normal, 1 under the mouse, 2 pressed.
-LibraryImage Button(int width, int height, std::string_view label, int state);
+LibraryImage Button(int width, int height, std::string_view label, int state, int text_size = 0);
 LibraryImage Glow(int size, int frame, uint32_t colour);
 // A round gauge ball of `colour` with a highlight and a caption.
 LibraryImage Ball(int size, std::string_view label, uint32_t colour);

@@ -39,6 +39,27 @@ LibraryImage Frame(int w, int h, uint32_t fill) {
   return c.Take();
 }
 
+// The equipment page's picture, drawn whole at (15, 90) of the state window:
+// the window's own background there, the figure's box and a frame for each
+// equipment slot (the slots' places in the window, 34 x 31).
+LibraryImage EquipPage(const LibraryImage& window, bool female) {
+  constexpr int kLeft = 15, kTop = 90;
+  static constexpr int kSlots[][2] = {{66, 317},  {243, 197}, {243, 157}, {23, 197},  {23, 157},
+                                      {243, 237}, {23, 237},  {243, 277}, {23, 277},  {23, 317},
+                                      {111, 317}, {155, 317}, {245, 317}, {201, 317}};
+  Canvas c(266, 260);
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 266; ++x) c.Pixel(x, y, window.picture.At(kLeft + x, kTop + y));
+  const LibraryImage figure = Silhouette(female);
+  for (int y = 0; y < figure.picture.height; ++y)
+    for (int x = 0; x < figure.picture.width; ++x) c.Pixel(x, y, figure.picture.At(x, y));
+  for (const auto& [x, y] : kSlots) {
+    c.FillRect(x - kLeft, y - kTop, 34, 31, 0xFF1A2440);
+    c.FrameRect(x - kLeft, y - kTop, 34, 31, 0xFFB09050);
+  }
+  return c.Take();
+}
+
 }  // namespace
 
 void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
@@ -48,8 +69,8 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   auto& prg3 = libs["Prguse3_16"];
   ui[2440] = demo_art::Panel(298, 376, "");
   ui[2444] = demo_art::Panel(298, 376, "");
-  ui[2442] = Silhouette(false), ui[2443] = Silhouette(true);
-  ui[2446] = Silhouette(false), ui[2447] = Silhouette(true);
+  ui[2442] = EquipPage(ui[2440], false), ui[2443] = EquipPage(ui[2440], true);
+  ui[2446] = EquipPage(ui[2444], false), ui[2447] = EquipPage(ui[2444], true);
   ui[101] = Frame(44, 26, 0xFF30281C), ui[102] = Frame(44, 26, 0xFF60401C);
   ui[2796] = Frame(19, 92, 0xFF302820), ui[2797] = Frame(19, 92, 0xFF504030);
   ui[2104] = demo_art::Button(36, 18, "点击", 0), ui[2494] = demo_art::Button(36, 18, "点击", 0);
@@ -59,7 +80,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   prg[735] = demo_art::Bar(66, 6, 0xFF40C040);
   prg[739] = demo_art::Button(40, 18, "强化", 0), prg[740] = demo_art::Button(40, 18, "强化", 2);
   prg[738] = demo_art::Button(40, 18, "强化", 1);
-  prg[730] = demo_art::Panel(256, 253, "强化");
+  prg[730] = demo_art::Panel(276, 253, "强化");  // (past the window's 256 pixels around its close button at 255)
   prg[731] = Frame(36, 36, 0xFF202020), prg[733] = Frame(224, 60, 0xFF181818), prg[736] = Frame(120, 12, 0xFF101010);
   prg[737] = demo_art::Bar(116, 8, 0xFF40A0E0);
   prg[732] = Frame(64, 62, 0xFF181818);
@@ -108,7 +129,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
       {kRing, "戒", 0xFFE0E040}, {kAmulet, "符", 0xFFE0A0E0},  {kBelt, "带", 0xFF806040},
       {kBoots, "靴", 0xFF604020}, {kCharm, "宝", 0xFF40E0E0},  {kLight, "烛", 0xFFFFE080},
       {kJade, "玉", 0xFF40E080},  {kSword, "剑", 0xFFD0D0E0},  {kRobe, "衣", 0xFF3050C0},
-      {kHat, "帽", 0xFFC04040}};
+      {kHat, "帽", 0xFFC04040},   {kHorseCard, "马", 0xFFA06030}};
   for (const auto& g : gear) items[g.look] = GearIcon(g.label, g.colour);
   state[kSword] = Worn(16, 100, 0xFFD0D0E0, 64, -24, "剑");
   state[kRobe] = Worn(44, 90, 0xFF3050C0, 26, 10, "衣");

@@ -10,7 +10,8 @@ namespace test_support {
 // Item looks of the demo's equipment (bag and state pictures).
 namespace demo_gear {
 inline constexpr int kHelmet = 10, kNecklace = 11, kBracelet = 12, kRing = 13, kAmulet = 14, kBelt = 15, kBoots = 16,
-                     kCharm = 17, kLight = 18, kJade = 19, kSword = 20, kRobe = 21, kHat = 22;
+                     kCharm = 17, kLight = 18, kJade = 19, kSword = 20, kRobe = 21, kHat = 22,
+                     kHorseCard = 23;
 }  // namespace demo_gear
 
 // The pictures of the character windows: the state window's frame, tabs,

@@ -1,5 +1,6 @@
 #include "tests/support/demo_world_feature.h"
 
+#include "tests/support/demo_item.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/gate_script.h"
 
@@ -45,6 +46,22 @@ LibraryImage Icon(int size, const char* label, uint32_t colour) {
   return c.Take();
 }
 
+// The pet's portrait: a panda's head.
+LibraryImage Panda(int size) {
+  Canvas c(size, size);
+  const double s = size / 120.0;
+  const uint32_t black = 0xFF181818, white = 0xFFF4F4F0;
+  c.Disc(24 * s, 24 * s, 17 * s, black, 0);
+  c.Disc(96 * s, 24 * s, 17 * s, black, 0);
+  c.Disc(60 * s, 66 * s, 46 * s, white, 0xFF808080);
+  c.FillEllipse(42 * s, 60 * s, 11 * s, 14 * s, black);
+  c.FillEllipse(78 * s, 60 * s, 11 * s, 14 * s, black);
+  c.Disc(44 * s, 58 * s, 4 * s, white, 0);
+  c.Disc(76 * s, 58 * s, 4 * s, white, 0);
+  c.FillEllipse(60 * s, 82 * s, 8 * s, 5 * s, black);
+  return c.Take();
+}
+
 LibraryImage Plain(int w, int h, uint32_t fill, uint32_t frame) {
   Canvas c(w, h, fill);
   c.FrameRect(0, 0, w, h, frame);
@@ -52,14 +69,7 @@ LibraryImage Plain(int w, int h, uint32_t fill, uint32_t frame) {
 }
 
 TGameItem Thing(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 }  // namespace
@@ -83,7 +93,10 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   ui[150] = SlotPanel(250, 310, "合成", {{104, 204}, {138, 148}, {72, 148}, {163, 92}, {45, 92}, {104, 55}});
   ui[2022] = SlotPanel(260, 310, "装备清洗", {{115, 95}, {42, 65}, {188, 65}});
   prg[578] = demo_art::Button(30, 150, "精炼", 0), prg[579] = demo_art::Button(30, 150, "重铸", 0);
-  for (int k = -7; k <= 7; ++k) prg[581 + k] = demo_art::Button(80, 28, k >= 4 ? "重铸" : "精炼", (k + 8) % 3);
+  // The OK button's looks by mode (574..577, 581..584, 585..588): 578..580
+  // are the side tab's two looks and the window's own picture.
+  for (int k = -7; k <= 7; ++k)
+    if (k < -3 || k >= 0) prg[581 + k] = demo_art::Button(80, 28, k >= 4 ? "重铸" : "精炼", (k + 8) % 3);
   ui[151] = demo_art::Button(74, 26, "", 0), ui[152] = demo_art::Button(74, 26, "", 2);
   ui[1460] = SlotPanel(310, 220, "合入", {});
   ui[153] = SlotPanel(320, 200, "镶嵌", {{134, 49}});
@@ -104,9 +117,10 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   items[33] = Icon(26, "芯", 0xFFA08040);
   items[34] = Icon(26, "油", 0xFF806020);
   items[35] = Icon(26, "玉", 0xFF30A050);
+  items[36] = Icon(26, "灯", 0xFFE04010);
   // Pet window.
   xm[974] = SlotPanel(400, 220, "宠物状态", {});
-  xm[971] = Icon(120, "熊猫", 0xFF404040);
+  xm[971] = Panda(120);
   xm[972] = demo_art::Bar(160, 12, 0xFF303030);
   xm[973] = demo_art::Bar(160, 12, 0xFF40C040);
   // Auction.

@@ -104,6 +104,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(ui, 1263, Button(70, 30, "", 0));
   Put(ui, 1264, Button(70, 30, "", 1));
   Put(ui, 1265, Bar(50, 2, 0xFFB09050));
+  Buttons(ui, 1266, 28, 16, "引");  // the bottom strip's guide button
 
   // Treasure box: the closed box and its opening, the ring, the cards and the grid.
   for (int f = 0; f < 7; ++f) {
@@ -124,6 +125,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(p2, 210, Face(220, 280, "宝箱"));
   Buttons(p2, 212, 14, 14, "x");
   Buttons(p2, 215, 90, 26, "启动");
+  Buttons(p2, 217, 50, 30, "重试");  // the retry button's look after the third spin
   for (int f = 0; f < 10; ++f) {
     Put(p2, 230 + f, Glow(80, f % 4, 0xFF60FF60));
     Put(p2, 240 + f, Glow(80, f % 4, 0xFF60C0FF));

@@ -102,7 +102,7 @@ void AddSocialPictures(Libraries& libs) {
   Buttons(p3, {{458, "我的排行"}}, 80, 22);
 
   // The bottom bar's relations and ranking buttons.
-  Buttons(p3, {{34, "关"}, {460, "排"}}, 28, 28);
+  Buttons(p3, {{34, "关"}, {460, "排"}}, 28, 16);  // the size of the strip's other buttons
 
   // Taking back a hero.
   p2[501] = Face(280, 240, "取回英雄", {{40, 188, 24, 14, "等级"}, {158, 188, 24, 14, "等级"},
@@ -114,8 +114,8 @@ void AddSocialPictures(Libraries& libs) {
     p2[kBase[job]] = Portrait(kColours[job], kLabels[job]);
     p2[kBase[job] + 1] = Portrait(kColours[job] ^ 0x00202020, kLabels[job]);
   }
-  p2[508] = Button(48, 20, "选择", 0);
-  p2[510] = Button(48, 20, "选择", 2);
+  p2[508] = Button(48, 16, "选择", 0);  // (above the level row at 188)
+  p2[510] = Button(48, 16, "选择", 2);
 }
 
 }  // namespace test_support

@@ -19,6 +19,12 @@ void Buttons(Library& lib, std::initializer_list<std::pair<int, std::string_view
   }
 }
 
+// Draws `piece` into `c` with its top left at (x0, y0).
+void Copy(Canvas& c, const LibraryImage& piece, int x0, int y0) {
+  for (int y = 0; y < piece.picture.height; ++y)
+    for (int x = 0; x < piece.picture.width; ++x) c.Pixel(x0 + x, y0 + y, piece.picture.At(x, y));
+}
+
 }  // namespace
 
 void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
@@ -37,37 +43,44 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // The shopkeeper's sell, repair and storage window: its button shows its
   // own picture only while pressed, so the face carries the item's place and OK.
   {
-    const LibraryImage face = Panel(138, 180, ""), ok = Button(36, 35, "OK", 0);
     Canvas c(138, 180);
-    for (int y = 0; y < 180; ++y)
-      for (int x = 0; x < 138; ++x) c.Pixel(x, y, face.picture.At(x, y));
+    Copy(c, Panel(138, 180, ""), 0, 0);
     c.FrameRect(27, 67, 61, 52, 0xFFB09050, 2);
-    for (int y = 0; y < 35; ++y)
-      for (int x = 0; x < 36; ++x) c.Pixel(82 + x, 140 + y, ok.picture.At(x, y));
+    Copy(c, Button(36, 35, "OK", 0), 82, 140);
     p1[392] = c.Take();
   }
 
-  // The stall's price window and its two sale check boxes.
-  libs["L_Prguse"][5] = FormPanel(280, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}});
-  libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
+  // The stall: its grid's cells (5 x 4 of 38 x 32 at (45, 105)); the price
+  // window with the faces of its OK and Cancel, which show their own picture
+  // only while pressed.
+  {
+    // (The frame reaches past the window's 280 pixels around its close button at 268.)
+    Canvas c(290, 313);
+    Copy(c, FormPanel(290, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}}), 0, 0);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 5; ++col) c.FrameRect(45 + col * 38, 105 + row * 32, 38, 32, 0xFFB09050, 1);
+    libs["L_Prguse"][5] = c.Take();
+  }
+  {
+    Canvas c(216, 130);
+    Copy(c, FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}}), 0, 0);
+    Copy(c, Button(56, 25, "确定", 0), 28, 94);
+    Copy(c, Button(56, 25, "取消", 0), 118, 94);
+    libs["L_Prguse"][6] = c.Take();
+  }
 
   // Consignment.
   // The seller's window: its OK and Cancel show their own pictures only
   // while pressed, so the face carries them, the grid and the two fields.
   {
-    const LibraryImage face = FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}});
     Canvas c(208, 200);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 208; ++x) c.Pixel(x, y, face.picture.At(x, y));
+    Copy(c, FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}}), 0, 0);
     for (int row = 0; row < 2; ++row)
       for (int col = 0; col < 5; ++col) c.FrameRect(10 + col * 38, 27 + row * 32, 38, 32, 0xFFB09050, 1);
     c.FrameRect(91, 109, 92, 20, 0xFFB09050, 1);
     c.FrameRect(91, 139, 40, 20, 0xFFB09050, 1);
-    for (const auto& [x, label] : {std::pair{87, "OK"}, std::pair{148, "Cancel"}}) {
-      const LibraryImage b = Button(48, 18, label, 0);
-      for (int y = 0; y < 18; ++y)
-        for (int bx = 0; bx < 48; ++bx) c.Pixel(x + bx, 170 + y, b.picture.At(bx, y));
-    }
+    for (const auto& [x, label] : {std::pair{87, "OK"}, std::pair{148, "Cancel"}})
+      Copy(c, Button(48, 18, label, 0), x, 170);
     p3[209] = c.Take();
   }
   p3[277] = FormPanel(304, 215, "", {});
@@ -76,8 +89,16 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   Buttons(p3, {{251, "Cancel"}}, 64, 21);
 
   // Shop: the face carries the tab names and the column of offers.
-  p3[298] = FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
-                                         {418, 14, "限量"}, {540, 40, "特价"}});
+  // (The page arrows show their own pictures only while pressed: the face carries them.)
+  {
+    Canvas c(628, 404);
+    Copy(c, FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
+                                     {418, 14, "限量"}, {540, 40, "特价"}}),
+         0, 0);
+    Copy(c, Button(30, 20, "<", 0), 199, 343);
+    Copy(c, Button(30, 20, ">", 0), 253, 343);
+    p3[298] = c.Take();
+  }
   for (int t = 0; t < 5; ++t) {
     static constexpr std::string_view kTabs[] = {"首饰", "补给", "强化", "好友", "限量"};
     p3[299 + t] = Button(56, 16, kTabs[t], 2);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,16 +106,30 @@ struct GateRule {
   // may name the variable's own old value to append to it).
   std::vector<std::pair<std::string, std::string>> set_vars;
   bool drop = false;
+  // The answers pass through the script's state keeper before they go out.
+  bool keeps_state = false;
 };
 
 // A rule with no conditions besides the gate and the ident.
 GateRule When(Gate gate, uint16_t ident, std::vector<ServerMessage> answers);
+
+// Sees the answers of every rule marked `keeps_state` before they go out:
+// keeps the player's state by what was asked and answered, and changes the
+// answers to match that state. `ident` is the client's message (or kRunLogin).
+using StateKeeper = std::function<void(uint16_t ident, const std::map<std::string, std::string>& vars,
+                                       std::vector<ServerMessage>& answers)>;
+
+class DemoPlayers;
 
 // Tests change a script by putting their own rules in front of it (the first
 // matching rule wins) or by changing its start variables.
 struct GateScript {
   std::vector<GateRule> rules;
   std::map<std::string, std::string> vars;  // start values
+  StateKeeper keeper;
+  // What the default script's keeper keeps of each character (shared by the
+  // copies of the script).
+  std::shared_ptr<DemoPlayers> players;
 
   // Puts `rule` before every other rule and gives it back for its conditions.
   GateRule& Prepend(GateRule rule) {
@@ -152,6 +167,12 @@ void AddNpcGameRules(GateScript& s);
 // facing Dir, with its name tail (name "/" colour).
 ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance,
                               const std::string& name_tail);
+// The player's hero: ready on entering the world, called to the player's
+// side and sent away, with its bag, worn items and skills.
+void AddHeroRules(GateScript& s);
+// Makes the game gate keep each character's bag, worn items, gold, HP and MP:
+// every game rule made so far passes its answers through the keeper.
+void KeepPlayerState(GateScript& s);
 
 // Cells, ids and names the default script uses (tests assert against them).
 namespace demo {
@@ -167,7 +188,8 @@ inline constexpr int32_t kTraderId = 100002, kBrokerId = 200004, kTraderBladeId 
 inline constexpr uint16_t kTraderX = 18, kTraderY = 23;
 inline constexpr const char* kTraderName = "行商";
 // The character windows' bag items and trainable skill.
-inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205;
+inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205,
+                         kHorseCardId = 5206;  // given by saying "@马牌"
 inline constexpr uint16_t kTrainableSkillId = 111;
 // The feature windows' bag items, the pet's skill and the auction's lot.
 inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
@@ -186,6 +208,13 @@ inline constexpr int32_t kCandleGroundId = 400002;
 inline constexpr uint16_t kCandleX = 18, kCandleY = 20;
 inline constexpr uint16_t kSecondMapX = 10, kSecondMapY = 10;
 inline constexpr uint16_t kDoorX = 30, kDoorY = 16;      // the house door (door 1), leading to the field
+// The carter on the field, who takes the player back to the village.
+inline constexpr int32_t kCarterId = 200005;
+// The hero and its items.
+inline constexpr int32_t kHeroId = 100003, kHeroSwordId = 5401, kHeroRobeId = 5402, kHeroPotionId = 5403,
+                         kHeroRingId = 5404;
+extern const char* const kHeroName;
+inline constexpr uint16_t kCarterX = 12, kCarterY = 10;
 extern const char* const kMapName;        // "demo1"
 extern const char* const kSecondMapName;  // "demo2"
 extern const char* const kServerName;

@@ -12,7 +12,7 @@ namespace {
 enum : uint16_t {
   CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_STRENGTHEN = 20191, SC_UNEQUIP_TO_BAG = 618, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_STRENGTHEN_RESULT = 20193,
   SC_SKILL_TRAINING = 640, SC_FLAG20195 = 20195, SC_EQUIP_EXTRA_OK = 617, SC_HERO_EQUIP_EXTRA_OK = 5020,
-  CS_HERO_EQUIP = 5009, CS_VIEW_PLAYER = 82, SC_VIEWED_PLAYER = 751, CS_OPEN_PULSE = 20110, CS_PULSE_CLICK = 20111,
+  CS_HERO_EQUIP = 5009, CS_CHAT = 3030, SC_ITEM_ADDED = 200, CS_VIEW_PLAYER = 82, SC_VIEWED_PLAYER = 751, CS_OPEN_PULSE = 20110, CS_PULSE_CLICK = 20111,
   SC_PULSE_TABLE = 20112, CS_HERO_OPEN_PULSE = 20113, CS_HERO_PULSE_CLICK = 20114, SC_HERO_PULSE_TABLE = 20115,
 };
 
@@ -92,7 +92,18 @@ void AddCharacterAnswers(GateScript& s) {
     hero.param = code;
     s.rules.push_back(hero);
   }
-  // Viewing any character shows the demo's passer-by.
+  // A horse card for the mount window, from the chat.
+  GateRule horse = When(Gate::Game, CS_CHAT, {RecordMsg(SC_ITEM_ADDED, Gear("马牌", 30, demo_gear::kHorseCard, demo::kHorseCardId))});
+  horse.fields = {"@马牌"};
+  s.Prepend(std::move(horse));
+  // Viewing the pedlar shows him; any other character shows the demo's passer-by.
+  TUserStateRecord pedlar = DemoViewedPlayer();
+  pedlar.Name.Assign(demo::kTraderName);
+  pedlar.GuildName.Assign("");
+  pedlar.GuildRankName.Assign("");
+  GateRule view_pedlar = When(Gate::Game, CS_VIEW_PLAYER, {RecordMsg(SC_VIEWED_PLAYER, pedlar)});
+  view_pedlar.recog = demo::kTraderId;
+  s.rules.push_back(view_pedlar);
   s.rules.push_back(When(Gate::Game, CS_VIEW_PLAYER, {RecordMsg(SC_VIEWED_PLAYER, DemoViewedPlayer())}));
   // The pulse tables: point 1 of page 1, group 1 is open; opening a point opens point 2 as well.
   s.rules.push_back(When(Gate::Game, CS_PULSE_CLICK,

@@ -10,6 +10,8 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/demo_item.h"
+#include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -28,7 +30,7 @@ using namespace demo;
 // Server idents.
 enum : uint16_t {
   SC_ENTER_GAME = 50, SC_MAP_ENTER = 51, SC_PLAYER_STATS = 52, SC_MAP_TITLE = 54, SC_ACTOR_TURN = 10,
-  SC_ACTOR_SPEECH = 40, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
+  SC_ACTOR_SPEECH = 40, SC_ACTOR_HEALTH = 53, SC_STALL_TEXT = 20240, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
   SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203, SC_USE_ACCEPTED = 635, SC_PENDING_SETTLE = 20216, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
   SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
@@ -55,16 +57,6 @@ enum : uint16_t {
 };
 
 #pragma pack(push, 1)
-struct Feature {
-  int32_t Look;
-  int32_t Kind;
-  uint8_t Extra;
-};
-struct ActorDescriptor {
-  uint32_t Status;
-  Feature Look;
-  uint8_t Reserved[3];
-};
 struct ActorRecord28 {
   int32_t Value1;
   uint32_t Status;
@@ -74,37 +66,13 @@ struct ActorRecord28 {
   uint8_t Reserved[3];
 };
 #pragma pack(pop)
-static_assert(sizeof(Feature) == 9 && sizeof(ActorDescriptor) == 16 && sizeof(ActorRecord28) == 28);
-
-// Look: low word dress (appearance of non-humans), high word weapon; Kind:
-// byte 0 race, byte 2 hair, byte 3 job.
-Feature MakeFeature(int race, int dress, int weapon, int hair, int job) {
-  return Feature{static_cast<int32_t>((weapon << 16) | dress), static_cast<int32_t>(race | (hair << 16) | (job << 24)),
-                 0};
-}
+static_assert(sizeof(ActorRecord28) == 28);
 
 constexpr int32_t Cell(int x, int y) { return static_cast<int32_t>((y << 16) | x); }
 
-// Appearance, actor and name tail (name "/" colour) as the turn message carries them.
-ServerMessage ActorAppears(int32_t id, int x, int y, int dir, const Feature& look, const std::string& name_tail) {
-  ActorDescriptor d{};
-  d.Look = look;
-  ServerMessage m = RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id,
-                           static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(dir));
-  return m;
-}
-
 TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t make_index, uint16_t dura,
                uint16_t dura_max) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = make_index;
-  item.Dura = dura;
-  item.DuraMax = dura_max;
-  return item;
+  return DemoItem(name, kind, look, make_index, dura, dura_max);
 }
 
 TSkillEntry Skill(uint16_t id, const std::string& name, char key, uint8_t level) {
@@ -156,7 +124,7 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
   out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
-  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 3));
+  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 4));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
   return out;
 }
@@ -166,7 +134,34 @@ std::vector<ServerMessage> ToTheField() {
   return {HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
           TextMsg(SC_MAP_CHANGE, kSecondMapName, kPlayerId, kSecondMapX, kSecondMapY, 4),
           TextMsg(SC_MAP_TITLE, "演示野外\r练级区", 0),
-          ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255")};
+          ActorAppears(kSlimeId, 14, 9, 6, MakeFeature(19, 20, 0, 0, 0), "史莱姆/255"),
+          ActorAppears(kCarterId, kCarterX, kCarterY, 4, MakeFeature(50, 1, 0, 0, 0), "车夫/250")};
+}
+
+// The carter on the field takes the player back to the village's start,
+// where the village's people (as entering the world shows them) stand again.
+void AddWayBackToTheVillage(GateScript& s) {
+  std::vector<ServerMessage> back{HeaderMsg(SC_NPC_DIALOG_CLOSE, kCarterId), HeaderMsg(SC_MAP_CHANGE_BEGIN, kPlayerId),
+                                  TextMsg(SC_MAP_CHANGE, kMapName, kPlayerId, kStartX, kStartY, 4),
+                                  TextMsg(SC_MAP_TITLE, "演示村\r新手区", 0)};
+  for (const GateRule& r : s.rules) {
+    if (r.gate != Gate::Game || r.ident != kRunLogin || r.drop) continue;
+    for (const ServerMessage& m : r.answers)
+      if ((m.header.Ident == SC_ACTOR_TURN || m.header.Ident == SC_ACTOR_HEALTH || m.header.Ident == SC_STALL_TEXT) &&
+          m.header.Recog != kPlayerId)
+        back.push_back(m);
+    break;
+  }
+  GateRule click = When(Gate::Game, CS_NPC_CLICK,
+                        {TextMsg(SC_NPC_DIALOG, "车夫/要回村子吗？\\<回村/@village>\\<离开/@exit>", kCarterId, 0)});
+  click.recog = kCarterId;
+  GateRule home = When(Gate::Game, CS_NPC_DIALOG_SELECT, back);
+  home.recog = kCarterId;
+  home.fields = {"@village"};
+  home.set_vars = {{"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
+  GateRule leave = When(Gate::Game, CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kCarterId)});
+  leave.recog = kCarterId;
+  for (GateRule* r : {&leave, &home, &click}) s.Prepend(std::move(*r));
 }
 
 void AddLoginGate(GateScript& s) {
@@ -178,10 +173,10 @@ void AddLoginGate(GateScript& s) {
   // login then gets the billing answer, which sends it to the chosen server.
   rule(CS_LOGIN, {"{account}", "{password}"}, {HeaderMsg(SC_PAID_TIME)});
   s.rules.back().when = {{"listed", "1"}};
-  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
   s.rules.back().set_vars = {{"listed", "1"}};
   rule(CS_LOGIN, {"{account}", "{password}"},
-       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/测试服务器/0/", 0, 0, 0, 2)});
+       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
   rule(CS_LOGIN, {"{account}", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -1)});
   rule(CS_LOGIN, {"locked", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -5)});
   rule(CS_LOGIN, {}, {HeaderMsg(SC_LOGIN_REFUSED, 0)});
@@ -262,8 +257,8 @@ void AddShopkeeper(GateScript& s) {
   select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
   select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
   select("@storage", {HeaderMsg(SC_STORAGE_WINDOW, kMerchantId)});
-  const TGameItem stored_ring = Item("铜戒指", 22, 4, 6001, 2000, 3000);
-  const TGameItem stored_candle = Item("蜡烛", 3, 3, 6002, 5, 5);
+  const TGameItem stored_ring = Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000);
+  const TGameItem stored_candle = Item("蜡烛", 3, 4, 6002, 5, 5);
   select("@getback", {RawMsg(SC_STORED_ITEMS, ItemListText({stored_ring, stored_candle}), kMerchantId)});
   select("@exit", {HeaderMsg(SC_NPC_DIALOG_CLOSE, kMerchantId)});
   // The message line: thanks, and the dialog stays.
@@ -276,7 +271,7 @@ void AddShopkeeper(GateScript& s) {
   detail_buy.param = 7001;
   rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 990, 1), RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 7101, 1, 1))})
       .fields = {"金创药"};
-  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 7102, 5, 5))});
+  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 7102, 5, 5))});
   rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, 950), RecordMsg(SC_ITEM_ADDED, Item("回城卷", 0, 2, 7103, 1, 1))});
 
   rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 0)}).fields = {"蜡烛"};
@@ -301,16 +296,15 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{account}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}, {"field", ""}};
+  login.set_vars = {{"char", "{f1}"}, {"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
-  const TGameItem candle = Item("蜡烛", 3, 3, 5004, 5, 5);
+  const TGameItem candle = Item("蜡烛", 3, 4, 5004, 5, 5);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
   for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
-  // Two stacks to merge (once: then the whole of the second joins the first)
-  // and a few things to carry around, use and look at.
+  // Two stacks to merge and a few things to carry around, use and look at.
   TGameItem stack_a = Item("金创药", 0, 1, 5101, 3, 10), stack_b = Item("金创药", 0, 1, 5102, 6, 10);
   stack_a.Def.StackMax = stack_b.Def.StackMax = 10;
   const TGameItem sword = Item("木剑", 5, 2, 5103, 4000, 4000);
@@ -322,17 +316,10 @@ void AddGameGate(GateScript& s) {
     rule(drop, {}).compute = [accepted](const std::map<std::string, std::string>& vars) {
       return std::vector<ServerMessage>{TextMsg(accepted, vars.at("text"), std::stoi(vars.at("recog")))};
     };
-  // (Either stack may be dropped on the other: Recog names the one kept, Param the count joining it.)
-  for (const auto& [kept, joining] : {std::pair{stack_a, stack_b}, std::pair{stack_b, stack_a}}) {
-    TGameItem merged = kept;
-    merged.Dura = 9;
-    GateRule& merge = rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, 0), RecordMsg(SC_ITEM_UPDATED, merged)});
-    merge.recog = kept.MakeIndex;
-    merge.param = joining.Dura;
-    merge.when = {{"merged", ""}};
-    merge.set_vars = {{"merged", "1"}};
-  }
-  rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});  // every other merge is refused: the stack comes back
+  // A held stack joins the one it is dropped on as far as it fits; the
+  // state keeper settles what it can and refuses the rest.
+  rule(CS_STACK_MERGE, {HeaderMsg(SC_PENDING_SETTLE, -1)});
+  // A potion of a stack lowers it by one, a single item is used up (the state keeper).
   rule(CS_USE_ITEM, {HeaderMsg(SC_USE_ACCEPTED)});
 
   // The house door opens on request; the step into it leads to the field.
@@ -341,12 +328,16 @@ void AddGameGate(GateScript& s) {
   through_door.insert(through_door.begin(), ActionResult("GOOD"));
   GateRule& door = rule(CS_WALK, through_door);
   door.recog = Cell(kDoorX, kDoorY);
-  door.set_vars = {{"field", "1"}};
+  door.set_vars = {{"field", "1"}, {"px", std::to_string(kSecondMapX)}, {"py", std::to_string(kSecondMapY)}};
 
   // Steps onto the blocked cell are refused; every other action is accepted.
   rule(CS_WALK, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
   rule(CS_RUN, {ActionResult("FAIL")}).recog = Cell(kBlockedX, kBlockedY);
-  for (uint16_t action = 3009; action <= 3017; ++action) rule(action, {ActionResult("GOOD")});
+  // (The cell of the last step or run is where the player stands.)
+  for (uint16_t action = 3009; action <= 3017; ++action) {
+    GateRule& r = rule(action, {ActionResult("GOOD")});
+    if (action == CS_WALK || action == CS_RUN) r.set_vars = {{"px", "{x}"}, {"py", "{y}"}};
+  }
 
   rule(CS_CHAT, {TextMsg(SC_ACTOR_SPEECH, "{char}: {text}", kPlayerId, 0xFF)});
 
@@ -357,7 +348,7 @@ void AddGameGate(GateScript& s) {
   GateRule& go = rule(CS_NPC_DIALOG_SELECT, goto_field);
   go.recog = kNpcId;
   go.fields = {"@goto"};
-  go.set_vars = {{"field", "1"}};
+  go.set_vars = {{"field", "1"}, {"px", std::to_string(kSecondMapX)}, {"py", std::to_string(kSecondMapY)}};
   rule(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kNpcId)}).recog = kNpcId;
 
   AddShopkeeper(s);
@@ -373,7 +364,7 @@ void AddGameGate(GateScript& s) {
   pick.set_vars = {{"picked", "1"}};
   GateRule& pickCandle = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
                                               kCandleX, kCandleY),
-                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 3, 5006, 5, 5))});
+                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 5006, 5, 5))});
   pickCandle.param = kCandleX;
   pickCandle.tag = kCandleY;
   pickCandle.when = {{"candle", ""}};
@@ -404,8 +395,9 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"picked", ""},
       {"listed", ""},
-      {"merged", ""},
       {"field", ""},
+      {"px", std::to_string(kStartX)},
+      {"py", std::to_string(kStartY)},
   };
   AddLoginGate(s);
   AddSelectionGate(s);
@@ -415,6 +407,9 @@ GateScript DefaultGateScript() {
   AddTradeRules(s);
   AddNpcGameRules(s);
   AddFeatureRules(s);
+  AddWayBackToTheVillage(s);
+  AddHeroRules(s);
+  KeepPlayerState(s);
   return s;
 }
 

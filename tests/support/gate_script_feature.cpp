@@ -14,11 +14,13 @@ enum : uint16_t {
   CS_CHAT = 3030, CS_DAYS_ITEMS = 20204, CS_MOSAIC = 20217, CS_FITINTO = 20287, CS_PET_PICKUP = 20628,
   CS_PET_FEED = 20634, CS_AUCTION_MARKET = 20635, CS_AUCTION_MY_ITEMS = 20636, CS_AUCTION_LIST_ITEM = 20639,
   CS_AUCTION_BUY = 20644,
-  SC_SKILL_ADDED = 210, SC_SKILL_TRAINING = 640, SC_CHAT_TEXT = 101, SC_PET_BUTTON = 20003, SC_CRAFT_WINDOW = 20057,
+  SC_ITEM_ADDED = 200, SC_SKILL_ADDED = 210, SC_SKILL_TRAINING = 640, SC_CHAT_TEXT = 101, SC_PET_BUTTON = 20003, SC_CRAFT_WINDOW = 20057,
   SC_DAYS_ITEMS = 20205, SC_EIGHT_ITEMS = 20218, SC_DAYS_RESTORE = 20267, SC_ITEM_SET_BY_PARAM = 20288,
   SC_PET_SHOW = 20630, SC_AUCTION_OPEN = 20637, SC_AUCTION_ITEM_OPEN = 20638, SC_AUCTION_ITEM_CLEAR = 20641,
   SC_AUCTION_LIST = 20643,
 };
+
+constexpr uint16_t kLampLook = 36;  // the lamp's own picture (the wick's is 33)
 
 TGameItem BagItem(int32_t id) {
   for (const TGameItem& item : DemoFeatureBagItems())
@@ -94,6 +96,7 @@ void AddFeatureRules(GateScript& s) {
   // Lamp composing (mode 0) makes the lamp; gem fusion (mode 1) gives the two back.
   TGameItem lamp = BagItem(demo::kLampWickId);
   lamp.Def.Name.Assign("赤焰灯");
+  lamp.Def.Look = kLampLook;
   lamp.MakeIndex = demo::kLampId;
   s.rules.push_back(When(Gate::Game, CS_FITINTO,
                          {RecordListMsg(SC_ITEM_SET_BY_PARAM, std::vector<TGameItem>{lamp, {}, {}}, 0, 1)}));
@@ -135,7 +138,8 @@ void AddFeatureRules(GateScript& s) {
   s.rules.push_back(When(Gate::Game, CS_AUCTION_MY_ITEMS,
                          {HeaderMsg(SC_AUCTION_ITEM_OPEN, 2, 10, 5, 3),
                           RecordListMsg(SC_AUCTION_LIST, std::vector<TLot>{Lot("", 200)}, 60, 0, 0, 2)}));
-  GateRule listFree = When(Gate::Game, CS_AUCTION_LIST_ITEM, {HeaderMsg(SC_AUCTION_ITEM_CLEAR, 2, 0, 0, 0)});
+  GateRule listFree = When(Gate::Game, CS_AUCTION_LIST_ITEM, {HeaderMsg(SC_AUCTION_ITEM_CLEAR, 2, 0, 0, 0),
+                                                              TextMsg(SC_CHAT_TEXT, "起拍价不能为0", 0, 0x00FF)});
   listFree.recog = 0;  // a start price of 0 is refused: the item comes back
   s.rules.push_back(listFree);
   s.rules.push_back(When(Gate::Game, CS_AUCTION_LIST_ITEM, {HeaderMsg(SC_AUCTION_ITEM_CLEAR, 3, 0, 0, 1)}));
@@ -145,6 +149,7 @@ void AddFeatureRules(GateScript& s) {
   s.rules.push_back(bid);
   s.rules.push_back(When(Gate::Game, CS_AUCTION_BUY,
                          {RecordListMsg(SC_AUCTION_LIST, std::vector<TLot>{}, 0, 0, 0, 2),
+                          RecordMsg(SC_ITEM_ADDED, Lot("", 0).Item),
                           TextMsg(SC_CHAT_TEXT, "一口价成交，物品已发放至背包", 0, 0x00FF)}));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/state/item_record.h"
+#include "tests/support/demo_item.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -38,25 +39,20 @@ struct BoxEntry {
 static_assert(sizeof(BoxEntry) == 204);
 
 TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 std::vector<BoxEntry> Prizes() {
   const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣", "声望", "铜戒指", "蜡烛", "金刚石"};
+  // Each prize with the picture of its kind.
+  const uint16_t kLooks[] = {1, 1186, 2, 1588, 3, 1185, 13, 4, 1187};
   std::vector<BoxEntry> out;
   for (int i = 0; i < 9; ++i) {
     BoxEntry e{};
     e.Code = static_cast<uint16_t>(700 + i);
     e.Amount = i + 1;
     e.SpinLimit = 3;
-    e.Item = Item(names[i], i == 2 ? 5 : 0, static_cast<uint16_t>(i == 2 ? 2 : 1 + i % 3), demo::kBoxPrizeId + i);
+    e.Item = Item(names[i], i == 2 ? 5 : 0, kLooks[i], demo::kBoxPrizeId + i);
     out.push_back(e);
   }
   return out;
@@ -108,7 +104,7 @@ void AddNpcGameRules(GateScript& s) {
   TGameItem key = Item("宝箱钥匙", 3, 5, kBoxKeyId);
   key.Def.Shape = 5;
   rule(CS_CHAT, {RecordMsg(SC_ITEM_ADDED, chest), RecordMsg(SC_ITEM_ADDED, key)}).fields = {"@宝箱"};
-  rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)}).recog = kBoxId;
+  rule(CS_BOX_OPEN, {RecordListMsg(SC_BOX_ITEMS, Prizes(), 0)});
   rule(CS_BOX_SPIN, {HeaderMsg(SC_BOX_RESULT, kBoxPrizeId + 2, 1, 100)});
   rule(CS_BOX_TAKE, {HeaderMsg(SC_BOX_CLOSE)});
   rule(CS_BOX_TAKE, {RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, 2, kBoxPrizeId + 2))}).recog = 1;

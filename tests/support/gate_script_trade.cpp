@@ -12,6 +12,8 @@
 #include "client/state/item_record.h"
 #include "shared/message_codec.h"
 #include "tests/support/demo_world_character.h"
+#include "tests/support/demo_item.h"
+#include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 
 namespace test_support {
@@ -41,16 +43,6 @@ enum : uint16_t {
 };
 
 #pragma pack(push, 1)
-struct Feature {
-  int32_t Look;
-  int32_t Kind;
-  uint8_t Extra;
-};
-struct ActorDescriptor {
-  uint32_t Status;
-  Feature Look;
-  uint8_t Reserved[3];
-};
 struct Health {
   int32_t HP, MaxHP, MP, MaxMP;
 };
@@ -70,22 +62,13 @@ struct ViewStallEntry {
 static_assert(sizeof(StallEntry) == 149 && sizeof(ViewStallEntry) == 178);
 
 TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
-  TGameItem item{};
-  item.Def.Name.Assign(name);
-  item.Def.Kind = kind;
-  item.Def.Look = look;
-  item.Def.Weight = 1;
-  item.MakeIndex = id;
-  item.Dura = item.DuraMax = 1000;
-  return item;
+  return DemoItem(name, kind, look, id);
 }
 
 // (Dress 2 with a weapon for the pedlar; NPCs have the one look 1 of the demo art.)
 ServerMessage Appears(int32_t id, int x, int y, int race, const std::string& name_tail) {
-  ActorDescriptor d{};
-  d.Look = race == 50 ? Feature{1, race, 0} : Feature{(1 << 16) | 2, race | (1 << 16), 0};
-  return RawMsg(SC_ACTOR_TURN, EncodeBuffer(&d, sizeof d) + EncodeString(name_tail), id, static_cast<uint16_t>(x),
-                static_cast<uint16_t>(y), 4);
+  return ActorAppears(id, x, y, 4, race == 50 ? MakeFeature(race, 1, 0, 0, 0) : MakeFeature(race, 2, 1, 1, 0),
+                      name_tail);
 }
 
 ServerMessage View(uint8_t slot, uint8_t currency, int32_t price, const TGameItem& item) {

@@ -336,6 +336,7 @@ bool GateServer::Handle(Gate gate, int fd, const Received& message) {
     std::vector<ServerMessage> more = rule->compute(vars);
     answers.insert(answers.end(), more.begin(), more.end());
   }
+  if (rule->keeps_state && script_.keeper) script_.keeper(ident, vars, answers);
   if (!Answer(gate, fd, answers, vars)) return false;
   if (!rule->set_vars.empty()) {
     std::vector<std::pair<std::string, std::string>> values;

@@ -6,52 +6,11 @@
 
 #include "client/state/item_record.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/gate_script_hero.h"
+#include "tests/support_tests/gate_session.h"
 
 namespace test_support {
 namespace {
-
-using Packet = GateTestClient::Packet;
-
-std::vector<uint16_t> Idents(const std::vector<Packet>& packets) {
-  std::vector<uint16_t> out;
-  for (const Packet& p : packets) out.push_back(p.IsShort() ? 0 : p.header.Ident);
-  return out;
-}
-
-// Reads packets until one of `ident` arrives and returns it.
-Packet Expect(GateTestClient& client, uint16_t ident) {
-  std::vector<Packet> got = client.ReadUntil(ident);
-  for (const Packet& p : got)
-    if (!p.IsShort() && p.header.Ident == ident) return p;
-  ADD_FAILURE() << "no message " << ident;
-  return {};
-}
-
-std::string Text(const Packet& p) { return DecodeString(p.body); }
-
-class GateServerTest : public ::testing::Test {
- protected:
-  GateServer server{DefaultGateScript()};
-  GateTestClient client;
-
-  void Login() {
-    ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
-    client.Send(2001, 0, 0, 0, 0, "demo/demo123");
-    Expect(client, 500);
-  }
-  void ToSelection() {
-    Login();
-    client.Send(104, 0, 0, 0, 0, demo::kServerName);
-    Expect(client, 530);
-    ASSERT_TRUE(client.Connect(server.port(Gate::Selection)));
-  }
-  void ToGame() {
-    ToSelection();
-    client.Send(103, 0, 0, 0, 0, std::string("demo/") + demo::kCharacterName);
-    Expect(client, 525);
-    ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
-  }
-};
 
 TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
   struct Case {
@@ -74,8 +33,9 @@ TEST_F(GateServerTest, ServerListAndSelectionGateAddress) {
   ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
   client.Send(2001, 0, 0, 0, 0, "demo/demo123");
   Packet list = Expect(client, 500);
-  EXPECT_EQ(list.header.Series, 2);
-  EXPECT_EQ(Text(list).rfind(std::string(demo::kServerName) + "/1/", 0), 0u);
+  // One server: the one the launcher lists and hands over.
+  EXPECT_EQ(list.header.Series, 1);
+  EXPECT_EQ(Text(list), std::string(demo::kServerName) + "/1/");
   client.Send(104, 0, 0, 0, 0, demo::kServerName);
   Packet gate = Expect(client, 530);
   EXPECT_EQ(Text(gate), "127.0.0.1/" + std::to_string(server.port(Gate::Selection)) + "/" +
@@ -229,6 +189,64 @@ TEST_F(GateServerTest, TheVillageHasAMiniMapAndTheFieldNone) {
   Expect(client, 711);
 }
 
+TEST_F(GateServerTest, TheFieldsCarterLeadsBackToTheVillageAndItsPeople) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(1011, demo::kNpcId, 0, 0, 0, "@goto");
+  std::vector<Packet> field = client.ReadUntil(10);
+  client.Read(1);  // the carter follows the slime
+  client.Send(1010, demo::kCarterId);
+  EXPECT_NE(Text(Expect(client, 643)).find("@village"), std::string::npos);
+  client.Send(1011, demo::kCarterId, 0, 0, 0, "@village");
+  std::vector<Packet> back = client.ReadUntil(634);
+  EXPECT_EQ(Text(back.back()), demo::kMapName);
+  EXPECT_EQ(back.back().header.Param, demo::kStartX);
+  std::set<int32_t> shown;
+  for (const Packet& p : client.Read(20, 500))
+    if (!p.IsShort() && p.header.Ident == 10) shown.insert(p.header.Recog);
+  for (int32_t id : {demo::kNpcId, demo::kMerchantId, demo::kTraderId, demo::kBrokerId}) EXPECT_TRUE(shown.count(id)) << id;
+  // Back in the village, the mini map is there again.
+  client.Send(1033);
+  Expect(client, 710);
+}
+
+TEST_F(GateServerTest, ThePedlarIsViewedAsHimself) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  for (const auto& [id, name] : {std::pair{demo::kTraderId, demo::kTraderName}, std::pair{12345, "路人甲"}}) {
+    client.Send(82, id, demo::kTraderX, demo::kTraderY);
+    const Packet viewed = Expect(client, 751);
+    TUserStateRecord record{};
+    DecodeBuffer(viewed.body, &record, sizeof record);
+    EXPECT_EQ(record.Name.Str(), name);
+  }
+}
+
+TEST_F(GateServerTest, TheHeroComesToThePlayersSideWithItsBagAndGoesAway) {
+  ToGame();
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(3011, (21 << 16) | 23, 0, 1);  // a step to (23, 21)
+  client.Read(1);
+  client.Send(5000);
+  std::vector<Packet> called = client.ReadUntil(5032);
+  const std::vector<uint16_t> idents = Idents(called);
+  ASSERT_GE(idents.size(), 5u);
+  EXPECT_EQ(std::vector<uint16_t>(idents.begin(), idents.begin() + 3), (std::vector<uint16_t>{10, 5001, 5040}));
+  EXPECT_EQ(called[0].header.Recog, demo::kHeroId);
+  EXPECT_EQ(called[0].header.Param, 24);  // beside the player
+  EXPECT_EQ(called[0].header.Tag, 21);
+  const Packet& bag = called[idents.size() - 2];
+  EXPECT_EQ(bag.header.Ident, 5033);
+  EXPECT_EQ(bag.body.size(), DemoHeroBagItems().size() * (EncodedLength(sizeof(TGameItem)) + 1));
+  client.Send(5000);
+  EXPECT_EQ(Expect(client, 5005).header.Recog, demo::kHeroId);
+  client.Send(5000);
+  Expect(client, 5001);  // called again
+}
+
 TEST_F(GateServerTest, KeepAliveGoesOutAndItsAnswerIsCounted) {
   Login();
   ASSERT_TRUE(server.Push(Gate::Login, {KeepAliveMsg(), HeaderMsg(504)}));
@@ -256,7 +274,7 @@ TEST_F(GateServerTest, HostileWritesStillCarryTheAnswers) {
     client.Send(2001, 0, 0, 0, 0, "demo/demo123");
     std::vector<Packet> got = client.ReadUntil(500);
     ASSERT_FALSE(got.empty()) << c.name;
-    EXPECT_EQ(Text(got.back()), std::string(demo::kServerName) + "/1/测试服务器/0/") << c.name;
+    EXPECT_EQ(Text(got.back()), std::string(demo::kServerName) + "/1/") << c.name;
     EXPECT_EQ(got.size(), c.hostile.unknown_idents ? 2u : 1u) << c.name;
     if (c.hostile.unknown_idents) {
       EXPECT_EQ(got[0].header.Ident, 65000);

@@ -132,8 +132,9 @@ TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
   L().DLOGO.OnClick(&L().DLOGO, 0, 0);
   EXPECT_FALSE(L().DLOGO.Visible);
   ASSERT_TRUE(Pump([&] { return Logged("ShowServerButtons"); }));
-  EXPECT_TRUE(L().DSelServerDlg.Visible && L().DSServer[1].Visible && !L().DSServer[2].Visible);
-  ASSERT_EQ(ServerList.size(), 2u);
+  // The demo server lists the one server the launcher hands over.
+  EXPECT_TRUE(L().DSelServerDlg.Visible && L().DSServer[0].Visible && !L().DSServer[1].Visible);
+  ASSERT_EQ(ServerList.size(), 1u);
   EXPECT_EQ(ServerList[0], test_support::demo::kServerName);
   Click(L().DSServer[0]);
   EXPECT_EQ(ServerName, ServerList[0]);

@@ -191,7 +191,7 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ClickOn(*goods.DMenuBuy);
   ExpectRequest(Got(CS_BUY_ITEM, 1), CS_BUY_ITEM, kMerchantId, 7001, 0, "木剑");
   ASSERT_TRUE(Pump([&] { return goods.GoodsList.size() == 1u; }));
-  EXPECT_EQ(PlayerActor->Gold, 900);
+  EXPECT_EQ(PlayerActor->Gold, 890);  // the server keeps the gold: 990 less the sword's 100
   EXPECT_EQ(goods.GoodsList[0].GoodsValue, 7002);
   EXPECT_EQ(goods.GoodsSelected, 0);
 
@@ -201,7 +201,7 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ClickOn(*goods.DMenuBuy);
   ExpectRequest(Got(CS_MAKE_ITEM), CS_MAKE_ITEM, kMerchantId, 0, 0, "回城卷");
   ASSERT_TRUE(Pump([&] { return InBag(7103); }));
-  EXPECT_EQ(PlayerActor->Gold, 950);
+  EXPECT_EQ(PlayerActor->Gold, 840);
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"您要的物品已经搞好了"}));
 
   clock.Advance(2001);
@@ -255,7 +255,7 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_REPAIR_ITEM), CS_REPAIR_ITEM, kMerchantId, 0x2345, 1, "布衣");
   ASSERT_TRUE(Pump([&] { return InBag(0x12345); }));
-  EXPECT_EQ(PlayerActor->Gold, 992);
+  EXPECT_EQ(PlayerActor->Gold, 1017);  // 1025 after the sale, less the repair's 8
   EXPECT_EQ(BagItems[FindBagItem(BagItem("布衣", 10, 0x12345))].Dura, 4000);
 
   clock.Advance(2001);

@@ -10,6 +10,7 @@
 
 #include "client/engine/wzl_reader.h"
 #include "client/state/library_table.h"
+#include "client/widgets/uic_file.h"
 #include "client/windows/placement.h"
 #include "platform/fs/fs.h"
 #include "tests/support/demo_world.h"
@@ -17,6 +18,16 @@
 
 namespace {
 
+// True when the demo world's library `name` holds picture `number`.
+bool HasPicture(const std::filesystem::path& folder, const std::string& name, int number) {
+  plat::fs::FileStream wzx;
+  std::optional<TWzxIndex> index;
+  if (wzx.Open((folder / "Data" / (name + ".wzx")).string(), plat::fs::FileStream::Mode::Read))
+    index = ReadWzxIndex(wzx);
+  return index && number >= 0 && number < index->ImageCount && index->Offsets[static_cast<std::size_t>(number)] != 0;
+}
+
+// The placed controls and the controls the layout file places.
 TEST(DemoArt, EveryPlacedPictureIsInTheDemoWorld) {
   TempFolder folder;
   std::string error;
@@ -27,15 +38,16 @@ TEST(DemoArt, EveryPlacedPictureIsInTheDemoWorld) {
     for (const TPlacementRow& row : rows) {
       if (row.Library < 0 || !seen.insert({row.Library, row.Index}).second) continue;
       const std::string name = kLibraryNames[static_cast<std::size_t>(row.Library)];
-      plat::fs::FileStream wzx;
-      std::optional<TWzxIndex> index;
-      if (wzx.Open((folder.path() / "Data" / (name + ".wzx")).string(), plat::fs::FileStream::Mode::Read))
-        index = ReadWzxIndex(wzx);
-      const bool present = index && row.Index >= 0 && row.Index < index->ImageCount &&
-                           index->Offsets[static_cast<std::size_t>(row.Index)] != 0;
-      if (!present) missing << row.Name << " (" << name << " " << row.Index << ") ";
+      if (!HasPicture(folder.path(), name, row.Index)) missing << row.Name << " (" << name << " " << row.Index << ") ";
     }
   }
+  LoadLayoutOverlay((folder.path() / kUicFileName).string());
+  EXPECT_FALSE(UicRecordList.Empty()) << "the demo world's layout file";
+  for (const auto& [key, record] : UicRecordList.Entries()) {
+    const std::string name = UicText(record.LibraryNameLength, record.LibraryName);
+    if (!HasPicture(folder.path(), name, record.ImageIndex)) missing << key << " (" << name << " " << record.ImageIndex << ") ";
+  }
+  UicRecordList.Clear();
   EXPECT_EQ(missing.str(), "");
 }
 

@@ -1,0 +1,398 @@
+// The demo game gate keeps each character's state: the scripted answers say
+// what happens, the keeper changes the bag, worn items, gold, HP and MP by
+// them and makes the answers tell the state as it now is.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/demo_players.h"
+#include "tests/support/gate_script.h"
+#include "tests/support/gate_script_hero.h"
+
+namespace test_support {
+namespace {
+
+enum : uint16_t {
+  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
+  SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
+  SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
+  SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
+  SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
+};
+enum : uint16_t {
+  CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
+  CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
+  CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000,
+};
+
+constexpr int kHealPerPotion = 30;
+constexpr std::size_t kBoxEntrySize = 204, kBoxEntryItemAt = 32;
+
+using Vars = std::map<std::string, std::string>;
+using Answers = std::vector<ServerMessage>;
+
+#pragma pack(push, 1)
+struct Health {
+  int32_t HP, MaxHP, MP, MaxMP;
+};
+#pragma pack(pop)
+
+std::string Var(const Vars& vars, const std::string& name) {
+  auto it = vars.find(name);
+  return it == vars.end() ? std::string() : it->second;
+}
+int32_t Num(const Vars& vars, const std::string& name) {
+  return static_cast<int32_t>(std::strtol(Var(vars, name).c_str(), nullptr, 10));
+}
+
+TGameItem ItemOf(const ServerMessage& m) {
+  TGameItem item{};
+  std::memcpy(static_cast<void*>(&item), m.body.data(), std::min(m.body.size(), sizeof item));
+  return item;
+}
+
+bool Has(const Answers& answers, uint16_t ident) {
+  return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });
+}
+
+std::string ItemText(const TGameItem& item) { return EncodeBuffer(&item, sizeof item) + "/"; }
+
+// One equipment list message: the worn slots of a set, numbered from `first`.
+template <typename Slots>
+ServerMessage EquipmentList(const Slots& slots, uint16_t set) {
+  std::string body;
+  for (const auto& [slot, item] : slots) body += std::to_string(slot) + "/" + ItemText(item);
+  return RawMsg(SC_EQUIPMENT_LIST, body, 0, set);
+}
+
+// What one handler works on: the character, the message asked, the scripted
+// answers (changed in place) and what goes out after them.
+struct Turn {
+  DemoPlayers& players;
+  DemoCharacter& c;
+  const Vars& vars;
+  Answers& answers;
+  Answers& more;
+};
+
+int32_t PlayerId() { return demo::kPlayerId; }
+
+void HealthAfterwards(Turn& t) {
+  const TCharStats& s = t.c.stats;
+  t.more.push_back(RecordMsg(SC_ACTOR_HEALTH, Health{s.HP, s.MaxHP, s.MP, s.MaxMP}, PlayerId()));
+}
+
+// Entering the world: the stats with the gold, and the worn items, as kept.
+void EnterWorld(Turn& t) {
+  std::map<int, TGameItem> worn, jewelry, zodiac;
+  for (std::size_t i = 0; i < t.c.worn.size(); ++i)
+    if (t.c.worn[i].MakeIndex != 0) worn[static_cast<int>(i)] = t.c.worn[i];
+  for (const auto& [code, item] : t.c.extra_worn) (code >= 121 ? jewelry[code - 120] : zodiac[code - 100]) = item;
+  for (ServerMessage& m : t.answers) {
+    if (m.header.Ident == SC_PLAYER_STATS) {
+      m = RecordMsg(SC_PLAYER_STATS, t.c.stats, t.c.gold, m.header.Param, m.header.Tag, m.header.Series);
+    } else if (m.header.Ident == SC_EQUIPMENT_LIST && m.header.Param == 0) {
+      m = EquipmentList(worn, 0);
+      if (!zodiac.empty()) t.more.push_back(EquipmentList(zodiac, 2));
+      if (!jewelry.empty()) t.more.push_back(EquipmentList(jewelry, 3));
+    }
+  }
+}
+
+void BagContents(Turn& t) {
+  for (ServerMessage& m : t.answers)
+    if (m.header.Ident == SC_BAG_CONTENTS) m = RecordListMsg(SC_BAG_CONTENTS, t.c.bag, 0, 0, m.header.Tag);
+}
+
+// A potion of a stack lowers the stack by one: the client puts its kept copy
+// back less one (SC_PENDING_USE_BACK); a single item is used up.
+void UseItem(Turn& t) {
+  TGameItem* item = FindItem(t.c, Num(t.vars, "recog"));
+  if (!item) {
+    t.answers = {HeaderMsg(SC_USE_REFUSED)};
+    return;
+  }
+  const uint8_t kind = item->Def.Kind;
+  const bool one_of_a_stack = (kind == 0 || kind == 1 || kind == 3) && item->Def.StackMax > 1 && item->Dura > 1;
+  if (one_of_a_stack) {
+    --item->Dura;
+    t.answers = {HeaderMsg(SC_PENDING_USE_BACK)};
+  } else {
+    TakeItem(t.c, item->MakeIndex);
+    t.answers = {HeaderMsg(SC_USE_ACCEPTED)};
+  }
+  if (kind == 0) {
+    const int32_t max_hp = t.c.stats.MaxHP, healed = t.c.stats.HP + kHealPerPotion;
+    t.c.stats.HP = std::min(max_hp, healed);
+    HealthAfterwards(t);
+  }
+}
+
+// Wearing an item: it leaves the bag; what was worn there goes into it.
+void Equip(Turn& t) {
+  if (!Has(t.answers, SC_EQUIP_OK) && !Has(t.answers, SC_EQUIP_EXTRA_OK)) return;
+  const uint16_t slot = static_cast<uint16_t>(Num(t.vars, "param"));
+  const bool extra = (slot >= 101 && slot <= 112) || (slot >= 121 && slot <= 126);
+  if (slot >= t.c.worn.size() && !extra) return;
+  const std::optional<TGameItem> item = TakeItem(t.c, Num(t.vars, "recog"));
+  if (!item) {
+    t.answers = {HeaderMsg(SC_EQUIP_FAIL)};
+    return;
+  }
+  TGameItem old{};
+  if (extra) {
+    if (auto it = t.c.extra_worn.find(slot); it != t.c.extra_worn.end()) old = it->second;
+    t.c.extra_worn[slot] = *item;
+  } else {
+    old = t.c.worn[slot];
+    t.c.worn[slot] = *item;
+  }
+  if (old.MakeIndex == 0) return;
+  t.c.bag.push_back(old);
+  t.more.push_back(RecordMsg(SC_ITEM_ADDED, old));
+}
+
+void Unequip(Turn& t) {
+  const uint16_t slot = static_cast<uint16_t>(Num(t.vars, "param"));
+  const int32_t id = Num(t.vars, "recog");
+  TGameItem* worn = nullptr;
+  if (slot < t.c.worn.size()) worn = &t.c.worn[slot];
+  if (auto it = t.c.extra_worn.find(slot); it != t.c.extra_worn.end()) worn = &it->second;
+  if (!worn || worn->MakeIndex != id || id == 0) {
+    t.answers = {HeaderMsg(SC_UNEQUIP_FAIL)};
+    return;
+  }
+  t.c.bag.push_back(*worn);
+  if (slot < t.c.worn.size()) t.c.worn[slot] = TGameItem{};
+  else t.c.extra_worn.erase(slot);
+}
+
+// A held stack dropped on another of the same item joins it as far as it
+// fits; the rest goes back to the bag.
+void StackMerge(Turn& t) {
+  TGameItem* kept = FindItem(t.c, Num(t.vars, "recog"));
+  TGameItem* joining = FindItem(t.c, Num(t.vars, "text"));
+  const int count = Num(t.vars, "param");
+  if (!kept || !joining || kept == joining || kept->Def.Name.Str() != joining->Def.Name.Str() ||
+      kept->Def.StackMax <= 1 || count <= 0 || count > joining->Dura || kept->Dura >= kept->Def.StackMax) {
+    t.answers = {HeaderMsg(SC_PENDING_SETTLE, -1)};
+    return;
+  }
+  const int moved = std::min(count, kept->Def.StackMax - kept->Dura);
+  kept->Dura = static_cast<uint16_t>(kept->Dura + moved);
+  const TGameItem updated = *kept;
+  joining->Dura = static_cast<uint16_t>(joining->Dura - moved);
+  const int32_t left = joining->Dura;
+  if (left == 0) TakeItem(t.c, joining->MakeIndex);
+  t.answers = {HeaderMsg(SC_PENDING_SETTLE, left), RecordMsg(SC_ITEM_UPDATED, updated)};
+}
+
+void DealRequest(Turn& t) {
+  t.c.deal_items.clear();
+  t.c.deal_gold = t.c.deal_remote_gold = 0;
+  for (const ServerMessage& m : t.answers)
+    if (m.header.Ident == SC_DEAL_REMOTE_GOLD) t.c.deal_remote_gold = m.header.Recog;
+}
+
+void DealAddItem(Turn& t) {
+  if (Has(t.answers, SC_DEAL_ADD_OK) && FindItem(t.c, Num(t.vars, "recog")))
+    t.c.deal_items.push_back(Num(t.vars, "recog"));
+}
+
+void DealDelItem(Turn& t) {
+  if (!Has(t.answers, SC_DEAL_DEL_OK)) return;
+  auto& items = t.c.deal_items;
+  items.erase(std::remove(items.begin(), items.end(), Num(t.vars, "recog")), items.end());
+}
+
+// The gold offered: no more than the player has; the answer tells what is left.
+void DealGold(Turn& t) {
+  const int32_t offered = Num(t.vars, "recog");
+  const bool ok = offered >= 0 && offered <= t.c.gold;
+  if (ok) t.c.deal_gold = offered;
+  const uint32_t left = static_cast<uint32_t>(t.c.gold - t.c.deal_gold);
+  t.answers = {HeaderMsg(ok ? SC_DEAL_GOLD_OK : SC_DEAL_GOLD_FAIL, t.c.deal_gold, static_cast<uint16_t>(left & 0xFFFF),
+                         static_cast<uint16_t>(left >> 16))};
+}
+
+// The trade done: what was offered leaves, the other side's gold arrives
+// (its items come with the scripted answers).
+void DealConfirm(Turn& t) {
+  if (!Has(t.answers, SC_DEAL_DONE)) return;
+  for (int32_t id : t.c.deal_items) TakeItem(t.c, id);
+  t.c.gold += t.c.deal_remote_gold - t.c.deal_gold;
+  t.c.deal_items.clear();
+  t.c.deal_gold = t.c.deal_remote_gold = 0;
+  t.more.push_back(HeaderMsg(SC_GOLD_UPDATE, t.c.gold));
+}
+
+void DealCancel(Turn& t) {
+  t.c.deal_items.clear();
+  t.c.deal_gold = t.c.deal_remote_gold = 0;
+}
+
+// Sold or stored: the merchant's answer takes the item named by Param (low
+// word) and Tag (high word) out of the bag.
+void HandedToMerchant(Turn& t) {
+  if (!Has(t.answers, SC_SELL_OK) && !Has(t.answers, SC_STORE_OK)) return;
+  TakeItem(t.c, (Num(t.vars, "tag") << 16) | (Num(t.vars, "param") & 0xFFFF));
+}
+
+// The key opens the box: both leave the bag while it is open; the prizes get
+// ids of their own.
+void BoxOpen(Turn& t) {
+  t.c.box_in_use.clear();
+  t.c.box_prize_ids.clear();
+  for (int32_t id : {Num(t.vars, "recog"), Num(t.vars, "text")})
+    if (std::optional<TGameItem> item = TakeItem(t.c, id)) t.c.box_in_use.push_back(*item);
+  for (ServerMessage& m : t.answers) {
+    if (m.header.Ident != SC_BOX_ITEMS) continue;
+    for (std::size_t at = kBoxEntryItemAt; at + sizeof(TGameItem) <= m.body.size(); at += kBoxEntrySize) {
+      TGameItem prize{};
+      std::memcpy(static_cast<void*>(&prize), m.body.data() + at, sizeof prize);
+      const int32_t scripted = prize.MakeIndex;
+      t.players.Own(prize);
+      t.c.box_prize_ids[scripted] = prize.MakeIndex;
+      std::memcpy(m.body.data() + at, &prize, sizeof prize);
+    }
+  }
+}
+
+// Closed without a prize, the box and the key come back; a prize taken ends the box.
+void BoxTake(Turn& t) {
+  if (Num(t.vars, "recog") == 0 && Num(t.vars, "param") == 0)
+    for (const TGameItem& item : t.c.box_in_use) t.c.bag.push_back(item);
+  t.c.box_in_use.clear();
+}
+
+// A lot listed (the answer's Series 1) leaves the bag; a refused one stays.
+void AuctionListItem(Turn& t) {
+  for (const ServerMessage& m : t.answers)
+    if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
+}
+
+// The hero called: its bag and worn items as kept.
+void CallHero(Turn& t) {
+  for (ServerMessage& m : t.answers) {
+    if (m.header.Ident == SC_HERO_BAG_CONTENTS) m = HeroBagContents(t.c.hero_bag);
+    if (m.header.Ident == SC_HERO_EQUIPMENT_LIST) m = HeroEquipmentList(t.c.hero_worn);
+  }
+}
+
+const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
+  static const std::map<uint16_t, std::function<void(Turn&)>> handlers{
+      {kRunLogin, EnterWorld},         {CS_BAG_CONTENTS, BagContents}, {CS_USE_ITEM, UseItem},
+      {CS_EQUIP, Equip},               {CS_UNEQUIP, Unequip},          {CS_STACK_MERGE, StackMerge},
+      {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
+      {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
+      {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
+      {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
+  };
+  return handlers;
+}
+
+// What every scripted answer does to the state, whatever was asked: items
+// given join the bag (with an id of their own when theirs was handed out
+// before), items taken leave it, and the merchant's gold answers (scripted
+// as the start gold changed by the deal) change the gold kept.
+void ApplyAnswers(Turn& t) {
+  for (ServerMessage& m : t.answers) {
+    switch (m.header.Ident) {
+      case SC_ITEM_ADDED: {
+        TGameItem item = ItemOf(m);
+        if (auto it = t.c.box_prize_ids.find(item.MakeIndex); it != t.c.box_prize_ids.end()) item.MakeIndex = it->second;
+        else t.players.Own(item);
+        if (!FindItem(t.c, item.MakeIndex)) t.c.bag.push_back(item);
+        m = RecordMsg(SC_ITEM_ADDED, item, m.header.Recog, m.header.Param, m.header.Tag, m.header.Series);
+        break;
+      }
+      case SC_ITEMS_REMOVED:  // "name/id/" pairs
+        for (std::size_t at = 0, slash; (slash = m.body.find('/', at)) != std::string::npos;) {
+          const std::size_t end = m.body.find('/', slash + 1);
+          if (end == std::string::npos) break;
+          TakeItem(t.c, static_cast<int32_t>(std::strtol(m.body.substr(slash + 1, end - slash - 1).c_str(), nullptr, 10)));
+          at = end + 1;
+        }
+        break;
+      case SC_BOX_RESULT:
+        if (auto it = t.c.box_prize_ids.find(m.header.Recog); it != t.c.box_prize_ids.end()) m.header.Recog = it->second;
+        break;
+      case SC_BUY_OK:
+      case SC_SELL_OK:
+      case SC_MAKE_OK:
+      case SC_REPAIR_OK:
+        t.c.gold += m.header.Recog - t.players.start_gold();
+        m.header.Recog = t.c.gold;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The start record: the bag, worn items, stats and gold the script enters the world with.
+DemoCharacter StartOf(const GateScript& s) {
+  DemoCharacter c;
+  c.hero_bag = DemoHeroBagItems();
+  c.hero_worn = DemoHeroWornItems();
+  for (const GateRule& r : s.rules) {
+    if (r.gate != Gate::Game) continue;
+    for (const ServerMessage& m : r.answers) {
+      if (r.ident == CS_BAG_CONTENTS && m.header.Ident == SC_BAG_CONTENTS && c.bag.empty()) {
+        for (std::size_t at = 0; at + sizeof(TGameItem) <= m.body.size(); at += sizeof(TGameItem)) {
+          TGameItem item{};
+          std::memcpy(static_cast<void*>(&item), m.body.data() + at, sizeof item);
+          c.bag.push_back(item);
+        }
+      }
+      if (r.ident != kRunLogin) continue;
+      if (m.header.Ident == SC_PLAYER_STATS && m.body.size() == sizeof(TCharStats)) {
+        std::memcpy(static_cast<void*>(&c.stats), m.body.data(), sizeof c.stats);
+        c.gold = m.header.Recog;
+      }
+      if (m.header.Ident == SC_EQUIPMENT_LIST && m.header.Param == 0) {
+        // "slot/item/" pairs.
+        std::size_t at = 0;
+        while (at < m.body.size()) {
+          const std::size_t slash = m.body.find('/', at);
+          const std::size_t end = slash == std::string::npos ? std::string::npos : m.body.find('/', slash + 1);
+          if (end == std::string::npos) break;
+          const int slot = std::atoi(m.body.substr(at, slash - at).c_str());
+          TGameItem item{};
+          DecodeBuffer(m.body.substr(slash + 1, end - slash - 1), &item, sizeof item);
+          if (slot >= 0 && static_cast<std::size_t>(slot) < c.worn.size()) c.worn[static_cast<std::size_t>(slot)] = item;
+          at = end + 1;
+        }
+      }
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+void KeepPlayerState(GateScript& s) {
+  s.players = std::make_shared<DemoPlayers>(StartOf(s));
+  for (GateRule& r : s.rules)
+    if (r.gate == Gate::Game) r.keeps_state = true;
+  s.keeper = [players = s.players](uint16_t ident, const Vars& vars, Answers& answers) {
+    const std::string name = ident == kRunLogin ? Var(vars, "f1") : Var(vars, "char");
+    players->With(name, [&](DemoCharacter& c) {
+      Answers more;
+      Turn turn{*players, c, vars, answers, more};
+      if (auto it = Handlers().find(ident); it != Handlers().end()) it->second(turn);
+      ApplyAnswers(turn);
+      answers.insert(answers.end(), more.begin(), more.end());
+    });
+  };
+}
+
+}  // namespace test_support

@@ -1,0 +1,253 @@
+// The demo game gate keeps each character's bag, worn items, gold and HP and
+// answers from them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+#include "tests/support/demo_players.h"
+#include "tests/support_tests/gate_session.h"
+
+namespace test_support {
+namespace {
+
+constexpr int32_t kSingle = 5003, kStackA = 5101, kStackB = 5102, kBagSword = 5103, kWornSword = 5001;
+
+TGameItem ItemIn(const Packet& p) {
+  TGameItem item{};
+  DecodeBuffer(p.body, &item, sizeof item);
+  return item;
+}
+
+std::vector<TGameItem> BagIn(const Packet& p) {
+  std::vector<TGameItem> out;
+  const std::size_t record = EncodedLength(sizeof(TGameItem)) + 1;
+  for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
+    TGameItem item{};
+    DecodeBuffer(p.body.substr(at, record - 1), &item, sizeof item);
+    out.push_back(item);
+  }
+  return out;
+}
+
+class DemoStateTest : public GateServerTest {
+ protected:
+  void SetUp() override {
+    ToGame();
+    client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+    client.ReadUntil(101);
+  }
+  DemoCharacter Kept() { return script.players->Get(demo::kCharacterName); }
+  const TGameItem* InBag(const DemoCharacter& c, int32_t id) {
+    auto it = std::find_if(c.bag.begin(), c.bag.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
+    return it == c.bag.end() ? nullptr : &*it;
+  }
+  std::vector<TGameItem> AskBag() {
+    client.Send(81);
+    return BagIn(Expect(client, 201));
+  }
+};
+
+TEST_F(DemoStateTest, APotionOfAStackLowersItByOneAndASingleOneIsUsedUp) {
+  const int32_t hp = Kept().stats.HP, max_hp = Kept().stats.MaxHP;
+  client.Send(1006, kStackA, 0, 0, 0, "金创药");
+  // The kept copy goes back less one; HP rises.
+  std::vector<Packet> drunk = client.ReadUntil(53);
+  ASSERT_EQ(Idents(drunk), (std::vector<uint16_t>{609, 53}));
+  int32_t health[4];
+  DecodeBuffer(drunk[1].body, health, sizeof health);
+  EXPECT_EQ(health[0], std::min(max_hp, hp + 30));
+  EXPECT_EQ(InBag(Kept(), kStackA)->Dura, 2);
+
+  client.Send(1006, kSingle, 0, 0, 0, "金创药");
+  EXPECT_EQ(Idents(client.ReadUntil(53)), (std::vector<uint16_t>{635, 53}));
+  EXPECT_EQ(InBag(Kept(), kSingle), nullptr);
+  // What is gone cannot be used again.
+  client.Send(1006, kSingle, 0, 0, 0, "金创药");
+  Expect(client, 636);
+  const int32_t kept_hp = Kept().stats.HP;
+  EXPECT_EQ(kept_hp, max_hp);
+}
+
+TEST_F(DemoStateTest, StacksJoinAsFarAsTheyFit) {
+  client.Send(20213, kStackA, 6, 1, 0, std::to_string(kStackB));
+  std::vector<Packet> merged = client.ReadUntil(203);
+  ASSERT_EQ(Idents(merged), (std::vector<uint16_t>{20216, 203}));
+  EXPECT_EQ(merged[0].header.Recog, 0);
+  EXPECT_EQ(ItemIn(merged[1]).Dura, 9);
+  EXPECT_EQ(InBag(Kept(), kStackB), nullptr);
+  // Two more from the single potion's kind do not fit a stack of ten once it holds nine.
+  script.players->With(demo::kCharacterName, [](DemoCharacter& c) {
+    TGameItem extra = *FindItem(c, kStackA);
+    extra.MakeIndex = kStackB;
+    extra.Dura = 3;
+    c.bag.push_back(extra);
+  });
+  client.Send(20213, kStackA, 3, 1, 0, std::to_string(kStackB));
+  merged = client.ReadUntil(203);
+  ASSERT_EQ(Idents(merged), (std::vector<uint16_t>{20216, 203}));
+  EXPECT_EQ(merged[0].header.Recog, 2);  // the held stack comes back with two
+  EXPECT_EQ(InBag(Kept(), kStackA)->Dura, 10);
+  EXPECT_EQ(InBag(Kept(), kStackB)->Dura, 2);
+}
+
+TEST_F(DemoStateTest, WearingOverAWornItemPutsTheOldOneIntoTheBag) {
+  client.Send(1003, kBagSword, 1, 0, 0, "木剑");
+  std::vector<Packet> worn = client.ReadUntil(200);
+  ASSERT_EQ(Idents(worn), (std::vector<uint16_t>{615, 200}));
+  EXPECT_EQ(ItemIn(worn[1]).MakeIndex, kWornSword);
+  DemoCharacter c = Kept();
+  EXPECT_EQ(c.worn[1].MakeIndex, kBagSword);
+  EXPECT_NE(InBag(c, kWornSword), nullptr);
+  EXPECT_EQ(InBag(c, kBagSword), nullptr);
+  // Taken off, it goes back into the bag; what is not worn cannot be taken off.
+  client.Send(1004, kBagSword, 1, 0, 0, "木剑");
+  Expect(client, 618);
+  client.Send(1004, kBagSword, 1, 0, 0, "木剑");
+  Expect(client, 620);
+  EXPECT_NE(InBag(Kept(), kBagSword), nullptr);
+  EXPECT_EQ(Kept().worn[1].MakeIndex, 0);
+}
+
+TEST_F(DemoStateTest, TheBagAndEveryLogInTellTheStateAsItNowIs) {
+  client.Send(1006, kSingle, 0, 0, 0, "金创药");
+  client.Send(1003, kBagSword, 1, 0, 0, "木剑");
+  client.ReadUntil(200);
+  const std::vector<TGameItem> bag = AskBag();
+  EXPECT_EQ(bag.size(), Kept().bag.size());
+  for (int32_t gone : {kSingle, kBagSword})
+    EXPECT_TRUE(std::none_of(bag.begin(), bag.end(), [&](const TGameItem& i) { return i.MakeIndex == gone; }));
+  EXPECT_TRUE(std::any_of(bag.begin(), bag.end(), [](const TGameItem& i) { return i.MakeIndex == kWornSword; }));
+
+  // Entering again: the same bag, the sword worn, HP and gold as kept.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  std::vector<Packet> world = client.ReadUntil(101);
+  for (const Packet& p : world) {
+    if (p.IsShort()) continue;
+    if (p.header.Ident == 52) {
+      EXPECT_EQ(p.header.Recog, Kept().gold);
+      TCharStats stats{};
+      DecodeBuffer(p.body, &stats, sizeof stats);
+      const int32_t sent_hp = stats.HP, kept_hp = Kept().stats.HP;
+      EXPECT_EQ(sent_hp, kept_hp);
+    }
+    if (p.header.Ident != 621) continue;
+    // "slot/item/" pairs: the robe in 0, the sword from the bag in 1.
+    const std::size_t at = p.body.find("/1/");
+    ASSERT_NE(at, std::string::npos);
+    const std::string item = p.body.substr(at + 3, p.body.find('/', at + 3) - at - 3);
+    TGameItem sword{};
+    DecodeBuffer(item, &sword, sizeof sword);
+    EXPECT_EQ(sword.MakeIndex, kBagSword);
+  }
+  const std::vector<TGameItem> again = AskBag();
+  EXPECT_EQ(again.size(), bag.size());
+}
+
+TEST_F(DemoStateTest, ThePedlarsGoldArrivesAfterTheTradeAndTheOfferLeaves) {
+  client.Send(1025);
+  Expect(client, 686);
+  client.Send(1026, demo::kRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 675);
+  client.Send(1029, 5000);  // more than the player has
+  EXPECT_EQ(Expect(client, 685).header.Recog, 0);
+  client.Send(1029, 300);
+  const Packet gold = Expect(client, 684);
+  EXPECT_EQ(gold.header.Recog, 300);
+  EXPECT_EQ(gold.header.Param, 700);
+  client.Send(1030);
+  std::vector<Packet> done = client.ReadUntil(653);
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.back().header.Recog, 1000 - 300 + 5000);
+  DemoCharacter c = Kept();
+  EXPECT_EQ(c.gold, 5700);
+  EXPECT_EQ(InBag(c, demo::kRingId), nullptr);
+  EXPECT_NE(InBag(c, demo::kTraderBladeId), nullptr);
+}
+
+TEST_F(DemoStateTest, EveryItemMadeHasAnIdOfItsOwn) {
+  std::set<int32_t> ids;
+  for (const TGameItem& item : Kept().bag) ids.insert(item.MakeIndex);
+  std::vector<int32_t> boxes, keys;
+  for (int n = 0; n < 2; ++n) {
+    client.Send(3030, 0, 0, 0, 0, "@宝箱");
+    std::vector<Packet> given = client.Read(2);
+    ASSERT_EQ(Idents(given), (std::vector<uint16_t>{200, 200}));
+    boxes.push_back(ItemIn(given[0]).MakeIndex);
+    keys.push_back(ItemIn(given[1]).MakeIndex);
+    EXPECT_TRUE(ids.insert(boxes.back()).second);
+    EXPECT_TRUE(ids.insert(keys.back()).second);
+  }
+  // Bought twice: two potions, the gold lowered twice.
+  for (int32_t gold : {990, 980}) {
+    client.Send(1014, demo::kMerchantId, 0, 0, 0, "金创药");
+    std::vector<Packet> bought = client.ReadUntil(200);
+    ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{650, 200}));
+    EXPECT_EQ(bought[0].header.Recog, gold);
+    EXPECT_TRUE(ids.insert(ItemIn(bought[1]).MakeIndex).second);
+  }
+  // Two boxes opened: every prize its own id; the one taken is the one shown.
+  for (int n = 0; n < 2; ++n) {
+    client.Send(20029, boxes[n], 0, 0, 0, std::to_string(keys[n]));
+    const Packet prizes = Expect(client, 5064);
+    std::vector<int32_t> prize_ids;
+    const std::size_t record = EncodedLength(204) + 1;
+    for (std::size_t at = 0; at + record <= prizes.body.size(); at += record) {
+      std::string entry(204, '\0');
+      DecodeBuffer(prizes.body.substr(at, record - 1), entry.data(), 204);
+      TGameItem item{};
+      std::memcpy(static_cast<void*>(&item), entry.data() + 32, sizeof item);
+      prize_ids.push_back(item.MakeIndex);
+      EXPECT_TRUE(ids.insert(item.MakeIndex).second);
+    }
+    ASSERT_EQ(prize_ids.size(), 9u);
+    client.Send(20030);
+    EXPECT_EQ(Expect(client, 20032).header.Recog, prize_ids[2]);
+    client.Send(20033, 1);
+    EXPECT_EQ(ItemIn(Expect(client, 200)).MakeIndex, prize_ids[2]);
+    const DemoCharacter c = Kept();
+    EXPECT_NE(InBag(c, prize_ids[2]), nullptr);
+    EXPECT_EQ(InBag(c, boxes[n]), nullptr);
+    EXPECT_EQ(InBag(c, keys[n]), nullptr);
+  }
+  // No id twice in the bag.
+  std::set<int32_t> in_bag;
+  for (const TGameItem& item : Kept().bag) EXPECT_TRUE(in_bag.insert(item.MakeIndex).second) << item.MakeIndex;
+}
+
+TEST_F(DemoStateTest, ABoxClosedUnopenedGivesBoxAndKeyBack) {
+  client.Send(3030, 0, 0, 0, 0, "@宝箱");
+  std::vector<Packet> given = client.Read(2);
+  ASSERT_EQ(given.size(), 2u);
+  const int32_t box = ItemIn(given[0]).MakeIndex, key = ItemIn(given[1]).MakeIndex;
+  client.Send(20029, box, 0, 0, 0, std::to_string(key));
+  Expect(client, 5064);
+  EXPECT_EQ(InBag(Kept(), box), nullptr);
+  client.Send(20033, 0, 0);
+  Expect(client, 20051);
+  EXPECT_NE(InBag(Kept(), box), nullptr);
+  EXPECT_NE(InBag(Kept(), key), nullptr);
+}
+
+TEST_F(DemoStateTest, TheChatGivesAHorseCardForTheMountWindow) {
+  client.Send(3030, 0, 0, 0, 0, "@马牌");
+  const TGameItem card = ItemIn(Expect(client, 200));
+  EXPECT_EQ(card.Def.Kind, 30);
+  EXPECT_EQ(card.MakeIndex, demo::kHorseCardId);
+  EXPECT_NE(InBag(Kept(), demo::kHorseCardId), nullptr);
+}
+
+TEST_F(DemoStateTest, AnAuctionLotLeavesTheBagAndAFreeOneIsRefused) {
+  for (const auto& [price, series, kept] : {std::tuple{0, 0, true}, std::tuple{100, 1, false}}) {
+    client.Send(20639, price, 500, 0, 0, std::to_string(demo::kAuctionJadeId));
+    EXPECT_EQ(Expect(client, 20641).header.Series, series) << price;
+    EXPECT_EQ(InBag(Kept(), demo::kAuctionJadeId) != nullptr, kept) << price;
+  }
+}
+
+}  // namespace
+}  // namespace test_support
