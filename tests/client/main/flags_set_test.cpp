@@ -26,7 +26,6 @@ const std::vector<DeclaredFlag>& Flags() {
 // an open fault to mend (the program must set it) and leave this list.
 const std::map<std::string, std::string> kOpen = {
     {"DamageNumbersOn", "actor drawing"},
-    {"FirewallDisplay", "ground events"},
     {"FrameShortcuts", "the frame loop"},
     {"HeroFusionAllowed", "the bottom bar"},
     {"MouseOverPlayer", "mouse input"},
