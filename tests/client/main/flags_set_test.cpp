@@ -28,7 +28,6 @@ const std::map<std::string, std::string> kOpen = {
     {"DamageNumbersOn", "actor drawing"},
     {"FrameShortcuts", "the frame loop"},
     {"HeroFusionAllowed", "the bottom bar"},
-    {"MouseOverPlayer", "mouse input"},
 };
 
 TEST(FlagsSet, EveryDeclaredFlagIsSetByTheProgram) {
