@@ -48,7 +48,9 @@ int main() {
   if (!GameDataPresent(folder)) return 1;
 
   // The units' start-up: shared state, then the game folders and tables.
-  SharedUnitStartup({nullptr, &MakeGuaJi});
+  SharedUnitMakers makers;
+  makers.MakeGuaJi = &MakeGuaJi;
+  SharedUnitStartup(makers);
   std::string error;
   if (!DataUnitStartup(error)) DebugOut("DataUnitStartup: " + error);
 

@@ -12,6 +12,7 @@
 
 #include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
+#include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
 #include "client/main/packet_intake.h"
 #include "client/main/walk_to.h"
@@ -361,6 +362,7 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
   }
   TActor* p = PlayerActor;
   if (!p || !PlayScene || !Services.Overlay || !Services.Overlay->PlaySceneCurrent()) return;
+  ::MouseOverPlayer = PlayScene->IsPlayerAt(X, Y);
   int count = 0;
   TActor* actor = PlayScene->GetAttackFocusCharacter(X, Y, false, count, PickCycle);
   if (count != PickCycle || !actor) PickCycle = 0;

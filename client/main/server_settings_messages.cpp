@@ -7,6 +7,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
 #include "client/state/server_config.h"
+#include "client/world/actor_host.h"
 #include "shared/game_settings.h"
 #include "shared/string_helpers.h"
 
@@ -42,6 +43,7 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   StoreServerConfig(received);
   const TServerConfig& cfg = ServerConfig;
   if (cfg.ActorSpeed != 0) SetActorTickInterval(cfg.ActorSpeed);
+  ServerAuraOption = cfg.HumanDrawOption != 0;
 
   host.Forms().SetWidgetVisible(TServerWidget::DBooth, cfg.ShowBooth != 0);
 

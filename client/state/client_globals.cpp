@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/engine/dx_texture.h"
 #include "client/state/bag_operations.h"
 #include "client/state/library_table.h"
 #include "client/state/social_state.h"
@@ -143,6 +144,10 @@ void ClearStringLists() {
 }
 
 }  // namespace
+
+OwnedTexture MakeCanvaslessTexture() {
+  return OwnedTexture(new TDXTexture(nullptr), [](TDXTexture* T) { delete T; });
+}
 
 void SharedUnitStartup(const SharedUnitMakers& makers) {
   if (makers.MakeCheckCodeTexture) CheckCodeTexture = makers.MakeCheckCodeTexture();

@@ -162,8 +162,12 @@ using OwnedGuaJi = std::unique_ptr<TGuaJi, void (*)(TGuaJi*)>;
 extern OwnedTexture CheckCodeTexture;  // the check-code picture
 extern OwnedGuaJi GuaJiInstance;       // automatic play
 
+// A check-code texture without canvas; the engine's start replaces it by
+// one bound to its canvas.
+OwnedTexture MakeCanvaslessTexture();
+
 struct SharedUnitMakers {
-  OwnedTexture (*MakeCheckCodeTexture)() = nullptr;
+  OwnedTexture (*MakeCheckCodeTexture)() = &MakeCanvaslessTexture;
   OwnedGuaJi (*MakeGuaJi)() = nullptr;
 };
 

@@ -18,7 +18,7 @@ struct TServerConfig {
   uint8_t SpeedPercent;
   uint8_t ActorSpeed;  // 0 leaves the actor tick interval as it is
   uint8_t Reserved13[6];
-  uint8_t HumanDrawOption;
+  uint8_t HumanDrawOption;  // the aura of marked humans is drawn
   uint8_t SelectOption;  // kept for the dispatcher and the character selection
   uint8_t ShowBooth;
   uint8_t StallOptions[2];

@@ -5,12 +5,12 @@
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/dx_texture.h"
 #include "client/engine/effect_drawing.h"
+#include "client/state/assistant_options.h"
 #include "client/state/library_table.h"
 #include "client/world/play_scene.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/ticks.h"
 
-bool FirewallDisplay = false;
 std::unique_ptr<TClEventManager> EventManager;
 
 namespace {
@@ -76,7 +76,7 @@ void TClEvent::Run() {
   bool lit = true;
   const int frame = static_cast<int>(Frame);
   const int half = static_cast<int>(AnimCount / 2);
-  if (FirewallDisplay && (Kind == 5 || (Kind >= 21 && Kind <= 23))) {
+  if (OptSimpleFireWall && (Kind == 5 || (Kind >= 21 && Kind <= 23))) {
     lib = Named(LibraryId::L_Prguse);
     index = 28 + half % 8;
   } else if (Kind == 1) {

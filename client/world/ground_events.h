@@ -12,9 +12,6 @@
 
 class TDXTexture;
 
-// Show the simpler fire wall picture for kinds 5 and 21 to 23 (assistant option).
-extern bool FirewallDisplay;
-
 class TClEvent {
  public:
   TClEvent(int32_t Id, int32_t X, int32_t Y, int32_t Kind);

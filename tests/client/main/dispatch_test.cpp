@@ -4,6 +4,7 @@
 #include <set>
 
 #include "client/main/server_dispatch.h"
+#include "client/world/actor_host.h"
 #include "platform/clock/clock.h"
 #include "shared/game_settings.h"
 #include "tests/client/main/dispatch_fake_host.h"
@@ -298,7 +299,9 @@ TEST_F(DispatchTest, ServerConfigAppliesPacingAndOptions) {
   cfg.HitInterval = 900;
   cfg.SpeedPercent = 10;
   cfg.Supplement = 1;
+  cfg.HumanDrawOption = 1;
   Decode(Packet(SC_SERVER_CONFIG, 0, 0x0F0C, 0x0102, 0x0304, ConfigBody(cfg)));
+  EXPECT_TRUE(ServerAuraOption);
   EXPECT_EQ(MagicIntervalBase, 100);
   EXPECT_EQ(HitIntervalBase, 900);
   EXPECT_EQ(SpeedPercent, 10);
@@ -318,8 +321,9 @@ TEST_F(DispatchTest, ServerConfigAppliesPacingAndOptions) {
     EXPECT_EQ(SceneDrawOption, 3);
   }
   cfg.Supplement = 0;
+  cfg.HumanDrawOption = 0;
   Decode(Packet(SC_SERVER_CONFIG, 0, 3, 0, 0, ConfigBody(cfg)));
-  EXPECT_FALSE(SupplementEnabled || EnergyStoneSlotOn);
+  EXPECT_FALSE(SupplementEnabled || EnergyStoneSlotOn || ServerAuraOption);
   ActorTickInterval = 0;
 }
 

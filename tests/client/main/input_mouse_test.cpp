@@ -1,9 +1,11 @@
+#include "client/main/main_services_world.h"
 #include "client/main/mouse_input.h"
 #include "client/state/assistant_options.h"
 #include "client/widgets/d_edit.h"
 #include "client/widgets/d_memo.h"
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/d_window.h"
+#include "tests/client/engine/canvas_fixture.h"
 #include "tests/client/main/input_fixture.h"
 #include "tests/client/widgets/widget_fixture.h"
 
@@ -84,6 +86,31 @@ TEST_F(MouseTest, ClicksWalkTalkPickUpAndChooseTargets) {
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_PICKUP));
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_NPC_CLICK));
   EXPECT_EQ(GameMessages(CS_NPC_CLICK).at(0).header.Recog, 900);
+}
+
+TEST_F(MouseTest, MovingOverThePlayersBodyNotesIt) {
+  TfrmMain& m = InGame();
+  JoinGame(m);
+  // A body image solid in every pixel, drawn at the player's cell.
+  CanvasFixture canvas;
+  auto body = canvas.Texture(40, 60, kFormatA8R8G8B8);
+  for (int y = 0; y < 60; ++y) body->FillSpan(0, y, 40, 0xFFFFFF);
+  PlayScene->UpdateScene();
+  PlayScene->FillRowLists();  // places the view
+  PlayerActor->Body = body.get();
+  PlayerActor->BodyPX = PlayerActor->BodyPY = 0;
+  const auto [cx, cy] = CellPoint(PlayerActor->X, PlayerActor->Y);
+  std::pair<int, int> on{-1, -1};
+  for (int dy = -100; dy <= 40 && on.first < 0; dy += 4)
+    for (int dx = -48; dx <= 48 && on.first < 0; dx += 4)
+      if (PlayScene->IsPlayerAt(cx + dx, cy + dy)) on = {cx + dx, cy + dy};
+  ASSERT_GE(on.first, 0) << "no point on the player";
+  m.FormMouseMove(0, on.first, on.second);
+  EXPECT_TRUE(MouseOverPlayer);
+  const auto [fx, fy] = CellPoint(PlayerActor->X + 4, PlayerActor->Y + 3);
+  m.FormMouseMove(0, fx, fy);
+  EXPECT_FALSE(MouseOverPlayer);
+  PlayerActor->Body = nullptr;
 }
 
 TEST_F(MouseTest, AttackTargetChoosesTheArmedHit) {

@@ -1,7 +1,9 @@
 #include "tests/client/main/source_flags.h"
 
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace main_test {
@@ -13,17 +15,74 @@ struct Source {
   std::string text;
 };
 
-std::vector<Source> ReadSources(const std::filesystem::path& ClientDir) {
+std::vector<Source> ReadSources(const std::filesystem::path& Dir) {
   std::vector<Source> sources;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(ClientDir)) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Dir)) {
     const auto ext = e.path().extension();
     if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     std::ifstream in(e.path());
     std::ostringstream text;
     text << in.rdbuf();
-    sources.push_back({std::filesystem::relative(e.path(), ClientDir).generic_string(), text.str()});
+    sources.push_back({std::filesystem::relative(e.path(), Dir).generic_string(), text.str()});
   }
   return sources;
+}
+
+std::string Trimmed(const std::string& S) {
+  const std::size_t b = S.find_first_not_of(" \t\n");
+  return b == std::string::npos ? std::string() : S.substr(b, S.find_last_not_of(" \t\n") - b + 1);
+}
+
+// The top-level arguments of the call whose "(" is at Open.
+std::vector<std::string> Arguments(const std::string& Text, std::size_t Open) {
+  std::vector<std::string> args;
+  std::string arg;
+  int depth = 0;
+  for (std::size_t i = Open + 1; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (depth == 0 && (c == ',' || c == ')')) {
+      args.push_back(Trimmed(arg));
+      arg.clear();
+      if (c == ')') break;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+    arg += c;
+  }
+  return args;
+}
+
+// For each function name, the positions of its parameters that are
+// references to a non-const bool: a flag passed there may be set by it.
+using TRefParams = std::map<std::string, std::set<std::size_t>>;
+
+TRefParams FindRefParams(const std::vector<Source>& Sources) {
+  TRefParams refs;
+  const std::regex declaration(R"((\w+)\s*\(([^;{}()]*\bbool\s*&[^;{}()]*)\))");
+  const std::regex refParam(R"(^bool\s*&)");
+  for (const Source& s : Sources)
+    for (std::sregex_iterator it(s.text.begin(), s.text.end(), declaration), end; it != end; ++it) {
+      std::istringstream params((*it)[2].str());
+      std::string param;
+      for (std::size_t i = 0; std::getline(params, param, ','); ++i)
+        if (std::regex_search(Trimmed(param), refParam)) refs[(*it)[1]].insert(i);
+    }
+  return refs;
+}
+
+// The statement passes the flag itself to a bool reference parameter.
+bool PassesToReference(const std::string& S, const std::string& Name, const TRefParams& Refs) {
+  for (const auto& [function, positions] : Refs) {
+    if (S.find(function) == std::string::npos) continue;
+    const std::regex call("\\b" + function + "\\s*\\(");
+    for (std::sregex_iterator it(S.begin(), S.end(), call), end; it != end; ++it) {
+      const std::vector<std::string> args = Arguments(S, it->position() + it->length() - 1);
+      for (std::size_t i : positions)
+        if (i < args.size() && args[i] == Name) return true;
+    }
+  }
+  return false;
 }
 
 // The patterns of one flag's statements, made once.
@@ -32,13 +91,14 @@ struct FlagPatterns {
       : name(Name),
         word("\\b" + Name + "\\b"),
         definition("\\bbool\\s+(&?)\\s*" + Name + "\\s*=\\s*(\\w+)"),
-        alias("\\bbool\\s*&\\s*\\w+\\s*=\\s*" + Name + "\\b"),
+        alias("\\bbool\\s*&\\s*\\w+\\s*=[^;]*\\b" + Name + "\\b"),
+        constAlias("\\bconst\\s+bool\\s*&\\s*\\w+\\s*=[^;]*\\b" + Name + "\\b"),
         address("&\\s*" + Name + "\\b(?!\\s*&)"),
         conjunction("\\b" + Name + "\\s*&&"),
         compound("\\b" + Name + "\\s*(\\|=|&=|\\^=)|swap\\([^)]*\\b" + Name + "\\b"),
         assignment("\\b" + Name + "\\s*=(?!=)([^;{}]*)") {}
   std::string name;
-  std::regex word, definition, alias, address, conjunction, compound, assignment;
+  std::regex word, definition, alias, constAlias, address, conjunction, compound, assignment;
 };
 
 const std::regex kExtern("\\bextern bool\\b");
@@ -61,9 +121,11 @@ std::vector<std::string> Statements(const std::string& Text, const FlagPatterns&
 }
 
 // The statement gives the flag a value other than Start.
-bool Sets(const std::string& S, const FlagPatterns& P, const std::string& Start) {
+bool Sets(const std::string& S, const FlagPatterns& P, const std::string& Start, const TRefParams& Refs) {
   if (std::regex_search(S, kExtern)) return false;
-  if (std::regex_search(S, P.alias)) return true;  // a reference bound to it
+  // a reference bound to it, also in a choice
+  if (std::regex_search(S, P.alias) && !std::regex_search(S, P.constAlias)) return true;
+  if (PassesToReference(S, P.name, Refs)) return true;
   if (std::regex_search(S, P.address) && !std::regex_search(S, P.conjunction)) return true;
   if (std::regex_search(S, P.compound)) return true;
   std::smatch m;
@@ -77,6 +139,9 @@ bool Sets(const std::string& S, const FlagPatterns& P, const std::string& Start)
 
 std::vector<DeclaredFlag> FindDeclaredFlags(const std::filesystem::path& ClientDir) {
   const std::vector<Source> sources = ReadSources(ClientDir);
+  std::vector<Source> declaring = ReadSources(ClientDir / ".." / "platform");
+  declaring.insert(declaring.end(), sources.begin(), sources.end());
+  const TRefParams refs = FindRefParams(declaring);
   std::vector<DeclaredFlag> flags;
   const std::regex declaration(R"(^extern bool (\w+(?:,\s*\w+)*);)");
   for (const Source& s : sources) {
@@ -109,7 +174,7 @@ std::vector<DeclaredFlag> FindDeclaredFlags(const std::filesystem::path& ClientD
         if (m[1].length() > 0) f.set = true;  // a reference to another flag
         continue;
       }
-      if (Sets(st, p, start)) f.set = true;
+      if (Sets(st, p, start, refs)) f.set = true;
     }
   }
   return flags;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/dx_texture.h"
 #include "client/state/bag_operations.h"
 #include "client/state/library_table.h"
 #include "state_fixture.h"
@@ -62,6 +63,13 @@ TEST_F(ClientGlobalsTest, StartupAndShutdownOrder) {
   EXPECT_TRUE(WhisperLog.empty());
   EXPECT_TRUE(EngineName.empty());
   EXPECT_TRUE(JobNameFallback.empty());
+}
+
+TEST_F(ClientGlobalsTest, TheStartMakesACheckCodeTextureWithoutCanvas) {
+  SharedUnitStartup({});
+  ASSERT_NE(CheckCodeTexture, nullptr);
+  EXPECT_EQ(CheckCodeTexture->Canvas, nullptr);
+  EXPECT_EQ(GuaJiInstance, nullptr);
 }
 
 TEST_F(ClientGlobalsTest, ResetRestoresEverything) {

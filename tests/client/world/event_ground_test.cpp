@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/engine/dx_image_texture.h"
+#include "client/state/assistant_options.h"
 #include "client/state/library_table.h"
 #include "client/world/ground_events.h"
 #include "platform/clock/clock.h"
@@ -20,7 +21,7 @@ class GroundEventTest : public LibraryCanvasTest {
     OpenLibraries();
   }
   void TearDown() override {
-    FirewallDisplay = false;
+    OptSimpleFireWall = false;
     LibraryCanvasTest::TearDown();
   }
   static TDXTexture* Pic(int library, int index) {
@@ -91,7 +92,7 @@ TEST_F(GroundEventTest, FirewallOptionShowsTheSimplerPicture) {
   WriteLibrary("L_Prguse", 40, 2, 2, 0, 0);
   FreeImageLibraries();
   OpenLibraries();
-  FirewallDisplay = true;
+  OptSimpleFireWall = true;
   TClEvent e(1, 0, 0, 22);
   clock.Advance(21);
   e.Run();  // AnimCount 1 -> picture 28 + 0

@@ -134,6 +134,8 @@ TEST_F(AssistantWindowTest, EachTabShowsOnlyItsOwnControls) {
 TEST_F(AssistantWindowTest, BoxesSetTheirOptionsAndSkillsNeedTheirMagic) {
   ClickOn(W("DCheckVyrAvoidShift"));
   EXPECT_TRUE(DCheckVyrAvoidShift);
+  ClickOn(W("DCheckBoxFirewallDisplay"));
+  EXPECT_TRUE(OptSimpleFireWall);  // read by the ground events
   Tab(1);
   ClickOn(W("DCheckVyrAutoPickItems"));
   EXPECT_TRUE(DCheckVyrAutoPickItems);
