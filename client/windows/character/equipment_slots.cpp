@@ -291,7 +291,7 @@ void TStateWindow::FigureMouseMove(int X, int Y) {
   ShowItemHint(Items()[index], false, 140, false);
 }
 
-void TStateWindow::WeaponMouseDown(TMouseButton Button, TShiftState Shift) {
+void TStateWindow::WeaponMouseDown(TMouseButton /*Button*/, TShiftState Shift) {
   if (Side.Page != 0 || Side.FashionView != 0) return;
   // The right button held in the event's state.
   if (!(Shift & plat::app::ssRight)) return;

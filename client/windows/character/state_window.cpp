@@ -1,5 +1,6 @@
 #include "client/windows/character/state_window.h"
 
+#include <span>
 #include <string>
 
 #include "client/engine/dx_image_texture.h"
@@ -388,10 +389,12 @@ void TStateWindow::DrawStatusPage(TDXTexture* Surface, int X, int Y) {
     row(b + 86, LingfuName, Num(static_cast<uint32_t>(a->CurrencyValues[3])));
     row(b + 100, YuanbaoName, Num(static_cast<uint32_t>(a->CurrencyValues[0])));
     row(b + 114, GamePointName, Num(static_cast<uint32_t>(a->CurrencyValues[1])));
-    for (int y : rebirthRows ? std::initializer_list<int>{155, 203, 278} : std::initializer_list<int>{158, 237})
+    static constexpr int kRebirthLines[] = {155, 203, 278}, kLines[] = {158, 237};
+    for (int y : rebirthRows ? std::span<const int>(kRebirthLines) : std::span<const int>(kLines))
       Line(Surface, X + 30, Y + y, X + 260, Y + y, sep);
   } else {
-    for (int y : rebirthRows ? std::initializer_list<int>{155, 203} : std::initializer_list<int>{158})
+    static constexpr int kRebirthLines[] = {155, 203}, kLines[] = {158};
+    for (int y : rebirthRows ? std::span<const int>(kRebirthLines) : std::span<const int>(kLines))
       Line(Surface, X + 30, Y + y, X + 260, Y + y, sep);
   }
 }
