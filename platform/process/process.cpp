@@ -47,7 +47,10 @@ void ReapOnWindowThread(pid_t pid, std::function<void(bool)> onEnded) {
                        }
                        std::error_code ignored;
                        ending->close(ignored);
-                       onEnded(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                       // Not reaped here (children reaped by the system, with
+                       // SIGCHLD ignored): its status is unknown, no failure.
+                       if (reaped != pid) return onEnded(true);
+                       onEnded(WIFEXITED(status) && WEXITSTATUS(status) == 0);
                      });
 }
 
