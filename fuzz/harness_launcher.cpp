@@ -46,7 +46,7 @@ class LauncherForms {
     env.StartProgram = [](const std::filesystem::path&, const std::vector<std::string>&, const std::filesystem::path&) {
       return -1;
     };
-    env.OpenUrl = [](std::string_view) { return false; };
+    env.OpenUrl = [](std::string_view, std::function<void(bool)>) { return false; };
     env.IsInternetConnected = [] { return false; };
     if (!test_support::WriteLauncherFile(home_ / "program.bin", test_support::MakeLauncherParts(), env.ProgramPath)) {
       return;

@@ -307,7 +307,15 @@ void TFrmMain::ImageButton2Click() {
 }
 
 void TFrmMain::OpenPage(const std::string& Url) {
-  if (env_.OpenUrl && env_.OpenUrl(Url)) return;
+  // The opener may end after this form is gone.
+  auto ended = [this, alive = std::weak_ptr<char>(alive_), Url](bool opened) {
+    if (!opened && !alive.expired()) Post([this, Url] { PageNotOpened(Url); });
+  };
+  if (env_.OpenUrl && env_.OpenUrl(Url, ended)) return;
+  PageNotOpened(Url);
+}
+
+void TFrmMain::PageNotOpened(const std::string& Url) {
   DebugOut("the browser could not be started for " + Url);
   ShowMessage("无法启动浏览器，请手工打开以下网址：\n" + Url);
 }

@@ -182,9 +182,10 @@ class TFrmMain {
   void SendChangePassword(std::string_view account, std::string_view oldPassword, std::string_view newPassword);
   void HandlePacket(const std::string& packet);
   void ShowMessage(std::string_view text);
-  // Opens a web page in the user's browser; when none can be started, a
-  // message shows the address to open by hand.
+  // Opens a web page in the user's browser; when none can be started, or the
+  // opener ends with a failure, a message shows the address to open by hand.
   void OpenPage(const std::string& Url);
+  void PageNotOpened(const std::string& Url);
   TFrmNewAccount& FrmNewAccount() { return *frmNewAccount_; }
   TFrmChangePassword& FrmChangePassword() { return *frmChangePassword_; }
 
@@ -217,6 +218,7 @@ class TFrmMain {
   std::unique_ptr<TFrmNewAccount> frmNewAccount_;
   std::unique_ptr<TFrmChangePassword> frmChangePassword_;
   std::vector<std::function<void()>> posted_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();  // watched by late reports
   std::function<void()> afterConnect_;  // a request waiting for the connection
   bool terminated_ = false;
   bool writingOut_ = false;

@@ -54,7 +54,9 @@ TLauncherEnv TLauncherEnv::FromSystem() {
   env.ShowMessage = [](std::string_view text) { ShowLauncherMessage(text); };
   env.StartProgram = [](const std::filesystem::path& program, const std::vector<std::string>& args,
                         const std::filesystem::path& workDir) { return plat::process::StartProgram(program, args, workDir); };
-  env.OpenUrl = [](std::string_view url) { return plat::process::OpenUrl(url); };
+  env.OpenUrl = [](std::string_view url, std::function<void(bool)> onEnded) {
+    return plat::process::OpenUrl(url, std::move(onEnded));
+  };
   env.IsInternetConnected = AnyInterfaceUp;
   return env;
 }

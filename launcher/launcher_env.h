@@ -30,8 +30,10 @@ struct TLauncherEnv {
   std::function<int(const std::filesystem::path& program, const std::vector<std::string>& args,
                      const std::filesystem::path& workDir)>
       StartProgram;
-  // Opens a link in the user's browser.
-  std::function<bool(std::string_view url)> OpenUrl;
+  // Opens a link in the user's browser; false when no browser could be
+  // started. Once the opener has ended, `onEnded` runs on the window thread,
+  // with false when it failed.
+  std::function<bool(std::string_view url, std::function<void(bool opened)> onEnded)> OpenUrl;
   // Whether the machine has a working network.
   std::function<bool()> IsInternetConnected;
 

@@ -21,6 +21,7 @@
 #include "client/state/screen_globals.h"
 #include "client/state/social_state.h"
 #include "client/state/world_values.h"
+#include "client/windows/character/character_state.h"
 #include "client/windows/character/strengthen_window.h"
 #include "client/world/actor_host.h"
 #include "client/world/path_finder.h"
@@ -213,6 +214,11 @@ void TfrmMain::CloseGameWindows() {
   FreeIconButtons();
   if (Services.Dialogs) Services.Dialogs->CloseGameWindows();
   LeaveCharacterWindows();
+  // The state windows' rebirth pages and skill buttons, with their counts.
+  RebirthActive = HeroRebirthActive = false;
+  RebirthCount = HeroRebirthCount = 0;
+  RebirthLevel = HeroRebirthLevel = 0;
+  SkillFButtonsOn = HeroSkillFButtonsOn = false;
   ZeroItem(MouseItem);
   ZeroItem(HintItem);
   ZeroItem(HeroHintItem);

@@ -2,12 +2,16 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <asio/posix/stream_descriptor.hpp>
 #include <cerrno>
+#include <memory>
 #include <thread>
 
+#include "platform/net/io_context.h"
 #include "platform/text/text.h"
 
 extern char** environ;
@@ -15,8 +19,45 @@ extern char** environ;
 namespace plat::process {
 namespace {
 
-// Spawns argv[0] (searched on PATH when `searchPath`) in `workDir`.
-int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& workDir, bool searchPath) {
+// Reaps `pid` in the background when it ends.
+void ReapInBackground(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+// Reaps `pid` when it ends and passes `onEnded` whether it exited with 0. The
+// process's descriptor becomes readable when it ends; the socket poll of the
+// window thread sees that, so the report runs there and no thread is needed.
+void ReapOnWindowThread(pid_t pid, std::function<void(bool)> onEnded) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) {
+    ReapInBackground(pid);  // a kernel without process descriptors: no report
+    return;
+  }
+  auto ending = std::make_shared<asio::posix::stream_descriptor>(net::IoContext(), fd);
+  ending->async_wait(asio::posix::descriptor_base::wait_read,
+                     [ending, pid, onEnded = std::move(onEnded)](const std::error_code& ec) {
+                       if (ec) return;
+                       int status = 0;
+                       pid_t reaped = -1;
+                       while ((reaped = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+                       }
+                       std::error_code ignored;
+                       ending->close(ignored);
+                       // Not reaped here (children reaped by the system, with
+                       // SIGCHLD ignored): its status is unknown, no failure.
+                       if (reaped != pid) return onEnded(true);
+                       onEnded(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                     });
+}
+
+// Spawns argv[0] (searched on PATH when `searchPath`) in `workDir`; its end
+// goes to `onEnded` when given.
+int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& workDir, bool searchPath,
+          std::function<void(bool)> onEnded = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -48,11 +89,11 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& wor
   }
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return -1;
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  if (onEnded) {
+    ReapOnWindowThread(pid, std::move(onEnded));
+  } else {
+    ReapInBackground(pid);
+  }
   return pid;
 }
 
@@ -89,9 +130,9 @@ bool IsOpenableUrl(std::string_view url) {
   return true;
 }
 
-bool OpenUrl(std::string_view url) {
+bool OpenUrl(std::string_view url, std::function<void(bool opened)> onEnded) {
   if (!IsOpenableUrl(url)) return false;
-  return Spawn({"xdg-open", text::GbkToUtf8(url)}, {}, true) > 0;
+  return Spawn({"xdg-open", text::GbkToUtf8(url)}, {}, true, std::move(onEnded)) > 0;
 }
 
 }  // namespace plat::process

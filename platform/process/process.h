@@ -3,6 +3,7 @@
 // Starting other programs, never through a shell.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,10 @@ bool IsOpenableUrl(std::string_view url);
 
 // Opens `url` (game text, GBK) in the user's browser through xdg-open,
 // started with an argument list. False when the link is not openable or
-// xdg-open could not be started.
-bool OpenUrl(std::string_view url);
+// xdg-open could not be started. Once a started xdg-open has ended,
+// `onEnded`, when given, runs on the window thread (from the socket poll of
+// the application's loop) with true when it exited with 0; a failure there
+// (no browser set up, say) gives false.
+bool OpenUrl(std::string_view url, std::function<void(bool opened)> onEnded = {});
 
 }  // namespace plat::process

@@ -14,6 +14,7 @@
 #include "launcher/frm_main.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "platform/process/process.h"
 #include "tests/support/launcher_skin.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/temp_folder.h"
@@ -76,9 +77,13 @@ class LauncherTest : public ::testing::Test {
       starts.push_back({program.string(), args, workDir.string()});
       return startResult;
     };
-    env.OpenUrl = [this](std::string_view url) {
+    env.OpenUrl = [this](std::string_view url, std::function<void(bool)> onEnded) {
       opened.emplace_back(url);
-      return openWorks;
+      if (!realOpener) return openWorks;
+      return plat::process::OpenUrl(url, [this, onEnded](bool ok) {
+        ++openerEnds;
+        onEnded(ok);
+      });
     };
     env.IsInternetConnected = [] { return true; };
     return env;
@@ -122,6 +127,8 @@ class LauncherTest : public ::testing::Test {
   std::vector<std::string> opened;
   bool answerYes = true;
   bool openWorks = true;  // whether the browser starts
+  bool realOpener = false;  // the platform's xdg-open start instead
+  int openerEnds = 0;       // its ends reported to the window thread
   std::optional<std::string> browseAnswer;
   int startResult = 4242;
 

@@ -2,6 +2,7 @@
 
 #include "launcher/client_folder.h"
 #include "platform/registry/registry.h"
+#include "tests/support/fake_browser_opener.h"
 
 namespace {
 
@@ -211,6 +212,25 @@ TEST_F(LauncherTest, HomePageWithoutABrowserShowsItsAddress) {
   main->ImageButton2Click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("http://home.example/"), std::string::npos);
+}
+
+// An opener that starts but then fails (no browser set up) is told the same
+// way once it has ended; one that ends well is not.
+TEST_F(LauncherTest, HomePageWhoseOpenerFailsShowsItsAddress) {
+  parts.Settings.HomePage.Set("http://home.example/");
+  Start();
+  realOpener = true;
+  struct Case { const char* body; std::vector<std::string> boxes; };
+  const Case cases[] = {{"exit 0", {}}, {"exit 1", {"无法启动浏览器，请手工打开以下网址：\nhttp://home.example/"}}};
+  for (const Case& c : cases) {
+    messages.clear();
+    openerEnds = 0;
+    FakeBrowserOpener opener(c.body);
+    main->ImageButton2Click();
+    ASSERT_TRUE(FakeBrowserOpener::WaitFor([&] { return openerEnds == 1; })) << c.body;
+    main->RunPosted();
+    EXPECT_EQ(messages, c.boxes) << c.body;
+  }
 }
 
 }  // namespace

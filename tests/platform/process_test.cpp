@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/fake_browser_opener.h"
 #include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
@@ -85,18 +86,10 @@ TEST(Process, OpensOnlyWebLinks) {
 TEST(Process, OpenUrlHandsTheLinkToTheBrowserOpener) {
   TempFolder dir;
   const stdfs::path out = dir.path() / "opened";
-  {
-    std::ofstream script(dir.path() / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out.string() << "'\n";
-  }
-  stdfs::permissions(dir.path() / "xdg-open", stdfs::perms(0755));
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (dir.path().string() + ":" + oldPath).c_str(), 1);
+  FakeBrowserOpener opener("printf '%s|%s' \"$#\" \"$1\" > '" + out.string() + "'");
   EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
   // GBK in the link goes out as UTF-8, in one argument.
-  const bool opened = OpenUrl("http://a.test/x y;\xCC\xE1");
-  ::setenv("PATH", oldPath.c_str(), 1);
-  ASSERT_TRUE(opened);
+  ASSERT_TRUE(OpenUrl("http://a.test/x y;\xCC\xE1"));
   ASSERT_TRUE(WaitForFile(out));
   // The file may be seen before it is written; wait for its whole text.
   const std::string expected = "1|http://a.test/x y;\xE6\x8F\x90";
@@ -104,6 +97,20 @@ TEST(Process, OpenUrlHandsTheLinkToTheBrowserOpener) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(Slurp(out), expected);
+}
+
+// The opener's end comes back to the window thread: a failure there (no
+// browser set up, a crash) is told as one.
+TEST(Process, OpenUrlReportsHowTheBrowserOpenerEnded) {
+  struct Case { std::string body; bool opened; };
+  const Case cases[] = {{"exit 0", true}, {"exit 1", false}, {"kill -9 $$", false}};
+  for (const Case& c : cases) {
+    FakeBrowserOpener opener(c.body);
+    std::vector<bool> reports;
+    ASSERT_TRUE(OpenUrl("http://a.test/", [&](bool opened) { reports.push_back(opened); })) << c.body;
+    EXPECT_TRUE(FakeBrowserOpener::WaitFor([&] { return !reports.empty(); })) << c.body;
+    EXPECT_EQ(reports, std::vector<bool>{c.opened}) << c.body;
+  }
 }
 
 }  // namespace

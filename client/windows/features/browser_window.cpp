@@ -27,5 +27,14 @@ void TfrmBrowser::ShowUrl(const std::string& Url) {
     return;
   }
   if (form_.RunMessageBox("是否在浏览器中打开以下网址？\\" + Url, kYesNo) != mrYes) return;
-  if (!StartBrowser || !StartBrowser(Url)) form_.RunMessageBox("无法启动浏览器，请手工打开以下网址：\\" + Url, kOk);
+  // The starter may end after this window is gone.
+  auto ended = [this, alive = std::weak_ptr<char>(alive_), Url](bool Opened) {
+    if (!Opened && !alive.expired()) NotOpened(Url);
+  };
+  if (!StartBrowser || !StartBrowser(Url, ended)) NotOpened(Url);
+}
+
+void TfrmBrowser::NotOpened(const std::string& Url) {
+  DebugOut("TfrmBrowser.ShowUrl: the browser did not open " + Url);
+  form_.RunMessageBox("无法启动浏览器，请手工打开以下网址：\\" + Url, kOk);
 }

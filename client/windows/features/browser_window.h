@@ -7,6 +7,7 @@
 // Any other address is refused with a message.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,17 @@ class TfrmBrowser final : public TWindowFamily {
   // Asks the player and opens Url (game text) in the user's browser.
   void ShowUrl(const std::string& Url);
 
-  // Starts the user's browser on the address; false when it cannot. The
-  // main window sets the platform's starter.
-  std::function<bool(std::string_view Url)> StartBrowser;
+  // Starts the user's browser on the address; false when it cannot. Once the
+  // starter has ended, OnEnded runs on the window thread, with false when it
+  // failed. The main window sets the platform's starter.
+  std::function<bool(std::string_view Url, std::function<void(bool Opened)> OnEnded)> StartBrowser;
 
  private:
+  // Shows the address to open by hand.
+  void NotOpened(const std::string& Url);
+
   TFrmDlg& form_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();  // watched by late reports
 };
 
 // The one browser window; nullptr while there is none.

@@ -55,7 +55,7 @@ TEST_F(MiniMapGateTest, TheRealWindowSetsTheMapsWalkAndTheBrowsersStarter) {
   ASSERT_NE(MiniMapWindow(), nullptr);
   EXPECT_TRUE(static_cast<bool>(Map().WalkTo));
   ASSERT_NE(frmBrowser, nullptr);
-  using Starter = bool (*)(std::string_view);
+  using Starter = bool (*)(std::string_view, std::function<void(bool)>);
   const Starter* starter = frmBrowser->StartBrowser.target<Starter>();
   ASSERT_NE(starter, nullptr);
   EXPECT_EQ(*starter, &plat::process::OpenUrl);

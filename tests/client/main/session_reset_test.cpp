@@ -33,6 +33,9 @@ class SessionResetTest : public MainWindowTest {
     ReturnToSelectionFlag = false;
     StartAnimMode = StartAnimCounter = 0;
     CurMerchantId = -1;
+    RebirthActive = HeroRebirthActive = SkillFButtonsOn = HeroSkillFButtonsOn = false;
+    RebirthCount = HeroRebirthCount = 0;
+    RebirthLevel = HeroRebirthLevel = 0;
   }
 };
 
@@ -152,6 +155,31 @@ TEST_F(SessionResetTest, EveryWayOutSettlesAnUnansweredTraining) {
     EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
     EXPECT_EQ(FindBagItem(jade) >= 0, c.bagKept);
     EXPECT_EQ(StatePage, 0);
+  }
+}
+
+// Every way out of the game starts the state windows' rebirth pages and
+// skill buttons over, with the rebirth counts and levels.
+TEST_F(SessionResetTest, EveryWayOutResetsTheStateWindowsFlagsAndCounts) {
+  TfrmMain& m = MakeWithServices();
+  for (const auto& [name, leave] : {std::pair{"LogoutToSelectChr", &TfrmMain::LogoutToSelectChr},
+                                    std::pair{"ResetForGateReconnect", &TfrmMain::ResetForGateReconnect},
+                                    std::pair{"ResetSessionState", &TfrmMain::ResetSessionState}}) {
+    SCOPED_TRACE(name);
+    RebirthActive = HeroRebirthActive = SkillFButtonsOn = HeroSkillFButtonsOn = true;
+    RebirthCount = 3;
+    HeroRebirthCount = 2;
+    RebirthLevel = 80;
+    HeroRebirthLevel = 70;
+    (m.*leave)();
+    EXPECT_FALSE(RebirthActive);
+    EXPECT_FALSE(HeroRebirthActive);
+    EXPECT_FALSE(SkillFButtonsOn);
+    EXPECT_FALSE(HeroSkillFButtonsOn);
+    EXPECT_EQ(RebirthCount, 0);
+    EXPECT_EQ(HeroRebirthCount, 0);
+    EXPECT_EQ(RebirthLevel, 0);
+    EXPECT_EQ(HeroRebirthLevel, 0);
   }
 }
 

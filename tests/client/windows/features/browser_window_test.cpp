@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "client/windows/features/browser_window.h"
+#include "platform/process/process.h"
+#include "tests/support/fake_browser_opener.h"
 #include "tests/client/windows/dialog_fixture.h"
 
 // Addresses open in the user's browser only when they are http or https and
@@ -17,16 +19,16 @@ class BrowserTest : public DialogTest {
  protected:
   BrowserTest() {
     browser = &form->AddFamily(std::make_unique<TfrmBrowser>(*form));
-    browser->StartBrowser = [this](std::string_view Url) {
+    browser->StartBrowser = [this](std::string_view Url, std::function<void(bool)>) {
       started.emplace_back(Url);
       return startWorks;
     };
   }
 
-  // ShowUrl with every box answered: a question by Yes or No, a notice by OK.
-  // The texts of the boxes, in order.
+  // ShowUrl with every box answered, also later ones: a question by Yes or
+  // No, a notice by OK. The texts of the boxes, in order (kept in `boxes`).
   std::vector<std::string> Show(const std::string& Url, bool Agree) {
-    std::vector<std::string> boxes;
+    boxes.clear();
     OnPass([&](int) {
       if (!form->DMsgDlg.Visible) return;
       boxes.push_back(form->MessageBoxText);
@@ -38,6 +40,7 @@ class BrowserTest : public DialogTest {
   }
 
   TfrmBrowser* browser = nullptr;
+  std::vector<std::string> boxes;
   std::vector<std::string> started;
   bool startWorks = true;
 };
@@ -73,10 +76,35 @@ TEST_F(BrowserTest, OnlyHttpAndHttpsAreAskedForAndOnlyAgreedOnesStart) {
 
 TEST_F(BrowserTest, ABrowserThatCannotStartIsToldToThePlayer) {
   startWorks = false;
-  const std::vector<std::string> boxes = Show("https://shop.example/", true);
+  Show("https://shop.example/", true);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], "无法启动浏览器，请手工打开以下网址：\\https://shop.example/");
   EXPECT_EQ(started.size(), 1u);
+}
+
+// A browser opener that starts but then fails (no browser set up) is told the
+// same way once it has ended; one that ends well is not.
+TEST_F(BrowserTest, AnOpenerThatEndsWithAFailureIsToldToThePlayer) {
+  const std::string ask = "是否在浏览器中打开以下网址？\\https://shop.example/";
+  struct Case { const char* body; std::vector<std::string> boxes; };
+  const Case cases[] = {
+      {"exit 0", {ask}},
+      {"exit 1", {ask, "无法启动浏览器，请手工打开以下网址：\\https://shop.example/"}},
+  };
+  for (const Case& c : cases) {
+    FakeBrowserOpener opener(c.body);
+    int ends = 0;
+    browser->StartBrowser = [&ends](std::string_view Url, std::function<void(bool)> OnEnded) {
+      return plat::process::OpenUrl(Url, [&ends, OnEnded](bool Opened) {
+        ++ends;
+        OnEnded(Opened);
+      });
+    };
+    Show("https://shop.example/", true);
+    // A late box is answered inside the wait, by the same pass handler.
+    ASSERT_TRUE(FakeBrowserOpener::WaitFor([&] { return ends == 1; })) << c.body;
+    EXPECT_EQ(boxes, c.boxes) << c.body;
+  }
 }
 
 }  // namespace
