@@ -6,6 +6,8 @@
 
 #include "tests/e2e/session_fixture.h"
 
+#include "platform/text/text.h"
+
 namespace {
 
 using namespace e2e;
@@ -251,7 +253,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   Type(plat::text::GbkToUtf8("@马牌"));
   Key("Return");
   ASSERT_TRUE(Next(Gate::Game, kChat, said, 20)) << "the chat line is said";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, test_support::demo::kHorseCardId) != nullptr; }));
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, test_support::demo::kHorseCardId); }));
   const std::size_t equips = count(kEquip);
   DoubleClickAt(client, kHorseCardX, kHorseCardY);
   const auto worn = Next(Gate::Game, kEquip, equips, 20);
