@@ -311,6 +311,7 @@ class SessionX11 : public ::testing::Test {
   // field. False, with the failure recorded, when it does not come.
   bool PickTheServer(const std::string& client) {
     const xtest::Rect accountEdge{424, 300, 2, 34};
+    Screenshot(client, "server_list");
     PressAt(client, 511, 386);
     if (Eventually([&] { return Count(xtest::Grab(xtest::Geometry(client)), accountEdge, FieldFrame) > 40; }, 60))
       return true;

@@ -600,7 +600,8 @@ LibraryImage Button(int width, int height, std::string_view label, int state, in
     glyphs2 += pair ? 2 : 1;
     i += pair ? 1 : 0;
   }
-  int size = std::clamp(height - 12, 9, 16);
+  // At least the font's sharp 12 pixels where the frame leaves room for them.
+  int size = std::clamp(height - 12, height >= 16 ? 12 : 9, 16);
   if (glyphs2 > 0) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
   if (text_size > 0) size = text_size;
   c.Text(width / 2 + (state == 2 ? 1 : 0), (height - size) / 2 + (state == 2 ? 1 : 0), label,
