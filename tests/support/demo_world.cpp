@@ -489,9 +489,15 @@ bool WriteTables(const fs::path& folder) {
   std::error_code ec;
   for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);
   fs::create_directories(folder / "Music", ec);
-  demo_art::Canvas bar(400, 20);
-  bar.Gradient(0, 0, 400, 20, 0xFFE0A020, 0xFF804000);
-  ok &= plat::image::WriteBmpFile(data / "progress.bmp", bar.Take().picture, plat::image::BmpDepth::Rgb24);
+  // The splash window takes the progress picture's size: light behind its
+  // black state line (y 34) and bar (11, 52, 530 x 14), dark behind its
+  // white tip (y 74).
+  demo_art::Canvas splash(552, 100, 0xFFE8D8B0);
+  splash.Gradient(0, 0, 552, 30, 0xFF805020, 0xFFE8D8B0);
+  splash.Text(276, 8, "演示世界", 0xFFF0C0, 14, true);
+  splash.FillRect(0, 70, 552, 30, 0xFF203040);
+  splash.FrameRect(0, 0, 552, 100, 0xFF604020, 2);
+  ok &= plat::image::WriteBmpFile(data / "progress.bmp", splash.Take().picture, plat::image::BmpDepth::Rgb24);
   return ok;
 }
 
