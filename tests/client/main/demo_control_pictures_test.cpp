@@ -18,19 +18,11 @@
 #include "platform/fs/fs.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
+#include "tests/support/demo_world_reading.h"
 
 using namespace main_test;
 
 namespace {
-
-// True when the demo world's library `name` holds picture `number`.
-bool HasPicture(const std::filesystem::path& folder, const std::string& name, int number) {
-  plat::fs::FileStream wzx;
-  std::optional<TWzxIndex> index;
-  if (wzx.Open((folder / "Data" / (name + ".wzx")).string(), plat::fs::FileStream::Mode::Read))
-    index = ReadWzxIndex(wzx);
-  return index && number >= 0 && number < index->ImageCount && index->Offsets[static_cast<std::size_t>(number)] != 0;
-}
 
 // The library's name, "" for a library the program does not name.
 std::string LibraryName(const THGImages* library) {
@@ -58,7 +50,7 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
     const std::string name = LibraryName(c->ImageLibrary);
     pictured += !name.empty();
     if (!name.empty() && c->ImageIndex >= 0 && seen.insert({name, c->ImageIndex}).second &&
-        !HasPicture(game.path(), name, c->ImageIndex))
+        !test_support::DemoWorldHasPicture(game.path(), name, c->ImageIndex))
       missing << c->Name << " (" << name << " " << c->ImageIndex << ") ";
     for (TDControl* child : c->DControls) walk(child);
   };

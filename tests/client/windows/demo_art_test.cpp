@@ -16,18 +16,10 @@
 #include "client/windows/placement.h"
 #include "platform/fs/fs.h"
 #include "tests/support/demo_world.h"
+#include "tests/support/demo_world_reading.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-// True when the demo world's library `name` holds picture `number`.
-bool HasPicture(const std::filesystem::path& folder, const std::string& name, int number) {
-  plat::fs::FileStream wzx;
-  std::optional<TWzxIndex> index;
-  if (wzx.Open((folder / "Data" / (name + ".wzx")).string(), plat::fs::FileStream::Mode::Read))
-    index = ReadWzxIndex(wzx);
-  return index && number >= 0 && number < index->ImageCount && index->Offsets[static_cast<std::size_t>(number)] != 0;
-}
 
 // The 5-6-5 pixels of picture `number` of the demo world's library `name`.
 struct Pixels {
@@ -100,14 +92,14 @@ TEST(DemoArt, EveryPlacedPictureIsInTheDemoWorld) {
     for (const TPlacementRow& row : rows) {
       if (row.Library < 0 || !seen.insert({row.Library, row.Index}).second) continue;
       const std::string name = kLibraryNames[static_cast<std::size_t>(row.Library)];
-      if (!HasPicture(folder.path(), name, row.Index)) missing << row.Name << " (" << name << " " << row.Index << ") ";
+      if (!test_support::DemoWorldHasPicture(folder.path(), name, row.Index)) missing << row.Name << " (" << name << " " << row.Index << ") ";
     }
   }
   LoadLayoutOverlay((folder.path() / kUicFileName).string());
   EXPECT_FALSE(UicRecordList.Empty()) << "the demo world's layout file";
   for (const auto& [key, record] : UicRecordList.Entries()) {
     const std::string name = UicText(record.LibraryNameLength, record.LibraryName);
-    if (!HasPicture(folder.path(), name, record.ImageIndex)) missing << key << " (" << name << " " << record.ImageIndex << ") ";
+    if (!test_support::DemoWorldHasPicture(folder.path(), name, record.ImageIndex)) missing << key << " (" << name << " " << record.ImageIndex << ") ";
   }
   UicRecordList.Clear();
   EXPECT_EQ(missing.str(), "");
