@@ -103,3 +103,21 @@ TEST(DemoPictures, ButtonCaptionsAreLegible) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The system lines (item found, ...) are dark green (0, 128, 0) outlined in
+// black over the map: the grass under them is light enough to read them on.
+TEST(DemoPictures, TheSystemLinesStandOutOnTheGrass) {
+  const auto luma = [](uint32_t p) { return (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000; };
+  for (int kind : {0, 1}) {
+    const plat::image::Picture grass = demo_art::GroundTile(kind).picture;
+    long sum = 0;
+    for (uint32_t p : grass.pixels) sum += luma(p);
+    EXPECT_GT(sum / static_cast<long>(grass.pixels.size()) - luma(0x008000), 60) << kind;
+  }
+}
+
+}  // namespace
+}  // namespace test_support
