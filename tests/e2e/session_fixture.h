@@ -24,6 +24,7 @@
 #include "client/state/bag_cache.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
+#include "platform/text/text.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
@@ -279,6 +280,12 @@ class SessionX11 : public ::testing::Test {
       written = Eventually([&] { return fs::exists(game / "Client.dat"); }, 20);
     }
     EXPECT_TRUE(written) << "the client is written out";
+    // Its splash window, looked at by eye when it shows long enough to be seen.
+    std::string splash;
+    if (Eventually([&] { return !(splash = xtest::FindWindow("^" + plat::text::GbkToUtf8("内存") + "$")).empty(); }, 20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      Screenshot(splash, "splash");
+    }
     std::this_thread::sleep_for(std::chrono::seconds(3));
     Screenshot(launcher, "launcher_started");
     // The client shows its splash window, then its main window.
@@ -311,6 +318,7 @@ class SessionX11 : public ::testing::Test {
   // field. False, with the failure recorded, when it does not come.
   bool PickTheServer(const std::string& client) {
     const xtest::Rect accountEdge{424, 300, 2, 34};
+    Screenshot(client, "server_list");
     PressAt(client, 511, 386);
     if (Eventually([&] { return Count(xtest::Grab(xtest::Geometry(client)), accountEdge, FieldFrame) > 40; }, 60))
       return true;

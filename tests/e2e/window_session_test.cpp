@@ -6,13 +6,15 @@
 
 #include "tests/e2e/session_fixture.h"
 
+#include "platform/text/text.h"
+
 namespace {
 
 using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -40,8 +42,17 @@ const xtest::Rect kGroupWindow{350, 260, 340, 260};
 constexpr int kGuideX = 472;
 const xtest::Rect kGuideWindow{5, 5, 376, 305};
 // The bottom bar's hero buttons and the hero's panel at the top left.
-constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroBagX = 978, kHeroButtonsY = 639;
+constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroStateY = 620, kHeroBagX = 978, kHeroButtonsY = 639;
 const xtest::Rect kHeroPanel{0, 0, 176, 82};
+// The hero's state window, its jewelry box (left of it) and its pulse panel.
+const xtest::Rect kHeroStateWindow{691, 0, 298, 376};
+const xtest::Rect kHeroJewelryBox{481, 160, 211, 184};
+const xtest::Rect kHeroPulsePanel{46, 100, 400, 305};
+// The player's bag cell the horse card lands in, the state window's light
+// slot and the mount window.
+constexpr int kHorseCardX = 157, kHorseCardY = 148, kLightSlotX = 986, kLightSlotY = 172;
+const xtest::Rect kMountWindow{480, 70, 276, 296};
+constexpr int kHeroJewelryX = 774, kHeroJewelryY = 287, kHeroPulseX = 836, kHeroPulseY = 103;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
@@ -49,6 +60,7 @@ bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > 
 TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
+  ASSERT_TRUE(xtest::MapKeys(plat::text::GbkToUtf8("@马牌")));
   const std::string client = LauncherToClient();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
@@ -210,11 +222,51 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kCallHeroX, kHeroButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kCallHero, 0, 20)) << "the hero is called";
   EXPECT_TRUE(Eventually([&] { return Changed(withoutHero, shot(), kHeroPanel) > 500; }, 20)) << "the hero's panel";
-  PressAt(client, kHeroStateX, kHeroButtonsY - 6);
+  const xtest::Shot withoutHeroState = shot();
+  PressAt(client, kHeroStateX, kHeroStateY);
+  EXPECT_TRUE(grew(withoutHeroState, kHeroStateWindow)) << "the hero's state window";
+  // Its "点击" buttons open the hero's jewelry box and its pulse panel.
+  const xtest::Shot withoutJewelry = shot();
+  PressAt(client, kHeroJewelryX, kHeroJewelryY);
+  EXPECT_TRUE(grew(withoutJewelry, kHeroJewelryBox)) << "the hero's jewelry box";
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_hero_jewelry");
+  PressAt(client, kHeroJewelryX, kHeroJewelryY);
+  const xtest::Shot withoutPulse = shot();
+  PressAt(client, kHeroPulseX, kHeroPulseY);
+  EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
+  EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel)) << "the hero's pulse panel";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_hero_pulse");
+  PressAt(client, kHeroPulseX, kHeroPulseY);
   PressAt(client, kHeroBagX, kHeroButtonsY);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_hero");
+  PressAt(client, kHeroBagX, kHeroButtonsY);
+  PressAt(client, kHeroStateX, kHeroStateY);
+
+  // "@马牌" gives a horse card; a double click wears it in the light slot, and
+  // a right click on it there opens the mount window.
+  const std::size_t said = count(kChat);
+  Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Type(plat::text::GbkToUtf8("@马牌"));
+  Key("Return");
+  ASSERT_TRUE(Next(Gate::Game, kChat, said, 20)) << "the chat line is said";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, test_support::demo::kHorseCardId); }));
+  const std::size_t equips = count(kEquip);
+  DoubleClickAt(client, kHorseCardX, kHorseCardY);
+  const auto worn = Next(Gate::Game, kEquip, equips, 20);
+  ASSERT_TRUE(worn) << "the horse card is worn";
+  EXPECT_EQ(worn->header.Recog, test_support::demo::kHorseCardId);
+  EXPECT_EQ(worn->header.Param, 2) << "in the light slot";
+  Key("F10");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const xtest::Shot withoutMount = shot();
+  PressAt(client, kLightSlotX, kLightSlotY, 3);
+  EXPECT_TRUE(grew(withoutMount, kMountWindow)) << "the mount window";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_mount");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

@@ -172,10 +172,10 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 393, 36, 35, UiPiece::kButton, "OK", 2},
     {"Prguse_16", 21, 16, 16, UiPiece::kButton, "下"},
     {"Prguse_16", 22, 16, 16, UiPiece::kButton, "上"},
-    {"Prguse_16", 8, 40, 40, UiPiece::kButton, "状态"},
-    {"Prguse_16", 9, 40, 40, UiPiece::kButton, "包裹"},
-    {"Prguse_16", 10, 40, 40, UiPiece::kButton, "技能"},
-    {"Prguse_16", 11, 40, 40, UiPiece::kButton, "设置"},
+    {"Prguse_16", 8, 32, 27, UiPiece::kButton, "状态"},
+    {"Prguse_16", 9, 32, 27, UiPiece::kButton, "包裹"},
+    {"Prguse_16", 10, 32, 27, UiPiece::kButton, "技能"},
+    {"Prguse_16", 11, 32, 27, UiPiece::kButton, "设置"},
     {"Prguse_16", 2, 110, 110, UiPiece::kBall, "", 0xFF303030},
     {"Prguse_16", 3, 110, 110, UiPiece::kBall, "HP", 0xFFD02020},
     {"Prguse_16", 4, 110, 110, UiPiece::kBall, "MP", 0xFF2040D0},
@@ -247,6 +247,30 @@ constexpr UiPiece kUiPieces[] = {
     {"L_Prguse", 3, 36, 5, UiPiece::kBar, "", 0xFFF08020},
 };
 
+// The bar's buttons drawn only while pressed have their faces in the bar's
+// pictures: at their places from the screen's right edge (`right`) and the
+// bar's top.
+struct BarFace {
+  const char* library;
+  int index, right, top;
+};
+constexpr BarFace kBarFaces[] = {
+    {"Prguse_16", 8, -163, 83},     {"Prguse_16", 9, -123, 63},     {"Prguse_16", 10, -78, 62},
+    {"Prguse_16", 11, -39, 83},     {"Prguse3_16", 372, -131, 110}, {"Prguse3_16", 373, -97, 97},
+    {"Prguse3_16", 374, -62, 110},  {"Prguse3_16", 297, -39, 213},
+};
+
+// `edge`: the picture's column under the screen's right edge.
+void AddBarFaces(std::map<std::string, Library>& libs, plat::image::Picture& bar, int edge) {
+  for (const BarFace& f : kBarFaces) {
+    const plat::image::Picture& face = libs[f.library][f.index].picture;
+    const int left = edge + f.right;
+    for (int y = 0; y < face.height && f.top + y < bar.height; ++y)
+      for (int x = 0; x < face.width && left + x < bar.width; ++x)
+        if (face.At(x, y) >> 24 >= 128) bar.pixels[static_cast<std::size_t>(f.top + y) * bar.width + left + x] = face.At(x, y);
+  }
+}
+
 void AddInterface(std::map<std::string, Library>& libs) {
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -278,6 +302,10 @@ void AddInterface(std::map<std::string, Library>& libs) {
   // The bar: open above its chat panel, so that the map stays in view,
   // but at the right, where its labels and buttons sit.
   libs["ui"][650] = BarPanel(1024, 251, 100, 770);
+  // The bar's right picture is drawn with its right edge one pixel past the
+  // screen's; the whole bar covers it on a screen as wide as the bar.
+  AddBarFaces(libs, libs["ui"][651].picture, 199);
+  AddBarFaces(libs, libs["ui"][650].picture, 1024);
   // The login window's field labels, in letters as large as the edits' own.
   libs["ui"][2007] = Button(60, 22, "帐号", 0, 16);
   libs["ui"][2008] = Button(60, 22, "密码", 0, 16);
@@ -461,9 +489,15 @@ bool WriteTables(const fs::path& folder) {
   std::error_code ec;
   for (const char* sub : {"CustomMonster", "CustomNPC", "CustomMagic"}) fs::create_directories(notes / sub, ec);
   fs::create_directories(folder / "Music", ec);
-  demo_art::Canvas bar(400, 20);
-  bar.Gradient(0, 0, 400, 20, 0xFFE0A020, 0xFF804000);
-  ok &= plat::image::WriteBmpFile(data / "progress.bmp", bar.Take().picture, plat::image::BmpDepth::Rgb24);
+  // The splash window takes the progress picture's size: light behind its
+  // black state line (y 34) and bar (11, 52, 530 x 14), dark behind its
+  // white tip (y 74).
+  demo_art::Canvas splash(552, 100, 0xFFE8D8B0);
+  splash.Gradient(0, 0, 552, 30, 0xFF805020, 0xFFE8D8B0);
+  splash.Text(276, 8, "演示世界", 0xFFF0C0, 14, true);
+  splash.FillRect(0, 70, 552, 30, 0xFF203040);
+  splash.FrameRect(0, 0, 552, 100, 0xFF604020, 2);
+  ok &= plat::image::WriteBmpFile(data / "progress.bmp", splash.Take().picture, plat::image::BmpDepth::Rgb24);
   return ok;
 }
 

@@ -456,7 +456,8 @@ LibraryImage Creature(int action, int dir, int frame, int frames, bool slime) {
 
 LibraryImage GroundTile(int kind) {
   Canvas c(96, 64);
-  static constexpr uint32_t colours[] = {0xFF3C8C3C, 0xFF47963A, 0xFF9C8C6C, 0xFF8A5A2A, 0xFF2A5AB0};
+  // Grass light enough for the dark green system lines to read on.
+  static constexpr uint32_t colours[] = {0xFF6EBE5A, 0xFF78C85F, 0xFF9C8C6C, 0xFF8A5A2A, 0xFF2A5AB0};
   const uint32_t base = colours[std::clamp(kind, 0, 4)];
   c.FillRect(0, 0, 96, 64, base);
   uint32_t seed = 1234u + static_cast<uint32_t>(kind) * 77u;
@@ -600,7 +601,8 @@ LibraryImage Button(int width, int height, std::string_view label, int state, in
     glyphs2 += pair ? 2 : 1;
     i += pair ? 1 : 0;
   }
-  int size = std::clamp(height - 12, 9, 16);
+  // At least the font's sharp 12 pixels where the frame leaves room for them.
+  int size = std::clamp(height - 12, height >= 16 ? 12 : 9, 16);
   if (glyphs2 > 0) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
   if (text_size > 0) size = text_size;
   c.Text(width / 2 + (state == 2 ? 1 : 0), (height - size) / 2 + (state == 2 ? 1 : 0), label,

@@ -93,7 +93,9 @@ void AddCharacterAnswers(GateScript& s) {
     s.rules.push_back(hero);
   }
   // A horse card for the mount window, from the chat.
-  GateRule horse = When(Gate::Game, CS_CHAT, {RecordMsg(SC_ITEM_ADDED, Gear("马牌", 30, demo_gear::kHorseCard, demo::kHorseCardId))});
+  TGameItem card = Gear("马牌", 30, demo_gear::kHorseCard, demo::kHorseCardId);
+  card.Def.Shape = 50;  // horse cards are shapes 50..100
+  GateRule horse = When(Gate::Game, CS_CHAT, {RecordMsg(SC_ITEM_ADDED, card)});
   horse.fields = {"@马牌"};
   s.Prepend(std::move(horse));
   // Viewing the pedlar shows him; any other character shows the demo's passer-by.

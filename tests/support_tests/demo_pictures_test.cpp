@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/demo_world.h"
+#include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_owners.h"
@@ -66,6 +67,56 @@ TEST(DemoPictures, TheRefineWindowMarksItsEquipmentSlot) {
   const uint32_t stoneFrame = panel.At(138, 151);  // slot 1's frame corner
   EXPECT_NE(panel.At(104, 207), stoneFrame) << "slot 0's frame";
   EXPECT_NE(panel.At(103, 206), panel.At(137, 150)) << "the mark around slot 0";
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The rows of a button picture holding caption pixels (white, or yellow under the mouse).
+int CaptionRows(const plat::image::Picture& p) {
+  int rows = 0;
+  for (int y = 2; y < p.height - 2; ++y) {
+    bool lit = false;
+    for (int x = 2; x < p.width - 2 && !lit; ++x) lit = (p.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    rows += lit;
+  }
+  return rows;
+}
+
+// Captions of buttons at least 16 pixels tall (the guild window's, the chat
+// strip's) are drawn at the font's sharp 12 pixels, not smeared at 9; a
+// button too small for that keeps the smaller caption.
+TEST(DemoPictures, ButtonCaptionsAreLegible) {
+  struct Case {
+    int width, height;
+    const char* label;
+    int min_rows, max_rows;
+  } cases[] = {{64, 16, "首页", 10, 12}, {28, 16, "图", 10, 12}, {32, 12, "英", 1, 8}, {136, 37, "开始游戏", 13, 16}};
+  for (const Case& c : cases) {
+    const int rows = CaptionRows(demo_art::Button(c.width, c.height, c.label, 0).picture);
+    EXPECT_TRUE(rows >= c.min_rows && rows <= c.max_rows) << c.label << ": " << rows;
+  }
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The system lines (item found, ...) are dark green (0, 128, 0) outlined in
+// black over the map: the grass under them is light enough to read them on.
+TEST(DemoPictures, TheSystemLinesStandOutOnTheGrass) {
+  const auto luma = [](uint32_t p) { return (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000; };
+  for (int kind : {0, 1}) {
+    const plat::image::Picture grass = demo_art::GroundTile(kind).picture;
+    long sum = 0;
+    for (uint32_t p : grass.pixels) sum += luma(p);
+    EXPECT_GT(sum / static_cast<long>(grass.pixels.size()) - luma(0x008000), 60) << kind;
+  }
 }
 
 }  // namespace

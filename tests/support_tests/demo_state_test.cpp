@@ -237,6 +237,9 @@ TEST_F(DemoStateTest, TheChatGivesAHorseCardForTheMountWindow) {
   client.Send(3030, 0, 0, 0, 0, "@马牌");
   const TGameItem card = ItemIn(Expect(client, 200));
   EXPECT_EQ(card.Def.Kind, 30);
+  // The client opens the mount window only for a horse card: kind 30, shape 50..100.
+  EXPECT_GE(card.Def.Shape, 50);
+  EXPECT_LE(card.Def.Shape, 100);
   EXPECT_EQ(card.MakeIndex, demo::kHorseCardId);
   EXPECT_NE(InBag(Kept(), demo::kHorseCardId), nullptr);
 }

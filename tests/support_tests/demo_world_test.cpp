@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "client/engine/wzl_reader.h"
+#include "platform/image/image.h"
 #include "shared/text_scramble.h"
 #include "tests/support/temp_folder.h"
 
@@ -112,6 +113,23 @@ TEST_F(DemoWorldTest, MapsSettingsAndSoundsAreInPlace) {
   const std::string list = ReadAll(folder_->path() / "Wav" / "sound.lst");
   EXPECT_NE(list.find("106: wav\\s106.wav"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder_->path() / "Wav" / "s106.wav"));
+}
+
+// The splash window is as large as the progress picture: it holds the black
+// state line, the bar (11, 52, 530 x 14) and the white tip below (y 74 on),
+// light behind the black text and dark behind the white.
+TEST_F(DemoWorldTest, TheSplashPictureHoldsItsTextAndBar) {
+  ASSERT_TRUE(built_);
+  const auto picture = plat::image::ReadFile(folder_->path() / "Data" / "progress.bmp");
+  ASSERT_TRUE(picture);
+  ASSERT_GE(picture->width, 11 + 530);
+  ASSERT_GE(picture->height, 74 + 16);
+  const auto light = [&](int x, int y) {
+    const uint32_t p = picture->At(x, y);
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 160;
+  };
+  EXPECT_TRUE(light(40, 38)) << "behind the state line";
+  EXPECT_FALSE(light(100, 80)) << "behind the tip";
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ int CountNear(const plat::image::Picture& screen, uint32_t rgb) {
 
 // Colours of the held-back pictures: the village's grass tile, its brick
 // wall, the field's trees and signpost (on the second map); and the player.
-constexpr uint32_t kGrass = 0x3C8C3C;
+constexpr uint32_t kGrass = 0x6EBE5A;
 constexpr uint32_t kBrick = 0x8A4A3A;
 constexpr uint32_t kTreeCrown = 0x2A7A2A;
 constexpr uint32_t kSignBoard = 0xC8A060;

@@ -1,0 +1,63 @@
+// Every control of every window family, as the program makes and places
+// them, has its picture in the demo world: nothing the client shows there is
+// an empty frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "client/engine/wzl_reader.h"
+#include "client/main/client_program.h"
+#include "client/state/library_table.h"
+#include "client/windows/frm_dlg.h"
+#include "platform/fs/fs.h"
+#include "tests/client/main/main_fixture.h"
+#include "tests/support/demo_world.h"
+#include "tests/support/demo_world_reading.h"
+
+using namespace main_test;
+
+namespace {
+
+// The library's name, "" for a library the program does not name.
+std::string LibraryName(const THGImages* library) {
+  for (std::size_t i = 0; i < Libraries.size(); ++i)
+    if (library && Libraries[i].get() == library) return kLibraryNames[i];
+  return "";
+}
+
+class DemoControlPictures : public MainWindowTest {};
+
+TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
+  std::string error;
+  ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
+  plat::fs::SetRoot(game.path());
+  TClientProgram program(game.path());
+  program.CreateMainWindow();
+  ASSERT_NE(FrmDlg, nullptr);
+  FrmDlg->PlaceLoginWindows();
+  FrmDlg->PlaceGameWindows();
+  std::ostringstream missing;
+  std::set<std::pair<std::string, int>> seen;
+  int walked = 0, pictured = 0;
+  std::function<void(TDControl*)> walk = [&](TDControl* c) {
+    ++walked;
+    const std::string name = LibraryName(c->ImageLibrary);
+    pictured += !name.empty();
+    if (!name.empty() && c->ImageIndex >= 0 && seen.insert({name, c->ImageIndex}).second &&
+        !test_support::DemoWorldHasPicture(game.path(), name, c->ImageIndex))
+      missing << c->Name << " (" << name << " " << c->ImageIndex << ") ";
+    for (TDControl* child : c->DControls) walk(child);
+  };
+  walk(&FrmDlg->DBackground);
+  EXPECT_GT(walked, 700) << "the families' controls";
+  EXPECT_GT(pictured, 400) << "the controls with a picture";
+  EXPECT_EQ(missing.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The demo world's pictures read back, as the client finds them.
+
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// True when the library `name` of the world in `folder` holds picture `number`.
+bool DemoWorldHasPicture(const std::filesystem::path& folder, const std::string& name, int number);
+
+}  // namespace test_support
