@@ -28,7 +28,7 @@ enum : uint16_t {
   SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_HERO_SKILL_LIST = 5038, SC_HERO_STATS = 5040,
   SC_HERO_TO_BAG_OK = 5025, SC_BAG_TO_HERO_OK = 5026, SC_BAG_TO_HERO_FAIL = 5028, SC_PENDING_SETTLE = 20216,
 };
-enum : uint16_t { CS_CALL_HERO = 5000, CS_HERO_BAG_TO_BAG = 5013, CS_BAG_TO_HERO_BAG = 5014 };
+enum : uint16_t { CS_CALL_HERO = 5000, CS_HERO_BAG_TO_BAG = 5013, CS_BAG_TO_HERO_BAG = 5014, CS_HERO_BAG_CONTENTS = 5031 };
 
 constexpr int32_t kHeroLevel = 35;
 
@@ -120,6 +120,9 @@ void AddHeroRules(GateScript& s) {
     s.rules.back().when = {{"hero", "1"}};
     s.rules.push_back(When(Gate::Game, ident, {back}));
   }
+  // The hero bag asked for again (its arrange), as kept.
+  s.rules.push_back(When(Gate::Game, CS_HERO_BAG_CONTENTS, {HeroBagContents(DemoHeroBagItems())}));
+  s.rules.back().when = {{"hero", "1"}};
 }
 
 }  // namespace test_support

@@ -31,7 +31,7 @@ enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000, CS_HERO_BAG_CONTENTS = 5031,
 };
 
 constexpr int kHealPerPotion = 30;
@@ -257,7 +257,7 @@ void AuctionListItem(Turn& t) {
     if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
 }
 
-// The hero called: its bag and worn items as kept.
+// The hero called (or its bag asked for): its bag and worn items as kept.
 void CallHero(Turn& t) {
   for (ServerMessage& m : t.answers) {
     if (m.header.Ident == SC_HERO_BAG_CONTENTS) m = HeroBagContents(t.c.hero_bag);
@@ -273,6 +273,7 @@ std::map<uint16_t, Handler> AllHandlers() {
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
       {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
       {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
+      {CS_HERO_BAG_CONTENTS, CallHero},
   };
   AddItemMoveHandlers(handlers);
   return handlers;

@@ -357,11 +357,15 @@ TEST_F(DemoStateTest, ItemsMoveBetweenTheBagAndTheHeroBag) {
   const Packet back = Expect(client, 20216);
   EXPECT_EQ(back.header.Recog, -1);
   EXPECT_NE(back.header.Param, 0);
-  // The hero bag comes back as kept when the hero is called again.
+  // The hero bag comes back as kept when asked for and when the hero is called again.
+  client.Send(5031);
+  std::vector<TGameItem> hero_bag = BagIn(Expect(client, 5033));
+  EXPECT_EQ(hero_bag.size(), Kept().hero_bag.size());
+  EXPECT_TRUE(std::any_of(hero_bag.begin(), hero_bag.end(), [](const TGameItem& i) { return i.MakeIndex == demo::kRingId; }));
   client.Send(5000);
   Expect(client, 30);
   client.Send(5000);
-  const std::vector<TGameItem> hero_bag = BagIn(Expect(client, 5033));
+  hero_bag = BagIn(Expect(client, 5033));
   EXPECT_EQ(hero_bag.size(), Kept().hero_bag.size());
 }
 
