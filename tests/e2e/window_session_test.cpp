@@ -47,6 +47,7 @@ constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroBagX = 978, kHeroButtons
 // hero's ring and a free hero bag cell.
 constexpr int kBagPotionX = 118, kBagPotionY = 148, kBagFreeX = 270, kBagFreeY = 220;
 constexpr int kHeroRingX = 76, kHeroBagFreeX = 150, kHeroBagY = 64;
+const xtest::Rect kHeroBagEdge{180, 30, 45, 90};  // the hero bag's right part, right of the hero's panel
 const xtest::Rect kHeroPanel{0, 0, 176, 82};
 
 // The dark blue of the windows' panels (not grass, road or wall).
@@ -218,8 +219,10 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Changed(withoutHero, shot(), kHeroPanel) > 500; }, 20)) << "the hero's panel";
   PressAt(client, kHeroStateX, kHeroButtonsY - 6);
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_hero");
   // A bag potion held on the cursor and clicked into the hero bag moves
   // there; the hero's ring clicked into the bag moves back.
