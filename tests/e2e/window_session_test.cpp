@@ -4,6 +4,8 @@
 // and ranking windows and walks by a click on the mini map. Each step checks
 // what the game gate recorded and what the screen shows.
 
+#include <algorithm>
+
 #include "tests/e2e/session_fixture.h"
 
 #include "platform/text/text.h"
@@ -14,7 +16,7 @@ using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroBagToBag = 5013, kBagToHeroBag = 5014, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -43,6 +45,11 @@ constexpr int kGuideX = 472;
 const xtest::Rect kGuideWindow{5, 5, 376, 305};
 // The bottom bar's hero buttons and the hero's panel at the top left.
 constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroStateY = 620, kHeroBagX = 978, kHeroButtonsY = 639;
+// With the hero bag open over the bag: a bag potion, a free bag cell, the
+// hero's ring and a free hero bag cell.
+constexpr int kBagPotionX = 118, kBagPotionY = 148, kBagFreeX = 270, kBagFreeY = 220;
+constexpr int kHeroRingX = 76, kHeroBagFreeX = 150, kHeroBagY = 64;
+const xtest::Rect kHeroBagEdge{180, 30, 45, 90};  // the hero bag's right part, right of the hero's panel
 const xtest::Rect kHeroPanel{0, 0, 176, 82};
 // The hero's state window, its jewelry box (left of it) and its pulse panel.
 const xtest::Rect kHeroStateWindow{691, 0, 298, 376};
@@ -239,8 +246,10 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_hero_pulse");
   PressAt(client, kHeroPulseX, kHeroPulseY);
+  const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
   PressAt(client, kHeroStateX, kHeroStateY);
@@ -267,6 +276,32 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(grew(withoutMount, kMountWindow)) << "the mount window";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_mount");
+
+  // A bag potion held on the cursor and clicked into the hero bag moves
+  // there; the hero's ring clicked into the bag moves back.
+  const xtest::Shot withoutHeroBagAgain = shot();
+  PressAt(client, kHeroBagX, kHeroButtonsY);
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBagAgain, shot(), kHeroBagEdge) > 1000; }, 20))
+      << "the hero bag again";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kBagPotionX, kBagPotionY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kHeroBagFreeX, kHeroBagY);
+  const auto given = Next(Gate::Game, kBagToHeroBag, 0, 20);
+  ASSERT_TRUE(given) << "a bag item into the hero bag";
+  const int32_t potion = given->header.Recog;
+  EXPECT_TRUE(KeptSoon([&](const auto& c) {
+    return !InBag(c, potion) && std::any_of(c.hero_bag.begin(), c.hero_bag.end(),
+                                            [&](const TGameItem& i) { return i.MakeIndex == potion; });
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kHeroRingX, kHeroBagY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressAt(client, kBagFreeX, kBagFreeY);
+  ASSERT_TRUE(Next(Gate::Game, kHeroBagToBag, 0, 20)) << "a hero item into the bag";
+  EXPECT_TRUE(KeptSoon([&](const auto& c) { return InBag(c, test_support::demo::kHeroRingId) && c.hero_bag.size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Screenshot(client, "windows_hero_moved");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

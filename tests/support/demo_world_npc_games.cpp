@@ -53,10 +53,38 @@ LibraryImage Jar(uint32_t colour, uint32_t light = 0) {
   return c.Take();
 }
 
-LibraryImage Hand(std::string_view label, uint32_t colour) {
+constexpr uint32_t kSkin = 0xFFF4CCA0, kSkinEdge = 0xFF6A3820;
+
+void Finger(Canvas& c, double x0, double y0, double x1, double y1, double width = 5) {
+  c.Line(x0, y0, x1, y1, width + 2, kSkinEdge);
+  c.Line(x0, y0, x1, y1, width, kSkin);
+}
+
+enum class HandShape { Fist, Scissors, Paper };
+
+// A hand of the drinking game on its coloured disc, seen from the back: a
+// fist of four knuckles, two fingers spread as scissors, or an open hand.
+LibraryImage Hand(HandShape shape, uint32_t colour) {
   Canvas c(40, 40);
   c.Disc(20, 20, 18, colour);
-  c.Text(20, 13, label, 0x000000, 12, true);
+  if (shape == HandShape::Scissors) {
+    Finger(c, 17, 24, 11, 6);
+    Finger(c, 22, 24, 29, 6);
+  } else if (shape == HandShape::Paper) {
+    Finger(c, 14, 24, 9, 8, 4);
+    Finger(c, 18, 23, 16, 4, 4);
+    Finger(c, 22, 23, 24, 4, 4);
+    Finger(c, 26, 24, 31, 8, 4);
+    Finger(c, 25, 29, 34, 24, 4);  // the thumb
+  }
+  c.FillEllipse(20, 27, 10, 8, kSkinEdge);
+  c.FillEllipse(20, 27, 9, 7, kSkin);
+  if (shape != HandShape::Paper) {
+    // The folded fingers' knuckles (all four of the fist, the last two of the scissors) and the thumb across.
+    const int first = shape == HandShape::Fist ? 0 : 2;
+    for (int k = first; k < 4; ++k) c.Disc(12.5 + 5 * k, 20, 3, kSkin, kSkinEdge);
+    Finger(c, 12, 28, 22, 26, 4);
+  }
   return c.Take();
 }
 
@@ -167,11 +195,11 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   for (int kind = 0; kind < 3; ++kind) Put(p2, 342 + kind, Figure(0xFF40A0C0 + kind * 0x2000, "酒鬼"));
   Put(p2, 337, Figure(0xFFC08040, "勇士"));
   Put(p2, 338, Figure(0xFFE080C0, "勇士"));
-  const char* fists[] = {"拳", "剪刀", "布"};
+  const HandShape hands[] = {HandShape::Fist, HandShape::Scissors, HandShape::Paper};
   for (int i = 0; i < 3; ++i) {
-    Put(p2, 348 + 2 * i, Hand(fists[i], 0xFFE0C0A0));
-    Put(p2, 345 + i, Hand(fists[i], 0xFFE0A060));
-    Put(p2, 366 + i, Hand(fists[i], 0xFFA0C0E0));
+    Put(p2, 348 + 2 * i, Hand(hands[i], 0xFF8C6440));
+    Put(p2, 345 + i, Hand(hands[i], 0xFFB86830));
+    Put(p2, 366 + i, Hand(hands[i], 0xFF4878A8));
   }
   Put(p2, 334, Token("平", 0xFF808080));
   Put(p2, 335, Token("赢", 0xFF40A040));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/state/char_stats.h"
@@ -25,10 +26,11 @@ namespace {
 enum : uint16_t {
   SC_ACTOR_LEAVES = 30, SC_CHAT_TEXT = 101, SC_HERO_SUMMONED = 5001, SC_HERO_LOGOUT = 5005, SC_HERO_BAG_SIZE = 5030,
   SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_HERO_SKILL_LIST = 5038, SC_HERO_STATS = 5040,
+  SC_HERO_TO_BAG_OK = 5025, SC_BAG_TO_HERO_OK = 5026, SC_BAG_TO_HERO_FAIL = 5028, SC_PENDING_SETTLE = 20216,
 };
-enum : uint16_t { CS_CALL_HERO = 5000 };
+enum : uint16_t { CS_CALL_HERO = 5000, CS_HERO_BAG_TO_BAG = 5013, CS_BAG_TO_HERO_BAG = 5014, CS_HERO_BAG_CONTENTS = 5031 };
 
-constexpr int32_t kHeroLevel = 35, kHeroBagSize = 10;
+constexpr int32_t kHeroLevel = 35;
 
 TGameItem Gear(const std::string& name, uint8_t kind, uint16_t look, int32_t id, uint16_t count = 3000) {
   return DemoItem(name, kind, look, id, count, count);
@@ -97,7 +99,7 @@ void AddHeroRules(GateScript& s) {
                      std::string(demo::kHeroName) + "/255"),
         HeaderMsg(SC_HERO_SUMMONED, demo::kHeroId),
         RecordMsg(SC_HERO_STATS, HeroStats(), 0, 0, 0, 0),
-        HeaderMsg(SC_HERO_BAG_SIZE, kHeroBagSize),
+        HeaderMsg(SC_HERO_BAG_SIZE, kDemoHeroBagSize),
         HeroBagContents(DemoHeroBagItems()),
         HeroEquipmentList(DemoHeroWornItems()),
         RecordListMsg(SC_HERO_SKILL_LIST, std::vector<TSkillEntry>{HeroSkill()}),
@@ -109,6 +111,18 @@ void AddHeroRules(GateScript& s) {
                        {HeaderMsg(SC_HERO_LOGOUT, demo::kHeroId), HeaderMsg(SC_ACTOR_LEAVES, demo::kHeroId)});
   away.set_vars = {{"hero", ""}};
   s.rules.insert(s.rules.begin() + 1, std::move(away));
+  // Items move between the bag and the hero bag while the hero is out (the
+  // state keeper refuses what is not there); else they stay where they were.
+  for (const auto& [ident, ok, back] : {std::tuple{CS_BAG_TO_HERO_BAG, HeaderMsg(SC_BAG_TO_HERO_OK), HeaderMsg(SC_BAG_TO_HERO_FAIL)},
+                                         std::tuple{CS_HERO_BAG_TO_BAG, HeaderMsg(SC_HERO_TO_BAG_OK),
+                                                    HeaderMsg(SC_PENDING_SETTLE, -1, 1)}}) {
+    s.rules.push_back(When(Gate::Game, ident, {ok}));
+    s.rules.back().when = {{"hero", "1"}};
+    s.rules.push_back(When(Gate::Game, ident, {back}));
+  }
+  // The hero bag asked for again (its arrange), as kept.
+  s.rules.push_back(When(Gate::Game, CS_HERO_BAG_CONTENTS, {HeroBagContents(DemoHeroBagItems())}));
+  s.rules.back().when = {{"hero", "1"}};
 }
 
 }  // namespace test_support

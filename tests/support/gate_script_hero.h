@@ -9,6 +9,8 @@
 
 namespace test_support {
 
+inline constexpr int32_t kDemoHeroBagSize = 10;
+
 std::vector<TGameItem> DemoHeroBagItems();
 // Worn items by equipment slot.
 std::vector<std::pair<int, TGameItem>> DemoHeroWornItems();

@@ -129,6 +129,7 @@ void AddNpcGameRules(GateScript& s) {
   // The invitation: two wines from the chat, drunk by the NPC.
   rule(CS_CHAT, {RawMsg(SC_DRINK_GAME_OPEN, "酒鬼", 0, 0, 2, 2),
                  TextMsg(SC_DRINK_NPC_SAY, "年轻人，请我喝两坛好酒吧。", kDrinkerId, 1),
+                 TextMsg(SC_DRINK_NPC_SAY, "把两坛酒放进格子，再按饮酒。", kDrinkerId, 2),
                  RecordMsg(SC_ITEM_ADDED, Item("烧酒", 60, 6, kWineId)),
                  RecordMsg(SC_ITEM_ADDED, Item("烧酒", 60, 6, kWineId + 1))})
       .fields = {"@请酒"};

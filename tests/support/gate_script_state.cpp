@@ -14,6 +14,7 @@
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
+#include "tests/support/gate_script_keeper.h"
 
 namespace test_support {
 namespace {
@@ -30,14 +31,13 @@ enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000,
+  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000, CS_HERO_BAG_CONTENTS = 5031,
 };
 
 constexpr int kHealPerPotion = 30;
 constexpr std::size_t kBoxEntrySize = 204, kBoxEntryItemAt = 32;
 
-using Vars = std::map<std::string, std::string>;
-using Answers = std::vector<ServerMessage>;
+using namespace keeper;
 
 #pragma pack(push, 1)
 struct Health {
@@ -45,22 +45,10 @@ struct Health {
 };
 #pragma pack(pop)
 
-std::string Var(const Vars& vars, const std::string& name) {
-  auto it = vars.find(name);
-  return it == vars.end() ? std::string() : it->second;
-}
-int32_t Num(const Vars& vars, const std::string& name) {
-  return static_cast<int32_t>(std::strtol(Var(vars, name).c_str(), nullptr, 10));
-}
-
 TGameItem ItemOf(const ServerMessage& m) {
   TGameItem item{};
   std::memcpy(static_cast<void*>(&item), m.body.data(), std::min(m.body.size(), sizeof item));
   return item;
-}
-
-bool Has(const Answers& answers, uint16_t ident) {
-  return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });
 }
 
 std::string ItemText(const TGameItem& item) { return EncodeBuffer(&item, sizeof item) + "/"; }
@@ -72,16 +60,6 @@ ServerMessage EquipmentList(const Slots& slots, uint16_t set) {
   for (const auto& [slot, item] : slots) body += std::to_string(slot) + "/" + ItemText(item);
   return RawMsg(SC_EQUIPMENT_LIST, body, 0, set);
 }
-
-// What one handler works on: the character, the message asked, the scripted
-// answers (changed in place) and what goes out after them.
-struct Turn {
-  DemoPlayers& players;
-  DemoCharacter& c;
-  const Vars& vars;
-  Answers& answers;
-  Answers& more;
-};
 
 int32_t PlayerId() { return demo::kPlayerId; }
 
@@ -279,7 +257,7 @@ void AuctionListItem(Turn& t) {
     if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
 }
 
-// The hero called: its bag and worn items as kept.
+// The hero called (or its bag asked for): its bag and worn items as kept.
 void CallHero(Turn& t) {
   for (ServerMessage& m : t.answers) {
     if (m.header.Ident == SC_HERO_BAG_CONTENTS) m = HeroBagContents(t.c.hero_bag);
@@ -287,15 +265,22 @@ void CallHero(Turn& t) {
   }
 }
 
-const std::map<uint16_t, std::function<void(Turn&)>>& Handlers() {
-  static const std::map<uint16_t, std::function<void(Turn&)>> handlers{
+std::map<uint16_t, Handler> AllHandlers() {
+  std::map<uint16_t, Handler> handlers{
       {kRunLogin, EnterWorld},         {CS_BAG_CONTENTS, BagContents}, {CS_USE_ITEM, UseItem},
       {CS_EQUIP, Equip},               {CS_UNEQUIP, Unequip},          {CS_STACK_MERGE, StackMerge},
       {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
       {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
       {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
+      {CS_HERO_BAG_CONTENTS, CallHero},
   };
+  AddItemMoveHandlers(handlers);
+  return handlers;
+}
+
+const std::map<uint16_t, Handler>& Handlers() {
+  static const std::map<uint16_t, Handler> handlers = AllHandlers();
   return handlers;
 }
 
@@ -378,6 +363,23 @@ DemoCharacter StartOf(const GateScript& s) {
 }
 
 }  // namespace
+
+namespace keeper {
+
+std::string Var(const Vars& vars, const std::string& name) {
+  auto it = vars.find(name);
+  return it == vars.end() ? std::string() : it->second;
+}
+
+int32_t Num(const Vars& vars, const std::string& name) {
+  return static_cast<int32_t>(std::strtol(Var(vars, name).c_str(), nullptr, 10));
+}
+
+bool Has(const Answers& answers, uint16_t ident) {
+  return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });
+}
+
+}  // namespace keeper
 
 void KeepPlayerState(GateScript& s) {
   s.players = std::make_shared<DemoPlayers>(StartOf(s));

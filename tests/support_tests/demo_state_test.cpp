@@ -252,5 +252,125 @@ TEST_F(DemoStateTest, AnAuctionLotLeavesTheBagAndAFreeOneIsRefused) {
   }
 }
 
+TEST_F(DemoStateTest, ADroppedItemLeavesTheKeptBagOfThePlayerAndTheHero) {
+  client.Send(1000, kBagSword, 0, 0, 0, "木剑");
+  EXPECT_EQ(Expect(client, 600).header.Recog, kBagSword);
+  EXPECT_EQ(InBag(Kept(), kBagSword), nullptr);
+  const std::vector<TGameItem> bag = AskBag();
+  EXPECT_TRUE(std::none_of(bag.begin(), bag.end(), [](const TGameItem& i) { return i.MakeIndex == kBagSword; }));
+  // What is gone cannot be dropped again.
+  client.Send(1000, kBagSword, 0, 0, 0, "木剑");
+  Expect(client, 601);
+
+  client.Send(5052, demo::kHeroRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 5053);
+  const std::vector<TGameItem> hero_bag = Kept().hero_bag;
+  EXPECT_TRUE(std::none_of(hero_bag.begin(), hero_bag.end(),
+                           [](const TGameItem& i) { return i.MakeIndex == demo::kHeroRingId; }));
+  client.Send(5052, demo::kHeroRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 5054);
+}
+
+// The craft windows: the inputs leave the bag, the results join it; what
+// is given back stays; what is gone cannot be crafted again.
+TEST_F(DemoStateTest, CraftResultsChangeTheKeptBag) {
+  const std::string blade = std::to_string(demo::kSocketBladeId), stone = std::to_string(demo::kRefineStoneId),
+                    gem = std::to_string(demo::kGemId), wick = std::to_string(demo::kLampWickId),
+                    oil = std::to_string(demo::kLampOilId);
+  const std::size_t start = Kept().bag.size();
+  client.Send(20204, 0, 0, 0, 0, stone + "/" + gem + "/0/0/0/0");  // given back
+  Expect(client, 20267);
+  client.Send(20287, 0, 1, 0, 0, "0/" + wick + "/" + oil + "/");  // the fusion gives both back
+  Expect(client, 20288);
+  client.Send(20217, 0, 0, 0, 0, "0/" + gem + "/0/0/0/0/0/0");  // no blade: the gem comes back
+  Expect(client, 20218);
+  EXPECT_EQ(Kept().bag.size(), start);
+
+  client.Send(20204, 0, 0, 0, 0, blade + "/0/0/0/" + stone + "/0");
+  Expect(client, 20205);
+  EXPECT_EQ(InBag(Kept(), demo::kRefineStoneId), nullptr);
+  ASSERT_NE(InBag(Kept(), demo::kSocketBladeId), nullptr);
+  EXPECT_EQ(InBag(Kept(), demo::kSocketBladeId)->Def.Refine, 1);
+
+  client.Send(20217, 0, 0, 0, 0, blade + "/0/" + gem + "/0/0/0/0/0");
+  Expect(client, 20218);
+  EXPECT_EQ(InBag(Kept(), demo::kGemId), nullptr);
+  ASSERT_NE(InBag(Kept(), demo::kSocketBladeId), nullptr);
+  const uint16_t set_gem = InBag(Kept(), demo::kSocketBladeId)->Def.Gems[1];
+  EXPECT_EQ(set_gem, 0x0102);
+
+  for (int n = 0; n < 2; ++n) {
+    client.Send(20287, 0, 0, 0, 0, "0/" + wick + "/" + oil + "/");
+    TGameItem lamp{};
+    DecodeBuffer(Expect(client, 20288).body.substr(0, EncodedLength(sizeof lamp)), &lamp, sizeof lamp);
+    // Made once: the second time the wick and the oil are gone.
+    EXPECT_EQ(lamp.MakeIndex != 0, n == 0) << n;
+    if (n == 0) {
+      EXPECT_NE(InBag(Kept(), lamp.MakeIndex), nullptr);
+    }
+  }
+  const DemoCharacter c = Kept();
+  EXPECT_EQ(InBag(c, demo::kLampWickId), nullptr);
+  EXPECT_EQ(InBag(c, demo::kLampOilId), nullptr);
+  EXPECT_EQ(c.bag.size(), start - 3);  // stone, gem, wick and oil gone; the lamp in
+  std::set<int32_t> ids;
+  for (const TGameItem& item : c.bag) EXPECT_TRUE(ids.insert(item.MakeIndex).second) << item.MakeIndex;
+}
+
+TEST_F(DemoStateTest, TheInvitationsWinesLeaveTheBagWhenDrunk) {
+  client.Send(3030, 0, 0, 0, 0, "@请酒");
+  std::vector<Packet> opened = client.ReadUntil(200);
+  // Both texts of the window: the NPC's request and the lower line.
+  std::vector<int> kinds;
+  for (const Packet& p : opened)
+    if (!p.IsShort() && p.header.Ident == 20076) kinds.push_back(p.header.Param);
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2}));
+  const int32_t first = ItemIn(opened.back()).MakeIndex, second = ItemIn(Expect(client, 200)).MakeIndex;
+  const std::string wines = std::to_string(demo::kDrinkerId) + "/" + std::to_string(first) + "/" + std::to_string(second);
+  client.Send(20088, 0, 0, 0, 0, wines);
+  Expect(client, 20089);
+  EXPECT_EQ(InBag(Kept(), first), nullptr);
+  EXPECT_EQ(InBag(Kept(), second), nullptr);
+  // Drunk wines are not drunk twice.
+  client.Send(20088, 0, 0, 0, 0, wines);
+  Expect(client, 20090);
+}
+
+TEST_F(DemoStateTest, ItemsMoveBetweenTheBagAndTheHeroBag) {
+  client.Send(5014, demo::kRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 5028);  // no hero out
+  client.Send(5000);
+  Expect(client, 5033);
+  client.Send(5014, demo::kRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 5026);
+  client.Send(5013, demo::kHeroPotionId, 0, 0, 0, "金创药");
+  Expect(client, 5025);
+  DemoCharacter c = Kept();
+  EXPECT_EQ(InBag(c, demo::kRingId), nullptr);
+  EXPECT_NE(InBag(c, demo::kHeroPotionId), nullptr);
+  auto in_hero_bag = [&](int32_t id) {
+    return std::count_if(c.hero_bag.begin(), c.hero_bag.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
+  };
+  EXPECT_EQ(in_hero_bag(demo::kRingId), 1);
+  EXPECT_EQ(in_hero_bag(demo::kHeroPotionId), 0);
+  // What is not there does not move: the waiting item goes back where it was.
+  client.Send(5014, demo::kRingId, 0, 0, 0, "铁戒指");
+  Expect(client, 5028);
+  client.Send(5013, demo::kHeroPotionId, 0, 0, 0, "金创药");
+  const Packet back = Expect(client, 20216);
+  EXPECT_EQ(back.header.Recog, -1);
+  EXPECT_NE(back.header.Param, 0);
+  // The hero bag comes back as kept when asked for and when the hero is called again.
+  client.Send(5031);
+  std::vector<TGameItem> hero_bag = BagIn(Expect(client, 5033));
+  EXPECT_EQ(hero_bag.size(), Kept().hero_bag.size());
+  EXPECT_TRUE(std::any_of(hero_bag.begin(), hero_bag.end(), [](const TGameItem& i) { return i.MakeIndex == demo::kRingId; }));
+  client.Send(5000);
+  Expect(client, 30);
+  client.Send(5000);
+  hero_bag = BagIn(Expect(client, 5033));
+  EXPECT_EQ(hero_bag.size(), Kept().hero_bag.size());
+}
+
 }  // namespace
 }  // namespace test_support

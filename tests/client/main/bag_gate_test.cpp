@@ -76,6 +76,8 @@ GateScript BagScript() {
   on(CS_USE_ITEM, kAccepted, {HeaderMsg(SC_USE_ACCEPTED)});
   on(CS_USE_ITEM, kRefused, {HeaderMsg(SC_USE_REFUSED)});
   on(CS_HERO_USE_ITEM, kAccepted, {HeaderMsg(SC_HERO_BAG_ARRANGED)});
+  on(CS_DROP_ITEM, kAccepted, {TextMsg(SC_DROP_ACCEPTED, "木剑", kAccepted)});
+  on(CS_HERO_DROP_ITEM, kAccepted, {TextMsg(SC_HERO_DROP_ACCEPTED, "布衣", kAccepted)});
   on(CS_DROP_ITEM, kRefused, {TextMsg(SC_DROP_REFUSED, "铁剑", kRefused)});
   on(CS_HERO_DROP_ITEM, kRefused, {TextMsg(SC_HERO_DROP_REFUSED, "头盔", kRefused)});
   TGameItem rest = Item("金创药", 0, kAccepted, 15, 50, 50), part = Item("金创药", 0, 7020, 5, 50, 50);

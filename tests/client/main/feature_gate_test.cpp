@@ -99,16 +99,7 @@ TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
   f.Activities.DActivities1Click(*f.Activities.DActivities[2]);
   ASSERT_TRUE(Pump([&] { return f.Merge.DFitinto->Visible; }));
   EXPECT_EQ(f.Merge.DFitintoOK->Hint, "赤焰灯合成");
-  MergeItems[1] = Item(demo::kLampWickId);
-  MergeItems[2] = Item(demo::kLampOilId);
-  Later();
-  f.Merge.DFitintoOKClick();
-  ASSERT_TRUE(Sent(CS_FITINTO));
-  EXPECT_EQ(Last(), "20287 0 0 0 0 0/5304/5305/");
-  ASSERT_TRUE(Pump([] { return MergeItems[0].MakeIndex == demo::kLampId; }));
-  EXPECT_EQ(f.Merge.FitIntoAnimFrame, 1);
-  // Gem fusion of the same two is refused: they come back to their slots.
-  ZeroItem(MergeItems[0]);
+  // Gem fusion of the two is refused: they come back to their slots.
   f.Merge.FitIntoMode = 1;
   MergeItems[1] = Item(demo::kLampWickId);
   MergeItems[2] = Item(demo::kLampOilId);
@@ -117,9 +108,24 @@ TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
   ASSERT_TRUE(Pump([] { return !ItemIsEmpty(MergeItems[2]) && MergeItems[2].MakeIndex == demo::kLampOilId; }));
   EXPECT_EQ(Last(), "20287 0 1 0 0 0/5304/5305/");
   EXPECT_TRUE(ItemIsEmpty(MergeItems[0]));
+  // Lamp composing makes the lamp of them.
+  f.Merge.FitIntoMode = 0;
+  Later();
+  f.Merge.DFitintoOKClick();
+  ASSERT_TRUE(Pump([] { return MergeItems[0].MakeIndex == demo::kLampId; }));
+  EXPECT_EQ(Last(), "20287 0 0 0 0 0/5304/5305/");
+  EXPECT_EQ(f.Merge.FitIntoAnimFrame, 1);
 
   f.Activities.DActivities1Click(*f.Activities.DActivities[7]);
   ASSERT_TRUE(Pump([&] { return f.Mosaic.DMosaic->Visible; }));
+  // Without equipment the server gives the gem back.
+  MosaicItems[1] = Item(demo::kGemId);
+  Later();
+  f.Mosaic.DMosaicOKClick();
+  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(MosaicItems[1]) && MosaicItems[1].MakeIndex == demo::kGemId; }));
+  EXPECT_EQ(Last(), "20217 0 0 0 0 0/5303/0/0/0/0/0/0");
+  ZeroItem(MosaicItems[1]);
+  // With the blade the gem is set into it.
   HoldingItem = true, HeldItemSource = 20, HeldItem = Item(demo::kSocketBladeId);
   f.Mosaic.DMosaicSlotClick(0);
   EXPECT_TRUE(f.Mosaic.DMosaicSlots[3]->Visible);
@@ -127,18 +133,10 @@ TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
   f.Mosaic.DMosaicSlotClick(2);
   Later();
   f.Mosaic.DMosaicOKClick();
-  ASSERT_TRUE(Sent(CS_MOSAIC));
-  EXPECT_EQ(Last(), "20217 0 0 0 0 5302/0/5303/0/0/0/0/0");
   ASSERT_TRUE(Pump([] { return MosaicItems[0].Def.Gems[1] == 0x0102; }));
+  EXPECT_EQ(Last(), "20217 0 0 0 0 5302/0/5303/0/0/0/0/0");
   EXPECT_EQ(f.Mosaic.MosaicAnimFrame, 1);
   EXPECT_TRUE(ItemIsEmpty(MosaicItems[2]));
-  // Without equipment the server gives the gem back.
-  ZeroItem(MosaicItems[0]);
-  MosaicItems[1] = Item(demo::kGemId);
-  Later();
-  f.Mosaic.DMosaicOKClick();
-  ASSERT_TRUE(Pump([] { return !ItemIsEmpty(MosaicItems[1]) && MosaicItems[1].MakeIndex == demo::kGemId; }));
-  EXPECT_EQ(Last(), "20217 0 0 0 0 0/5303/0/0/0/0/0/0");
 }
 
 TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {

@@ -290,6 +290,9 @@ TEST_P(NpcGameGateSwitch, ADrinkingContestFromInvitationToResult) {
   m->SendSay("@请酒");
   ASSERT_TRUE(Pump([&] { return d.DWPleaseDrink->Visible && BagItem(demo::kWineId + 1) != nullptr; }));
   EXPECT_TRUE(FrmDlg->FindControl("DItemBag")->Visible);
+  // Both texts are the invitation's: the contest's lower line does not stay.
+  EXPECT_EQ(d.DrinkText[0], "年轻人，请我喝两坛好酒吧。");
+  EXPECT_EQ(d.DrinkText[1], "把两坛酒放进格子，再按饮酒。");
   for (int slot = 0; slot < 2; ++slot) {
     HoldingItem = true;
     HeldItemSource = 6;

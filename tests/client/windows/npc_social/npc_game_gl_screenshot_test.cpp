@@ -224,6 +224,7 @@ TEST_F(NpcGameGlScreenshot, DrinkingInvitationWithOneWine) {
     TDrinkWindow& d = *NpcGameWindows.Drink;
     d.GameOpen(2, 1, "酒鬼");
     d.SetDrinkNpcText(1, "年轻人，请我喝两坛好酒吧。");
+    d.SetDrinkNpcText(2, "把两坛酒放进格子，再按饮酒。");
     DrinkItems[0] = Prize("烧酒", 6, 5231);
     DrinkItems[0].Def.Kind = 60;
     return d.DWPleaseDrink.get();
