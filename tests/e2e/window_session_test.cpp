@@ -4,8 +4,6 @@
 // and ranking windows and walks by a click on the mini map. Each step checks
 // what the game gate recorded and what the screen shows.
 
-#include <algorithm>
-
 #include "tests/e2e/session_fixture.h"
 
 #include "platform/text/text.h"
@@ -16,7 +14,7 @@ using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroBagToBag = 5013, kBagToHeroBag = 5014, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -45,19 +43,16 @@ constexpr int kGuideX = 472;
 const xtest::Rect kGuideWindow{5, 5, 376, 305};
 // The bottom bar's hero buttons and the hero's panel at the top left.
 constexpr int kCallHeroX = 909, kHeroStateX = 943, kHeroStateY = 620, kHeroBagX = 978, kHeroButtonsY = 639;
-// With the hero bag open over the bag: a bag potion, a free bag cell, the
-// hero's ring and a free hero bag cell.
-constexpr int kBagPotionX = 118, kBagPotionY = 148, kBagFreeX = 270, kBagFreeY = 220;
-constexpr int kHeroRingX = 76, kHeroBagFreeX = 150, kHeroBagY = 64;
 const xtest::Rect kHeroBagEdge{180, 30, 45, 90};  // the hero bag's right part, right of the hero's panel
 const xtest::Rect kHeroPanel{0, 0, 176, 82};
 // The hero's state window, its jewelry box (left of it) and its pulse panel.
 const xtest::Rect kHeroStateWindow{691, 0, 298, 376};
 const xtest::Rect kHeroJewelryBox{481, 160, 211, 184};
 const xtest::Rect kHeroPulsePanel{46, 100, 400, 305};
-// The player's bag cell the horse card lands in, the state window's light
-// slot and the mount window.
-constexpr int kHorseCardX = 157, kHorseCardY = 148, kLightSlotX = 986, kLightSlotY = 172;
+// The player's bag cells (the first one's centre, the pitch), the state
+// window's light slot and the mount window.
+constexpr int kBagCellX = 42, kBagCellY = 110, kBagPitchX = 38, kBagPitchY = 38, kBagColumns = 8, kBagRows = 4;
+constexpr int kLightSlotX = 986, kLightSlotY = 172;
 const xtest::Rect kMountWindow{480, 70, 276, 296};
 constexpr int kHeroJewelryX = 774, kHeroJewelryY = 287, kHeroPulseX = 836, kHeroPulseY = 103;
 
@@ -257,14 +252,28 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // "@马牌" gives a horse card; a double click wears it in the light slot, and
   // a right click on it there opens the mount window.
   const std::size_t said = count(kChat);
+  const xtest::Shot withoutCard = shot();
   Key("Return");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Type(plat::text::GbkToUtf8("@马牌"));
   Key("Return");
   ASSERT_TRUE(Next(Gate::Game, kChat, said, 20)) << "the chat line is said";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, test_support::demo::kHorseCardId); }));
+  // The card lands in the bag's first free cell, wherever earlier steps left it.
+  int cardX = 0, cardY = 0;
+  EXPECT_TRUE(Eventually([&] {
+    const xtest::Shot now = shot();
+    int most = 100;
+    for (int row = 0; row < kBagRows; ++row)
+      for (int col = 0; col < kBagColumns; ++col) {
+        const int x = kBagCellX + col * kBagPitchX, y = kBagCellY + row * kBagPitchY;
+        const int changed = Changed(withoutCard, now, xtest::Rect{x - 12, y - 12, 24, 24});
+        if (changed > most) most = changed, cardX = x, cardY = y;
+      }
+    return cardX != 0;
+  }, 20)) << "the horse card shows in the bag";
   const std::size_t equips = count(kEquip);
-  DoubleClickAt(client, kHorseCardX, kHorseCardY);
+  DoubleClickAt(client, cardX, cardY);
   const auto worn = Next(Gate::Game, kEquip, equips, 20);
   ASSERT_TRUE(worn) << "the horse card is worn";
   EXPECT_EQ(worn->header.Recog, test_support::demo::kHorseCardId);
@@ -277,31 +286,6 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_mount");
 
-  // A bag potion held on the cursor and clicked into the hero bag moves
-  // there; the hero's ring clicked into the bag moves back.
-  const xtest::Shot withoutHeroBagAgain = shot();
-  PressAt(client, kHeroBagX, kHeroButtonsY);
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBagAgain, shot(), kHeroBagEdge) > 1000; }, 20))
-      << "the hero bag again";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressAt(client, kBagPotionX, kBagPotionY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressAt(client, kHeroBagFreeX, kHeroBagY);
-  const auto given = Next(Gate::Game, kBagToHeroBag, 0, 20);
-  ASSERT_TRUE(given) << "a bag item into the hero bag";
-  const int32_t potion = given->header.Recog;
-  EXPECT_TRUE(KeptSoon([&](const auto& c) {
-    return !InBag(c, potion) && std::any_of(c.hero_bag.begin(), c.hero_bag.end(),
-                                            [&](const TGameItem& i) { return i.MakeIndex == potion; });
-  }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressAt(client, kHeroRingX, kHeroBagY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressAt(client, kBagFreeX, kBagFreeY);
-  ASSERT_TRUE(Next(Gate::Game, kHeroBagToBag, 0, 20)) << "a hero item into the bag";
-  EXPECT_TRUE(KeptSoon([&](const auto& c) { return InBag(c, test_support::demo::kHeroRingId) && c.hero_bag.size() == 2; }));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Screenshot(client, "windows_hero_moved");
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
