@@ -77,7 +77,6 @@ TGameItem Thing(const std::string& name, uint8_t kind, uint16_t look, int32_t id
 void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
   auto& ui = libs["ui"];
   auto& prg = libs["Prguse_16"];
-  auto& prg2 = libs["Prguse2_16"];
   auto& xm = libs["L_XMPrguse"];
   auto& items = libs["Items"];
   // The activity bar: three looks per button, four for the fold button.

@@ -29,7 +29,6 @@ void Copy(Canvas& c, const LibraryImage& piece, int x0, int y0) {
 
 void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
   Library& p1 = libs["Prguse_16"];
-  Library& p2 = libs["Prguse2_16"];
   Library& p3 = libs["Prguse3_16"];
 
   // Trade: the faces name their parts (the client writes the traders'
