@@ -183,7 +183,7 @@ std::string WaveWithSecondFormat() {
   Put32(tail, 3);
   tail += "abcfmt ";
   Put32(tail, 16);
-  tail += std::string("\x01\x00\x00\x00", 4) + std::string(12, '\0');
+  tail += std::string("\x01\x00\x00\x00\x22\x56\x00\x00\x44\xAC\x00\x00\x02\x00\x10\x00", 16);
   wave += tail;
   std::string size;
   Put32(size, static_cast<uint32_t>(wave.size() - 8));
