@@ -66,8 +66,11 @@ void CheckVorbisStreams(std::string_view b) {
 }  // namespace
 
 std::string CheckedMusic(std::string bytes) {
-  if (IsRiffWave(bytes)) return WriteWave(ReadWave(bytes));
-  if (IsAiff(bytes)) return WriteWave(ReadAiff(bytes));
+  if (IsRiffWave(bytes) || IsAiff(bytes)) {
+    const Wave wave = IsAiff(bytes) ? ReadAiff(bytes) : ReadWave(bytes);
+    CheckPcmFormat(wave.format);
+    return WriteWave(wave);
+  }
   if (IsOgg(bytes)) {
     CheckVorbisStreams(bytes);
     return bytes;

@@ -72,10 +72,9 @@ void CheckPcmFormat(const WaveFormat& f) {
 }
 
 std::string WriteWave(const Wave& wave) {
-  CheckPcmFormat(wave.format);
   const WaveFormat& f = wave.format;
   const uint32_t frame = f.channels * (f.bitsPerSample / 8u);
-  const size_t length = wave.data.size() - wave.data.size() % frame;
+  const size_t length = frame == 0 ? 0 : wave.data.size() - wave.data.size() % frame;
   std::string out = "RIFF";
   Put32(out, static_cast<uint32_t>(4 + kChunkHeaderSize + kFormatSize + kChunkHeaderSize + length));
   out += "WAVEfmt ";

@@ -42,9 +42,10 @@ Wave ReadWave(std::string_view bytes);
 // 16 bits a sample, kMinSampleRate..kMaxSampleRate samples a second.
 void CheckPcmFormat(const WaveFormat& format);
 
-// The RIFF WAVE file image of a wave whose format passes CheckPcmFormat: one
-// "fmt " chunk (its block size and byte rate worked out from the channels,
-// rate and sample size) and one "data" chunk of its whole frames.
+// The RIFF WAVE file image of a wave of integer PCM: one "fmt " chunk (its
+// block size and byte rate worked out from the channels, rate and sample
+// size) and one "data" chunk of its whole frames (none when a frame has no
+// bytes).
 std::string WriteWave(const Wave& wave);
 
 }  // namespace plat::audio

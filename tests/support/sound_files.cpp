@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/audio/wave.h"
+
 namespace orv_test {
 namespace {
-
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
 
 void PutBig16(std::string& s, uint32_t v) {
   s += static_cast<char>((v >> 8) & 0xFF);
@@ -76,40 +68,27 @@ std::string MakeAiff(uint32_t frames, uint16_t channels, uint32_t rate, uint16_t
 
 std::string MakeWave(uint32_t frames, uint16_t channels, uint32_t rate, uint16_t bits, bool extraChunk) {
   const uint32_t bytesPerSample = bits / 8;
-  std::string data;
+  plat::audio::Wave wave;
+  wave.format = {plat::audio::kWaveFormatPcm, channels, rate, 0, 0, bits};
   for (uint32_t i = 0; i < frames; ++i) {
     bool high = (i / 20) % 2 == 0;
     for (uint16_t c = 0; c < channels; ++c) {
       if (bits == 8) {
-        data += static_cast<char>(high ? 0xC0 : 0x40);
+        wave.data.push_back(high ? 0xC0 : 0x40);
       } else {
-        uint32_t v = high ? 0x2000u : 0xE000u;
-        Put16(data, v);
-        for (uint32_t b = 2; b < bytesPerSample; ++b) data += '\0';
+        wave.data.push_back(0);
+        wave.data.push_back(high ? 0x20 : 0xE0);
+        for (uint32_t b = 2; b < bytesPerSample; ++b) wave.data.push_back(0);
       }
     }
   }
-  std::string body = "WAVE";
+  std::string file = plat::audio::WriteWave(wave);
   if (extraChunk) {
-    body += "LIST";
-    Put32(body, 3);
-    body += "abc";
-    body += '\0';  // pad byte
+    file.insert(12, std::string("LIST\x03\0\0\0abc\0", 12));  // odd length, then its pad byte
+    const uint32_t size = static_cast<uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(size >> (8 * i));
   }
-  body += "fmt ";
-  Put32(body, 16);
-  Put16(body, 1);
-  Put16(body, channels);
-  Put32(body, rate);
-  Put32(body, rate * channels * bytesPerSample);
-  Put16(body, channels * bytesPerSample);
-  Put16(body, bits);
-  body += "data";
-  Put32(body, static_cast<uint32_t>(data.size()));
-  body += data;
-  std::string file = "RIFF";
-  Put32(file, static_cast<uint32_t>(body.size()));
-  return file + body;
+  return file;
 }
 
 std::string MakeSilentMp3(int frames) {
