@@ -1,6 +1,14 @@
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "client/engine/music.h"
+#include "client/engine/play_sound_thread.h"
+#include "client/engine/sound_list.h"
 #include "client/main/main_window.h"
 #include "fuzz/harness.h"
 #include "launcher/appended_data.h"
@@ -8,8 +16,6 @@
 #include "launcher/frm_main.h"
 #include "launcher/text_helpers.h"
 #include "platform/app/application.h"
-#include "platform/audio/device.h"
-#include "platform/audio/music_stream.h"
 #include "platform/image/image.h"
 #include "shared/text_scramble.h"
 #include "tests/support/launcher_skin.h"
@@ -141,28 +147,66 @@ std::vector<std::string> SeedsHandOverSettings() {
           "[Setup]\nServerPort=zz\n[Server]\nGameESystem=\n"};
 }
 
-// A map's music file, opened and started as the client plays it.
-void RunMapMusic(Input data) {
-  static plat::audio::Device device;
-  if (!device.Initialized()) {
+namespace {
+
+// Mixing passes of the audio device.
+std::atomic<unsigned> g_mixes{0};
+
+void CountMix(void*, Uint8*, int) { ++g_mixes; }
+
+// The client's sound player, kept between inputs; it is the client's one
+// player only while an input runs, so other targets play nothing.
+std::unique_ptr<TPlaySound>& MusicPlayer() {
+  static std::unique_ptr<TPlaySound> player = [] {
+    NeedApplication();
+    auto made = std::make_unique<TPlaySound>(nullptr);
     try {
-      device.Initialize();
+      made->InitSound();
     } catch (const std::exception&) {
-      return;
+      return std::unique_ptr<TPlaySound>();
     }
-  }
-  const std::filesystem::path file = GameFolder() / "Music" / "0.mp3";
-  WriteGameFile("Music/0.mp3", AsText(data));
-  try {
-    plat::audio::MusicStream music(device);
-    music.Open(file);
-    music.Play(false);
-    music.Stop();
-  } catch (const std::exception&) {
-    // A file that cannot be played is skipped.
-  }
+    Mix_SetPostMix(CountMix, nullptr);
+    return made;
+  }();
+  return player;
 }
 
-std::vector<std::string> SeedsMapMusic() { return {orv_test::MakeSilentMp3(8), orv_test::MakeWave(64)}; }
+// Waits (a second at most) for the device to mix once more: a pass that
+// starts after the music did, as starting takes the device's lock, so the
+// music is decoded.
+void LetItPlay() {
+  const unsigned from = g_mixes.load();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (g_mixes.load() == from && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+// A map's music file, played as the client plays it on entering the map.
+void RunMapMusic(Input data) {
+  std::unique_ptr<TPlaySound>& player = MusicPlayer();
+  if (!player) return;
+  GameFolder();
+  WriteGameFile("Music/0.mp3", AsText(data));
+  PlaySoundThread = std::move(player);
+  const bool soundWas = SoundEnabled;
+  SoundEnabled = true;
+  MapMusicNumber = 0;
+  PlayMapMusic();
+  bool playing = false;
+  {
+    std::lock_guard<std::mutex> hold(PlaySoundThread->Lock);
+    playing = PlaySoundThread->Engine()->MusicPlaying() || !PlaySoundThread->Engine()->Buffers().empty();
+  }
+  if (playing) LetItPlay();
+  PlaySoundThread->ClearSounds();
+  SoundEnabled = soundWas;
+  player = std::move(PlaySoundThread);
+}
+
+std::vector<std::string> SeedsMapMusic() {
+  return {orv_test::MakeSilentMp3(8), orv_test::MakeWave(64), orv_test::MakeAiff(64, 2)};
+}
 
 }  // namespace fuzz

@@ -19,7 +19,7 @@ if [[ -z "$target" ]]; then
   build-fuzz/fuzz/fuzz_driver 2>&1 || true
   exit 2
 fi
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_STATE_HOME=$PWD/build-fuzz/state
 export ASAN_OPTIONS=detect_leaks=0:handle_abort=1:allocator_may_return_null=1:malloc_limit_mb=2048
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 limits=(-timeout="${ORV_FUZZ_TIMEOUT:-5}" -malloc_limit_mb="${ORV_FUZZ_MALLOC_MB:-128}")

@@ -1,5 +1,6 @@
 #include "client/engine/play_sound_thread.h"
 
+#include "client/engine/debug_out.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/text/text.h"
@@ -116,7 +117,10 @@ void TPlaySound::PlayNow(const std::string& fileName) {
   if (!engine_) return;
   try {
     engine_->PlayLooped(fileName);
+  } catch (const std::exception& e) {
+    DebugOut("TPlaySound.PlayNow " + fileName + ": " + e.what());
   } catch (...) {
+    DebugOut("TPlaySound.PlayNow " + fileName);
   }
 }
 

@@ -70,7 +70,8 @@ class TPlaySound {
   // Takes the whole queue and plays what is young enough, newest first.
   void DrainSounds();
   // Plays an existing file looped at once (music), or requests a missing one
-  // once.
+  // once. A file the engine cannot play or refuses is passed over with a
+  // DebugOut line naming it and the reason.
   void PlayNow(const std::string& fileName);
   // Empties the queue and stops every sound and the music.
   void ClearSounds();

@@ -52,7 +52,7 @@ void TSoundEngine::PlayLooped(const std::string& fileName) {
     return;
   }
   auto music = std::make_unique<plat::audio::MusicStream>(device_);
-  music->Open(plat::fs::Resolve(fileName));
+  music->OpenBytes(std::move(bytes));
   music->SetVolume(BufferVolume());
   ReleaseMusic();
   music->Play(true);

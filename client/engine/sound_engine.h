@@ -38,8 +38,10 @@ class TSoundEngine {
   void PlayWave(const plat::audio::Wave& wave, bool loop, bool wait);
 
   // Plays a file looped until StopAll: a RIFF WAVE file as a buffer (as
-  // PlayFile), anything else (MP3, OGG) on the music stream, replacing the
-  // music that played before. Nothing at volume 0; throws as PlayFile.
+  // PlayFile), anything else on the music stream (MusicStream::OpenBytes:
+  // MP3, OGG, AIFF), replacing the music that played before. Nothing at
+  // volume 0; throws as PlayFile, and when the music stream refuses the file
+  // (the music before plays on).
   void PlayLooped(const std::string& fileName);
 
   // Frees every buffer (which stops it) and the music stream.

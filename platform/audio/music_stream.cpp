@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/music_check.h"
 
 namespace plat::audio {
 namespace {
@@ -24,13 +29,23 @@ MusicStream::~MusicStream() {
 }
 
 void MusicStream::Open(const std::filesystem::path& file) {
-  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AudioError("cannot read music file");
+  OpenBytes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void MusicStream::OpenBytes(std::string bytes) {
+  const std::string checked = CheckedMusic(std::move(bytes));
+  if (checked.size() > INT_MAX) throw AudioError("music file too large");
+  std::vector<char> image(checked.begin(), checked.end());
+  SDL_RWops* source = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
   if (!source) throw AudioError(SDL_GetError());
   Mix_Music* music = Mix_LoadMUS_RW(source, /*freesrc=*/1);  // the type by the contents, not the name
   if (!music) throw AudioError(Mix_GetError());
   Stop();
   if (music_) Mix_FreeMusic(music_);
   music_ = music;
+  image_ = std::move(image);  // the vector's storage moves with it
 }
 
 void MusicStream::SetVolume(int volume) {

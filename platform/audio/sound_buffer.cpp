@@ -11,20 +11,14 @@ namespace {
 
 constexpr int kMaxChannels = 4096;
 
-// Sample rates the mixer converts sensibly; a sound converted for the device
-// must stay below kMaxConvertedBytes (a few minutes of CD-quality sound), and
-// the conversion's work buffer below twice that.
-constexpr uint32_t kMinRate = 4000;
-constexpr uint32_t kMaxRate = 192000;
+// A sound converted for the device must stay below kMaxConvertedBytes (a few
+// minutes of CD-quality sound), and the conversion's work buffer below twice
+// that.
 constexpr uint64_t kMaxConvertedBytes = uint64_t{32} << 20;
 
 SDL_AudioFormat SourceFormat(const WaveFormat& f) {
-  if (f.formatTag != kWaveFormatPcm || f.channels < 1 || f.channels > 8 || f.samplesPerSec < kMinRate ||
-      f.samplesPerSec > kMaxRate)
-    throw AudioError("unsupported wave format");
-  if (f.bitsPerSample == 8) return AUDIO_U8;
-  if (f.bitsPerSample == 16) return AUDIO_S16LSB;
-  throw AudioError("unsupported wave sample size");
+  CheckPcmFormat(f);
+  return f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
 // Plays on a free channel, adding channels when all are busy.

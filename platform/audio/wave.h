@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Wave {
 
 constexpr uint16_t kWaveFormatPcm = 1;
 
+// Sample rates the mixer converts sensibly.
+constexpr uint32_t kMinSampleRate = 4000;
+constexpr uint32_t kMaxSampleRate = 192000;
+
 // True when `bytes` begins with the 12-byte "RIFF" size "WAVE" header.
 bool IsRiffWave(std::string_view bytes);
 
@@ -32,5 +37,15 @@ bool IsRiffWave(std::string_view bytes);
 // others skipped. Throws AudioError when the header is wrong, either chunk is
 // missing, or a chunk runs past the end.
 Wave ReadWave(std::string_view bytes);
+
+// Throws AudioError unless `format` is integer PCM of 1 to 8 channels, 8 or
+// 16 bits a sample, kMinSampleRate..kMaxSampleRate samples a second.
+void CheckPcmFormat(const WaveFormat& format);
+
+// The RIFF WAVE file image of a wave of integer PCM: one "fmt " chunk (its
+// block size and byte rate worked out from the channels, rate and sample
+// size) and one "data" chunk of its whole frames (none when a frame has no
+// bytes).
+std::string WriteWave(const Wave& wave);
 
 }  // namespace plat::audio

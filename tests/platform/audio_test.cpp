@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/audio/device.h"
+#include "platform/audio/music_check.h"
 #include "platform/audio/music_stream.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave.h"
@@ -149,4 +151,94 @@ TEST_F(AudioTest, MusicStreamPlaysMp3) {
 
   ASSERT_TRUE(orv_test::WriteBytes(file.string(), "not music at all"));
   EXPECT_THROW(music.Open(file), audio::AudioError);
+}
+
+namespace {
+
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+}
+
+// The first page of an Ogg stream holding a Vorbis identification header.
+std::string VorbisPage(uint8_t channels, uint32_t rate) {
+  std::string body = "\x01vorbis";
+  Put32(body, 0);  // version
+  body += static_cast<char>(channels);
+  Put32(body, rate);
+  body += std::string(12, '\0') + "\xB8\x01";  // bit rates, block sizes, framing
+  std::string page = "OggS";
+  page += '\0';    // version
+  page += '\x02';  // first page of its stream
+  page += std::string(20, '\0');  // position, serial, sequence, checksum
+  page += '\x01';
+  page += static_cast<char>(body.size());
+  return page + body;
+}
+
+// A wave whose only valid format chunk comes first; after the data, an odd
+// chunk without its pad byte, then a format chunk of no channels.
+std::string WaveWithSecondFormat() {
+  std::string wave = orv_test::MakeWave(64);
+  std::string tail = "LIST";
+  Put32(tail, 3);
+  tail += "abcfmt ";
+  Put32(tail, 16);
+  tail += std::string("\x01\x00\x00\x00\x22\x56\x00\x00\x44\xAC\x00\x00\x02\x00\x10\x00", 16);
+  wave += tail;
+  std::string size;
+  Put32(size, static_cast<uint32_t>(wave.size() - 8));
+  return wave.replace(4, 4, size);
+}
+
+struct MusicCase {
+  const char* name;
+  std::string bytes;
+  bool opens;
+};
+
+}  // namespace
+
+TEST_F(AudioTest, MusicStreamOpensWhatTheDecoderTakesSafelyAndRefusesTheRest) {
+  const MusicCase cases[] = {
+      {"mp3", orv_test::MakeSilentMp3(40), true},
+      {"wave", orv_test::MakeWave(2000, 2), true},
+      {"aiff", orv_test::MakeAiff(2000, 2), true},
+      {"aiff 8-bit", orv_test::MakeAiff(2000, 1, 11025, 8), true},
+      {"wave with a second format", WaveWithSecondFormat(), true},
+      {"aiff no channels", orv_test::MakeAiff(64, 0), false},
+      {"aiff rate 0", orv_test::MakeAiff(64, 1, 0), false},
+      {"aiff 0 bits", orv_test::MakeAiff(64, 1, 22050, 0), false},
+      {"aiff 65535 channels", orv_test::MakeAiff(64, 0xFFFF), false},
+      {"wave no channels", orv_test::MakeWave(64, 0), false},
+      {"wave 1000 channels", orv_test::MakeWave(64, 1000), false},
+      {"wave rate 0", orv_test::MakeWave(64, 1, 0), false},
+      {"wave 0 bits", orv_test::MakeWave(64, 1, 22050, 0), false},
+      {"vorbis no channels", VorbisPage(0, 44100), false},
+      {"vorbis rate 1", VorbisPage(2, 1), false},
+      {"midi", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14), false},
+      {"flac", "fLaC" + std::string(64, '\0'), false},
+      {"opus", VorbisPage(2, 48000).replace(28, 8, "OpusHead"), false},
+      {"unknown", "not music at all", false},
+  };
+  for (const MusicCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio::MusicStream music(device);
+    if (!c.opens) {
+      EXPECT_THROW(music.OpenBytes(c.bytes), audio::AudioError);
+      continue;
+    }
+    ASSERT_NO_THROW(music.OpenBytes(c.bytes));
+    music.Play(false);
+    EXPECT_TRUE(music.Playing());
+  }
+}
+
+TEST(AudioMusicCheck, AiffIsRewrittenAsTheWaveOfTheSameSound) {
+  EXPECT_EQ(audio::CheckedMusic(orv_test::MakeAiff(101, 2)), audio::CheckedMusic(orv_test::MakeWave(101, 2)));
+  EXPECT_EQ(audio::CheckedMusic(orv_test::MakeAiff(101, 1, 8000, 8)),
+            audio::CheckedMusic(orv_test::MakeWave(101, 1, 8000, 8)));
+  EXPECT_EQ(audio::CheckedMusic(orv_test::MakeWave(64, 1, 22050, 16, /*extraChunk=*/true)),
+            orv_test::MakeWave(64));
+  const std::string mp3 = orv_test::MakeSilentMp3(2);
+  EXPECT_EQ(audio::CheckedMusic(mp3), mp3);
 }

@@ -1,58 +1,94 @@
 #include "tests/support/sound_files.h"
 
+#include <algorithm>
 #include <fstream>
+
+#include "platform/audio/wave.h"
 
 namespace orv_test {
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
+void PutBig16(std::string& s, uint32_t v) {
   s += static_cast<char>((v >> 8) & 0xFF);
+  s += static_cast<char>(v & 0xFF);
 }
 
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
+void PutBig32(std::string& s, uint32_t v) {
+  PutBig16(s, v >> 16);
+  PutBig16(s, v & 0xFFFF);
+}
+
+// Sign, 15-bit exponent biased by 16383, 64-bit mantissa with its leading 1.
+void PutExtended(std::string& s, uint32_t v) {
+  if (v == 0) {
+    s.append(10, '\0');
+    return;
+  }
+  int top = 31;
+  while (!(v >> top)) --top;
+  PutBig16(s, static_cast<uint32_t>(16383 + top));
+  const uint64_t mantissa = uint64_t{v} << (63 - top);
+  PutBig32(s, static_cast<uint32_t>(mantissa >> 32));
+  PutBig32(s, static_cast<uint32_t>(mantissa));
+}
+
+void PutChunk(std::string& s, const char* tag, const std::string& body) {
+  s += tag;
+  PutBig32(s, static_cast<uint32_t>(body.size()));
+  s += body;
+  if (body.size() & 1) s += '\0';  // pad byte
 }
 
 }  // namespace
 
+std::string MakeAiff(uint32_t frames, uint16_t channels, uint32_t rate, uint16_t bits) {
+  const uint32_t bytesPerSample = bits > 8 ? 2 : 1;
+  std::string samples;
+  for (uint32_t i = 0; i < frames; ++i) {
+    const bool high = (i / 20) % 2 == 0;
+    for (uint16_t c = 0; c < std::max<uint16_t>(channels, 1); ++c) {
+      if (bytesPerSample == 1) samples += static_cast<char>(high ? 0x40 : 0xC0);
+      else PutBig16(samples, high ? 0x2000u : 0xE000u);
+    }
+  }
+  std::string common;
+  PutBig16(common, channels);
+  PutBig32(common, frames);
+  PutBig16(common, bits);
+  PutExtended(common, rate);
+  std::string sound(8, '\0');  // offset and block size
+  sound += samples;
+  std::string body = "AIFF";
+  PutChunk(body, "COMM", common);
+  PutChunk(body, "SSND", sound);
+  std::string file;
+  PutChunk(file, "FORM", body);
+  return file;
+}
+
 std::string MakeWave(uint32_t frames, uint16_t channels, uint32_t rate, uint16_t bits, bool extraChunk) {
   const uint32_t bytesPerSample = bits / 8;
-  std::string data;
+  plat::audio::Wave wave;
+  wave.format = {plat::audio::kWaveFormatPcm, channels, rate, 0, 0, bits};
   for (uint32_t i = 0; i < frames; ++i) {
     bool high = (i / 20) % 2 == 0;
     for (uint16_t c = 0; c < channels; ++c) {
       if (bits == 8) {
-        data += static_cast<char>(high ? 0xC0 : 0x40);
+        wave.data.push_back(high ? 0xC0 : 0x40);
       } else {
-        uint32_t v = high ? 0x2000u : 0xE000u;
-        Put16(data, v);
-        for (uint32_t b = 2; b < bytesPerSample; ++b) data += '\0';
+        wave.data.push_back(0);
+        wave.data.push_back(high ? 0x20 : 0xE0);
+        for (uint32_t b = 2; b < bytesPerSample; ++b) wave.data.push_back(0);
       }
     }
   }
-  std::string body = "WAVE";
+  std::string file = plat::audio::WriteWave(wave);
   if (extraChunk) {
-    body += "LIST";
-    Put32(body, 3);
-    body += "abc";
-    body += '\0';  // pad byte
+    file.insert(12, std::string("LIST\x03\0\0\0abc\0", 12));  // odd length, then its pad byte
+    const uint32_t size = static_cast<uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(size >> (8 * i));
   }
-  body += "fmt ";
-  Put32(body, 16);
-  Put16(body, 1);
-  Put16(body, channels);
-  Put32(body, rate);
-  Put32(body, rate * channels * bytesPerSample);
-  Put16(body, channels * bytesPerSample);
-  Put16(body, bits);
-  body += "data";
-  Put32(body, static_cast<uint32_t>(data.size()));
-  body += data;
-  std::string file = "RIFF";
-  Put32(file, static_cast<uint32_t>(body.size()));
-  return file + body;
+  return file;
 }
 
 std::string MakeSilentMp3(int frames) {

@@ -10,6 +10,11 @@ namespace orv_test {
 std::string MakeWave(uint32_t frames, uint16_t channels = 1, uint32_t rate = 22050, uint16_t bits = 16,
                      bool extraChunk = false);
 
+// An AIFF file image of big-endian integer PCM: the same square tone, its
+// rate as an 80-bit extended float. `channels` goes into the header as it
+// is, and the samples are written for at least one channel.
+std::string MakeAiff(uint32_t frames, uint16_t channels = 1, uint32_t rate = 22050, uint16_t bits = 16);
+
 // An MPEG-1 layer III stream of `frames` silent frames (mono, 44100 Hz,
 // 128 kbit/s, about 26 ms each).
 std::string MakeSilentMp3(int frames);

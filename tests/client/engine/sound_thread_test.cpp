@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "client/engine/play_sound_thread.h"
@@ -114,6 +115,22 @@ TEST_F(SoundThreadTest, PlayNowLoopsMusicAndClearSoundsStopsEverything) {
   player.ReleaseMusic();
   EXPECT_FALSE(player.Engine()->MusicPlaying());
   EXPECT_EQ(player.Engine()->MusicFileName(), "");
+}
+
+TEST_F(SoundThreadTest, RefusedMusicIsPassedOverWithADebugLine) {
+  Write("Music/2.mp3", orv_test::MakeAiff(64, /*channels=*/0));
+  TPlaySound player(&downloads);
+  player.InitSound();
+  const char* was = std::getenv("ORV_DEBUG_OUT");
+  const std::string saved = was ? was : "";
+  ::setenv("ORV_DEBUG_OUT", "1", 1);
+  ::testing::internal::CaptureStderr();
+  player.PlayNow("Music\\2.mp3");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  was ? ::setenv("ORV_DEBUG_OUT", saved.c_str(), 1) : ::unsetenv("ORV_DEBUG_OUT");
+  EXPECT_EQ(err, "TPlaySound.PlayNow Music\\2.mp3: unsupported wave format\n");
+  EXPECT_FALSE(player.Engine()->MusicPlaying());
+  EXPECT_EQ(Buffers(player), 0u);
 }
 
 TEST_F(SoundThreadTest, ThreadDrainsTheQueueUntilTerminated) {
