@@ -81,8 +81,7 @@ RawStatus DecodeJpegRaw(const unsigned char* data, unsigned long size, ErrorMana
   jpeg_read_header(&cinfo, TRUE);
   const unsigned long long pixels =
       static_cast<unsigned long long>(cinfo.image_width) * static_cast<unsigned long long>(cinfo.image_height);
-  if (cinfo.image_width > static_cast<unsigned>(kMaxShownSide) ||
-      cinfo.image_height > static_cast<unsigned>(kMaxShownSide) || pixels > kMaxPixels) {
+  if (!detail::CheckSize(cinfo.image_width, cinfo.image_height, nullptr)) {
     jpeg_destroy_decompress(&cinfo);
     return kRawTooLarge;
   }
