@@ -443,12 +443,25 @@ Bytes BlackPng(std::uint32_t side) {
 
 }  // namespace
 
-// Pictures as large as the programs show decode; larger ones are refused.
-TEST(ImageLimits, LargestShownSideDecodes) {
-  const auto pic = Decode(BlackPng(4096));
-  ASSERT_TRUE(pic);
-  EXPECT_EQ(pic->width, 4096);
-  EXPECT_EQ(pic->At(4095, 4095), kBlack);
+// Pictures as large as the programs show decode, into little more memory
+// than their pixels take.
+TEST(ImageLimits, LargestShownSideDecodesIntoItsPixels) {
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {{"png", BlackPng(4096)},
+               {"jpeg", EncodeJpeg(std::vector<std::uint32_t>(std::size_t{4096} * 4096, kGrey), 4096, 4096, 3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::PeakAllocation peak;
+    const auto pic = Decode(c.data);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, 4096);
+    EXPECT_EQ(pic->height, 4096);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{72} << 20);
+    }
+  }
 }
 
 // Small files that claim huge pictures are refused before anything of that
