@@ -35,7 +35,11 @@ bool SkinFitsScreen(std::span<const uint8_t> picture, plat::app::Point screen, p
   const int maxWidth = screen.x > 0 ? screen.x : plat::image::kMaxShownSide;
   const int maxHeight = screen.y > 0 ? screen.y : plat::image::kMaxShownSide;
   const std::optional<plat::image::PictureDimensions> size = plat::image::PictureSize(picture);
-  if (!size) return true;  // the decoder says what is wrong with it
+  if (!size) {
+    error->kind = plat::image::Failure::Malformed;
+    error->message = "the picture's size cannot be read from its header";
+    return false;
+  }
   if (size->width <= static_cast<uint32_t>(maxWidth) && size->height <= static_cast<uint32_t>(maxHeight)) return true;
   error->kind = plat::image::Failure::Unsupported;
   error->message = "larger than the screen (" + std::to_string(size->width) + " x " + std::to_string(size->height) + ")";

@@ -25,7 +25,8 @@ void SkinAlpha(plat::image::Picture& picture, const TLauncherSettings& settings)
 
 // True when the skin picture, by its header, fits a screen of that size
 // (without one, the largest window the programs show); otherwise fills
-// *error, so that an oversized picture is refused before it is decoded.
+// *error, so that an oversized picture, or one whose header gives no size,
+// is refused before it is decoded.
 bool SkinFitsScreen(std::span<const uint8_t> picture, plat::app::Point screen, plat::image::Error* error);
 
 // The background form: reads the data appended to the launcher's program

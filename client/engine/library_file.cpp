@@ -20,12 +20,10 @@ bool Inflater::Inflate(std::span<const uint8_t> stream, std::span<uint8_t> out) 
   const plat::zip::InflateResult r = plat::zip::InflateInto(stream, out);
   if (r.status == plat::zip::InflateStatus::Ok) return r.size == out.size();
   if (r.status != plat::zip::InflateStatus::TooLarge) return false;
-  // A stream that holds more than the rows: inflated whole, so that its
-  // checksum is checked, and the rows taken from its start.
-  auto whole = plat::zip::Inflate(stream, stream.size() * kMaxInflateRatio);
-  if (!whole) return false;
-  std::memcpy(out.data(), whole->data(), out.size());
-  return true;
+  // A stream that holds more than the rows: the rows are taken from its
+  // start, and the rest is inflated only to check its checksum.
+  const plat::zip::InflateResult start = plat::zip::InflateStart(stream, out);
+  return start.status == plat::zip::InflateStatus::Ok && start.size == out.size();
 }
 
 bool ReadAt(plat::fs::FileStream& file, int64_t offset, void* buffer, std::size_t count) {

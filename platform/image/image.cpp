@@ -24,8 +24,7 @@ bool CheckSize(long long width, long long height, Error* error) {
     Fail(error, Failure::Malformed, "picture has no pixels");
     return false;
   }
-  if (width > kMaxSide || height > kMaxSide ||
-      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxPixels) {
+  if (width > kMaxShownSide || height > kMaxShownSide) {
     Fail(error, Failure::Unsupported,
          "picture of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
     return false;

@@ -40,12 +40,10 @@ struct Picture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Largest side and pixel count a decoder accepts.
-inline constexpr int kMaxSide = 16384;
-inline constexpr std::size_t kMaxPixels = std::size_t{1} << 26;
-// Largest side of a JPEG or JPEG 2000 picture: their data cannot tell how
-// large a picture may honestly be, so they are held to the largest picture
-// the programs show (a texture, or a window on the screen).
+// Largest side of a picture any decoder accepts: the largest picture the
+// programs show (a texture, or a window on the screen). A few bytes of
+// packed data can claim a picture of any size; this keeps what they make
+// within 64 MB.
 inline constexpr int kMaxShownSide = 4096;
 
 enum class Failure : std::uint8_t {

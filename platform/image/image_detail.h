@@ -13,8 +13,8 @@ namespace plat::image::detail {
 // Fills *error (when given) and returns nothing.
 std::nullopt_t Fail(Error* error, Failure kind, std::string message);
 
-// True when a width x height picture is within kMaxSide and kMaxPixels;
-// otherwise fills *error.
+// True when a width x height picture has pixels and sides within
+// kMaxShownSide; otherwise fills *error.
 bool CheckSize(long long width, long long height, Error* error);
 
 // The code-stream of a JP2 file: the contents of its first 'jp2c' box

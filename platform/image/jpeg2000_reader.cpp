@@ -133,11 +133,11 @@ std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs) {
   const std::uint64_t xt = Be(cs, 24, 4), yt = Be(cs, 28, 4);
   const std::uint64_t xto = Be(cs, 32, 4), yto = Be(cs, 36, 4);
   const std::uint32_t components = Be(cs, 40, 2);
-  if (xsiz > static_cast<std::uint64_t>(kMaxShownSide) || ysiz > static_cast<std::uint64_t>(kMaxShownSide)) {
-    return Refusal{Failure::Unsupported, "JPEG 2000 picture is too large"};
-  }
   if (xo >= xsiz || yo >= ysiz || xt == 0 || yt == 0 || xto > xo || yto > yo) {
     return Refusal{Failure::Malformed, "JPEG 2000: bad image header"};
+  }
+  if (!detail::CheckSize(static_cast<long long>(xsiz), static_cast<long long>(ysiz), nullptr)) {
+    return Refusal{Failure::Unsupported, "JPEG 2000 picture is too large"};
   }
   const std::uint64_t tiles = ((xsiz - xto + xt - 1) / xt) * ((ysiz - yto + yt - 1) / yt);
   if (tiles > kMaxTiles) return Refusal{Failure::Unsupported, "JPEG 2000: too many tiles"};
@@ -183,9 +183,6 @@ std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error*
   opj_decoder_set_strict_mode(r.codec, OPJ_TRUE);  // a truncated stream fails instead of decoding partly
   if (!opj_read_header(r.stream, r.codec, &r.image) || !r.image) return failed();
   if (!detail::CheckSize(r.image->x1, r.image->y1, error)) return std::nullopt;
-  if (r.image->x1 > static_cast<OPJ_UINT32>(kMaxShownSide) || r.image->y1 > static_cast<OPJ_UINT32>(kMaxShownSide)) {
-    return Fail(error, Failure::Unsupported, "JPEG 2000 picture is too large");
-  }
   // The layout is checked after decoding (a JP2 palette can turn one
   // component into three); this only keeps a header with more components
   // than a usable picture from making the decoder allocate a plane for each.

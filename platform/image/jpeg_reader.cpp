@@ -1,6 +1,6 @@
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -10,8 +10,8 @@
 
 // libjpeg reports fatal errors through a callback that must not return; the
 // documented way out is longjmp back to a setjmp. That jump stays inside
-// DecodeJpegRaw, a C-style function whose frame holds no object with a
-// destructor, and everything C++ happens after it has returned.
+// StartJpeg or ReadJpegRows, C-style functions whose frames hold no object
+// with a destructor; everything C++ happens around them.
 
 namespace plat::image {
 
@@ -43,7 +43,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void OnOutput(j_common_ptr) {}
 
-enum RawStatus { kRawOk, kRawFailed, kRawTooLarge, kRawNoMemory, kRawTooShort };
+enum Status { kOk, kFailed, kTooLarge, kTooShort };
 
 // Even a picture of one flat colour takes a few bits per 8 x 8 block; a file
 // with less than a byte per this many pixels cannot hold what its header
@@ -53,75 +53,70 @@ constexpr unsigned long long kMaxPixelsPerByte = 2048;
 // Enough for a progressive picture of kMaxShownSide squared in full colour.
 constexpr long kMaxWorkingMemory = 112L << 20;
 
-struct RawJpeg {
-  unsigned char* pixels;  // malloc'd; 4 bytes per pixel (B, G, R, A or C, M, Y, K)
-  unsigned width;
-  unsigned height;
-  int components;         // as stored
+// One decompression in two steps, between which the caller allocates the
+// picture the rows are decoded into.
+struct JpegRead {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  bool live;   // cinfo is created and not yet destroyed
   bool cmyk;
-  bool adobe;             // an Adobe marker: CMYK values are stored inverted
+  bool adobe;  // an Adobe marker: CMYK values are stored inverted
 };
 
-RawStatus DecodeJpegRaw(const unsigned char* data, unsigned long size, ErrorManager* err, RawJpeg* out) {
-  jpeg_decompress_struct cinfo;
-  cinfo.err = jpeg_std_error(&err->pub);
-  err->pub.error_exit = OnError;
-  err->pub.emit_message = OnMessage;
-  err->pub.output_message = OnOutput;
-  err->truncated = false;
-  out->pixels = nullptr;
-  if (setjmp(err->jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::free(out->pixels);
-    out->pixels = nullptr;
-    return kRawFailed;
+void Finish(JpegRead* r) {
+  if (r->live) jpeg_destroy_decompress(&r->cinfo);
+  r->live = false;
+}
+
+// Reads the header, checks the claimed size and starts decompressing.
+Status StartJpeg(const unsigned char* data, unsigned long size, JpegRead* r) {
+  r->cinfo.err = jpeg_std_error(&r->err.pub);
+  r->err.pub.error_exit = OnError;
+  r->err.pub.emit_message = OnMessage;
+  r->err.pub.output_message = OnOutput;
+  r->err.truncated = false;
+  r->live = false;
+  if (setjmp(r->err.jump)) {
+    Finish(r);
+    return kFailed;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, size);
-  jpeg_read_header(&cinfo, TRUE);
+  jpeg_create_decompress(&r->cinfo);
+  r->live = true;
+  jpeg_mem_src(&r->cinfo, data, size);
+  jpeg_read_header(&r->cinfo, TRUE);
+  if (!detail::CheckSize(r->cinfo.image_width, r->cinfo.image_height, nullptr)) return kTooLarge;
   const unsigned long long pixels =
-      static_cast<unsigned long long>(cinfo.image_width) * static_cast<unsigned long long>(cinfo.image_height);
-  if (cinfo.image_width > static_cast<unsigned>(kMaxShownSide) ||
-      cinfo.image_height > static_cast<unsigned>(kMaxShownSide) || pixels > kMaxPixels) {
-    jpeg_destroy_decompress(&cinfo);
-    return kRawTooLarge;
-  }
-  if (pixels / kMaxPixelsPerByte > size) {
-    jpeg_destroy_decompress(&cinfo);
-    return kRawTooShort;
-  }
+      static_cast<unsigned long long>(r->cinfo.image_width) * static_cast<unsigned long long>(r->cinfo.image_height);
+  if (pixels / kMaxPixelsPerByte > size) return kTooShort;
   // The library's own working memory (whole-picture coefficient buffers of
   // progressive pictures) is bounded too; past it decoding fails.
-  cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
-  out->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  out->adobe = cinfo.saw_Adobe_marker;
-  out->components = cinfo.num_components;
-  cinfo.out_color_space = out->cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_start_decompress(&cinfo);
-  out->width = cinfo.output_width;
-  out->height = cinfo.output_height;
-  out->pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(pixels) * 4));
-  if (!out->pixels) {
-    jpeg_destroy_decompress(&cinfo);
-    return kRawNoMemory;
+  r->cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
+  r->cmyk = r->cinfo.jpeg_color_space == JCS_CMYK || r->cinfo.jpeg_color_space == JCS_YCCK;
+  r->adobe = r->cinfo.saw_Adobe_marker;
+  r->cinfo.out_color_space = r->cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  jpeg_start_decompress(&r->cinfo);
+  return kOk;
+}
+
+// Decodes the rows into `pixels`, 4 bytes per pixel (B, G, R, A or C, M, Y, K).
+Status ReadJpegRows(JpegRead* r, unsigned char* pixels) {
+  if (setjmp(r->err.jump)) {
+    Finish(r);
+    return kFailed;
   }
+  jpeg_decompress_struct& cinfo = r->cinfo;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out->pixels + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
+    JSAMPROW row = pixels + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  if (err->truncated) {
-    std::free(out->pixels);
-    out->pixels = nullptr;
-    return kRawFailed;
-  }
-  return kRawOk;
+  Finish(r);
+  return r->err.truncated ? kFailed : kOk;
 }
 
-struct FreeGuard {
-  unsigned char* p;
-  ~FreeGuard() { std::free(p); }
+struct FinishGuard {
+  JpegRead* r;
+  ~FinishGuard() { Finish(r); }
 };
 
 }  // namespace
@@ -129,32 +124,35 @@ struct FreeGuard {
 std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data, Error* error) {
   using detail::Fail;
   if (DetectFormat(data) != Format::Jpeg) return Fail(error, Failure::Malformed, "not a JPEG picture");
-  ErrorManager err{};
-  RawJpeg raw{};
-  const RawStatus status = DecodeJpegRaw(data.data(), static_cast<unsigned long>(data.size()), &err, &raw);
-  FreeGuard guard{raw.pixels};
-  switch (status) {
-    case kRawOk: break;
-    case kRawFailed: return Fail(error, Failure::Malformed, std::string("JPEG: ") + err.message);
-    case kRawTooLarge: return Fail(error, Failure::Unsupported, "JPEG picture is too large");
-    case kRawNoMemory: return Fail(error, Failure::Unsupported, "JPEG picture does not fit in memory");
-    case kRawTooShort: return Fail(error, Failure::Malformed, "JPEG: too little data for the picture's size");
+  JpegRead r{};
+  FinishGuard guard{&r};
+  Status status = StartJpeg(data.data(), static_cast<unsigned long>(data.size()), &r);
+  std::optional<Picture> pic;
+  if (status == kOk) {
+    // The rows are decoded straight into the picture and turned into its
+    // pixels in place.
+    pic = detail::MakePicture(static_cast<int>(r.cinfo.output_width), static_cast<int>(r.cinfo.output_height),
+                              Format::Jpeg);
+    pic->source.bitsPerPixel = 8 * r.cinfo.num_components;
+    status = ReadJpegRows(&r, reinterpret_cast<unsigned char*>(pic->pixels.data()));
   }
-  if (!detail::CheckSize(raw.width, raw.height, error)) return std::nullopt;
-
-  Picture pic = detail::MakePicture(static_cast<int>(raw.width), static_cast<int>(raw.height), Format::Jpeg);
-  pic.source.bitsPerPixel = 8 * raw.components;
-  const unsigned char* p = raw.pixels;
-  for (std::uint32_t& out : pic.pixels) {
-    if (!raw.cmyk) {
+  switch (status) {
+    case kOk: break;
+    case kFailed: return Fail(error, Failure::Malformed, std::string("JPEG: ") + r.err.message);
+    case kTooLarge: return Fail(error, Failure::Unsupported, "JPEG picture is too large");
+    case kTooShort: return Fail(error, Failure::Malformed, "JPEG: too little data for the picture's size");
+  }
+  for (std::uint32_t& out : pic->pixels) {
+    std::uint8_t p[4];
+    std::memcpy(p, &out, 4);
+    if (!r.cmyk) {
       out = detail::Argb(255, p[2], p[1], p[0]);
     } else {
       // Ink amounts to light; Adobe files store them inverted.
-      const auto light = [&](unsigned v) { return raw.adobe ? v : 255 - v; };
+      const auto light = [&](unsigned v) { return r.adobe ? v : 255 - v; };
       const unsigned k = light(p[3]);
       out = detail::Argb(255, light(p[0]) * k / 255, light(p[1]) * k / 255, light(p[2]) * k / 255);
     }
-    p += 4;
   }
   return pic;
 }

@@ -64,11 +64,13 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> data, Error* erro
   if (data.size() < 33 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
     return Fail(error, Failure::Malformed, "PNG: no header chunk");
   }
+  // The size the header claims is checked, and must fit in what the image
+  // data can inflate to, before anything is allocated for it.
+  const std::uint32_t width = Load32(data.data() + 16);
+  const std::uint32_t rows = Load32(data.data() + 20);
+  if (!detail::CheckSize(width, rows, error)) return std::nullopt;
   if (!HasEndChunk(data, packed)) return Fail(error, Failure::Malformed, "PNG: data ends before the end chunk");
-  // The rows the header claims must fit in what its image data can inflate
-  // to, before anything is allocated for them.
-  const std::uint64_t rowBits = std::uint64_t{Load32(data.data() + 16)} * StoredBitsPerPixel(data);
-  const std::uint64_t rows = Load32(data.data() + 20);
+  const std::uint64_t rowBits = std::uint64_t{width} * StoredBitsPerPixel(data);
   if ((rowBits + 7) / 8 * rows / kMaxInflateRatio > packed) {
     return Fail(error, Failure::Malformed, "PNG: the image data is too short for the picture's size");
   }
@@ -78,7 +80,6 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> data, Error* erro
   if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
     return Fail(error, Failure::Malformed, std::string("PNG: ") + image.message);
   }
-  if (!detail::CheckSize(image.width, image.height, error)) return std::nullopt;
   const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = PNG_FORMAT_BGRA;
   Picture pic = detail::MakePicture(static_cast<int>(image.width), static_cast<int>(image.height), Format::Png);

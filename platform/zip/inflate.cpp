@@ -1,8 +1,10 @@
 #include "platform/zip/inflate.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace plat::zip {
@@ -38,6 +40,35 @@ InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::u
     case LIBDEFLATE_INSUFFICIENT_SPACE: return {InflateStatus::TooLarge, 0};
     default: return {InflateStatus::Corrupt, 0};
   }
+}
+
+InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+  // zlib inflates piece by piece, which libdeflate does not; its counts are
+  // 32-bit, so input and output are offered in steps.
+  constexpr std::size_t kStep = std::size_t{1} << 30;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return {InflateStatus::Corrupt, 0};
+  std::array<Bytef, 16384> rest;
+  std::size_t in = 0, offered = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    if (z.avail_in == 0 && in < packed.size()) {
+      z.next_in = const_cast<Bytef*>(packed.data() + in);
+      z.avail_in = static_cast<uInt>(std::min(kStep, packed.size() - in));
+      in += z.avail_in;
+    }
+    if (z.avail_out == 0) {
+      const bool wanted = offered < out.size();
+      z.next_out = wanted ? out.data() + offered : rest.data();
+      z.avail_out = static_cast<uInt>(wanted ? std::min(kStep, out.size() - offered) : rest.size());
+      if (wanted) offered += z.avail_out;
+    }
+    rc = inflate(&z, Z_NO_FLUSH);
+  }
+  const std::size_t total = z.total_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return {InflateStatus::Corrupt, 0};
+  return {InflateStatus::Ok, std::min(total, out.size())};
 }
 
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,

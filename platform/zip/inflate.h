@@ -26,6 +26,13 @@ struct InflateResult {
 // Inflates one stream into `out`.
 InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
+// Inflates the start of one stream into `out` and the rest of it into a
+// small buffer that is dropped, so that a stream far longer than the bytes
+// wanted is still checked to its end in little memory. Ok, with the bytes
+// written into `out` (fewer than out.size() when the stream holds fewer),
+// or Corrupt.
+InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+
 // Inflates one stream into at most `maxSize` bytes. Fails, filling *error,
 // when the stream is corrupt, ends before its last block, fails its checksum
 // or inflates to more than maxSize bytes.

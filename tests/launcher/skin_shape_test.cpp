@@ -88,7 +88,22 @@ TEST(SkinFitsScreen, TheHeadersSizeAgainstTheScreen) {
   for (const Case& c : cases) {
     plat::image::Error error;
     EXPECT_EQ(SkinFitsScreen(pngClaiming(c.w, c.h), c.screen, &error), c.fits) << c.w << " x " << c.h;
-    if (!c.fits) EXPECT_EQ(error.kind, plat::image::Failure::Unsupported);
+    if (!c.fits) {
+      EXPECT_EQ(error.kind, plat::image::Failure::Unsupported);
+    }
+  }
+}
+
+// A picture whose header gives no size is refused, whatever the screen.
+TEST(SkinFitsScreen, APictureWithoutASizeIsRefused) {
+  const std::vector<std::uint8_t> png = test_support::EncodePng({0xFF000000}, 1, 1, PNG_FORMAT_RGBA);
+  const std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0};
+  const std::vector<std::uint8_t> notAPicture = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+  for (const auto& data : {std::vector<std::uint8_t>(png.begin(), png.begin() + 20), bmp, notAPicture}) {
+    plat::image::Error error;
+    EXPECT_FALSE(SkinFitsScreen(data, {1024, 768}, &error)) << data.size() << " bytes";
+    EXPECT_EQ(error.kind, plat::image::Failure::Malformed);
+    EXPECT_EQ(error.message, "the picture's size cannot be read from its header");
   }
 }
 

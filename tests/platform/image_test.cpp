@@ -401,7 +401,68 @@ void PutBigEndian32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
+void AppendChunk(Bytes& png, const char* type, const Bytes& data) {
+  const std::size_t at = png.size();
+  png.resize(at + 12 + data.size());
+  PutBigEndian32(png, at, static_cast<std::uint32_t>(data.size()));
+  std::memcpy(png.data() + at + 4, type, 4);
+  std::copy(data.begin(), data.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+  const auto crc = crc32(0, png.data() + at + 4, static_cast<uInt>(4 + data.size()));
+  PutBigEndian32(png, at + 8 + data.size(), static_cast<std::uint32_t>(crc));
+}
+
+// A well-formed black 1-bit grey PNG of side x side pixels: a few kilobytes
+// of image data for a large picture.
+Bytes BlackPng(std::uint32_t side) {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes header(13, 0);
+  PutBigEndian32(header, 0, side);
+  PutBigEndian32(header, 4, side);
+  header[8] = 1;  // bit depth; colour type 0 (grey)
+  AppendChunk(png, "IHDR", header);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::vector<Bytef> row((side + 7) / 8 + 1, 0), out(1 << 16);
+  Bytes idat;
+  for (std::uint32_t y = 0; y <= side; ++y) {
+    const bool last = y == side;
+    z.next_in = row.data();
+    z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      idat.insert(idat.end(), out.data(), z.next_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  AppendChunk(png, "IDAT", idat);
+  AppendChunk(png, "IEND", {});
+  return png;
+}
+
 }  // namespace
+
+// Pictures as large as the programs show decode, into little more memory
+// than their pixels take.
+TEST(ImageLimits, LargestShownSideDecodesIntoItsPixels) {
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {{"png", BlackPng(4096)},
+               {"jpeg", EncodeJpeg(std::vector<std::uint32_t>(std::size_t{4096} * 4096, kGrey), 4096, 4096, 3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::PeakAllocation peak;
+    const auto pic = Decode(c.data);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, 4096);
+    EXPECT_EQ(pic->height, 4096);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{72} << 20);
+    }
+  }
+}
 
 // Small files that claim huge pictures are refused before anything of that
 // size is allocated.
@@ -441,10 +502,17 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
     }
     return b;
   };
+  // Well-formed pictures of 8192 x 8192: a PNG of a few kilobytes, a 1-bit
+  // BMP of 8 MB.
+  Bytes bmp = BuildBmp({40, 1, 0, false, {}, {0x000000, 0xFFFFFF}, {{1}}});
+  Put(bmp, 18, 8192, 4), Put(bmp, 22, 8192, 4);
+  bmp.resize(bmp.size() - 4 + std::size_t{1024} * 8192);
   struct Case {
     const char* name;
     Bytes data;
   } cases[] = {{"png", png},
+               {"png 8192 x 8192", BlackPng(8192)},
+               {"bmp 8192 x 8192", bmp},
                {"jpeg 16384 x 4096", wideJpeg},
                {"jpeg 4097 wide", tallJpeg},
                {"jpeg 4096 x 4096 from 8 x 8 data", squareJpeg},

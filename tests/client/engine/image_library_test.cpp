@@ -1,6 +1,7 @@
 #include "client/engine/image_library.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <functional>
@@ -445,6 +446,8 @@ TEST_F(ImageLibraryTest, MalformedWzlEntriesAreRefused) {
   // The stream's adler32 checksum (its last four bytes) damaged.
   std::string badChecksum = packed;
   badChecksum.back() = static_cast<char>(badChecksum.back() ^ 0x5A);
+  // The same with the header claiming fewer rows than the stream holds.
+  const std::string longBadChecksum = Patch(badChecksum, 6, Le16(2));
   struct Case {
     const char* name;
     std::string entry;
@@ -461,6 +464,7 @@ TEST_F(ImageLibraryTest, MalformedWzlEntriesAreRefused) {
       {"packed size past the end of the file", Patch(packed, 12, Le32(0xFFFFFFF0))},
       {"corrupt stream", Patch(packed, 18, "\xFF\xFF\xFF\xFF")},
       {"stream checksum damaged", badChecksum},
+      {"checksum of a stream longer than the rows damaged", longBadChecksum},
       {"32-bit stored raw", Patch(raw, 0, "\x09")},
       {"header cut short", raw.substr(0, 10)},
   };
@@ -522,6 +526,52 @@ TEST_F(ImageLibraryTest, SmallFilesClaimingMuchAllocateLittle) {
   EXPECT_EQ(many->GetImage(777777), nullptr);
   if (auto bytes = peak.Peak()) {
     EXPECT_LT(*bytes, std::size_t{2} << 20);
+  }
+}
+
+// A zlib stream of `bytes` zero bytes.
+std::string ZeroStream(std::size_t bytes) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::vector<Bytef> zeros(1 << 20, 0), out(1 << 16);
+  std::string stream;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    const std::size_t n = std::min(zeros.size(), bytes);
+    bytes -= n;
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      rc = deflate(&z, bytes == 0 ? Z_FINISH : Z_NO_FLUSH);
+      stream.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
+// A 16-bit 4096 x 4096 entry needs 32 MB of rows and its texture 32 MB; a
+// 65 KB stream inflating to twice the rows loads with no more than that.
+TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
+  const std::string stream = ZeroStream(std::size_t{64} << 20);
+  const std::string size = Le16(4096) + Le16(4096);
+  const std::string pakEntry = size + std::string(8, '\0') + Le32(static_cast<uint32_t>(stream.size())) + "\x01" +
+                               std::string(3, '\0') + stream;
+  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
+  Write("P.pak", Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + pakEntry.size()))) + pakEntry + Le32(64));
+  Write("W.wzl", std::string(64, '\0') + "\x05" + std::string(3, '\0') + size + std::string(4, '\0') +
+                     Le32(static_cast<uint32_t>(stream.size())) + stream);
+  Write("W.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  for (const char* name : {"P", "W"}) {
+    SCOPED_TRACE(name);
+    auto lib = Open(name);
+    test_support::PeakAllocation peak;
+    EXPECT_NE(lib->GetImage(0), nullptr);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{72} << 20);
+    }
   }
 }
 
