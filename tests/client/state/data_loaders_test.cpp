@@ -7,6 +7,7 @@
 #include "client/state/mosaic_texts.h"
 #include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/state/state_fixture.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/peak_allocation.h"
 
 namespace {
@@ -297,6 +298,26 @@ TEST_F(DataLoadersTest, FindFilterItemFollowsEveryChangeOfTheList) {
   FilterItems.push_back(b);
   FilterItems.push_back(b);
   EXPECT_EQ(FindFilterItem("BETA"), entry(0));
+}
+
+// Each row is asked for its values by column name: with as many columns as
+// rows, loading grows with the file, not with columns times rows.
+TEST_F(DataLoadersTest, ATableOfManyColumnsLoadsInLinearTime) {
+  auto work = [](std::size_t n) {
+    std::string header, wide;
+    for (std::size_t i = 0; i < n; ++i) {
+      header += "c" + std::to_string(i) + ",";
+      wide += "0,";
+    }
+    std::string text = header + "Idx,EffectName,EffectLook,EffectCount,EffectTime,EffectType,EffectX,EffectY,\r\n";
+    text += wide + "0,Wide,1,1,1,1,1,1,\r\n";
+    for (std::size_t i = 0; i < n; ++i) text += "1,\r\n";
+    Put("Notes\\StdEffect.sdb", text);
+    LoadStdEffects();
+    ASSERT_EQ(StdEffects.size(), 1u);
+  };
+  // Linear work gives about 8; a search of the header per value gave about 45.
+  EXPECT_LT(test_support::CpuGrowth(work, 1000, 8000), 24.0);
 }
 
 TEST_F(DataLoadersTest, EnteringGameTables) {
