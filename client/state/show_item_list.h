@@ -22,9 +22,9 @@ struct TShowItem {
   int32_t EffectIndex = -1;  // StdEffects entry drawn over the item on the ground
 };
 
-// The entries in list order with an index of their names, built on the first
-// look-up after a change. Reading an entry leaves the index as it is; taking
-// one to change (the non-const accessors) may rename it, so the index is
+// The entries in list order and an index of their names. Adding entries and
+// clearing the list keep the index; assigning the list or taking an entry to
+// change it (the non-const accessors) may rename entries, so the index is
 // built again on the next look-up.
 class TShowItemList {
  public:
