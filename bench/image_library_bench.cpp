@@ -143,7 +143,7 @@ void LoadLibrary(benchmark::State& state) {
   for (auto _ : state) {
     THGImagesThread registry(&textures);
     THGImages lib(registry);
-    lib.FileName = "Bench" + std::to_string(e);
+    lib.SetFileName("Bench" + std::to_string(e));
     lib.OpenFiles();
     for (int i = 0; i < lib.ImageCount; ++i) {
       if (!lib.GetImage(i)) {

@@ -29,7 +29,7 @@ void OpenAndLoad() {
   test_support::MemoryTextureFactory textures;
   THGImagesThread registry(&textures);
   THGImages lib(registry);
-  lib.FileName.assign(1, 'F');
+  lib.SetFileName("F");
   lib.OpenFiles();
   const int n = std::min(lib.ImageCount, 64);
   for (int i = 0; i < n; ++i) lib.GetImage(i);

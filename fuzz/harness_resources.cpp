@@ -66,7 +66,7 @@ void RunDownloadReceive(Input data) {
   test_support::MemoryTextureFactory textures;
   THGImagesThread registry(&textures);
   THGImages lib(registry);
-  lib.FileName = "Items";
+  lib.SetFileName("Items");
   lib.OpenFiles();
   NoMap map;
   bool enabled = true;

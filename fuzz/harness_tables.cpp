@@ -44,7 +44,7 @@ void RunSdbTable(Input data) {
   std::string row, value;
   for (int32_t i = 0; i <= table.RowCount(); ++i) {
     table.GetRow(i, row);
-    for (const std::string& column : table.Columns) {
+    for (const std::string& column : table.Columns()) {
       table.GetField(row, column, value);
       (void)table.GetFieldInt(row, column);
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 #include "launcher/frm_main.h"
 #include "launcher/text_helpers.h"
@@ -122,18 +123,17 @@ void TFrmMain::CheckUpdates() {
   const std::string lisPath = ClientDir + "Update.lis";
   std::error_code ec;
   if (!stdfs::exists(lisPath, ec)) std::ofstream(lisPath, std::ios::binary);
-  std::vector<std::string> applied;
+  // The lines of Update.lis, each compared whole.
+  std::unordered_set<std::string> applied;
   {
     std::ifstream in(lisPath, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    applied = TextLines(text);
+    ForEachLine(text, [&](std::string_view line) {
+      applied.emplace(line);
+      return true;
+    });
   }
-  auto listed = [&](const std::string& md5) {
-    for (const std::string& a : applied) {
-      if (a == md5) return true;
-    }
-    return false;
-  };
+  auto listed = [&](const std::string& md5) { return applied.contains(md5); };
   for (int i = static_cast<int>(PatchList.size()) - 1; i >= 0; --i) {
     const TPatchInfo& p = *PatchList[i];
     auto remove = [&] { PatchList.erase(PatchList.begin() + i); };
@@ -152,13 +152,13 @@ void TFrmMain::CheckUpdates() {
     }
     if (p.PatchType == 0 && SameMd5(FileMd5Hex(SelfPath), p.Md5)) {
       AppendUpdateLis(lisPath, p.Md5);
-      applied.push_back(p.Md5);
+      applied.insert(p.Md5);
       remove();
       continue;
     }
     if (p.PatchType == 2 && exists && SameMd5(FileMd5Hex(*file), p.Md5)) {
       AppendUpdateLis(lisPath, p.Md5);
-      applied.push_back(p.Md5);
+      applied.insert(p.Md5);
       remove();
       continue;
     }

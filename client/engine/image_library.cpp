@@ -17,11 +17,13 @@ constexpr uint32_t kAgePassInterval = 10000;  // a library is aged at most this 
 constexpr uint32_t kTextureIdle = 60001;      // textures unused this long are freed
 constexpr std::size_t kScratchKept = 1 << 20;  // read buffer kept between loads
 
-bool SameText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
+// A library name as look-ups compare it: every byte 'A' to 'Z' in lower case.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
 }
 
 }  // namespace
@@ -43,6 +45,12 @@ THGImages::~THGImages() {
   OtherSlots.clear();
   CloseFiles();
   if (registry_) registry_->RemoveLibrary(this);
+}
+
+void THGImages::SetFileName(std::string Name) {
+  if (registry_) registry_->UnindexName(this);
+  fileName_ = std::move(Name);
+  if (registry_) registry_->IndexName(this);
 }
 
 bool THGImages::TakeFile(LibraryFile& file, const std::string& path) {
@@ -94,9 +102,9 @@ plat::fs::FileStream* THGImages::WzlStream() {
 }
 
 void THGImages::OpenFiles() {
-  if (FileName.empty()) return;
+  if (fileName_.empty()) return;
   try {
-    auto path = [this](const char* ext) { return plat::fs::JoinSafe("Data", FileName + ext); };
+    auto path = [this](const char* ext) { return plat::fs::JoinSafe("Data", fileName_ + ext); };
     const auto atzPath = path(".atz");
     const auto wzlPath = path(".wzl");
     const auto wzxPath = path(".WZX");
@@ -180,11 +188,11 @@ void THGImages::CloseFiles() {
 }
 
 void THGImages::RequestLibrary() {
-  if (registry_ && registry_->Requests) registry_->Requests->RequestLibraryDownload(FileName, kDownloadLibrary);
+  if (registry_ && registry_->Requests) registry_->Requests->RequestLibraryDownload(fileName_, kDownloadLibrary);
 }
 
 void THGImages::RequestImage(int Index) {
-  if (registry_ && registry_->Requests) registry_->Requests->RequestImageDownload(FileName, kDownloadImage, Index);
+  if (registry_ && registry_->Requests) registry_->Requests->RequestImageDownload(fileName_, kDownloadImage, Index);
 }
 
 TReadBuffers& THGImages::Buffers() { return registry_ ? registry_->buffers_ : ownBuffers_; }
@@ -339,20 +347,38 @@ THGImagesThread::~THGImagesThread() {
 }
 
 void THGImagesThread::AddLibrary(THGImages* Lib) {
-  if (Lib) libraries_.push_back(Lib);
+  libraries_.push_back(Lib);
+  Lib->registration_ = ++registrations_;
+  IndexName(Lib);
 }
 
 void THGImagesThread::RemoveLibrary(THGImages* Lib) {
+  UnindexName(Lib);
   auto it = std::find(libraries_.begin(), libraries_.end(), Lib);
   if (it != libraries_.end()) libraries_.erase(it);
 }
 
+void THGImagesThread::IndexName(THGImages* Lib) {
+  if (Lib->fileName_.empty()) return;
+  std::vector<THGImages*>& same = byName_[Folded(Lib->fileName_)];
+  // A library renamed after a later one took the name stays behind it.
+  const auto at = std::upper_bound(same.begin(), same.end(), Lib->registration_,
+                                   [](uint64_t n, const THGImages* other) { return n < other->registration_; });
+  same.insert(at, Lib);
+}
+
+void THGImagesThread::UnindexName(THGImages* Lib) {
+  if (Lib->fileName_.empty()) return;
+  const auto bucket = byName_.find(Folded(Lib->fileName_));
+  if (bucket == byName_.end()) return;
+  std::erase(bucket->second, Lib);
+  if (bucket->second.empty()) byName_.erase(bucket);
+}
+
 THGImages* THGImagesThread::FindLibrary(std::string_view Name) const {
   if (Name.empty()) return nullptr;
-  for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) {
-    if (SameText((*it)->FileName, Name)) return *it;
-  }
-  return nullptr;
+  const auto bucket = byName_.find(Folded(Name));
+  return bucket == byName_.end() ? nullptr : bucket->second.back();
 }
 
 void THGImagesThread::AgeLibraries() {

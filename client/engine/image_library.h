@@ -53,6 +53,11 @@ class THGImages {
   THGImages(const THGImages&) = delete;
   THGImages& operator=(const THGImages&) = delete;
 
+  // The base name of the library's files under Data. Setting it keeps the
+  // registry's index of names up to date.
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(std::string Name);
+
   // Opens the files of FileName that are present and not open yet, reads
   // their indexes and makes the slots. A name that is no plain file name
   // opens nothing.
@@ -84,7 +89,6 @@ class THGImages {
   // every texture not requested for 60001 ms or more.
   void AgeTextures(uint32_t Now);
 
-  std::string FileName;
   int32_t ImageCount = 0;
   std::array<uint8_t, 48> WzxHeader{};
   std::array<uint8_t, 1036> AtzHeader{};
@@ -134,7 +138,9 @@ class THGImages {
   void RequestLibrary();
   void RequestImage(int Index);
 
+  std::string fileName_;
   THGImagesThread* registry_;
+  uint64_t registration_ = 0;  // the registry's count of libraries when this one joined
   LibraryFile atz_;
   LibraryFile wzl_;
   LibraryFile pak_;
@@ -155,8 +161,6 @@ class THGImagesThread {
   THGImagesThread(const THGImagesThread&) = delete;
   THGImagesThread& operator=(const THGImagesThread&) = delete;
 
-  void AddLibrary(THGImages* Lib);
-  void RemoveLibrary(THGImages* Lib);
   // The registered library named Name (case ignored), newest first; nullptr
   // for an empty name or when none matches.
   THGImages* FindLibrary(std::string_view Name) const;
@@ -170,10 +174,20 @@ class THGImagesThread {
 
  private:
   friend class THGImages;
+  // Registration, by the library's constructor and destructor.
+  void AddLibrary(THGImages* Lib);
+  void RemoveLibrary(THGImages* Lib);
+  // Enters the library under its name, or takes it out (before a rename).
+  void IndexName(THGImages* Lib);
+  void UnindexName(THGImages* Lib);
   // Makes room for one more open file of `Lib`.
   void OpeningFile(THGImages* Lib);
 
-  std::vector<THGImages*> libraries_;
+  std::vector<THGImages*> libraries_;  // in registration order
+  // Folded FileName -> the libraries of that name in registration order
+  // (libraries without a name are left out: no look-up finds them).
+  std::unordered_map<std::string, std::vector<THGImages*>> byName_;
+  uint64_t registrations_ = 0;
   TReadBuffers buffers_;
   int maxOpenFiles_;
   int openFiles_ = 0;

@@ -20,7 +20,7 @@ std::vector<TextNotes> AttrDescs;
 std::vector<TextMapName> MapDescs;
 std::vector<TextPulsesName> PulseDescs;
 std::vector<TextPulsesName> HeroPulseDescs;
-std::vector<TShowItem> FilterItems;
+TShowItemList FilterItems;
 std::vector<TextNotes> FilterItemDescs;
 std::vector<std::string> CommandItems;
 std::vector<TMosaicLevel> MosaicLevels;
@@ -304,12 +304,7 @@ void GetFilterItemDesc(const std::string& Name, std::string& Text) {
   Text = note ? "\\" + note->Text : std::string();
 }
 
-TShowItem* FindFilterItem(const std::string& Name) {
-  for (TShowItem& item : FilterItems) {
-    if (SameText(item.Name, Name)) return &item;
-  }
-  return nullptr;
-}
+TShowItem* FindFilterItem(const std::string& Name) { return FilterItems.Find(Name); }
 
 TStdEffect* GetStdEffect(int32_t Index) {
   if (Index < 0 || Index >= static_cast<int32_t>(StdEffects.size())) return nullptr;

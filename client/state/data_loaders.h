@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "client/state/show_item_list.h"
+
 // A description text and the key it belongs to.
 struct TextNotes {
   std::string Text;
@@ -29,19 +31,6 @@ struct TextMapName {
 struct TextPulsesName {
   std::array<std::string, 9> Titles;
   std::array<std::array<std::string, 9>, 9> Texts;
-};
-
-// An entry of the item filter list.
-struct TShowItem {
-  std::string Name;
-  bool RareHint = false;
-  bool AutoPickup = false;
-  bool ShowName = false;
-  bool AutoPlayPickup = false;
-  std::string Category;
-  int32_t ColorIndex = 0;
-  int32_t Color = 0;
-  int32_t EffectIndex = -1;  // StdEffects entry drawn over the item on the ground
 };
 
 // The bonuses of one gem-inlay level.
@@ -99,7 +88,7 @@ extern std::vector<TextNotes> AttrDescs;
 extern std::vector<TextMapName> MapDescs;
 extern std::vector<TextPulsesName> PulseDescs;
 extern std::vector<TextPulsesName> HeroPulseDescs;
-extern std::vector<TShowItem> FilterItems;
+extern TShowItemList FilterItems;
 extern std::vector<TextNotes> FilterItemDescs;
 extern std::vector<std::string> CommandItems;
 extern std::vector<TMosaicLevel> MosaicLevels;

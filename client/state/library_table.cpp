@@ -21,7 +21,7 @@ constexpr std::size_t kRequestNameLength = 40;
 constexpr const char* kEffectResList = ".\\Notes\\EffectResList.txt";
 
 void NameAndOpen(THGImages& lib, std::string name) {
-  lib.FileName = std::move(name);
+  lib.SetFileName(std::move(name));
   lib.OpenFiles();
 }
 

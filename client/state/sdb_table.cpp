@@ -44,7 +44,8 @@ std::vector<std::string> SplitSdbLine(const std::string& line) {
 
 void TUserString::Clear() {
   LineCount = 0;
-  Columns.clear();
+  columns_.clear();
+  columnByName_.clear();
   text_.clear();
   rowStarts_.clear();
 }
@@ -89,7 +90,8 @@ void TUserString::LoadFromFile(const std::string& fileName) {
     }
     if (pass == 0) rowStarts_.reserve(rows);
   }
-  if (header != std::string_view::npos) Columns = SplitSdbLine(s.substr(header, headerSize), widest);
+  if (header != std::string_view::npos) columns_ = SplitSdbLine(s.substr(header, headerSize), widest);
+  for (std::size_t i = 0; i < columns_.size(); ++i) columnByName_.emplace(columns_[i], static_cast<int32_t>(i));
   if (rowStarts_.empty()) text_.clear();
 }
 
@@ -104,10 +106,8 @@ void TUserString::GetRow(int32_t Index, std::string& Row) const {
 
 int32_t TUserString::ColumnIndex(const std::string& Name) const {
   if (Name.empty()) return -1;
-  for (std::size_t i = 0; i < Columns.size(); ++i) {
-    if (Columns[i] == Name) return static_cast<int32_t>(i);
-  }
-  return -1;
+  const auto it = columnByName_.find(Name);
+  return it == columnByName_.end() ? -1 : it->second;
 }
 
 void TUserString::GetField(const std::string& Row, const std::string& ColumnName, std::string& Value) const {

@@ -9,13 +9,15 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TUserString {
  public:
   std::string FileName;  // the file last loaded
   int32_t LineCount = 0;  // its lines, skipped ones included
-  std::vector<std::string> Columns;
+  // The column names of the header, in order.
+  const std::vector<std::string>& Columns() const { return columns_; }
 
   TUserString() = default;
 
@@ -38,6 +40,8 @@ class TUserString {
   // next line break): one copy of the text, four bytes a row.
   std::string text_;
   std::vector<uint32_t> rowStarts_;
+  std::vector<std::string> columns_;
+  std::unordered_map<std::string, int32_t> columnByName_;  // name -> its first column
 };
 
 // The comma-separated fields of a table line: empty fields kept, the empty

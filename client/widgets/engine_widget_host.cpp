@@ -96,7 +96,7 @@ void TEngineWidgetHost::TextOutOutlined(TDXTexture* Surface, int X, int Y, std::
 
 THGImages* TEngineWidgetHost::FindLibrary(std::string_view Name) { return libraries_.FindLibrary(Name); }
 
-std::string TEngineWidgetHost::LibraryName(THGImages* Library) { return Library ? Library->FileName : std::string(); }
+std::string TEngineWidgetHost::LibraryName(THGImages* Library) { return Library ? Library->FileName() : std::string(); }
 
 void TEngineWidgetHost::SetImePosition(int X, int Y) {
   if (window_) window_->SetImePosition(X, Y);

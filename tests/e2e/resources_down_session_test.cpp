@@ -49,7 +49,7 @@ double Shown(const xtest::Shot& shot, const char* library, int index, int x, int
   test_support::MemoryTextureFactory textures;
   THGImagesThread registry(&textures, nullptr);
   THGImages lib(registry);
-  lib.FileName = library;
+  lib.SetFileName(library);
   lib.OpenFiles();
   auto* picture = dynamic_cast<test_support::MemoryTexture*>(lib.GetImage(index));
   if (!picture) {

@@ -1,6 +1,9 @@
 #include "tests/launcher/launcher_fixture.h"
 
+#include <cstdio>
+
 #include "launcher/http_update.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/launcher_http_peer.h"
 
 namespace {
@@ -205,6 +208,29 @@ TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].program, programPath.string());
   EXPECT_EQ(Lis(), md5 + "\r\n");
+}
+
+// Every entry is looked up among the digests of Update.lis, which holds
+// those of earlier updates before them: the check grows with the two lists,
+// not with their product.
+TEST_F(UpdatesTest, ALongUpdateListIsCheckedInLinearTime) {
+  std::ofstream(clientDir / "Data" / "a.txt") << "A";
+  auto work = [this](std::size_t entries) {
+    std::vector<std::string> lines;
+    std::string lis;
+    for (std::size_t i = 0; i < 8 * entries; ++i) {
+      char md5[33];
+      std::snprintf(md5, sizeof md5, "%032zx", i);
+      lis += std::string(md5) + "\r\n";
+      if (i >= 7 * entries) lines.push_back(Line(1, "Data", "a.txt", md5, "/a"));
+    }
+    std::ofstream(clientDir / "Update.lis", std::ios::binary) << lis;
+    main->ParseUpdateList(lines);
+    ASSERT_TRUE(main->PatchList.empty());
+  };
+  // Linear work gives about 8; a search of Update.lis per entry gave about 40.
+  EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
+  EXPECT_TRUE(peer.Server().Requests().empty());
 }
 
 TEST(FileMd5, DigestsAndCaseFreeComparison) {

@@ -1,6 +1,7 @@
 #include "client/windows/features/assistant_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "client/engine/dx_texture.h"
 #include "client/engine/effect_drawing.h"
@@ -938,7 +939,7 @@ void TAssistantWindow::PaintItemRows(TDControl* Sender, TDXTexture* S) {
   const int32_t count = static_cast<int32_t>(FilterItems.size());
   if (count == 0 || FilterListTop >= count) return;
   for (int32_t i = FilterListTop; i < std::min(FilterListTop + 10, count); ++i) {
-    const TShowItem& item = FilterItems[static_cast<std::size_t>(i)];
+    const TShowItem& item = std::as_const(FilterItems)[static_cast<std::size_t>(i)];
     const int32_t yy = y + 16 * (i - FilterListTop);
     Text(S, x, yy, item.Name, i == FilterListSelected ? kRed : kWhite);
     const bool flags[4] = {item.RareHint, item.AutoPickup, item.ShowName, item.AutoPlayPickup};

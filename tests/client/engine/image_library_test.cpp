@@ -81,7 +81,7 @@ class ImageLibraryTest : public ::testing::Test {
   }
   std::unique_ptr<THGImages> Open(const std::string& name) {
     auto lib = std::make_unique<THGImages>(registry_);
-    lib->FileName = name;
+    lib->SetFileName(name);
     lib->OpenFiles();
     return lib;
   }
@@ -599,14 +599,43 @@ TEST_F(ImageLibraryTest, UnsafeNamesOpenNothing) {
 
 TEST_F(ImageLibraryTest, FindLibraryIgnoresCaseAndPrefersTheNewest) {
   auto a = std::make_unique<THGImages>(registry_);
-  a->FileName = "Items";
+  a->SetFileName("Items");
   auto b = std::make_unique<THGImages>(registry_);
-  b->FileName = "ITEMS";
+  b->SetFileName("ITEMS");
   EXPECT_EQ(registry_.FindLibrary("items"), b.get());
   EXPECT_EQ(registry_.FindLibrary(""), nullptr);
   EXPECT_EQ(registry_.FindLibrary("Item"), nullptr);
   b.reset();
   EXPECT_EQ(registry_.FindLibrary("items"), a.get());
+}
+
+// Of the libraries of one name the one registered last wins, whenever each
+// was named; a rename or a removal takes a library out of its old name.
+TEST_F(ImageLibraryTest, FindLibraryFollowsNamesInRegistrationOrder) {
+  std::vector<std::unique_ptr<THGImages>> libs;
+  for (int i = 0; i < 4; ++i) libs.push_back(std::make_unique<THGImages>(registry_));
+  libs[2]->SetFileName("Mon1");
+  libs[0]->SetFileName("MON1");  // named after libs[2], registered before it
+  libs[3]->SetFileName("mon1");
+  libs[1]->SetFileName("Old");
+  libs[1]->SetFileName("New");
+  struct Case {
+    const char* name;
+    int lib;  // -1: none
+  };
+  auto check = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(registry_.FindLibrary(c.name), c.lib < 0 ? nullptr : libs[static_cast<std::size_t>(c.lib)].get())
+          << c.name;
+    }
+  };
+  check({{"Mon1", 3}, {"mOn1", 3}, {"NEW", 1}, {"Old", -1}, {"Mon", -1}, {"Mon1 ", -1}, {"", -1}});
+  libs[3].reset();
+  check({{"mon1", 2}});
+  libs[2]->SetFileName("");
+  check({{"mon1", 0}, {"", -1}});
+  libs[0].reset();
+  check({{"mon1", -1}, {"new", 1}});
 }
 
 TEST_F(ImageLibraryTest, ManyLibrariesStayWithinTheFileLimit) {
@@ -617,14 +646,14 @@ TEST_F(ImageLibraryTest, ManyLibrariesStayWithinTheFileLimit) {
   for (int i = 0; i < 10; ++i) {
     Write("L" + std::to_string(i) + ".pak", pak);
     libs.push_back(std::make_unique<THGImages>(registry));
-    libs.back()->FileName = "L" + std::to_string(i);
+    libs.back()->SetFileName("L" + std::to_string(i));
     libs.back()->OpenFiles();
   }
   EXPECT_EQ(registry.OpenFileCount(), 4);
   for (int round = 0; round < 2; ++round) {
     for (auto& lib : libs) {
       lib->ClearCache();
-      EXPECT_NE(lib->GetImage(0), nullptr) << lib->FileName;
+      EXPECT_NE(lib->GetImage(0), nullptr) << lib->FileName();
     }
   }
   EXPECT_EQ(registry.OpenFileCount(), 4);

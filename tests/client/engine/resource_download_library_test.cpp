@@ -57,7 +57,7 @@ class ResourceDownloadLibraryTest : public ResourceDownloadTest {
 
   THGImages& Open(const std::string& name) {
     libs_.push_back(std::make_unique<THGImages>(registry_));
-    libs_.back()->FileName = name;
+    libs_.back()->SetFileName(name);
     libs_.back()->OpenFiles();
     return *libs_.back();
   }
@@ -120,7 +120,7 @@ TEST_F(ResourceDownloadLibraryTest, MissingImageOfAnOpenLibraryIsAppendedInPlace
   plat::fs::SetRoot(served_.path());
   THGImagesThread server_registry{&textures_, nullptr};
   THGImages original(server_registry);
-  original.FileName = "Items";
+  original.SetFileName("Items");
   original.OpenFiles();
   EXPECT_EQ(Pixels(original, 1), arrived);
   plat::fs::SetRoot(game_.path());

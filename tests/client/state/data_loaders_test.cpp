@@ -1,11 +1,13 @@
 #include "client/state/data_loaders.h"
 
 #include <cstring>
+#include <utility>
 
 #include "client/state/bag_operations.h"
 #include "client/state/mosaic_texts.h"
 #include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/state/state_fixture.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/peak_allocation.h"
 
 namespace {
@@ -259,6 +261,63 @@ TEST_F(DataLoadersTest, FilterItemNamesByCategory) {
   ASSERT_EQ(FilterItems.size(), 2u);  // by category, and by a name that holds it
   EXPECT_EQ(FilterItems[0].Name, "金创药");
   EXPECT_EQ(FilterItems[1].Name, "药品类礼包");
+}
+
+// Names repeat in other case: the first line wins; the trail byte of a
+// two-byte character keeps its case ("癆" and "癮" differ only there).
+TEST_F(DataLoadersTest, FindFilterItemTakesTheFirstNameIgnoringCase) {
+  Put("Notes\\FilterItemNameList.txt",
+      "Sword 0 0 0 0 a\r\nSWORD 0 0 0 0 b\r\n癆 0 0 0 0 c\r\n屠龙 0 0 0 0 d\r\nsword 0 0 0 0 e\r\n");
+  ASSERT_TRUE(LoadFilterItemNames(kAllCategories, nullptr));
+  struct Case {
+    const char* name;
+    const char* category;  // of the entry found; "-" for none
+  };
+  for (const Case& c : {Case{"sword", "a"}, Case{"SWORD", "a"}, Case{"sWoRd", "a"}, Case{"癆", "c"},
+                        Case{"癮", "-"}, Case{"屠龙", "d"}, Case{"Sword ", "-"}, Case{"Swor", "-"}, Case{"", "-"}}) {
+    const TShowItem* found = FindFilterItem(c.name);
+    EXPECT_EQ(found ? found->Category : "-", c.category) << c.name;
+  }
+}
+
+// The index follows every change of the list, however it is made.
+TEST_F(DataLoadersTest, FindFilterItemFollowsEveryChangeOfTheList) {
+  TShowItem a, b;
+  a.Name = "Alpha";
+  b.Name = "Beta";
+  auto entry = [](std::size_t i) { return &std::as_const(FilterItems)[i]; };
+  FilterItems = {a, b};
+  EXPECT_EQ(FindFilterItem("beta"), entry(1));
+  FilterItems[0].Name = "BETA";  // renamed in place: now the first of that name
+  EXPECT_EQ(FindFilterItem("beta"), entry(0));
+  EXPECT_EQ(FindFilterItem("alpha"), nullptr);
+  FilterItems.push_back(a);
+  EXPECT_EQ(FindFilterItem("alpha"), entry(2));
+  FilterItems.clear();
+  EXPECT_EQ(FindFilterItem("beta"), nullptr);
+  FilterItems.push_back(b);
+  FilterItems.push_back(b);
+  EXPECT_EQ(FindFilterItem("BETA"), entry(0));
+}
+
+// Each row is asked for its values by column name: with as many columns as
+// rows, loading grows with the file, not with columns times rows.
+TEST_F(DataLoadersTest, ATableOfManyColumnsLoadsInLinearTime) {
+  auto work = [](std::size_t n) {
+    std::string header, wide;
+    for (std::size_t i = 0; i < n; ++i) {
+      header += "c" + std::to_string(i) + ",";
+      wide += "0,";
+    }
+    std::string text = header + "Idx,EffectName,EffectLook,EffectCount,EffectTime,EffectType,EffectX,EffectY,\r\n";
+    text += wide + "0,Wide,1,1,1,1,1,1,\r\n";
+    for (std::size_t i = 0; i < n; ++i) text += "1,\r\n";
+    Put("Notes\\StdEffect.sdb", text);
+    LoadStdEffects();
+    ASSERT_EQ(StdEffects.size(), 1u);
+  };
+  // Linear work gives about 8; a search of the header per value gave about 45.
+  EXPECT_LT(test_support::CpuGrowth(work, 1000, 8000), 24.0);
 }
 
 TEST_F(DataLoadersTest, EnteringGameTables) {

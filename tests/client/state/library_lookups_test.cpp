@@ -34,7 +34,7 @@ TEST_F(LibraryLookupsTest, ByNameAndByEffectLine) {
   EXPECT_EQ(GetNamedLibImage("nothing", 0), nullptr);
   EXPECT_EQ(GetEffectResLibrary(0), Named(LibraryId::Items));
   ASSERT_NE(GetEffectResLibrary(1), nullptr);
-  EXPECT_EQ(GetEffectResLibrary(1)->FileName, "FxWing");
+  EXPECT_EQ(GetEffectResLibrary(1)->FileName(), "FxWing");
   EXPECT_EQ(GetEffectResLibrary(2), nullptr);
   EXPECT_EQ(GetEffectResLibrary(-1), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/fs.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
 #include "tests/support/memory_texture.h"
@@ -60,17 +61,17 @@ class LibraryTableTest : public ::testing::Test {
 
 TEST_F(LibraryTableTest, NamesAndRegistrationOfEveryTable) {
   Start();
-  EXPECT_EQ(Libraries[LibraryId::Prguse_16]->FileName, "Prguse_16");
-  EXPECT_EQ(Libraries[LibraryId::MagIcon_16]->FileName, "MagIcon-16");
-  EXPECT_EQ(Libraries[LibraryId::humeffect_zq]->FileName, "humeffect_zq");
-  EXPECT_EQ(Libraries[LibraryId::UIB]->FileName, "UIB");
-  EXPECT_EQ(Libraries[LibraryId::L_Weapon_ef_R]->FileName, "L_Weapon_ef_R");
-  EXPECT_EQ(TilesLibs[0]->FileName, "Tiles");
-  EXPECT_EQ(TilesLibs[1]->FileName, "Tiles2");
-  EXPECT_EQ(SmTilesLibs[111]->FileName, "SmTiles112");
-  EXPECT_EQ(ObjectsLibs[5]->FileName, "Objects6");
-  EXPECT_EQ(MonLibs[0]->FileName, "Mon1");
-  EXPECT_EQ(MonLibs[46]->FileName, "Mon47");
+  EXPECT_EQ(Libraries[LibraryId::Prguse_16]->FileName(), "Prguse_16");
+  EXPECT_EQ(Libraries[LibraryId::MagIcon_16]->FileName(), "MagIcon-16");
+  EXPECT_EQ(Libraries[LibraryId::humeffect_zq]->FileName(), "humeffect_zq");
+  EXPECT_EQ(Libraries[LibraryId::UIB]->FileName(), "UIB");
+  EXPECT_EQ(Libraries[LibraryId::L_Weapon_ef_R]->FileName(), "L_Weapon_ef_R");
+  EXPECT_EQ(TilesLibs[0]->FileName(), "Tiles");
+  EXPECT_EQ(TilesLibs[1]->FileName(), "Tiles2");
+  EXPECT_EQ(SmTilesLibs[111]->FileName(), "SmTiles112");
+  EXPECT_EQ(ObjectsLibs[5]->FileName(), "Objects6");
+  EXPECT_EQ(MonLibs[0]->FileName(), "Mon1");
+  EXPECT_EQ(MonLibs[46]->FileName(), "Mon47");
   EXPECT_EQ(ImagesThread->FindLibrary("objects112"), ObjectsLibs[111].get());
   EXPECT_NE(DownloadClient, nullptr);
   EXPECT_TRUE(EffectResNames.empty());
@@ -144,9 +145,9 @@ TEST_F(LibraryTableTest, EffectResourceLibraries) {
   EXPECT_EQ(EffectResLibs[0], nullptr);
   EXPECT_EQ(ImagesThread->FindLibrary("items"), Libraries[LibraryId::Items].get());
   ASSERT_NE(EffectResLibs[1], nullptr);
-  EXPECT_EQ(EffectResLibs[1]->FileName, "MyEffect");
+  EXPECT_EQ(EffectResLibs[1]->FileName(), "MyEffect");
   ASSERT_NE(EffectResLibs[2], nullptr);  // an empty line: a library that opens nothing
-  EXPECT_EQ(EffectResLibs[2]->FileName, "");
+  EXPECT_EQ(EffectResLibs[2]->FileName(), "");
   EXPECT_EQ(EffectResLibs[3], nullptr);  // the same name in other case
   ASSERT_NE(EffectResLibs[4], nullptr);
   EXPECT_EQ(ImagesThread->FindLibrary("LAST"), EffectResLibs[4].get());
@@ -164,6 +165,25 @@ TEST_F(LibraryTableTest, FreeLeavesNothing) {
   EXPECT_TRUE(EffectResLibs.empty());
   EXPECT_TRUE(EffectResNames.empty());
   EXPECT_FALSE(RequestLibraryDownload("Items", kDownloadLibrary));
+}
+
+// Each line of the effect list is looked up among the libraries made so
+// far: opening and freeing grow with the list, not with its square. The names
+// are long and alike and open no file (':' is no file-name character), so
+// the time is that of the look-ups.
+TEST_F(LibraryTableTest, ALongEffectListOpensAndFreesInLinearTime) {
+  const std::string alike = "Fx:" + std::string(200, 'e');
+  auto work = [&](std::size_t lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) text += alike + std::to_string(100000 + i) + "\r\n";
+    Write("Notes/EffectResList.txt", text);
+    CreateImageLibraries(&textures_);
+    OpenImageLibraries(nullptr);
+    ASSERT_NE(EffectResLibs.back(), nullptr);
+    FreeImageLibraries();
+  };
+  // Linear work gives about 8; a search of the libraries per line gave about 45.
+  EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
 }
 
 }  // namespace

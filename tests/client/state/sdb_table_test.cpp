@@ -13,7 +13,7 @@ TEST_F(SdbTableTest, ReadsHeaderAndRowsSkippingComments) {
   t.LoadFromFile("Notes\\T.sdb");
   EXPECT_EQ(t.FileName, "Notes\\T.sdb");
   EXPECT_EQ(t.LineCount, 6);
-  ASSERT_EQ(t.Columns, (std::vector<std::string>{"Idx", "Name"}));
+  ASSERT_EQ(t.Columns(), (std::vector<std::string>{"Idx", "Name"}));
   ASSERT_EQ(t.RowCount(), 2);
   std::string row;
   t.GetRow(1, row);
@@ -25,8 +25,10 @@ TEST_F(SdbTableTest, ReadsHeaderAndRowsSkippingComments) {
 }
 
 TEST_F(SdbTableTest, FieldRules) {
+  Put("f.sdb", "A,,C,D,\r\n1,2,3,4,\r\n");
   TUserString t;
-  t.Columns = {"A", "", "C", "D"};  // header "A,,C,D,": the gap keeps C and D in place
+  t.LoadFromFile("f.sdb");
+  ASSERT_EQ(t.Columns(), (std::vector<std::string>{"A", "", "C", "D"}));  // the gap keeps C and D in place
   struct Case {
     const char* row;
     const char* column;
@@ -64,11 +66,27 @@ TEST_F(SdbTableTest, HeaderGapAndMissingClosingComma) {
   EXPECT_EQ(t.GetFieldInt(row, "Look"), 40);
 }
 
+// A name given twice is found where it stands first; names keep their case.
+TEST_F(SdbTableTest, ColumnIndexTakesTheFirstExactName) {
+  Put("i.sdb", "Idx,,Name,idx,Name,\r\n1,2,3,4,5,\r\n");
+  TUserString t;
+  t.LoadFromFile("i.sdb");
+  struct Case {
+    const char* name;
+    int32_t index;
+  };
+  for (const Case& c : {Case{"Idx", 0}, Case{"idx", 3}, Case{"Name", 2}, Case{"NAME", -1}, Case{"", -1},
+                        Case{"Look", -1}, Case{"Name ", -1}})
+    EXPECT_EQ(t.ColumnIndex(c.name), c.index) << c.name;
+  t.Clear();
+  EXPECT_EQ(t.ColumnIndex("Idx"), -1);
+}
+
 TEST_F(SdbTableTest, CommentsOnlyAndMissingFile) {
   Put("c.sdb", ";x\r\n\r\n;y,\r\n");
   TUserString t;
   t.LoadFromFile("c.sdb");
-  EXPECT_TRUE(t.Columns.empty());
+  EXPECT_TRUE(t.Columns().empty());
   EXPECT_EQ(t.RowCount(), 0);
   EXPECT_EQ(t.ColumnIndex("x"), -1);
 
@@ -106,10 +124,10 @@ TEST_F(SdbTableTest, TinyLinesCostAFewTimesTheFileSize) {
     std::string row, value;
     for (int32_t i = 0; i < t.RowCount(); ++i) {
       t.GetRow(i, row);
-      for (const std::string& column : t.Columns) t.GetField(row, column, value);
+      for (const std::string& column : t.Columns()) t.GetField(row, column, value);
     }
     EXPECT_EQ(t.RowCount(), c.rows);
-    EXPECT_EQ(t.Columns.size(), c.columns);
+    EXPECT_EQ(t.Columns().size(), c.columns);
     if (auto bytes = peak.Peak()) {
       EXPECT_LT(*bytes, 4 * c.text.size()) << c.text.substr(0, 8);
     }

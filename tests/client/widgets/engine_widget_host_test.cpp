@@ -72,7 +72,7 @@ class EngineHost : public WidgetTest {
     factory = new TDXImageTextureFactory();
     registry = new THGImagesThread(factory);
     library = new THGImages(*registry);
-    library->FileName = "WidgetUi";
+    library->SetFileName("WidgetUi");
     library->OpenFiles();
   }
   static void TearDownTestSuite() {

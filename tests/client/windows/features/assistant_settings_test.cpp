@@ -14,6 +14,7 @@
 #include "client/world/scene_draw_host.h"
 #include "platform/ini/ini_file.h"
 #include "tests/client/state/game_folder_fixture.h"
+#include "tests/support/cpu_growth.h"
 
 namespace {
 
@@ -266,6 +267,26 @@ TEST_F(AssistantSettingsTest, TheResetLeavesAnEmptyFileAndTheListsOwnFlags) {
   EXPECT_EQ(Get("Config\\ZyE_甲\\ItemFilter.dat"), "");
   EXPECT_FALSE(FilterItems.at(0).RareHint);
   EXPECT_TRUE(FilterItems.at(0).AutoPickup);
+}
+
+// Each line of the character's file finds its entry of the item list: the
+// time grows with the lists, not with their product.
+TEST_F(AssistantSettingsTest, LongFilterListsApplyInLinearTime) {
+  auto work = [](std::size_t names) {
+    std::string list, filter;
+    for (std::size_t i = 0; i < names; ++i) {
+      list += "物品" + std::to_string(i) + " 0 0 0 0 杂物\r\n";
+      filter += "物品" + std::to_string(i) + "\t1\t0\t0\t0\r\n";
+    }
+    Put("Notes\\FilterItemNameList.txt", list);
+    Put("Config\\ZyE_甲\\ItemFilter.dat", filter);
+    ForgetItemFilter();
+    LoadFilterItemNames(kAllCategories, [] { LoadItemFilter("甲"); });
+    ASSERT_EQ(FilterItems.size(), names);
+    ASSERT_TRUE(FilterItems.back().RareHint);
+  };
+  // Linear work gives about 8; a search of the list per line gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 500, 4000), 24.0);
 }
 
 }  // namespace
