@@ -278,7 +278,9 @@ TEST_F(WorldMsgTest, GroundEventsAndTheirSounds) {
     log().clear();
     Send(SC_GROUND_EVENT_ON, 50 + kind, static_cast<uint16_t>(kind), 51, 52, EncodeBuffer(word, 4));
     EXPECT_EQ(log().size(), sounds) << kind;
-    if (kind <= 14) EXPECT_EQ(log(), std::vector<std::string>{"sound wav\\newysound-mix.wav"}) << kind;
+    if (kind <= 14) {
+      EXPECT_EQ(log(), std::vector<std::string>{"sound wav\\newysound-mix.wav"}) << kind;
+    }
   }
   Send(SC_GROUND_EVENT_OFF, 40);
   EXPECT_EQ(EventManager->Events.size(), 5u);

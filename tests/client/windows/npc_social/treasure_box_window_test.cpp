@@ -308,7 +308,9 @@ TEST_F(TreasureBoxTest, TheCardGameShufflesThenTakesThePickedCard) {
   EXPECT_EQ(box().BoxPhase, 3);
   for (int i = 0; i < 40 && box().BoxPhase != 5; ++i) {
     Step(81);
-    if (box().BoxPhase == 4) EXPECT_LE(box().BoxRandFrame, 11);
+    if (box().BoxPhase == 4) {
+      EXPECT_LE(box().BoxRandFrame, 11);
+    }
   }
   EXPECT_EQ(box().BoxRandFrame, 12);  // the reveal's twelve pictures, then the card is gone
   EXPECT_EQ(box().BoxItems[5].MakeIndex, 0);
