@@ -81,6 +81,9 @@ void RunDownloadReceive(Input data);
 std::vector<std::string> SeedsResourceFrames();
 std::vector<std::string> SeedsDownloadReceive();
 
+void RunTipsFile(Input data);
+std::vector<std::string> SeedsTipsFile();
+
 void RunMapFile(Input data);
 std::vector<std::string> SeedsMapFile();
 

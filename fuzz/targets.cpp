@@ -24,6 +24,7 @@ const std::vector<Target>& AllTargets() {
       {"text_tables", RunTextTables, SeedsTextTables},
       {"sound_list", RunSoundList, SeedsSoundList},
       {"ini_file", RunIniFile, SeedsIniFile},
+      {"tips_file", RunTipsFile, SeedsTipsFile},
       {"message_codec", RunMessageCodec, SeedsMessageCodec},
       {"item_record", RunItemRecord, SeedsItemRecord},
       {"message_records", RunMessageRecords, SeedsMessageRecords},
