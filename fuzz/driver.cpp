@@ -245,8 +245,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> corpus = fuzz::LoadInputs(args->inputs);
   if (corpus.empty()) {
     corpus = target->seeds();
-    for (const std::string& seed : corpus)
-      if (work) SaveTo(*work, seed, "seed-");
+    if (work) {
+      for (const std::string& seed : corpus) SaveTo(*work, seed, "seed-");
+    }
   }
   std::size_t maxLen = 4096;
   for (const std::string& input : corpus) maxLen = std::max(maxLen, 2 * input.size());
