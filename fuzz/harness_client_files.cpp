@@ -15,8 +15,8 @@
 namespace fuzz {
 
 
-// Read, and every tip fitted to the tip's box inside a frame as the window
-// draws its one.
+// Read, and every tip fitted to the tip's box inside a frame; the first is
+// drawn, as the window draws its one.
 void RunTipsFile(Input data) {
   GameFolder();
   WriteGameFile("Data/Tips.dat", AsText(data));
@@ -31,7 +31,7 @@ void RunTipsFile(Input data) {
       const std::string shown = FitWithEllipsis(tip, TSplashForm::kTipWidth, [](std::string_view text) {
         return plat::ui::TextSize(text).first;
       });
-      plat::ui::TextAt(0, 0, shown, 0xFFFFFF);
+      if (&tip == &tips->front()) plat::ui::TextAt(0, 0, shown, 0xFFFFFF);
     }
   };
   form.Render();
