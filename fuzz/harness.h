@@ -87,10 +87,12 @@ void RunTipsFile(Input data);
 void RunEffectItemList(Input data);
 void RunAssistantSettings(Input data);
 void RunNameLists(Input data);
+void RunBagCache(Input data);
 std::vector<std::string> SeedsTipsFile();
 std::vector<std::string> SeedsEffectItemList();
 std::vector<std::string> SeedsAssistantSettings();
 std::vector<std::string> SeedsNameLists();
+std::vector<std::string> SeedsBagCache();
 
 void RunMapFile(Input data);
 std::vector<std::string> SeedsMapFile();

@@ -1,18 +1,36 @@
+#include <algorithm>
+#include <cstring>
+
 #include "client/main/splash_form.h"
 #include "client/main/splash_tips.h"
 #include "client/state/assistant_options.h"
+#include "client/state/bag_cache.h"
+#include "client/state/bag_operations.h"
 #include "client/state/effect_item_list.h"
 #include "client/state/friend_lists.h"
 #include "client/state/library_table.h"
 #include "client/windows/features/assistant_settings.h"
 #include "fuzz/harness.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/form.h"
 #include "tests/support/leak_check.h"
 
 // Files of the game folder the client reads beside its tables: the splash
-// window's tips, the item effect list and a character's settings and lists.
+// window's tips, the item effect list and a character's settings, lists and
+// bag cache.
 namespace fuzz {
+
+namespace {
+
+// A game-folder path with the client's backslashes as slashes.
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
 
 
 // Read, and every tip fitted to the tip's box inside a frame; the first is
@@ -103,11 +121,8 @@ void RunNameLists(Input data) {
   GameFolder();
   const std::optional<std::string> folder = FriendListFolder("S", "A");
   if (!folder) return;
-  std::string rel = *folder;
-  for (char& c : rel)
-    if (c == '\\') c = '/';
-  WriteGameFile(rel + "/Friend.txt", AsText(data));
-  WriteGameFile(rel + "/HeiMingDan.txt", AsText(data));
+  WriteGameFile(Slashed(*folder) + "/Friend.txt", AsText(data));
+  WriteGameFile(Slashed(*folder) + "/HeiMingDan.txt", AsText(data));
   LoadFriendList("S", "A");
   LoadHeiMingDanList("S", "A");
   ClearFriendLists();
@@ -119,6 +134,43 @@ std::vector<std::string> SeedsNameLists() {
   SaveFriendList("S", "A");
   ClearFriendLists();
   return {ReadWholeFile(folder / "Config" / "ZyS_A" / "Friend.txt") + "  padded  \r\n\r\nlast"};
+}
+
+// The bag cache, read back when the server sends the cached items in its
+// own order (here the reverse).
+void RunBagCache(Input data) {
+  GameFolder();
+  const std::optional<std::string> path = BagCachePath("S", "A");
+  if (!path) return;
+  WriteGameFile(Slashed(*path), AsText(data));
+  ClearBag();
+  TBagCacheBuffer sent{};
+  std::memcpy(sent.data(), data.data(), std::min(data.size(), sent.size()));
+  for (int i = 0; i < kBagSlots; ++i) {
+    (void)GameItemFromBytes(sent.data() + i * sizeof(TGameItem), sizeof(TGameItem), BagItems[kBagSlots - 1 - i]);
+  }
+  ApplyBagCache("S", "A");
+  ClearBag();
+  BagCacheLoaded = false;
+}
+
+std::vector<std::string> SeedsBagCache() {
+  const std::filesystem::path folder = GameFolder();
+  const std::optional<std::string> path = BagCachePath("S", "A");
+  if (!path) return {};
+  ClearBag();
+  const char* names[] = {"金创药", "木剑", "蜡烛"};
+  for (int i = 0; i < 3; ++i) {
+    TGameItem& item = BagItems[i * 9 + 2];
+    item.Def.Name.Assign(names[i]);
+    item.Def.Kind = 5;
+    item.MakeIndex = 100 + i;
+    item.Dura = item.DuraMax = 1000;
+  }
+  plat::fs::ForceDirectories("Config");
+  SaveBagCache(*path, BagItems);
+  ClearBag();
+  return {ReadWholeFile(folder / Slashed(*path))};
 }
 
 }  // namespace fuzz

@@ -29,6 +29,7 @@ const std::vector<Target>& AllTargets() {
       {"effect_item_list", RunEffectItemList, SeedsEffectItemList},
       {"assistant_settings", RunAssistantSettings, SeedsAssistantSettings},
       {"name_lists", RunNameLists, SeedsNameLists},
+      {"bag_cache", RunBagCache, SeedsBagCache},
       {"message_codec", RunMessageCodec, SeedsMessageCodec},
       {"item_record", RunItemRecord, SeedsItemRecord},
       {"message_records", RunMessageRecords, SeedsMessageRecords},
