@@ -1,11 +1,15 @@
 // A coverage-guided fuzzer for the targets of harness.h, for builds with
 // GCC's -fsanitize-coverage=trace-pc (scripts/fuzz.sh makes one):
-//   fuzz_driver <target> <work-folder> <seconds> <crash-folder>
+//   fuzz_driver <target> <work-folder | input-file...> <seconds> <crash-folder>
 //               [-timeout=<seconds>] [-malloc_limit_mb=<megabytes>]
-// Inputs that reach new code are kept in the work folder (seeded from the
-// target's seeds); an input that makes the sanitizers stop the program, runs
-// longer than the time limit (default 5 s) or holds more heap at once than
-// the memory limit (default 128 MB) is written to the crash folder first.
+// Runs every input of the work folder (seeded from the target's seeds when
+// empty) or the files named, then mutates them for the seconds given; 0
+// only replays them, so `fuzz_driver <target> <file> 0 <crash-folder>` runs
+// one kept input again. Inputs that reach new code are kept in the work
+// folder (not when files were named); an input that makes the sanitizers
+// stop the program, runs longer than the time limit (default 5 s) or holds
+// more heap at once than the memory limit (default 128 MB) is written to the
+// crash folder first.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "fuzz/coverage.h"
+#include "fuzz/driver_args.h"
 #include "fuzz/harness.h"
 
 extern "C" {
@@ -205,57 +210,44 @@ std::string Mutate(std::string s, const std::vector<std::string>& corpus, std::m
   return s;
 }
 
-std::vector<std::string> Load(const fs::path& folder) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 5; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option.rfind("-timeout=", 0) == 0) {
-      g_timeLimit = std::chrono::milliseconds(1000 * std::stol(option.substr(9)));
-    } else if (option.rfind("-malloc_limit_mb=", 0) == 0) {
-      g_heapLimit = std::stoll(option.substr(17)) << 20;
-    } else {
-      argc = 0;  // unknown: print the usage
-    }
-  }
-  if (argc < 5) {
+  const std::optional<fuzz::DriverArgs> args = fuzz::ParseDriverArgs(std::vector<std::string>(argv + 1, argv + argc));
+  if (!args) {
     std::fprintf(stderr,
-                 "usage: %s <target> <work-folder> <seconds> <crash-folder> [-timeout=<s>] "
-                 "[-malloc_limit_mb=<mb>]\ntargets:",
+                 "usage: %s <target> <work-folder | input-file...> <seconds> <crash-folder> [-timeout=<s>] "
+                 "[-malloc_limit_mb=<mb>]\n(0 seconds replays the inputs only)\ntargets:",
                  argv[0]);
     for (const fuzz::Target& t : fuzz::AllTargets()) std::fprintf(stderr, " %s", t.name);
     std::fprintf(stderr, "\n");
     return 2;
   }
-  const fuzz::Target* target = fuzz::FindTarget(argv[1]);
+  const fuzz::Target* target = fuzz::FindTarget(args->target);
   if (!target) {
-    std::fprintf(stderr, "fuzz: no target %s\n", argv[1]);
+    std::fprintf(stderr, "fuzz: no target %s\n", args->target.c_str());
     return 2;
   }
-  const fs::path work = argv[2];
-  const auto seconds = std::chrono::seconds(std::stol(argv[3]));
-  g_crashFolder = argv[4];
+  if (const std::optional<fs::path> missing = fuzz::MissingInput(args->inputs)) {
+    std::fprintf(stderr, "fuzz: no file or folder %s\n", missing->c_str());
+    return 2;
+  }
+  g_timeLimit = args->timeLimit;
+  g_heapLimit = args->heapLimit;
+  g_crashFolder = args->crashFolder;
+  const std::optional<fs::path> work = fuzz::WorkFolder(args->inputs);
   __sanitizer_set_death_callback(OnDeath);
   std::error_code ec;
   fs::create_directories(g_crashFolder, ec);
   __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   std::thread(Watchdog).detach();
 
-  std::vector<std::string> corpus = Load(work);
+  std::vector<std::string> corpus = fuzz::LoadInputs(args->inputs);
   if (corpus.empty()) {
     corpus = target->seeds();
-    for (const std::string& seed : corpus) SaveTo(work, seed, "seed-");
+    if (work) {
+      for (const std::string& seed : corpus) SaveTo(*work, seed, "seed-");
+    }
   }
   std::size_t maxLen = 4096;
   for (const std::string& input : corpus) maxLen = std::max(maxLen, 2 * input.size());
@@ -266,13 +258,13 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   auto report = start;
   std::uint64_t runs = 0;
-  while (std::chrono::steady_clock::now() - start < seconds) {
+  while (std::chrono::steady_clock::now() - start < args->duration) {
     const std::string input =
         Mutate(corpus[std::uniform_int_distribution<std::size_t>(0, corpus.size() - 1)(rng)], corpus, rng, maxLen);
     ++runs;
     if (Run(*target, input)) {
       corpus.push_back(input);
-      SaveTo(work, input, "cov-");
+      if (work) SaveTo(*work, input, "cov-");
     }
     if (std::chrono::steady_clock::now() - report > std::chrono::seconds(10)) {
       report = std::chrono::steady_clock::now();
@@ -281,8 +273,8 @@ int main(int argc, char** argv) {
     }
   }
   const auto edges = std::count_if(std::begin(g_seen), std::end(g_seen), [](std::uint8_t b) { return b != 0; });
-  std::fprintf(stderr, "fuzz: %s: done, %llu runs, %zu inputs kept in %s, %lld edges covered, no finding\n",
-               target->name, static_cast<unsigned long long>(runs), corpus.size(), work.c_str(),
-               static_cast<long long>(edges));
+  const std::string kept = work ? " kept in " + work->string() : "";
+  std::fprintf(stderr, "fuzz: %s: done, %llu runs, %zu inputs%s, %lld edges covered, no finding\n", target->name,
+               static_cast<unsigned long long>(runs), corpus.size(), kept.c_str(), static_cast<long long>(edges));
   return 0;
 }

@@ -32,6 +32,8 @@ std::filesystem::path GameFolder();
 void NeedApplication();
 // Writes `data` to `rel` below the game folder (folders made).
 void WriteGameFile(const std::filesystem::path& rel, std::string_view data);
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 inline std::string_view AsText(Input data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 inline std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -81,6 +83,17 @@ void RunDownloadReceive(Input data);
 std::vector<std::string> SeedsResourceFrames();
 std::vector<std::string> SeedsDownloadReceive();
 
+void RunTipsFile(Input data);
+void RunEffectItemList(Input data);
+void RunAssistantSettings(Input data);
+void RunNameLists(Input data);
+void RunBagCache(Input data);
+std::vector<std::string> SeedsTipsFile();
+std::vector<std::string> SeedsEffectItemList();
+std::vector<std::string> SeedsAssistantSettings();
+std::vector<std::string> SeedsNameLists();
+std::vector<std::string> SeedsBagCache();
+
 void RunMapFile(Input data);
 std::vector<std::string> SeedsMapFile();
 
@@ -95,9 +108,11 @@ void RunMapMusic(Input data);
 void RunServerList(Input data);
 void RunUpdateList(Input data);
 void RunRedirectTable(Input data);
+void RunLoginPackets(Input data);
 std::vector<std::string> SeedsServerList();
 std::vector<std::string> SeedsUpdateList();
 std::vector<std::string> SeedsRedirectTable();
+std::vector<std::string> SeedsLoginPackets();
 std::vector<std::string> SeedsLauncherAppended();
 std::vector<std::string> SeedsHandOverSettings();
 std::vector<std::string> SeedsMapMusic();

@@ -11,12 +11,14 @@
 #include "client/engine/sound_list.h"
 #include "client/main/main_window.h"
 #include "fuzz/harness.h"
+#include "launcher/account_record.h"
 #include "launcher/appended_data.h"
 #include "launcher/frm_gatehouse_ex.h"
 #include "launcher/frm_main.h"
 #include "launcher/text_helpers.h"
 #include "platform/app/application.h"
 #include "platform/image/image.h"
+#include "shared/message_codec.h"
 #include "shared/text_scramble.h"
 #include "tests/support/launcher_skin.h"
 #include "tests/support/sound_files.h"
@@ -24,11 +26,6 @@
 namespace fuzz {
 
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The launcher's two forms, made once in a home folder of their own (their
 // timers never run here).
@@ -116,6 +113,31 @@ std::vector<std::string> SeedsRedirectTable() {
   return {"; table\r\nhttp://127.0.0.1:1/serverlist.txt|http://127.0.0.1:2/serverlist.txt\r\nother|x\r\n"};
 }
 
+// The login server's answers to the account dialogs, received in two reads.
+void RunLoginPackets(Input data) {
+  if (gatehouse::TFrmMain* main = Launcher()) {
+    const std::string_view text = AsText(data);
+    main->RecvBuffer = std::string(text.substr(0, text.size() / 2));
+    main->ClientTimerTimer();
+    main->RecvBuffer = std::string(text.substr(text.size() / 2));
+    main->ClientTimerTimer();
+    main->PacketBuffer.clear();
+  }
+}
+
+std::vector<std::string> SeedsLoginPackets() {
+  auto frame = [](uint16_t ident, int32_t recog) {
+    return "#" + EncodeMessageHeader(MakeMessageHeader(ident, recog, 0, 0, 0)) + "!";
+  };
+  std::string answers = "noise#+GOOD!";
+  for (int32_t recog : {-2, -1, 0, 7}) {
+    answers += frame(gatehouse::SC_ACCOUNT_REFUSED, recog);
+    answers += frame(gatehouse::SC_PASSWORD_CHANGE_REFUSED, recog);
+  }
+  answers += frame(gatehouse::SC_ACCOUNT_CREATED, 0) + frame(gatehouse::SC_PASSWORD_CHANGED, 0) + frame(999, 0);
+  return {answers + "#half"};
+}
+
 // The launcher's program file with its appended settings, pictures and
 // archives; the skin picture's header is read as the launcher reads it.
 void RunLauncherAppended(Input data) {
@@ -131,7 +153,7 @@ std::vector<std::string> SeedsLauncherAppended() {
   gatehouse::TLauncherParts parts = test_support::MakeLauncherParts("http://127.0.0.1:1/list.txt", "http://127.0.0.1:1/up.txt");
   parts.OverlayZip = "PK\x05\x06" + std::string(18, '\0');
   if (!test_support::WriteLauncherFile(folder / "program", parts, folder / "seed")) return {};
-  return {ReadWhole(folder / "seed")};
+  return {ReadWholeFile(folder / "seed")};
 }
 
 // The hand-over settings file the launcher writes and the client reads at start.

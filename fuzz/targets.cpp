@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "fuzz/harness.h"
@@ -24,6 +25,11 @@ const std::vector<Target>& AllTargets() {
       {"text_tables", RunTextTables, SeedsTextTables},
       {"sound_list", RunSoundList, SeedsSoundList},
       {"ini_file", RunIniFile, SeedsIniFile},
+      {"tips_file", RunTipsFile, SeedsTipsFile},
+      {"effect_item_list", RunEffectItemList, SeedsEffectItemList},
+      {"assistant_settings", RunAssistantSettings, SeedsAssistantSettings},
+      {"name_lists", RunNameLists, SeedsNameLists},
+      {"bag_cache", RunBagCache, SeedsBagCache},
       {"message_codec", RunMessageCodec, SeedsMessageCodec},
       {"item_record", RunItemRecord, SeedsItemRecord},
       {"message_records", RunMessageRecords, SeedsMessageRecords},
@@ -40,6 +46,7 @@ const std::vector<Target>& AllTargets() {
       {"server_list", RunServerList, SeedsServerList},
       {"update_list", RunUpdateList, SeedsUpdateList},
       {"redirect_table", RunRedirectTable, SeedsRedirectTable},
+      {"login_packets", RunLoginPackets, SeedsLoginPackets},
   };
   return targets;
 }
@@ -82,6 +89,11 @@ void WriteGameFile(const std::filesystem::path& rel, std::string_view data) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzz

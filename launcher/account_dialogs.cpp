@@ -353,21 +353,26 @@ void TFrmMain::SendChangePassword(std::string_view account, std::string_view old
 void TFrmMain::ClientTimerTimer() {
   if (inClientTimer_) return;
   inClientTimer_ = true;
+  // The packets are cut where they lie; what they used is dropped once.
+  std::size_t used = 0;
   try {
     PacketBuffer += RecvBuffer;
     RecvBuffer.clear();
-    while (PacketBuffer.size() >= 2 && PacketBuffer.find('!') != std::string::npos) {
+    std::string_view rest = PacketBuffer;
+    while (rest.size() >= 2 && rest.find('!') != std::string_view::npos) {
       std::string packet;
-      PacketBuffer = CaptureBetween(PacketBuffer, '#', '!', packet);
+      rest = CaptureBetweenView(rest, '#', '!', packet);
+      used = PacketBuffer.size() - rest.size();
       if (!packet.empty()) {
         HandlePacket(packet);
-      } else if (PacketBuffer.find('!') == std::string::npos) {
+      } else if (rest.find('!') == std::string_view::npos) {
         break;
       }
     }
   } catch (const std::exception& e) {
     DebugOut(std::string("packet timer: ") + e.what());
   }
+  PacketBuffer.erase(0, used);
   inClientTimer_ = false;
 }
 

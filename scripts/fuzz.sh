@@ -6,7 +6,11 @@
 # crashes, runs longer than ORV_FUZZ_TIMEOUT seconds (default 5) or holds
 # more than ORV_FUZZ_MALLOC_MB megabytes of heap at once (default 128) is
 # written to fuzz/corpus/<target>/, where the test tree replays it. At the
-# end every kept input is run once more with leak detection.
+# end every kept input is run once more with leak detection. One find is
+# replayed by hand with the driver this builds, naming the file in place of
+# the work folder and 0 seconds:
+#   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+#     build-fuzz/fuzz/fuzz_driver <target> fuzz/corpus/<target>/<file> 0 <crash-folder>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-}
@@ -22,6 +26,7 @@ fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_STATE_HOME=$PWD/build-fuzz/state
 export ASAN_OPTIONS=detect_leaks=0:handle_abort=1:allocator_may_return_null=1:malloc_limit_mb=2048
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "build-fuzz/work/$target"
 limits=(-timeout="${ORV_FUZZ_TIMEOUT:-5}" -malloc_limit_mb="${ORV_FUZZ_MALLOC_MB:-128}")
 build-fuzz/fuzz/fuzz_driver "$target" "build-fuzz/work/$target" $((minutes * 60)) "fuzz/corpus/$target" "${limits[@]}"
 echo "fuzz: replaying the kept inputs with leak detection" >&2

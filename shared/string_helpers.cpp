@@ -93,20 +93,25 @@ std::string SplitAtChar(std::string_view s, std::string& head, char ch) {
   return std::string(s.substr(p + 1));
 }
 
-std::string CaptureBetween(std::string_view source, char open_delim, char close_delim, std::string& captured) {
+std::string_view CaptureBetweenView(std::string_view source, char open_delim, char close_delim,
+                                    std::string& captured) {
   captured.clear();
   if (source.empty()) return {};
   size_t open = std::string_view::npos;
   if (source.size() >= 2) open = source[0] == open_delim ? 0 : source.find(open_delim);
   if (open == std::string_view::npos) {
     // Only a lone opening delimiter can remain.
-    return source[0] == open_delim ? std::string(source) : std::string();
+    return source[0] == open_delim ? source : std::string_view();
   }
   const std::string_view rest = source.substr(open + 1);
   const size_t close = rest.find(close_delim);
-  if (close == std::string_view::npos) return open_delim + std::string(rest);
+  if (close == std::string_view::npos) return source.substr(open);
   captured.assign(rest.substr(0, close));
-  return std::string(rest.substr(close + 1));
+  return rest.substr(close + 1);
+}
+
+std::string CaptureBetween(std::string_view source, char open_delim, char close_delim, std::string& captured) {
+  return std::string(CaptureBetweenView(source, open_delim, close_delim, captured));
 }
 
 bool SameTextPrefix(std::string_view s, std::string_view prefix, int len) {

@@ -24,6 +24,9 @@ std::string SplitAtChar(std::string_view s, std::string& head, char ch);
 // Captured := the text between the first open_delim and the next close_delim; returns the text
 // after that. No close: captured empty, returns open_delim + the text after it. No open: both empty.
 std::string CaptureBetween(std::string_view source, char open_delim, char close_delim, std::string& captured);
+// The same, returning the text after as a view of source.
+std::string_view CaptureBetweenView(std::string_view source, char open_delim, char close_delim,
+                                    std::string& captured);
 // True when both texts have at least len bytes and the first len agree ignoring ASCII case.
 bool SameTextPrefix(std::string_view s, std::string_view prefix, int len);
 // The longest start of s of at most max_bytes bytes that does not split a

@@ -1,47 +1,20 @@
 #include "client/main/splash_form.h"
 
+#include "client/main/splash_tips.h"
 #include "platform/app/application.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "platform/ui/controls.h"
 #include "shared/delphi/random.h"
-#include "shared/string_helpers.h"
 
 namespace {
-
-std::vector<std::string> NonEmptyLines(const std::string& Text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= Text.size()) {
-    size_t end = Text.find('\n', start);
-    if (end == std::string::npos) end = Text.size();
-    std::string line = Text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos) lines.push_back(line);
-    if (end == Text.size()) break;
-    start = end + 1;
-  }
-  return lines;
-}
 
 // Places of the labels and the bar in the client area.
 constexpr float kStateLeft = 32, kStateTop = 34;
 constexpr float kBarLeft = 11, kBarTop = 52, kBarWidth = 530, kBarHeight = 14;
-constexpr float kTipLeft = 64, kTipTop = 74, kTipWidth = 409;
+constexpr float kTipLeft = 64, kTipTop = 74;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kWindowTextColor = 0x000000;
-
-// Text cut on a character boundary with "..." added until it fits Width.
-std::string FitWithEllipsis(const std::string& Text, float Width) {
-  if (plat::ui::TextSize(Text).first <= Width) return Text;
-  std::string cut = Text;
-  while (!cut.empty()) {
-    cut = std::string(CutOnCharBoundary(cut, cut.size() - 1));
-    if (plat::ui::TextSize(cut + "...").first <= Width) break;
-  }
-  return cut + "...";
-}
 
 }  // namespace
 
@@ -63,14 +36,11 @@ void TSplashForm::FormCreate() {
       picture_.Set(std::move(*picture));
     }
   }
-  if (plat::fs::FileExists("Data\\Tips.dat")) {
-    if (auto text = plat::fs::ReadFile("Data\\Tips.dat")) {
-      const std::vector<std::string> lines = NonEmptyLines(*text);
-      Randomize();
-      // The last line is never chosen.
-      const int r = Random(static_cast<int>(lines.size()) - 1);
-      if (r >= 0 && r < static_cast<int>(lines.size())) tipText_ = lines[r];
-    }
+  if (const std::optional<std::vector<std::string>> lines = ReadSplashTips()) {
+    Randomize();
+    // The last line is never chosen.
+    const int r = Random(static_cast<int>(lines->size()) - 1);
+    if (r >= 0 && r < static_cast<int>(lines->size())) tipText_ = (*lines)[r];
   }
   form_ = std::make_unique<plat::ui::Form>("内存", width_, height_);
   form_->Window().SetBordered(false);
@@ -84,7 +54,7 @@ void TSplashForm::Build() {
   ui::TextAt(kStateLeft, kStateTop, stateText_, kWindowTextColor);
   ui::ProgressBarAt(kBarLeft, kBarTop, kBarWidth, kBarHeight, static_cast<float>(position_) / 100.0f);
   // The tip: white, centred in its box, cut with an ellipsis to fit.
-  std::string tip = FitWithEllipsis(tipText_, kTipWidth);
+  std::string tip = FitWithEllipsis(tipText_, kTipWidth, [](std::string_view text) { return ui::TextSize(text).first; });
   const float width = ui::TextSize(tip).first;
   ui::TextAt(kTipLeft + (kTipWidth - width) / 2, kTipTop, tip, kWhite);
 }

@@ -16,6 +16,8 @@ class TSplashForm {
   static constexpr int kWidth = 546;
   static constexpr int kHeight = 96;
   static constexpr int kTimerMs = 30;
+  // The width of the tip's box.
+  static constexpr float kTipWidth = 409;
 
   // Builds the window (FormCreate) from the game folder's files; hidden.
   TSplashForm();

@@ -287,14 +287,21 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) {
 
 bool IniFile::EraseSection(std::string_view section) {
   Refresh();
-  std::size_t first, end;
-  bool found = false;
-  while (FindSection(section, first, end)) {
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
-    BuildIndex();
-    found = true;
+  // One pass drops every section of that name, header to the next header.
+  const std::string name = Folded(section);
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size());
+  bool found = false, erasing = false;
+  for (std::string& line : lines_) {
+    if (const auto header = HeaderName(line)) erasing = Folded(*header) == name;
+    if (erasing) {
+      found = true;
+    } else {
+      kept.push_back(std::move(line));
+    }
   }
+  lines_ = std::move(kept);
+  BuildIndex();
   return !found || Save();
 }
 

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "launcher/account_dialogs.h"
 #include "launcher/account_record.h"
 #include "shared/message_codec.h"
+#include "tests/support/cpu_growth.h"
 #include "tests/support/login_server_peer.h"
 
 namespace {
@@ -307,6 +309,23 @@ TEST_F(AccountTest, PacketsAreCutFromTheReceivedText) {
   main->RecvBuffer = "#+GOOD!" + frame(999, 0);
   main->ClientTimerTimer();
   EXPECT_EQ(messages.size(), 2u);
+}
+
+// A read of many packets is cut where it lies, not copied once per packet.
+TEST_F(AccountTest, ManyPacketsInOneReadCostAFewTimesTheirSize) {
+  std::map<std::size_t, std::string> reads;
+  for (std::size_t packets : {4000, 32000}) {
+    for (std::size_t i = 0; i < packets; ++i) reads[packets] += "#+GOOD!";
+    reads[packets] += "#half";
+  }
+  auto work = [&](std::size_t packets) {
+    main->RecvBuffer = reads[packets];
+    main->ClientTimerTimer();
+    ASSERT_EQ(main->PacketBuffer, "#half");
+    main->PacketBuffer.clear();
+  };
+  // Linear work gives about 8; a copy of the rest per packet gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 4000, 32000), 24.0);
 }
 
 }  // namespace

@@ -196,6 +196,21 @@ TEST_F(IniTest, ManySectionsAreEnumeratedAndReadInLinearTime) {
   EXPECT_LT(test_support::CpuGrowth(work, 1000, 8000), 24.0);
 }
 
+// A file of many sections of one name loses them all in one pass.
+TEST_F(IniTest, ManySectionsOfOneNameAreErasedInLinearTime) {
+  auto work = [](std::size_t sections) {
+    std::string text;
+    for (std::size_t i = 0; i < sections; ++i) text += "[Dup]\r\nKey=" + std::to_string(i) + "\r\n[Other]\r\n";
+    ASSERT_TRUE(fs::WriteFile("dup.ini", text + "k=v\r\n"));
+    IniFile ini("dup.ini");
+    ASSERT_TRUE(ini.EraseSection("dup"));
+    ASSERT_EQ(ini.ReadSections(), std::vector<std::string>{"Other"});
+    ASSERT_FALSE(ini.SectionExists("Dup"));
+  };
+  // Linear work gives about 8; erasing one section at a time gave about 64.
+  EXPECT_LT(test_support::CpuGrowth(work, 300, 2400), 24.0);
+}
+
 TEST_F(IniTest, TheIndexFollowsEveryChange) {
   IniFile ini("idx.ini");
   ASSERT_TRUE(ini.WriteString("A", "k", "1"));

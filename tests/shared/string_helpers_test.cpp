@@ -104,6 +104,10 @@ TEST(CaptureBetween, Cases) {
     std::string captured = "stale";
     EXPECT_EQ(CaptureBetween(c.source, '#', '!', captured), c.rest) << c.source;
     EXPECT_EQ(captured, c.captured) << c.source;
+    // The view is the end of the source.
+    const std::string_view rest = CaptureBetweenView(c.source, '#', '!', captured);
+    EXPECT_EQ(rest, c.rest) << c.source;
+    EXPECT_TRUE(rest.empty() || rest.data() + rest.size() == c.source.data() + c.source.size()) << c.source;
   }
 }
 

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fuzz/driver_args.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<fs::path>;
+
+TEST(FuzzDriverArgs, TakesAWorkFolderOrInputFilesBeforeTheSecondsAndTheCrashFolder) {
+  std::optional<fuzz::DriverArgs> args = fuzz::ParseDriverArgs({"map_file", "work", "60", "crashes"});
+  ASSERT_TRUE(args);
+  EXPECT_EQ(args->target, "map_file");
+  EXPECT_EQ(args->inputs, Paths{"work"});
+  EXPECT_EQ(args->duration.count(), 60);
+  EXPECT_EQ(args->crashFolder, "crashes");
+  EXPECT_EQ(args->timeLimit.count(), 5000);
+  EXPECT_EQ(args->heapLimit, std::int64_t{128} << 20);
+
+  args = fuzz::ParseDriverArgs({"map_file", "a", "b", "0", "crashes", "-timeout=9", "-malloc_limit_mb=64"});
+  ASSERT_TRUE(args);
+  EXPECT_EQ(args->inputs, (Paths{"a", "b"}));
+  EXPECT_EQ(args->duration.count(), 0);
+  EXPECT_EQ(args->crashFolder, "crashes");
+  EXPECT_EQ(args->timeLimit.count(), 9000);
+  EXPECT_EQ(args->heapLimit, std::int64_t{64} << 20);
+}
+
+TEST(FuzzDriverArgs, AnythingElseAsksForTheUsage) {
+  const std::vector<std::string> bad[] = {
+      {},
+      {"map_file", "work", "60"},
+      {"map_file", "work", "soon", "crashes"},
+      {"map_file", "work", "60", "crashes", "-timeout=x"},
+      {"map_file", "work", "60", "crashes", "-jobs=2"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(fuzz::ParseDriverArgs(args)) << args.size() << " arguments";
+}
+
+TEST(FuzzDriverArgs, InputsComeFromAFolderOrFromFilesNamed) {
+  TempFolder temp;
+  const fs::path work = temp.path() / "work";
+  fs::create_directories(work / "sub");
+  std::ofstream(work / "b", std::ios::binary) << "second";
+  std::ofstream(work / "a", std::ios::binary) << "first";
+  std::ofstream(work / "sub" / "c", std::ios::binary) << "not an input";
+  const fs::path find = temp.path() / "crash-1";
+  std::ofstream(find, std::ios::binary) << std::string("x\0y", 3);
+  const fs::path missing = temp.path() / "missing";
+
+  EXPECT_EQ(fuzz::LoadInputs({work}), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(fuzz::LoadInputs({find}), std::vector<std::string>{std::string("x\0y", 3)});
+  EXPECT_EQ(fuzz::LoadInputs({find, work / "a"}), (std::vector<std::string>{std::string("x\0y", 3), "first"}));
+  EXPECT_TRUE(fuzz::LoadInputs({missing}).empty());
+
+  EXPECT_FALSE(fuzz::MissingInput({work, find}));
+  EXPECT_EQ(fuzz::MissingInput({work, missing, find}), missing);
+
+  // New inputs are kept in a work folder only.
+  EXPECT_EQ(fuzz::WorkFolder({work}), work);
+  EXPECT_FALSE(fuzz::WorkFolder({find}));
+  EXPECT_FALSE(fuzz::WorkFolder({work, find}));
+}
+
+}  // namespace
