@@ -117,17 +117,9 @@ void SwitchGate(TfrmMain& m) {
   Connect(m, 3);
 }
 
-}  // namespace
-
-// The first byte chooses the gate the window is at (GateStage); the rest is
-// what the socket received there. In the stages that leave the game first,
-// the text up to the first kGateLeaveMark is received in the game before.
-void RunGatePackets(Input data) {
-  if (data.empty()) return;
-  GateWindow& w = Window();
-  GameFolder();
-  plat::clock::ManualClock clock(w.now);
-  TfrmMain& m = *w.main;
+// What the last input left: the session, the intake, the armed timers and
+// the connection's flags.
+void ResetWindow(TfrmMain& m) {
   m.ResetSessionState();
   ResetClientState();
   ResetServerConfig();
@@ -140,32 +132,51 @@ void RunGatePackets(Input data) {
   m.SelGateAddr.clear();
   m.LogoutPending = false;
   m.GateReconnect = false;
-
-  const auto stage = static_cast<GateStage>(data[0] % static_cast<uint8_t>(GateStage::Count));
-  std::string_view text = AsText(data.subspan(1));
-  m.LoginSent = stage != GateStage::Login;
   PlayerActor = nullptr;
-  if (stage == GateStage::SelectionAgain || stage == GateStage::GameReconnect) {
-    const size_t mark = text.find(kGateLeaveMark);
-    Connect(m, 3);
-    PlayerActor = &w.player;
-    if (mark != std::string_view::npos) {
-      Receive(m, std::string(text.substr(0, mark)));
-      text.remove_prefix(mark + 1);
-    }
-    if (stage == GateStage::SelectionAgain) {
-      LeaveGame(m);
-      PlayerActor = nullptr;
-    } else {
-      SwitchGate(m);
-      PlayerActor = &w.player;
-    }
-  } else {
+}
+
+// Puts the window at `stage` and gives back the text received there. Before
+// a leave or a switch, the text up to the first kGateLeaveMark is received
+// in the game.
+std::string_view EnterStage(GateWindow& w, GateStage stage, std::string_view text) {
+  TfrmMain& m = *w.main;
+  m.LoginSent = stage != GateStage::Login;
+  if (stage != GateStage::SelectionAgain && stage != GateStage::GameReconnect) {
     Connect(m, stage == GateStage::Game ? 3 : static_cast<uint8_t>(stage));
     // The logon answer puts the player into the world.
     if (stage == GateStage::Game) PlayerActor = &w.player;
+    return text;
   }
-  Receive(m, std::string(text));
+  Connect(m, 3);
+  PlayerActor = &w.player;
+  if (const size_t mark = text.find(kGateLeaveMark); mark != std::string_view::npos) {
+    Receive(m, std::string(text.substr(0, mark)));
+    text.remove_prefix(mark + 1);
+  }
+  if (stage == GateStage::SelectionAgain) {
+    LeaveGame(m);
+    // The world service, which the harness has not, drops the player when
+    // the session is reset.
+    PlayerActor = nullptr;
+  } else {
+    SwitchGate(m);
+  }
+  return text;
+}
+
+}  // namespace
+
+// The first byte chooses the stage the window is at (GateStage); the rest is
+// what the socket received, cut into packets and dispatched to the handlers
+// the window binds.
+void RunGatePackets(Input data) {
+  if (data.empty()) return;
+  GateWindow& w = Window();
+  GameFolder();
+  plat::clock::ManualClock clock(w.now);
+  ResetWindow(*w.main);
+  const auto stage = static_cast<GateStage>(data[0] % static_cast<uint8_t>(GateStage::Count));
+  Receive(*w.main, std::string(EnterStage(w, stage, AsText(data.subspan(1)))));
   PlayerActor = nullptr;
   w.now = plat::clock::GetTickCount() + 1;
 }
