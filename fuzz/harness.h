@@ -75,6 +75,13 @@ std::vector<std::string> SeedsItemRecord();
 std::vector<std::string> SeedsMessageRecords();
 std::vector<std::string> SeedsPacketIntake();
 
+// The gate target's first byte (modulo Count): the stage of the session the
+// window is at. SelectionAgain is the selection gate entered again after
+// leaving the game; GameReconnect is the game gate the game sent the player
+// to. In these two, what the game gate sent before ends at the first
+// kGateLeaveMark.
+enum class GateStage : std::uint8_t { Login, Selection, SelectionAgain, Game, GameReconnect, Count };
+inline constexpr char kGateLeaveMark = '\n';
 void RunGatePackets(Input data);
 std::vector<std::string> SeedsGatePackets();
 

@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_services.h"
@@ -11,8 +13,6 @@
 #include "fuzz/harness.h"
 #include "platform/clock/clock.h"
 #include "platform/net/client_socket.h"
-#include "tests/support/gate_script.h"
-#include "tests/support/gate_server.h"
 #include "tests/support/leak_check.h"
 
 namespace fuzz {
@@ -78,19 +78,48 @@ GateWindow& Window() {
   return *window;
 }
 
-enum Stage : uint8_t { kLoginGate, kSelectionGate, kGameGate, kStageCount };
+// A connection to the gate of `stage` made, as the socket's connect event
+// tells the window.
+void Connect(TfrmMain& m, uint8_t stage) {
+  m.ConnectionStage = stage;
+  m.SocketConnect();
+}
 
-}  // namespace
+// What the socket received, cut into packets and dispatched to the handlers
+// the window binds.
+void Receive(TfrmMain& m, std::string text) {
+  std::erase(text, '*');  // keep-alives, answered by the socket's read event
+  m.ServerIntake->Intake.Receive(text);
+  for (int i = 0; i < 8; ++i) {
+    m.ServerIntake->Timer1Timer();
+    if (m.ServerIntake->Intake.RecvBuffer.empty() && m.ServerIntake->Intake.PacketBuffer.empty()) break;
+  }
+}
 
-// The first byte chooses the gate the window is at; the rest is what the
-// socket received there, cut into packets and dispatched to the handlers the
-// window binds.
-void RunGatePackets(Input data) {
-  if (data.empty()) return;
-  GateWindow& w = Window();
-  GameFolder();
-  plat::clock::ManualClock clock(w.now);
-  TfrmMain& m = *w.main;
+// The player leaves the game for the selection gate as the window does it:
+// the leave confirmed, the socket's close, the reconnection command and the
+// selection gate's connect. (No gate address is known, so the reopening
+// fails at once instead of later.)
+void LeaveGame(TfrmMain& m) {
+  m.LogoutToSelectChr();
+  m.SocketDisconnect();
+  m.CmdTimerTimer();
+  Connect(m, 2);
+}
+
+// The game gate sends the player to another game gate: the window closes its
+// socket and logs in again there, keeping the player in the world.
+void SwitchGate(TfrmMain& m) {
+  m.ClientGetSwitchGate(EncodeString(""));
+  // The failed reopening's return to the login is no part of a switch.
+  m.CmdTimer.SetEnabled(false);
+  m.CloseTimer.SetEnabled(false);
+  Connect(m, 3);
+}
+
+// What the last input left: the session, the intake, the armed timers and
+// the connection's flags.
+void ResetWindow(TfrmMain& m) {
   m.ResetSessionState();
   ResetClientState();
   ResetServerConfig();
@@ -98,42 +127,58 @@ void RunGatePackets(Input data) {
   DecodeHeld = 0;
   MapChangePending = 0;
   m.ServerIntake->Intake.Clear();
-  const auto stage = static_cast<Stage>(data[0] % kStageCount);
-  m.ConnectionStage = stage == kLoginGate ? 0 : stage == kSelectionGate ? 1 : 3;
-  m.LoginSent = stage != kLoginGate;
+  for (plat::app::Timer* timer : {&m.CmdTimer, &m.SelChrWaitTimer, &m.CloseTimer, &m.WaitMsgTimer})
+    timer->SetEnabled(false);
+  m.SelGateAddr.clear();
   m.LogoutPending = false;
   m.GateReconnect = false;
-  PlayerActor = stage == kGameGate ? &w.player : nullptr;
-
-  std::string text(AsText(data.subspan(1)));
-  std::erase(text, '*');  // keep-alives, answered by the socket's read event
-  m.ServerIntake->Intake.Receive(text);
-  for (int i = 0; i < 8; ++i) {
-    m.ServerIntake->Timer1Timer();
-    if (m.ServerIntake->Intake.RecvBuffer.empty() && m.ServerIntake->Intake.PacketBuffer.empty()) break;
-  }
   PlayerActor = nullptr;
-  w.now = plat::clock::GetTickCount() + 1;
 }
 
-// What the scripted gates send at each stage of a session.
-std::vector<std::string> SeedsGatePackets() {
-  const test_support::GateScript script = test_support::DefaultGateScript();
-  std::map<std::string, std::string> vars = script.vars;
-  vars["host"] = "127.0.0.1";
-  vars["login_port"] = "7000";
-  vars["selection_port"] = "7100";
-  vars["game_port"] = "7200";
-  std::vector<std::string> seeds;
-  for (test_support::Gate gate : {test_support::Gate::Login, test_support::Gate::Selection, test_support::Gate::Game}) {
-    std::string seed(1, static_cast<char>(gate));
-    for (const test_support::GateRule& rule : script.rules) {
-      if (rule.gate != gate) continue;
-      for (const test_support::ServerMessage& message : rule.answers) seed += test_support::GateServer::Frame(message, vars);
-    }
-    seeds.push_back(std::move(seed));
+// Puts the window at `stage` and gives back the text received there. Before
+// a leave or a switch, the text up to the first kGateLeaveMark is received
+// in the game.
+std::string_view EnterStage(GateWindow& w, GateStage stage, std::string_view text) {
+  TfrmMain& m = *w.main;
+  m.LoginSent = stage != GateStage::Login;
+  if (stage != GateStage::SelectionAgain && stage != GateStage::GameReconnect) {
+    Connect(m, stage == GateStage::Game ? 3 : static_cast<uint8_t>(stage));
+    // The logon answer puts the player into the world.
+    if (stage == GateStage::Game) PlayerActor = &w.player;
+    return text;
   }
-  return seeds;
+  Connect(m, 3);
+  PlayerActor = &w.player;
+  if (const size_t mark = text.find(kGateLeaveMark); mark != std::string_view::npos) {
+    Receive(m, std::string(text.substr(0, mark)));
+    text.remove_prefix(mark + 1);
+  }
+  if (stage == GateStage::SelectionAgain) {
+    LeaveGame(m);
+    // The world service, which the harness has not, drops the player when
+    // the session is reset.
+    PlayerActor = nullptr;
+  } else {
+    SwitchGate(m);
+  }
+  return text;
+}
+
+}  // namespace
+
+// The first byte chooses the stage the window is at (GateStage); the rest is
+// what the socket received, cut into packets and dispatched to the handlers
+// the window binds.
+void RunGatePackets(Input data) {
+  if (data.empty()) return;
+  GateWindow& w = Window();
+  GameFolder();
+  plat::clock::ManualClock clock(w.now);
+  ResetWindow(*w.main);
+  const auto stage = static_cast<GateStage>(data[0] % static_cast<uint8_t>(GateStage::Count));
+  Receive(*w.main, std::string(EnterStage(w, stage, AsText(data.subspan(1)))));
+  PlayerActor = nullptr;
+  w.now = plat::clock::GetTickCount() + 1;
 }
 
 }  // namespace fuzz

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "client/main/server_idents.h"
 #include "fuzz/harness.h"
 #include "platform/fs/fs.h"
+#include "shared/message_codec.h"
 #include "tests/support/peak_allocation.h"
 
 // Every target replays its seeds, a fixed set of damaged copies of them, and
@@ -92,3 +95,31 @@ std::vector<std::string> TargetNames() {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+namespace {
+
+// The idents of the headed packets of the gate seeds of `stage`.
+std::set<uint16_t> SeededIdents(fuzz::GateStage stage) {
+  std::set<uint16_t> idents;
+  for (const std::string& seed : fuzz::SeedsGatePackets()) {
+    if (seed[0] != static_cast<char>(stage)) continue;
+    for (std::size_t open = seed.find('#'); open != std::string::npos; open = seed.find('#', open + 1)) {
+      const std::size_t close = seed.find('!', open);
+      if (close != std::string::npos && close - open > 16 && seed[open + 1] != '+')
+        idents.insert(DecodeMessageHeader(std::string_view(seed).substr(open + 1, 16)).Ident);
+    }
+  }
+  return idents;
+}
+
+}  // namespace
+
+// The gate seeds reach every stage, with the answers the demo gate computes
+// and its state keeper makes as well as the fixed ones.
+TEST(GateSeeds, EveryStageIsSeededWithComputedAnswers) {
+  for (int stage = 0; stage < static_cast<int>(fuzz::GateStage::Count); ++stage)
+    EXPECT_FALSE(SeededIdents(static_cast<fuzz::GateStage>(stage)).empty()) << "stage " << stage;
+  const std::set<uint16_t> game = SeededIdents(fuzz::GateStage::Game);
+  for (uint16_t computed : {SC_DROP_ACCEPTED, SC_HERO_SUMMONED, SC_PENDING_USE_BACK})
+    EXPECT_TRUE(game.count(computed)) << computed;
+}

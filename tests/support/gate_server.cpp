@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "tests/support/gate_answers.h"
 #include "tests/support/loopback_server.h"
 
 namespace test_support {
@@ -15,19 +16,6 @@ namespace {
 
 constexpr int kPollMs = 20;
 constexpr uint16_t kUnknownIdent = 65000;
-
-std::vector<std::string> SplitFields(const std::string& text) {
-  std::vector<std::string> fields;
-  if (text.empty()) return fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('/', start);
-    fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return fields;
-}
 
 // Junk that is no frame end, no keep-alive and no frame start.
 std::string Junk(std::size_t count) {
@@ -242,17 +230,7 @@ std::map<std::string, std::string> GateServer::VarsFor(const Received* message) 
   vars["login_port"] = std::to_string(port(Gate::Login));
   vars["selection_port"] = std::to_string(port(Gate::Selection));
   vars["game_port"] = std::to_string(port(Gate::Game));
-  if (message) {
-    vars["text"] = message->text;
-    for (std::size_t i = 0; i < message->fields.size(); ++i) vars["f" + std::to_string(i)] = message->fields[i];
-    const TMessageHeader& h = message->header;
-    vars["recog"] = std::to_string(h.Recog);
-    vars["param"] = std::to_string(h.Param);
-    vars["tag"] = std::to_string(h.Tag);
-    vars["series"] = std::to_string(h.Series);
-    vars["x"] = std::to_string(static_cast<uint32_t>(h.Recog) & 0xFFFF);
-    vars["y"] = std::to_string(static_cast<uint32_t>(h.Recog) >> 16);
-  }
+  if (message) AddMessageVars({0, message->header, message->text, message->fields}, vars);
   return vars;
 }
 
@@ -307,40 +285,11 @@ bool GateServer::Handle(Gate gate, int fd, const Received& message) {
     if (hostile_.drop_on && hostile_.drop_on->first == gate && hostile_.drop_on->second == ident) return false;
   }
   std::map<std::string, std::string> vars = VarsFor(&message);
-  const GateRule* rule = nullptr;
-  for (const GateRule& r : script_.rules) {
-    if (r.gate != gate || r.ident != ident) continue;
-    if (r.recog && *r.recog != message.header.Recog) continue;
-    if (r.param && *r.param != message.header.Param) continue;
-    if (r.tag && *r.tag != message.header.Tag) continue;
-    if (r.series && *r.series != message.header.Series) continue;
-    bool match = true;
-    for (std::size_t i = 0; match && i < r.fields.size(); ++i) {
-      if (r.fields[i] == "*") continue;
-      const std::string got = i < message.fields.size() ? message.fields[i] : std::string();
-      match = got == Expand(r.fields[i], vars);
-    }
-    for (const auto& [name, value] : r.when) {
-      if (!match) break;
-      auto it = vars.find(name);
-      match = (it == vars.end() ? std::string() : it->second) == Expand(value, vars);
-    }
-    if (match) {
-      rule = &r;
-      break;
-    }
-  }
+  const GateRule* rule = MatchRule(script_, gate, {ident, message.header, message.text, message.fields}, vars);
   if (!rule) return true;
-  std::vector<ServerMessage> answers = rule->answers;
-  if (rule->compute) {
-    std::vector<ServerMessage> more = rule->compute(vars);
-    answers.insert(answers.end(), more.begin(), more.end());
-  }
-  if (rule->keeps_state && script_.keeper) script_.keeper(ident, vars, answers);
-  if (!Answer(gate, fd, answers, vars)) return false;
+  if (!Answer(gate, fd, RuleAnswers(script_, *rule, ident, vars), vars)) return false;
   if (!rule->set_vars.empty()) {
-    std::vector<std::pair<std::string, std::string>> values;
-    for (const auto& [name, value] : rule->set_vars) values.emplace_back(name, Expand(value, vars));
+    std::vector<std::pair<std::string, std::string>> values = RuleVarChanges(*rule, vars);
     std::lock_guard lock(mutex_);
     for (auto& [name, value] : values) script_.vars[name] = std::move(value);
   }
