@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/engine/play_sound_thread.h"
 #include "client/main/client_program.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_services.h"
@@ -36,6 +37,9 @@ void AnswerMessageBox() {
   }
 }
 
+// More than the main window's least time between two frames.
+constexpr uint32_t kFrameGapMs = 100;
+
 // The client as the program builds it, made once per process: the shared
 // units, then the scenes, the world, the main window with its services and
 // the dialog forms. No connection leaves the process: the gate answers name
@@ -58,6 +62,8 @@ struct GateWindow {
     program = std::make_unique<TClientProgram>(GameFolder());
     program->CreateMainWindow();
     main = program->MainWindow();
+    PlaySoundThread.reset();  // its thread would move the manual clock
+    main->FormActivate();     // the engine started on the offscreen GL driver
     main->SystemMessageBox = [](std::string_view, std::string_view, int) { return mrOk; };
     plat::app::App().AddPumpHandler(&AnswerMessageBox);
   }
@@ -165,6 +171,9 @@ void RunGatePackets(Input data) {
   ResetWindow(*w.main);
   const auto stage = static_cast<GateStage>(data[0] % static_cast<uint8_t>(GateStage::Count));
   Receive(*w.main, std::string(EnterStage(w, stage, AsText(data.subspan(1)))));
+  // A frame drawn: the windows and the world show what the handlers left.
+  plat::clock::Sleep(kFrameGapMs);
+  w.main->RunFrameStep();
   w.now = plat::clock::GetTickCount() + 1;
 }
 
