@@ -25,7 +25,7 @@ namespace fuzz {
 namespace {
 
 // The player accepts every message box the dialog form opens (Yes, else OK)
-// and types nothing into it; a box without buttons closes itself.
+// and types nothing into it.
 void AnswerMessageBox() {
   if (!FrmDlg || !FrmDlg->DMsgDlg.Visible) return;
   TFrmDlg& f = *FrmDlg;
@@ -67,12 +67,18 @@ struct GateWindow {
     main->SystemMessageBox = [](std::string_view, std::string_view, int) { return mrOk; };
     plat::app::App().AddPumpHandler(&AnswerMessageBox);
   }
+  // Freed in the program's order, before the engine it started.
+  ~GateWindow() {
+    program.reset();
+    DataUnitShutdown();
+    SharedUnitShutdown();
+  }
 };
 
 GateWindow& Window() {
-  // Never destroyed: the window outlives every input of the process.
-  static GateWindow* window = new GateWindow;
-  return *window;
+  // Made on the first input, kept to the end of the process.
+  static GateWindow window;
+  return window;
 }
 
 // A connection to the gate of `stage` made, as the socket's connect event
@@ -115,10 +121,12 @@ void SwitchGate(TfrmMain& m) {
 }
 
 // What the last input left, undone as the program leaves a session: the
-// game's windows closed, the session and the world cleared, the login scene
-// current; then the intake, the armed timers and the connection's flags.
+// game's windows and the selection's recovery window (which choosing a
+// character closes) closed, the session and the world cleared, the login
+// scene current; then the intake, the armed timers and the connection's flags.
 void ResetWindow(TfrmMain& m) {
   m.CloseGameWindows();
+  if (m.Services.Dialogs) m.Services.Dialogs->CloseRecoverChr();
   m.ResetSessionState();
   if (m.Services.Overlay) m.Services.Overlay->SwitchScene(stLogin);
   ResetClientState();
