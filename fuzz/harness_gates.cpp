@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,12 +55,14 @@ struct GateWindow {
     LeakCheckPause pause;
     plat::net::SetConnectionsBlocked(true);
     NeedApplication();
+    // The units start in the game folder: what they make stays there.
+    const std::filesystem::path folder = GameFolder();
     SharedUnitMakers makers;
     makers.MakeGuaJi = &MakeGuaJi;
     SharedUnitStartup(makers);
     std::string error;
     (void)DataUnitStartup(error);  // an empty game folder has no tables
-    program = std::make_unique<TClientProgram>(GameFolder());
+    program = std::make_unique<TClientProgram>(folder);
     program->CreateMainWindow();
     main = program->MainWindow();
     PlaySoundThread.reset();  // its thread would move the manual clock
