@@ -1,16 +1,22 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "client/engine/play_sound_thread.h"
+#include "client/main/client_program.h"
 #include "client/main/main_dispatch_host.h"
 #include "client/main/main_services.h"
 #include "client/main/main_window.h"
 #include "client/main/packet_intake.h"
 #include "client/main/server_dispatch.h"
 #include "client/state/client_globals.h"
+#include "client/state/data_loaders.h"
 #include "client/state/server_config.h"
-#include "client/world/actor.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/auto_play.h"
 #include "fuzz/harness.h"
+#include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "platform/net/client_socket.h"
 #include "tests/support/leak_check.h"
@@ -19,45 +25,29 @@ namespace fuzz {
 
 namespace {
 
-// Dialogs that answer every box with OK and an empty input, and show nothing.
-class QuietDialogs : public IMainDialogs {
- public:
-  int RunMessageBox(const std::string&, int, std::string& Input) override {
-    Input.clear();
-    return mrOk;
+// The player accepts every message box the dialog form opens (Yes, else OK)
+// and types nothing into it.
+void AnswerMessageBox() {
+  if (!FrmDlg || !FrmDlg->DMsgDlg.Visible) return;
+  TFrmDlg& f = *FrmDlg;
+  for (TDButton* b : {&f.DMsgDlgYes, &f.DMsgDlgOk, &f.DMsgDlgCancel, &f.DMsgDlgNo}) {
+    if (b->Visible) {
+      f.DMsgDlgOkClick(b, 0, 0);
+      return;
+    }
   }
-  void PlaceLoginWindows() override {}
-  void PlaceGameWindows() override {}
-  void ShowServerButtons() override {}
-  void HideServerWindow() override {}
-  void HideLogo() override {}
-  void ShowLogo() override {}
-  bool CheckCodeVisible() override { return false; }
-  void ShowCheckCode() override {}
-  void HideCheckCode() override {}
-  void ShowRecoverChr() override {}
-  void CloseRecoverChr() override {}
-  void CloseGameWindows() override {}
-  void HideHostEdits() override {}
-  void RestoreHostEdits() override {}
-  void SetChatPasswordMask(bool) override {}
-  bool ChatPasswordMask() override { return false; }
-  void HideChatEdit() override {}
-  void FocusChatEdit() override {}
-  void SetDrinkNpcText(int, const std::string&) override {}
-  void TakeChosenDrinkCup() override {}
-  int SellDlgMode() override { return 0; }
-  void HideSignIcon() override {}
-  void CloseMerchantDialog() override {}
-};
+}
 
-// The main window, made once per process. No connection leaves the process:
-// the gate answers name hosts and ports, and every attempt to reach one fails
-// at once.
+// More than the main window's least time between two frames.
+constexpr uint32_t kFrameGapMs = 100;
+
+// The client as the program builds it, made once per process: the shared
+// units, then the scenes, the world, the main window with its services and
+// the dialog forms. No connection leaves the process: the gate answers name
+// hosts and ports, and every attempt to reach one fails at once.
 struct GateWindow {
-  QuietDialogs dialogs;
-  TActor player;
-  std::unique_ptr<TfrmMain> main;
+  std::unique_ptr<TClientProgram> program;
+  TfrmMain* main = nullptr;
   uint32_t now = 1000;  // the manual clock's tick, kept from input to input
 
   GateWindow() {
@@ -65,17 +55,33 @@ struct GateWindow {
     LeakCheckPause pause;
     plat::net::SetConnectionsBlocked(true);
     NeedApplication();
-    TMainServices services;
-    services.Dialogs = &dialogs;
-    main = std::make_unique<TfrmMain>(GameFolder(), services);
+    // The units start in the game folder: what they make stays there.
+    const std::filesystem::path folder = GameFolder();
+    SharedUnitMakers makers;
+    makers.MakeGuaJi = &MakeGuaJi;
+    SharedUnitStartup(makers);
+    std::string error;
+    (void)DataUnitStartup(error);  // an empty game folder has no tables
+    program = std::make_unique<TClientProgram>(folder);
+    program->CreateMainWindow();
+    main = program->MainWindow();
+    PlaySoundThread.reset();  // its thread would move the manual clock
+    main->FormActivate();     // the engine started on the offscreen GL driver
     main->SystemMessageBox = [](std::string_view, std::string_view, int) { return mrOk; };
+    plat::app::App().AddPumpHandler(&AnswerMessageBox);
+  }
+  // Freed in the program's order, before the engine it started.
+  ~GateWindow() {
+    program.reset();
+    DataUnitShutdown();
+    SharedUnitShutdown();
   }
 };
 
 GateWindow& Window() {
-  // Never destroyed: the window outlives every input of the process.
-  static GateWindow* window = new GateWindow;
-  return *window;
+  // Made on the first input, kept to the end of the process.
+  static GateWindow window;
+  return window;
 }
 
 // A connection to the gate of `stage` made, as the socket's connect event
@@ -117,10 +123,15 @@ void SwitchGate(TfrmMain& m) {
   Connect(m, 3);
 }
 
-// What the last input left: the session, the intake, the armed timers and
-// the connection's flags.
+// What the last input left, undone as the program leaves a session: the
+// game's windows and the selection's recovery window (which choosing a
+// character closes) closed, the session and the world cleared, the login
+// scene current; then the intake, the armed timers and the connection's flags.
 void ResetWindow(TfrmMain& m) {
+  m.CloseGameWindows();
+  if (m.Services.Dialogs) m.Services.Dialogs->CloseRecoverChr();
   m.ResetSessionState();
+  if (m.Services.Overlay) m.Services.Overlay->SwitchScene(stLogin);
   ResetClientState();
   ResetServerConfig();
   IntakeBusy = 0;
@@ -132,7 +143,6 @@ void ResetWindow(TfrmMain& m) {
   m.SelGateAddr.clear();
   m.LogoutPending = false;
   m.GateReconnect = false;
-  PlayerActor = nullptr;
 }
 
 // Puts the window at `stage` and gives back the text received there. Before
@@ -142,22 +152,17 @@ std::string_view EnterStage(GateWindow& w, GateStage stage, std::string_view tex
   TfrmMain& m = *w.main;
   m.LoginSent = stage != GateStage::Login;
   if (stage != GateStage::SelectionAgain && stage != GateStage::GameReconnect) {
+    // In the game, the logon answer puts the player into the world.
     Connect(m, stage == GateStage::Game ? 3 : static_cast<uint8_t>(stage));
-    // The logon answer puts the player into the world.
-    if (stage == GateStage::Game) PlayerActor = &w.player;
     return text;
   }
   Connect(m, 3);
-  PlayerActor = &w.player;
   if (const size_t mark = text.find(kGateLeaveMark); mark != std::string_view::npos) {
     Receive(m, std::string(text.substr(0, mark)));
     text.remove_prefix(mark + 1);
   }
   if (stage == GateStage::SelectionAgain) {
     LeaveGame(m);
-    // The world service, which the harness has not, drops the player when
-    // the session is reset.
-    PlayerActor = nullptr;
   } else {
     SwitchGate(m);
   }
@@ -177,7 +182,9 @@ void RunGatePackets(Input data) {
   ResetWindow(*w.main);
   const auto stage = static_cast<GateStage>(data[0] % static_cast<uint8_t>(GateStage::Count));
   Receive(*w.main, std::string(EnterStage(w, stage, AsText(data.subspan(1)))));
-  PlayerActor = nullptr;
+  // A frame drawn: the windows and the world show what the handlers left.
+  plat::clock::Sleep(kFrameGapMs);
+  w.main->RunFrameStep();
   w.now = plat::clock::GetTickCount() + 1;
 }
 
