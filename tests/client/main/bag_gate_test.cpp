@@ -200,9 +200,10 @@ TEST_F(BagGateTest, EquippedItemsDroppedOnTheBagAreTakenOffOnlyWhenTheServerAgre
   HeldItemSource = -8;
   HeldItem = Item("戒指", 22, kAccepted);
   Click(20);
-  ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kAccepted, 7, 0, 0, "戒指");
+  // Checked before the wait for the request, which may already run the answer.
   EXPECT_FALSE(HoldingItem);
   EXPECT_EQ(FindBagItem(Item("戒指", 22, kAccepted)), -1);
+  ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kAccepted, 7, 0, 0, "戒指");
   ASSERT_TRUE(Pump([] { return FindBagItem(Item("戒指", 22, kAccepted)) >= 0; }));
   EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
   // Refused: the necklace goes back into its slot.
