@@ -90,10 +90,13 @@ void TfrmMain::SocketConnect() {
       break;
   }
   ServerIntake->Intake.Clear();
+  SendHeldRequests();
 }
 
 void TfrmMain::SocketDisconnect() {
   SocketConnected = false;
+  // What waited for this connection is not for the next one.
+  heldRequests_.clear();
   if (closingOnPurpose_) return;
   if (Services.Dialogs) Services.Dialogs->HideLogo();
   CloseTimer.SetEnabled(true);

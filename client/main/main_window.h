@@ -204,7 +204,9 @@ class TfrmMain {
   void ClientNewChrFail(const TMessageHeader& Msg);
   void ClientChgPasswdFail(const TMessageHeader& Msg);
 
-  // Send path.
+  // Send path. A request made while the login gate, or the selection gate
+  // after a logout, is being connected waits for the connection and goes out
+  // on it in order; every other request made without a connection is lost.
   void SendSocketText(const std::string& Payload);
   void SendDefMsg(uint16_t Ident, int32_t Recog, uint16_t Param, uint16_t Tag, uint16_t Series);
   // Header plus EncodeString(Body); an empty body sends the header alone.
@@ -517,6 +519,8 @@ class TfrmMain {
   void ShowEngineFailure();
   void ResetPlayValues();
   void ClearSessionLists(int SpecialHitFlags);
+  // Sends the requests held for the connection just made, in order.
+  void SendHeldRequests();
 
   std::filesystem::path programFolder_;
   std::unique_ptr<plat::app::Window> window_;
@@ -528,5 +532,11 @@ class TfrmMain {
   int stepDepth_ = 0;
   bool closingOnPurpose_ = false;
   bool leavingProgram_ = false;
+  // Requests made while the socket connects (send_path.cpp).
+  std::vector<std::string> heldRequests_;
+  // Per mouse button: whether its last press reached the map; and whether
+  // the press now held is kept off it (mouse_input.cpp).
+  bool lastPressOnMap_[3] = {true, true, true};
+  bool pressKeptOffMap_ = false;
   bool destroyed_ = false;
 };

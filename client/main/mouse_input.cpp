@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "client/main/action_pipeline.h"
@@ -216,6 +217,10 @@ bool TfrmMain::CanCrossHit(int Dir) { return WideHitAround(Dir, true); }
 
 void TfrmMain::FormMouseDown(MouseButton Button, ShiftState Shift, int X, int Y) {
   MouseDownTick = plat::clock::GetTickCount();
+  // The second press of a double click reaches the map only when the first
+  // did: a first click, or the double click itself, that hid a window bares
+  // the map under a press meant for the window.
+  pressKeptOffMap_ = (Shift & plat::app::ssDouble) && !lastPressOnMap_[Button];
   GameMouseDown(Button, X, Y, Shift);
 }
 
@@ -225,6 +230,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
   MouseX = X;
   MouseY = Y;
   DigRepeat = false;
+  lastPressOnMap_[Button] = false;
   if (Button == plat::app::mbRight && (HoldingItem || HeroHoldingItem)) {
     if (HoldingItem) ReturnHeldItem();
     else ReturnHeroHeldItem();
@@ -239,7 +245,8 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     for (TDControl* w : WinManager->Windows())
       if (OnShownWidget(w, X, Y)) return;
   }
-  if (LayoutEditMode) return;
+  if (LayoutEditMode || pressKeptOffMap_) return;
+  lastPressOnMap_[Button] = true;
   if (PathFinder) PathFinder->ResetPath();
   TActor* p = PlayerActor;
   if (!p || !PlayScene || !Services.Overlay || !Services.Overlay->PlaySceneCurrent()) return;
@@ -393,7 +400,9 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
 }
 
 void TfrmMain::FormMouseUp(MouseButton Button, ShiftState Shift, int X, int Y) {
+  const bool offMap = std::exchange(pressKeptOffMap_, false);
   if (WinManager && WinManager->MouseUp(Button, Shift, X, Y)) return;
+  if (offMap) return;
   MoveTargetX = -1;
   if (LayoutEditor && LayoutEditor->Form().Window().Visible()) {
     LayoutEditor->SelectCurrentControl();

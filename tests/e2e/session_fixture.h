@@ -273,6 +273,7 @@ class SessionX11 : public ::testing::Test {
     EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > 0; }, 10))
         << "picking the server connects the launcher to it";
     launcherConnections = gates->Connections(Gate::Login);
+    if (holdClientLogin) gates->HoldConnections(Gate::Login, true);
     // Start; a click that lands before the button is enabled is repeated.
     bool written = false;
     for (int attempt = 0; attempt < 4 && !written; ++attempt) {
@@ -297,7 +298,7 @@ class SessionX11 : public ::testing::Test {
 
   // The start logo on white: clicked once the client is connected to the
   // login gate (the click is told to the gate over that connection; a click
-  // before it is lost). It ends by itself after eight seconds, which a
+  // before it waits for it). It ends by itself after eight seconds, which a
   // loaded machine may take to get here. False, with the failure recorded,
   // when the logo stays.
   bool PastTheLogo(const std::string& client) {
@@ -408,6 +409,9 @@ class SessionX11 : public ::testing::Test {
   fs::path game;
   bool resourceServerDown = false;  // set before SetUp: the folder's resource server stops at once
   int launcherConnections = 0;
+  // Set before LauncherToClient: the client's tries to reach the login gate
+  // wait until the test lets go (GateServer::HoldConnections).
+  bool holdClientLogin = false;
   fs::path bagCache;
   std::string bagBytes;
   std::unique_ptr<GateServer> gates;

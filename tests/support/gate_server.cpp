@@ -163,6 +163,8 @@ bool GateServer::Push(Gate gate, const std::vector<ServerMessage>& messages) {
 
 void GateServer::Drop(Gate gate) { gates_[static_cast<int>(gate)]->slot.Drop(); }
 
+void GateServer::HoldConnections(Gate gate, bool held) { gates_[static_cast<int>(gate)]->slot.HoldConnections(held); }
+
 std::string GateServer::Expand(std::string_view text, const std::map<std::string, std::string>& vars) {
   std::string out;
   out.reserve(text.size());

@@ -90,6 +90,10 @@ class GateServer {
   bool Push(Gate gate, const std::vector<ServerMessage>& messages);
   // Closes the gate's current connection.
   void Drop(Gate gate);
+  // While held, a client's attempt to connect to the gate waits unanswered
+  // (the system tries again after a second and then after longer pauses);
+  // its next try after the hold connects. Hold while no client waits.
+  void HoldConnections(Gate gate, bool held);
 
   std::string Var(const std::string& name);
 

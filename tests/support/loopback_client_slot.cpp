@@ -1,11 +1,14 @@
 #include "tests/support/loopback_client_slot.h"
 
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "tests/support/loopback_server.h"
 
@@ -13,6 +16,15 @@ namespace test_support {
 namespace {
 
 constexpr int kPollMs = 20;
+constexpr int kListenQueue = 8;  // as OpenLoopbackSocket listens
+
+sockaddr_in Loopback(uint16_t port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
+  return addr;
+}
 
 }  // namespace
 
@@ -22,6 +34,7 @@ LoopbackClientSlot::LoopbackClientSlot(uint16_t port) : port_(port) {
 
 LoopbackClientSlot::~LoopbackClientSlot() {
   if (client_fd_ >= 0) ::close(client_fd_);
+  if (filler_fd_ >= 0) ::close(filler_fd_);
   ::close(listen_fd_);
 }
 
@@ -36,9 +49,14 @@ int LoopbackClientSlot::Poll(const std::function<void()>& on_accept) {
     }
     if (client_fd_ >= 0) return client_fd_;
   }
+  if (Holding()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    return -1;
+  }
   if (!Readable(listen_fd_, kPollMs)) return -1;
   // Accepted under the lock, so Waiting never sees a client in neither place.
   std::lock_guard lock(mutex_);
+  if (holding_) return -1;  // the filler, queued meanwhile
   const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
   if (accepted < 0) return -1;
   if (on_accept) on_accept();
@@ -66,7 +84,37 @@ bool LoopbackClientSlot::Waiting() {
   if (client_fd_ >= 0 && ::ioctl(client_fd_, FIONREAD, &unread) == 0 && unread > 0) return true;
   // Sent bytes count as arrived once the client's side has acknowledged them.
   if (client_fd_ >= 0 && ::ioctl(client_fd_, SIOCOUTQ, &unacked) == 0 && unacked > 0) return true;
-  return Readable(listen_fd_, 0);
+  return !holding_ && Readable(listen_fd_, 0);
+}
+
+bool LoopbackClientSlot::Holding() {
+  std::lock_guard lock(mutex_);
+  return holding_;
+}
+
+void LoopbackClientSlot::HoldConnections(bool held) {
+  std::lock_guard lock(mutex_);
+  if (held == holding_) return;
+  holding_ = held;
+  if (held) {
+    // A queue of one, filled by a connection of our own: the system leaves
+    // every further attempt unanswered.
+    ::listen(listen_fd_, 0);
+    filler_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_in addr = Loopback(port_);
+    ::connect(filler_fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    pollfd p{filler_fd_, POLLOUT, 0};
+    ::poll(&p, 1, 1000);
+    return;
+  }
+  // The filler is the first in the queue: taken out, and the queue grows again.
+  if (Readable(listen_fd_, 0)) {
+    const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted >= 0) ::close(accepted);
+  }
+  ::close(filler_fd_);
+  filler_fd_ = -1;
+  ::listen(listen_fd_, kListenQueue);
 }
 
 bool LoopbackClientSlot::WaitConnected(int timeout_ms) {

@@ -41,14 +41,23 @@ class LoopbackClientSlot {
   // Shuts the current client's connection and waits until the peer thread
   // has closed it; the next client may connect.
   void Drop();
+  // While held, a client's attempt to connect waits unanswered: the system
+  // tries again after one second, then after longer pauses, and its next try
+  // after the hold connects. Hold only while no client waits to be accepted.
+  void HoldConnections(bool held);
 
  private:
+  bool Holding();
+
   int listen_fd_ = -1;
   uint16_t port_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
   int client_fd_ = -1;
   bool dropping_ = false;
+  bool holding_ = false;
+  // Our own connection that fills the listening queue while held.
+  int filler_fd_ = -1;
 };
 
 }  // namespace test_support

@@ -271,4 +271,63 @@ TEST_F(MouseTest, APressInsideAShownWindowThatNoWidgetTakesStaysOffTheMap) {
   WidgetHost = nullptr;
 }
 
+// A double click's second press reaches the map only when its first did: a
+// window hidden by the first click, or by the double click itself (the
+// treasure box's prize), leaves the NPC behind it unclicked by the second
+// press, its hold and its release. A double click on the map, or on a
+// window that stays, goes where it went before.
+TEST_F(MouseTest, TheSecondPressOfADoubleClickGoesWhereTheFirstWent) {
+  TfrmMain& m = InGame();
+  TActor* npc = Spawn(900, 20, 15, 50, "村长");
+  const auto [nx, ny] = ActorPoint(npc);
+  TDWindow background, window;
+  OnlyBackground(m, background);
+  window.SetDParent(&background);
+  window.GLeft = nx - 50, window.GTop = ny - 50, window.GWidth = 100, window.GHeight = 100;
+  TDButton button;
+  button.SetDParent(&window);
+  button.GLeft = 30, button.GTop = 30, button.GWidth = 40, button.GHeight = 40;
+  button.Visible = true;
+
+  struct Case {
+    const char* name;
+    bool window, hideOnClick, hideOnDoubleClick, onMap;
+  };
+  for (const Case& c : {Case{"on the map", false, false, false, true},
+                        Case{"the click hides the window", true, true, false, false},
+                        Case{"the double click hides the window", true, false, true, false},
+                        Case{"the window stays", true, false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    window.Visible = c.window;
+    int doubleClicks = 0;
+    button.OnClick = [&](TDControl*, int, int) {
+      if (c.hideOnClick) window.SetVisible(false);
+    };
+    button.OnDblClick = [&](TDControl*) {
+      ++doubleClicks;
+      if (c.hideOnDoubleClick) window.SetVisible(false);
+    };
+    // The events of a double click in the window's order.
+    m.FormMouseDown(mbLeft, ssLeft, nx, ny);
+    m.FormClick(nx, ny);
+    m.FormMouseUp(mbLeft, 0, nx, ny);
+    const int expectedNpcIndex = c.onMap ? -1 : 4;
+    PendingNpcClick.Index = 4;
+    m.FormDblClick(nx, ny);
+    m.FormMouseDown(mbLeft, ssLeft | ssDouble, nx, ny);
+    EXPECT_EQ(PendingNpcClick.Index, expectedNpcIndex) << "the second press";
+    EXPECT_EQ(doubleClicks, c.window && !c.hideOnClick ? 1 : 0);
+    PendingNpcClick.Index = 4;
+    clock.Advance(400);  // held: the press repeats on a move
+    m.FormMouseMove(ssLeft, nx, ny);
+    EXPECT_EQ(PendingNpcClick.Index, expectedNpcIndex) << "the held press";
+    MoveTargetX = 7;
+    m.FormMouseUp(mbLeft, 0, nx, ny);
+    EXPECT_EQ(MoveTargetX, c.onMap ? -1 : 7) << "the release";
+    MoveTargetX = -1;
+  }
+  m.WinManager->ClearWindows();
+  MouseCaptureControl = FocusedControl = MouseOverControl = WheelTargetControl = nullptr;
+}
+
 }  // namespace

@@ -102,6 +102,7 @@ class ClientSession : public MainWindowTest {
     gate = std::make_unique<GateServer>(test_support::DefaultGateScript());
     gate->SetHostile(hostile);
     gate->Hold(true);  // let go between passes only
+    gate->HoldConnections(Gate::Login, holdLoginConnections);
     EXPECT_TRUE(test_support::WriteDemoSettings(game.path(), "127.0.0.1", gate->port(Gate::Login),
                                                 test_support::UnusedLoopbackPort()));
     // The bag cache the demo character left last time.
@@ -336,6 +337,9 @@ class ClientSession : public MainWindowTest {
   std::vector<std::string> shownBoxes;
   // Off: a shown message box is left to the test.
   bool answerBoxes = true;
+  // Set before Start: the client's first try to reach the login gate waits
+  // until the test lets go (GateServer::HoldConnections).
+  bool holdLoginConnections = false;
 
  private:
   plat::app::Application::Token pumpToken_ = 0;
