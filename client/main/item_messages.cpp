@@ -64,7 +64,25 @@ void ToBag(const TItemSide& side, const TGameItem& item) {
   }
 }
 
-void ClearWaiting(TWaitingItem& w) { ZeroItem(w.Item); }
+// A settled record keeps no source either: a later move that fills only the
+// item part is not read as gold.
+void ClearWaiting(TWaitingItem& w) {
+  ZeroItem(w.Item);
+  w.Source = 0;
+}
+
+// A refused take-off: the item goes back into the worn slot its source names,
+// whichever refusal answers; into the bag when that slot has been filled meanwhile.
+void TakeOffRefused(const TItemSide& side) {
+  const TWaitingItem& w = side.Waiting;
+  TGameItem* slot = WornSlotOfSource(w.Source, side.Hero);
+  if (slot == nullptr) return;
+  if (ItemIsEmpty(*slot)) {
+    *slot = w.Item;
+  } else {
+    ToBag(side, w.Item);
+  }
+}
 
 // The feature of an equip answer replaces the actor's.
 void TakeFeature(const TItemSide& side, std::string_view body) {
@@ -79,7 +97,7 @@ void TakeFeature(const TItemSide& side, std::string_view body) {
   side.Actor->ApplyFeature();
 }
 
-enum class TEquipAnswer { EquipOk, ExtraOk, Set2Ok, UnequipOk, UnequipFail, FailExtra, FailJewel, FailSet2, BackToBag, Clear };
+enum class TEquipAnswer { EquipOk, ExtraOk, Set2Ok, UnequipOk, UnequipFail, BackToBag, Clear };
 
 void EquipAnswer(const TItemSide& side, TEquipAnswer kind, std::string_view body) {
   const bool withFeature = kind == TEquipAnswer::EquipOk || kind == TEquipAnswer::Set2Ok || kind == TEquipAnswer::UnequipOk;
@@ -100,19 +118,12 @@ void EquipAnswer(const TItemSide& side, TEquipAnswer kind, std::string_view body
       TakeFeature(side, body);
       if (s >= 130) PutAt(side.Fashion, s - 130, item);
       break;
-    case TEquipAnswer::UnequipOk: TakeFeature(side, body); break;
-    case TEquipAnswer::UnequipFail:
-      if (s < 0) PutAt(side.Equip, -(s + 1), item);
+    case TEquipAnswer::UnequipOk:
+      TakeFeature(side, body);
+      // A take-off the server accepts ends in the bag.
+      if (WornSlotOfSource(side.Waiting.Source, side.Hero) != nullptr) ToBag(side, item);
       break;
-    case TEquipAnswer::FailExtra:
-      if (s < 0) PutAt(side.Zodiac, -(s + 100) - 1, item);
-      break;
-    case TEquipAnswer::FailJewel:
-      if (s < 0) PutAt(side.Jewelry, -(s + 120) - 1, item);
-      break;
-    case TEquipAnswer::FailSet2:
-      if (s < 0) PutAt(side.Fashion, -(s + 1) - 130, item);
-      break;
+    case TEquipAnswer::UnequipFail: TakeOffRefused(side); break;
     case TEquipAnswer::BackToBag: ToBag(side, item); break;
     case TEquipAnswer::Clear: break;
   }
@@ -301,12 +312,15 @@ void UseItemPrompt(IDispatchHost& host, const M& m) {
   host.WorldMsgs().SetWindowVisible(TWorldWindow::DTaskAdd, true);
 }
 
-// Moves between bag and hero bag.
+// Moves between bag and hero bag. Gold given to the hero is no item: the
+// server's gold values settle it, and its record goes nowhere.
 void MoveAnswer(TWaitingItem& record, bool toHeroBag) {
-  if (toHeroBag) {
-    AddHeroBagItem(record.Item);
-  } else {
-    AddBagItem(record.Item, false);
+  if (!IsGoldSource(record.Source)) {
+    if (toHeroBag) {
+      AddHeroBagItem(record.Item);
+    } else {
+      AddBagItem(record.Item, false);
+    }
   }
   ClearWaiting(record);
   BagMoveReady = 1;
@@ -429,14 +443,15 @@ constexpr THandlerBinding kBindings[] = {
     {SC_HERO_EQUIP_SET2_OK, G, EquipRow<E::Set2Ok, true>},
     {SC_UNEQUIP_OK, G, EquipRow<E::UnequipOk, false>},
     {SC_HERO_UNEQUIP_OK, G, EquipRow<E::UnequipOk, true>},
+    // Every take-off refusal puts the item back by its source.
     {SC_UNEQUIP_FAIL, G, EquipRow<E::UnequipFail, false>},
     {SC_HERO_UNEQUIP_FAIL, G, EquipRow<E::UnequipFail, true>},
-    {SC_UNEQUIP_FAIL_EXTRA, G, EquipRow<E::FailExtra, false>},
-    {SC_HERO_UNEQUIP_FAIL_EXTRA, G, EquipRow<E::FailExtra, true>},
-    {SC_UNEQUIP_FAIL_JEWEL, G, EquipRow<E::FailJewel, false>},
-    {SC_HERO_UNEQUIP_FAIL_JEWEL, G, EquipRow<E::FailJewel, true>},
-    {SC_UNEQUIP_FAIL_SET2, G, EquipRow<E::FailSet2, false>},
-    {SC_HERO_UNEQUIP_FAIL_SET2, G, EquipRow<E::FailSet2, true>},
+    {SC_UNEQUIP_FAIL_EXTRA, G, EquipRow<E::UnequipFail, false>},
+    {SC_HERO_UNEQUIP_FAIL_EXTRA, G, EquipRow<E::UnequipFail, true>},
+    {SC_UNEQUIP_FAIL_JEWEL, G, EquipRow<E::UnequipFail, false>},
+    {SC_HERO_UNEQUIP_FAIL_JEWEL, G, EquipRow<E::UnequipFail, true>},
+    {SC_UNEQUIP_FAIL_SET2, G, EquipRow<E::UnequipFail, false>},
+    {SC_HERO_UNEQUIP_FAIL_SET2, G, EquipRow<E::UnequipFail, true>},
     {SC_EQUIP_FAIL, G, EquipRow<E::BackToBag, false>},
     {SC_UNEQUIP_TO_BAG, G, EquipRow<E::BackToBag, false>},
     {SC_HERO_EQUIP_FAIL, G, EquipRow<E::BackToBag, true>},

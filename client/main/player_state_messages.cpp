@@ -89,12 +89,12 @@ void RebirthState(IDispatchHost& host, const M& m, bool hero) {
 
 void PlayerStats(IDispatchHost&, const M& m) {
   if (PlayerActor == nullptr) return;
-  TCharStats stats{};
-  if (!DecodeWholeRecord(m.Body, stats, "SC_PLAYER_STATS")) return;
-  PlayerActor->Stats = stats;
+  // The header's values stand without the record; a cut record is dropped.
   PlayerActor->Gold = m.Header.Recog;
   PlayerActor->Job = static_cast<uint8_t>(m.Header.Param & 0xFF);
   PlayerActor->SecondMoney = static_cast<int32_t>(Long(m.Header.Tag, m.Header.Series));
+  TCharStats stats{};
+  if (DecodeWholeRecord(m.Body, stats, "SC_PLAYER_STATS")) PlayerActor->Stats = stats;
 }
 
 void GoldUpdate(IDispatchHost& host, const M& m) {
@@ -190,12 +190,11 @@ void HeroGone(IDispatchHost& host, const M& m) {
 
 void HeroStats(IDispatchHost&, const M& m) {
   if (HeroActor == nullptr) return;
-  TCharStats stats{};
-  if (!DecodeWholeRecord(m.Body, stats, "SC_HERO_STATS")) return;
-  HeroActor->Stats = stats;
   HeroActor->Sex = static_cast<uint8_t>(m.Header.Recog & 0xFF);
   HeroActor->Job = static_cast<uint8_t>(m.Header.Tag & 0xFF);
   HeroSeries = m.Header.Series;
+  TCharStats stats{};
+  if (DecodeWholeRecord(m.Body, stats, "SC_HERO_STATS")) HeroActor->Stats = stats;
 }
 
 void ExtraStats60Row(IDispatchHost&, const M& m) {

@@ -14,28 +14,20 @@ bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 // The array element a negative code of the player's names, nil for codes
 // with nothing to put back (and for the special slot, handled apart).
 TGameItem* PlayerTarget(int32_t c) {
-  if (In(c, -15, -1)) return &EquipItems[-c - 1];
+  if (c == kSourceEnergyStone) return nullptr;
+  if (TGameItem* worn = WornSlotOfSource(c, false)) return worn;
   if (In(c, -46, -45)) return &DrinkItems[-c - 45];
   if (In(c, -54, -47)) return &MosaicItems[-c - 47];
   if (In(c, -66, -61)) return &RefineItems[-c - 61];
   if (In(c, -69, -67)) return &MergeItems[-c - 67];
   if (In(c, -89, -70)) return &StallItems[-c - 70];
   if (In(c, -38, -30)) return &SellOffItems[-c - 30];
-  if (In(c, -112, -101) && c != kSourceEnergyStone) return &ZodiacItems[-c - 101];
-  if (In(c, -126, -121)) return &JewelryItems[-c - 121];
-  if (In(c, -145, -131)) return &FashionItems[-c - 131];
   if (In(c, -254, -248)) return &DialogSpotItems[-c - 248];
   if (c == -255) return &AuctionSellItem;
   return nullptr;
 }
 
-TGameItem* HeroTarget(int32_t c) {
-  if (In(c, -15, -1)) return &HeroEquipItems[-c - 1];
-  if (In(c, -112, -101) && c != kSourceEnergyStone) return &HeroZodiacItems[-c - 101];
-  if (In(c, -126, -121)) return &HeroJewelryItems[-c - 121];
-  if (In(c, -145, -131)) return &HeroFashionItems[-c - 131];
-  return nullptr;
-}
+TGameItem* HeroTarget(int32_t c) { return c == kSourceEnergyStone ? nullptr : WornSlotOfSource(c, true); }
 
 // Lays out the socket buttons for the item being worked on in the gem-inlay
 // window: N of them, N = Sockets when 2..7, else 1, centred on x = 154.
@@ -123,6 +115,15 @@ void Drop(bool& holding, TGameItem& held, const char* step, DropRequest send) {
 }
 
 }  // namespace
+
+TGameItem* WornSlotOfSource(int32_t Code, bool Hero) {
+  const int32_t c = Code;
+  if (In(c, -15, -1)) return &(Hero ? HeroEquipItems : EquipItems)[-c - 1];
+  if (In(c, -112, -101)) return &(Hero ? HeroZodiacItems : ZodiacItems)[-c - 101];
+  if (In(c, -126, -121)) return &(Hero ? HeroJewelryItems : JewelryItems)[-c - 121];
+  if (In(c, -145, -131)) return &(Hero ? HeroFashionItems : FashionItems)[-c - 131];
+  return nullptr;
+}
 
 void SetHeldItemRequests(IHeldItemRequests* Requests) { g_requests = Requests; }
 void SetMosaicSocketButtons(IMosaicSocketButtons* Buttons) { g_socket_buttons = Buttons; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/state/held_item_services.h"
+#include "client/state/item_record.h"
 
 // HeldItemSource codes: where the held item was picked up.
 //   0..45        bag slot (belt 0..5, grid 6..45)
@@ -26,6 +27,12 @@
 // The hero's codes use the same numbers for its bag, equipment, fashion,
 // zodiac, jewelry and special slot.
 constexpr int32_t kSourceEnergyStone = -111;
+
+// The worn slot (equipment, fashion, zodiac or jewelry; the player's or the
+// hero's) that a take-off source code names; nil for any other code.
+TGameItem* WornSlotOfSource(int32_t Code, bool Hero);
+// Gold taken from the bag or out of a trade: never an item.
+inline bool IsGoldSource(int32_t Code) { return Code == -97 || Code == -98; }
 
 // Puts the held item back where it came from and always tidies the bag. An
 // item that finds no room in the bag stays on the cursor.

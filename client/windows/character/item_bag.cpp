@@ -228,7 +228,7 @@ void TItemBag::DItemGridGridSelect(TDControl*, int ACol, int ARow, TShiftState S
   if ((Shift & plat::app::ssCtrl) && inGrid && MoreThanElapsed(ItemQueryTick, 5000) && HeroActor &&
       !ItemIsEmpty(BagItems[s])) {
     if (!ItemIsEmpty(HeroWaitingItem.Item)) return;
-    HeroWaitingItem.Item = BagItems[s];
+    HeroWaitingItem = TWaitingItem{s, BagItems[s]};
     services_.SendItemToHeroBag(static_cast<uint8_t>(s), BagItems[s].MakeIndex, ItemName(BagItems[s]));
     EmptyItem(BagItems[s]);
     ItemOpReady = false;
@@ -319,7 +319,7 @@ void TItemBag::DItemGridGridMouseMove(TDControl* Sender, int ACol, int ARow, TSh
   if (right && !ItemIsEmpty(slot) && !HoldingItem && HeroActor) {
     // One transfer at a time: the next waits for the answer to this one.
     if (!ItemIsEmpty(HeroWaitingItem.Item)) return;
-    HeroWaitingItem.Item = slot;
+    HeroWaitingItem = TWaitingItem{s, slot};
     services_.SendItemToHeroBag(static_cast<uint8_t>(s), slot.MakeIndex, ItemName(slot));
     EmptyItem(slot);
     return;

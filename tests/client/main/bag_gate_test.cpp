@@ -40,6 +40,8 @@ enum : int32_t {
   kLost = 7003,
   kPartly = 7004,
   kHeld = 7010,
+  kWorn = 7011,
+  kSword = 7012,
 };
 
 TGameItem Item(const std::string& Name, uint8_t Kind, int32_t Id, uint16_t Dura = 1, uint16_t DuraMax = 1,
@@ -73,6 +75,8 @@ GateScript BagScript() {
   on(CS_BAG_TO_HERO_BAG, kAccepted, {HeaderMsg(SC_BAG_TO_HERO_OK)});
   on(CS_BAG_TO_HERO_BAG, kRefused, {HeaderMsg(SC_BAG_TO_HERO_FAIL)});
   on(CS_HERO_BAG_TO_BAG, kAccepted, {HeaderMsg(SC_HERO_TO_BAG_OK)});
+  // Wearing the blade gives the worn sword back into the bag.
+  on(CS_EQUIP, kWorn, {HeaderMsg(SC_EQUIP_OK), RecordMsg(SC_ITEM_ADDED, Item("木剑", 5, kSword))});
   on(CS_USE_ITEM, kAccepted, {HeaderMsg(SC_USE_ACCEPTED)});
   on(CS_USE_ITEM, kRefused, {HeaderMsg(SC_USE_REFUSED)});
   on(CS_HERO_USE_ITEM, kAccepted, {HeaderMsg(SC_HERO_BAG_ARRANGED)});
@@ -214,6 +218,34 @@ TEST_F(BagGateTest, EquippedItemsDroppedOnTheBagAreTakenOffOnlyWhenTheServerAgre
   ExpectHeader(Sent(CS_UNEQUIP), CS_UNEQUIP, kRefused, 3, 0, 0, "项链");
   ASSERT_TRUE(Pump([] { return EquipItems[3].MakeIndex == kRefused; }));
   EXPECT_EQ(FindBagItem(Item("项链", 19, kRefused)), -1);
+}
+
+// A double click wears the blade; the sword the server gives back and the
+// item that arrives after it take cells of their own.
+TEST_F(BagGateTest, ItemsArrivingAfterADoubleClickWearTakeTheirOwnCells) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EquipItems[1] = Item("木剑", 5, kSword);
+  BagItems[6] = Item("金创药", 3, 7060);
+  BagItems[8] = Item("青钢剑", 5, kWorn);
+  const int x = bag().DItemGrid.ParentToScreenX(bag().DItemGrid.GLeft) + 2 * 38 + 19;
+  const int y = bag().DItemGrid.ParentToScreenY(bag().DItemGrid.GTop) + 17;
+  // The mouse's events of a double click, then a move.
+  TDControl& form = FrmDlg->DBackground;
+  form.MouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+  form.MouseUp(plat::app::mbLeft, 0, x, y);
+  form.DblClick(x, y);
+  form.MouseDown(plat::app::mbLeft, plat::app::ssLeft | plat::app::ssDouble, x, y);
+  form.MouseUp(plat::app::mbLeft, 0, x, y);
+  clock.Advance(200);
+  form.MouseMove(0, x + 1, y);
+  ExpectHeader(Sent(CS_EQUIP), CS_EQUIP, kWorn, 1, 0, 0, "青钢剑");
+  ASSERT_TRUE(Pump([] { return EquipItems[1].MakeIndex == kWorn && FindBagItem(Item("木剑", 5, kSword)) >= 0; }));
+  ASSERT_TRUE(gate.Push(Gate::Game, {RecordMsg(SC_ITEM_ADDED, Item("马牌", 30, 7061))}));
+  ASSERT_TRUE(Pump([] { return FindBagItem(Item("马牌", 30, 7061)) >= 0; }));
+  EXPECT_NE(FindBagItem(Item("马牌", 30, 7061)), FindBagItem(Item("木剑", 5, kSword)));
+  EXPECT_GE(FindBagItem(Item("木剑", 5, kSword)), 0);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(FindBagItem(Item("青钢剑", 5, kWorn)), -1);
 }
 
 TEST_F(BagGateTest, ItemsDroppedOnTheGroundLeaveWithTheServersAnswer) {

@@ -90,7 +90,16 @@ TEST_F(ItemMsgTest, EquipAnswersPutTheWaitingItemOnlyInsideItsArray) {
       {SC_UNEQUIP_FAIL_SET2, -131, "fashion:0"},
       {SC_UNEQUIP_FAIL_SET2, -145, "fashion:14"},
       {SC_UNEQUIP_FAIL_SET2, -146, ""},
-      {SC_UNEQUIP_FAIL_SET2, -1, ""},
+      // Whichever refusal answers a take-off, the item goes back to its own slot.
+      {SC_UNEQUIP_FAIL_SET2, -1, "equip:0"},
+      {SC_UNEQUIP_FAIL, -101, "zodiac:0"},
+      {SC_UNEQUIP_FAIL, -112, "zodiac:11"},
+      {SC_UNEQUIP_FAIL, -121, "jewelry:0"},
+      {SC_UNEQUIP_FAIL, -126, "jewelry:5"},
+      {SC_UNEQUIP_FAIL_JEWEL, -131, "fashion:0"},
+      {SC_UNEQUIP_FAIL_EXTRA, -8, "equip:7"},
+      {SC_UNEQUIP_OK, -121, "bag:6"},
+      {SC_UNEQUIP_OK, 3, ""},
       {SC_EQUIP_FAIL, 3, "bag:6"},
       {SC_PENDING_BACK2, 3, "bag:6"},
       {SC_PENDING_CLEAR, 3, ""},
@@ -110,6 +119,16 @@ TEST_F(ItemMsgTest, EquipAnswersPutTheWaitingItemOnlyInsideItsArray) {
     }
     EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
   }
+}
+
+// A take-off refused after the server filled the slot meanwhile: the item
+// goes into the bag, not over the other one.
+TEST_F(ItemMsgTest, ARefusedTakeOffIntoAFilledSlotGoesToTheBag) {
+  JewelryItems[2] = Item("玉佩", 90);
+  WaitingItem = TWaitingItem{-123, Item("金镯", 91)};
+  Send(SC_UNEQUIP_FAIL);
+  EXPECT_EQ(JewelryItems[2].MakeIndex, 90);
+  EXPECT_GE(FindBagItem(Item("金镯", 91)), 0);
 }
 
 TEST_F(ItemMsgTest, HeroAnswersRefuseBadIndexesAndWaitForTheHero) {
@@ -213,6 +232,26 @@ TEST_F(ItemMsgTest, DropsRefusedComeBackAndMovesSetTheReadyFlag) {
   Send(SC_PENDING_SETTLE, 0, 0, 0, 0);  // Recog 0: nowhere
   EXPECT_TRUE(ItemIsEmpty(WaitingItem.Item));
   EXPECT_EQ(Filled().size(), 2u);
+}
+
+// Gold given to the hero is answered like an item move, but it is no item:
+// neither answer puts its record into a bag.
+TEST_F(ItemMsgTest, GoldGivenToTheHeroLandsInNoBag) {
+  HeroBagSize = 10;
+  for (uint16_t ident : {SC_BAG_TO_HERO_OK, SC_BAG_TO_HERO_OK2, SC_BAG_TO_HERO_FAIL}) {
+    SCOPED_TRACE(ident);
+    TGameItem gold{};
+    gold.Def.Name.Assign(GoldName);
+    HeroWaitingItem = TWaitingItem{-98, gold};
+    Send(ident);
+    EXPECT_TRUE(Filled().empty());
+    EXPECT_TRUE(ItemIsEmpty(HeroWaitingItem.Item));
+    EXPECT_EQ(BagMoveReady, 1);
+  }
+  // The record's next item moves as an item.
+  HeroWaitingItem.Item = Item("箭", 4);
+  Send(SC_BAG_TO_HERO_FAIL);
+  EXPECT_EQ(Filled(), std::vector<std::string>{"bag:6"});
 }
 
 TEST_F(ItemMsgTest, ItemStateMarksTheBagOrTheHeroBag) {

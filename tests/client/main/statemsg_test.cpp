@@ -29,6 +29,25 @@ TEST_F(StateMsgTest, AbilitiesLevelsGoldAndWeights) {
   EXPECT_EQ(log(), (std::vector<std::string>{"sys 升级!", "sound 106", "sound 106", "sys 50 " + GoldName + "增加."}));
 }
 
+// A record cut short is dropped; the header's gold, job and second money stand.
+TEST_F(StateMsgTest, ACutStatsRecordKeepsTheHeadersValues) {
+  TCharStats stats{};
+  stats.Level = 12;
+  Send(SC_PLAYER_STATS, 1000, 2, 0x0001, 0x0002, RecordBody(stats));
+  const std::string whole = RecordBody(stats);
+  Send(SC_PLAYER_STATS, 5000, 3, 0x0004, 0, whole.substr(0, whole.size() / 2));
+  EXPECT_EQ(PlayerActor->Gold, 5000);
+  EXPECT_EQ(PlayerActor->Job, 3);
+  EXPECT_EQ(PlayerActor->SecondMoney, 4);
+  EXPECT_EQ(uint16_t{PlayerActor->Stats.Level}, 12);
+  Send(SC_HERO_SUMMONED, 5, 1);
+  ASSERT_NE(HeroActor, nullptr);
+  Send(SC_HERO_STATS, 1, 0, 2, 7, whole.substr(0, 10));
+  EXPECT_EQ(HeroActor->Sex, 1);
+  EXPECT_EQ(HeroActor->Job, 2);
+  EXPECT_EQ(HeroSeries, 7);
+}
+
 TEST_F(StateMsgTest, ExperienceGainsShownByTheServerOptionAndFilter) {
   struct Case {
     bool filter;
