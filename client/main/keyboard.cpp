@@ -52,10 +52,7 @@ TActor* ActorUnderMouse() {
 // focus: the keys are its own, no game key or hot key acts on them.
 bool EditTyping() {
   const TDControl* f = FocusedControl;
-  if (!f || (f->ClassTag != "TDEdit" && f->ClassTag != "TDMemo")) return false;
-  for (const TDControl* c = f; c; c = c->DParent)
-    if (!c->Visible) return false;
-  return true;
+  return f && (f->ClassTag == "TDEdit" || f->ClassTag == "TDMemo") && f->Showing();
 }
 
 bool HeroOutAndAlive() { return HeroActor && !HeroActor->Dead; }
@@ -107,12 +104,12 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
       LayoutEditor->ShowControlProperties(w);
     }
   }
-  if (Key == VK_PAUSE) {
+  if (Key == VK_PAUSE && !typing) {
     SaveScreenshot();
     Key = 0;
     return;
   }
-  if (Key == VK_RETURN && (Shift & ssAlt)) {
+  if (Key == VK_RETURN && (Shift & ssAlt) && !typing) {
     if (Services.World) Services.World->ResetDrawnMapRect();
     SetFullScreen(!FullScreenMode);
     return;

@@ -151,27 +151,6 @@ bool OnShownWidget(TDControl* C, int X, int Y) {
   return false;
 }
 
-bool Shown(const TDControl* C) {
-  for (; C; C = C->DParent)
-    if (!C->Visible) return false;
-  return true;
-}
-
-// A press a widget took may have given the focus to one that does nothing
-// with keys (a button, a window without key handlers), which would then
-// swallow every key: the focus goes back to the chat line when it is shown,
-// else nowhere, and the keys reach the game again. The edits and the memo
-// type the keys themselves.
-void KeepKeysWhereTheyAreUsed() {
-  TDControl* f = FocusedControl;
-  if (!f || f->ClassTag == "TDEdit" || f->ClassTag == "TDMemo" || f->OnKeyDown || f->OnKeyPress) return;
-  if (MainEdit && Shown(MainEdit)) {
-    MainEdit->TakeFocus();
-  } else {
-    f->ClearFocus();
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -237,7 +216,6 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     return;
   }
   if (WinManager && WinManager->MouseDown(Button, Shift, X, Y)) {
-    KeepKeysWhereTheyAreUsed();
     return;
   } else if (WinManager) {
     // A press inside a shown window that no widget took (a label, a gap

@@ -149,7 +149,8 @@ void TSelectChrScene::NewCharacter() {
 void TSelectChrScene::DeleteCharacter() {
   const int n = Slots[2].Valid && Slots[2].Selected ? 2 : Slots[1].Valid && Slots[1].Selected ? 1 : 0;
   const TCharSlot& s = Slots[static_cast<size_t>(n)];
-  if (!s.Valid || s.IdlePose || s.Name.empty() || !Requests) return;
+  // A character just picked still plays its selecting frames: it counts as picked.
+  if (!s.Valid || (s.IdlePose && !s.Selecting) || s.Name.empty() || !Requests) return;
   const std::string name = s.Name;
   const std::string question = "“" + name +
                                "” 删除的角色是不能被恢复的,\\一段时间内您将不能使用相同的角色名称.\\你真的确定要删除吗？";

@@ -44,6 +44,13 @@ bool AskChildren(std::vector<TDControl*>& children, Fn&& fn) {
   return false;
 }
 
+// The window that holds the widget: its ancestor just under the background
+// (or without a parent).
+const TDControl* WindowOf(const TDControl* Control) {
+  while (Control->DParent && !Control->DParent->Background) Control = Control->DParent;
+  return Control;
+}
+
 template <class... Args, class Fn>
 void Fire(const Fn& event, Args&&... args) {
   if (event) event(std::forward<Args>(args)...);
@@ -83,7 +90,9 @@ void TDControl::SetDParent(TDControl* Value) {
 
 void TDControl::SetVisible(bool Value) {
   if (Value && !Initialized) {
-    for (std::size_t i = 0; i < DControls.size(); ++i) DControls[i]->SetVisible(DControls[i]->Visible);
+    // A child shown may move itself to the front: the list is walked as it was.
+    const std::vector<TDControl*> children = DControls;
+    for (TDControl* child : children) child->SetVisible(child->Visible);
     InitializeControl();
     Initialized = true;
   }
@@ -195,7 +204,7 @@ bool TDControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   MouseOverControl = nullptr;
   if (IsMapMini() && !HitTest(X, Y)) return false;
   Fire(OnMouseDown, this, Button, Shift, X, Y);
-  if (EnableFocus) TakeFocus();
+  FocusOnPress();
   return true;
 }
 
@@ -385,6 +394,30 @@ void TDControl::TakeFocus() {
 }
 
 void TDControl::ClearFocus() { FocusedControl = nullptr; }
+
+bool TDControl::Showing() const {
+  for (const TDControl* c = this; c; c = c->DParent)
+    if (!c->Visible) return false;
+  return true;
+}
+
+bool TDControl::TypesKeys() const {
+  return ClassTag == "TDEdit" || ClassTag == "TDMemo" || OnKeyDown || OnKeyPress;
+}
+
+void TDControl::FocusOnPress() {
+  if (EnableFocus && TypesKeys()) {
+    TakeFocus();
+    return;
+  }
+  TDControl* f = FocusedControl;
+  if (f && f->TypesKeys() && f->Showing() && WindowOf(f) == WindowOf(this)) return;
+  if (MainEdit && MainEdit->Showing()) {
+    MainEdit->TakeFocus();
+  } else {
+    ClearFocus();
+  }
+}
 
 void TDControl::SetAsMainEdit() { MainEdit = this; }
 

@@ -141,6 +141,16 @@ class TDControl {
   bool IsMouseOver() const;
   void TakeFocus();
   void ClearFocus();
+  // The focus after a press this widget took: a widget that types keys (an
+  // edit, a memo, one with key handlers) takes it when EnableFocus is set.
+  // A press on anything else leaves the focus on a typing widget of the same
+  // window, and otherwise hands it to the shown MainEdit, else to nobody: a
+  // button or a window never holds the keys the game needs.
+  void FocusOnPress();
+  // The widget and every widget around it are visible.
+  bool Showing() const;
+  // Types the keys it is given: an edit, a memo, or a widget with key handlers.
+  bool TypesKeys() const;
   void SetAsMainEdit();
   void CaptureMouse();
   void ReleaseMouseCapture();

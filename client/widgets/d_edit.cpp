@@ -390,3 +390,11 @@ void TDEdit::DirectPaint(TDXTexture* dsurface) {
     ImeY = LimitImeY(GHeight >= kCaretHeight ? sy + 1 : sy);
   }
 }
+
+void PaintEditFrame(const TDControl& Edit, TDXTexture* Surface, bool Hover) {
+  constexpr uint32_t kFrame = 0x638494, kFrameFocus = 0x5993BD, kFrameHover = 0x387B9C;
+  if (!WidgetHost) return;
+  const uint32_t c = FocusedControl == &Edit ? kFrameFocus : Hover ? kFrameHover : kFrame;
+  WidgetHost->FrameRect(Surface, Edit.ParentToScreenX(Edit.GLeft) - 1, Edit.ParentToScreenY(Edit.GTop) - 1,
+                        Edit.GWidth + 2, Edit.GHeight + 2, c);
+}

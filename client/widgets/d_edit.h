@@ -81,3 +81,7 @@ class TDEdit : public TDControl {
   void ScrollToCaret();
   int LimitImeY(int Y) const;
 };
+
+// The frame of an edit box, one pixel outside it: bright while the edit has
+// the focus, lighter while the mouse is over it.
+void PaintEditFrame(const TDControl& Edit, TDXTexture* Surface, bool Hover);

@@ -41,6 +41,7 @@ bool TDGrid::MouseDown(TMouseButton Button, TShiftState, int X, int Y) {
   DownX = X;
   DownY = Y;
   CaptureMouse();
+  FocusOnPress();
   return true;
 }
 

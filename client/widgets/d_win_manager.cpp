@@ -7,18 +7,6 @@
 
 TDWinManager* TDWinManager::instance_ = nullptr;
 
-namespace {
-
-// The widget and every window around it are visible: a focused widget of a
-// hidden window takes no keys.
-bool Shown(const TDControl* Control) {
-  for (const TDControl* c = Control; c; c = c->DParent)
-    if (!c->Visible) return false;
-  return true;
-}
-
-}  // namespace
-
 TDWinManager::TDWinManager(std::string_view LayoutFile) {
   UicCheckValue.clear();
   UicRecordList.Clear();
@@ -108,13 +96,13 @@ bool TDWinManager::KeyPress(char& Key) {
   }
   bool result = false;
   if (FocusedControl && FocusedControl != MainEdit) {
-    if (Shown(FocusedControl)) {
+    if (FocusedControl->Showing()) {
       result = FocusedControl->KeyPress(Key);
     } else {
       FocusedControl->ClearFocus();
     }
   }
-  if (MainEdit && Shown(MainEdit)) MainEdit->KeyPress(Key);
+  if (MainEdit && MainEdit->Showing()) MainEdit->KeyPress(Key);
   return result;
 }
 
@@ -122,13 +110,13 @@ bool TDWinManager::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (TDControl* modal = LiveModal()) return modal->KeyDown(Key, Shift);
   bool result = false;
   if (FocusedControl && FocusedControl != MainEdit) {
-    if (Shown(FocusedControl)) {
+    if (FocusedControl->Showing()) {
       result = FocusedControl->KeyDown(Key, Shift);
     } else {
       FocusedControl->ClearFocus();
     }
   }
-  if (MainEdit && Shown(MainEdit)) MainEdit->KeyDown(Key, Shift);
+  if (MainEdit && MainEdit->Showing()) MainEdit->KeyDown(Key, Shift);
   return result;
 }
 

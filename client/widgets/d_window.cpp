@@ -9,6 +9,9 @@ int32_t ClampDrag(int32_t pos, int32_t size, int32_t surface) {
   return pos;
 }
 
+// Counts the windows shown, so that a press can tell whether it opened one.
+uint32_t WindowsShown = 0;
+
 }  // namespace
 
 TDWindow::TDWindow() {
@@ -18,13 +21,19 @@ TDWindow::TDWindow() {
 
 void TDWindow::SetVisible(bool Value) {
   TDControl::SetVisible(Value);
-  if (Floating && DParent) DParent->BringChildToFront(this);
+  if (Value) ++WindowsShown;
+  if (!DParent || KeepsPlace) return;
+  // A window of the screen shown (opened by the player or answering him)
+  // comes in front of those already shown; a floating one also when hidden.
+  if (Floating || (Value && DParent->Background)) DParent->BringChildToFront(this);
 }
 
 bool TDWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const uint32_t shownBefore = WindowsShown;
   bool r = TDButton::MouseDown(Button, Shift, X, Y);
   if (r) {
-    if (DParent && !KeepsPlace) DParent->BringChildToFront(this);
+    // A window the press opened stays in front of the one pressed.
+    if (DParent && !KeepsPlace && WindowsShown == shownBefore) DParent->BringChildToFront(this);
     DragAnchorX = X;
     DragAnchorY = Y;
   }

@@ -2,15 +2,16 @@
 
 #include "client/widgets/d_button.h"
 
-// A container window: floating windows come to the front when shown and can
-// be dragged with the left button, keeping 60 pixels on the game surface.
+// A container window: a window of the screen comes to the front when shown
+// (a floating one also when hidden); floating windows can be dragged with the
+// left button, keeping 60 pixels on the game surface.
 class TDWindow : public TDButton {
  public:
   TDWindow();
 
   bool Floating = false;
-  // A fixed part of the screen (the bottom bar): a press leaves it where it
-  // is drawn, under the windows and buttons that come after it.
+  // A fixed part of the screen (the bottom bar): a press or a show leaves it
+  // where it is drawn, under the windows and buttons that come after it.
   bool KeepsPlace = false;
   TDControl* DPageControl = nullptr;
   int32_t DragAnchorX = 0;

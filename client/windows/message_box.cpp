@@ -93,7 +93,6 @@ struct TFrmDlg::TOpenBox {
   int32_t DiceCount;
   bool DiceRunning;
   std::array<TDiceInfo, kMaxDice> Dice;
-  std::vector<TDControl*> HiddenEdits;
 };
 
 void TFrmDlg::CreateMessageBox() {
@@ -167,7 +166,6 @@ void TFrmDlg::SaveOpenBox(TOpenBox& B) {
   B.DiceCount = DiceCount;
   B.DiceRunning = DiceRunning;
   B.Dice = Dice;
-  B.HiddenEdits = HostEditList;
 }
 
 void TFrmDlg::RestoreOpenBox(const TOpenBox& B) {
@@ -195,7 +193,6 @@ void TFrmDlg::RestoreOpenBox(const TOpenBox& B) {
   DiceCount = B.DiceCount;
   DiceRunning = B.DiceRunning;
   Dice = B.Dice;
-  HostEditList = B.HiddenEdits;
   if (MessageBoxEdit.Visible) MessageBoxEdit.SetFocus();
 }
 
@@ -267,7 +264,8 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
   if (Buttons & mbYes) placeButton(DMsgDlgYes), bx -= kButtonStep;
   if ((Buttons & mbOK) || (!placed && bx == 324)) placeButton(DMsgDlgOk);
 
-  HideHostEdits();
+  // The fields of the windows under the box stay as they are: the box is
+  // drawn over them and takes every key and press while it is open.
   DMsgDlg.ShowAsModal();
   MessageBoxEdit.SetVisible(false);
   if (Buttons & mbInput) {
@@ -286,7 +284,6 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
     if (!DMsgDlg.Visible) {
       if (host_) host_->SetFrameTimerEnabled(true);
       MessageBoxEdit.SetVisible(false);
-      RestoreHostEdits();
       MessageBoxInput = MessageBoxEdit.GetText();
       if (TDControl* say = FindControl("DEditsay"); say && say->Visible) {
         if (auto* e = dynamic_cast<TDEdit*>(say)) {
@@ -473,15 +470,7 @@ void TFrmDlg::DrawPurchaseView(TDXTexture* dsurface, int sx, int sy) {
 }
 
 void TFrmDlg::DMsgDlgEditDirectPaint(TDControl* Sender, TDXTexture* dsurface) {
-  if (!WidgetHost || !Sender) return;
-  uint32_t color = 6522004;
-  if (FocusedControl == Sender) {
-    color = 5870525;
-  } else if (DMsgDlgEdit.LastMoveResult) {
-    color = 3701660;
-  }
-  WidgetHost->FrameRect(dsurface, Sender->ParentToScreenX(Sender->GLeft) - 1, Sender->ParentToScreenY(Sender->GTop) - 1,
-                        Sender->GWidth + 2, Sender->GHeight + 2, color);
+  if (Sender) PaintEditFrame(*Sender, dsurface, DMsgDlgEdit.LastMoveResult);
 }
 
 void TFrmDlg::DMsgDlgEditKeyPress(TDControl*, char& Key) {

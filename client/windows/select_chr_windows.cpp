@@ -68,6 +68,13 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   DEdChrName.EnableFocus = true;
   DEdChrName.GWidth = 176;
   DEdChrName.GHeight = 21;
+  // Drawn as a box of its own: the creation window's picture has no field there.
+  DEdChrName.Transparent = false;
+  DEdChrName.Color = 0x000000;
+  DEdChrName.Font.Color = 0xFFFFFF;
+  DEdChrName.OnDirectPaint = [this](TDControl*, TDXTexture* d) {
+    PaintEditFrame(DEdChrName, d, DEdChrName.IsMouseOver());
+  };
   const pregame::TRowButton create[] = {
       {&DccWarrior, "DccWarrior", "战", csStone, 55}, {&DccWizzard, "DccWizzard", "法", csStone, 56},
       {&DccMonk, "DccMonk", "道", csStone, 57},       {&DccAssa, "DccAssa", "刺", csStone, 57},

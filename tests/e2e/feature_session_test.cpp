@@ -51,6 +51,14 @@ constexpr int kRefineActivityX = 852, kRefineActivityY = 52;
 constexpr int kRightBagBladeX = 672, kRightBagRow1Y = 108, kRefineMainX = 272, kRefineMainY = 343;
 constexpr int kStoneBeltX = 496, kRefineStoneX = 212, kRefineStoneY = 231, kRefineOkX = 282, kRefineOkY = 424;
 constexpr int kRefineCloseX = 397, kRefineCloseY = 160;
+// The activity bar's merge and gem buttons and the close buttons of their windows.
+struct TCraftActivity {
+  const char* name;
+  int x, closeX;
+};
+constexpr TCraftActivity kCraftActivities[] = {{"merge", 960, 378}, {"gem", 798, 392}};
+constexpr int kActivityY = 52, kCraftCloseY = 225, kCraftWindowX = 250, kCraftWindowY = 300;
+const xtest::Rect kCraftWindow{100, 180, 300, 190};
 constexpr int kPetBringX = 863, kPetBringY = 575, kPetStateY = 545, kPetFeedX = 568, kPetFeedY = 345;
 constexpr int kPetCloseX = 603, kPetCloseY = 234;
 constexpr int kAuctionX = 986, kAuctionY = 542, kAuctionCloseX = 748, kAuctionCloseY = 234;
@@ -179,6 +187,31 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   PressAt(client, kRefineCloseX, kRefineCloseY);
   Key("F9");
   pause(500);
+
+  // F9 answers the first press after a click on an activity button and on
+  // the window it opens (the merge and gem windows), and again once the
+  // window is closed.
+  {
+    const xtest::Rect bagPlaces{0, 70, 800, 251};  // the bag's left and right places
+    auto f9Toggles = [&](const char* after) {
+      pause(1000);
+      const xtest::Shot before = shot();
+      Key("F9");
+      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 10)) << "F9 after " << after;
+      Key("F9");
+      pause(500);
+    };
+    for (const auto& a : kCraftActivities) {
+      before = shot();
+      PressAt(client, a.x, kActivityY);
+      EXPECT_TRUE(grew(before, kCraftWindow)) << a.name;
+      f9Toggles(a.name);
+      PressAt(client, kCraftWindowX, kCraftWindowY);
+      f9Toggles(a.name);
+      PressAt(client, a.closeX, kCraftCloseY);
+      f9Toggles(a.name);
+    }
+  }
 
   // The pet is brought, its window opened and the pet fed.
   PressAt(client, kPetBringX, kPetBringY);

@@ -129,10 +129,15 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // A new mage named Aria in the free third slot.
   PressAt(client, kCreateX, kCreateY);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  Type("Aria");
+  // The name field keeps the keys while the class is picked, and shows its box.
+  Type("Ar");
   PressAt(client, kMageX, kMageY);
+  Type("ia");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  Screenshot(client, "create");
+  const xtest::Shot create = Screenshot(client, "create");
+  const xtest::Rect nameBoxTop{566, 197, 176, 1};
+  EXPECT_GT(Count(create, nameBoxTop, [](int r, int g, int b) { return r > g && g > b && b > 40; }), 120)
+      << "the name field's box";
   PressAt(client, kCreateOkX, kCreateOkY);
   const auto created = Next(Gate::Selection, kCreateCharacter, 0);
   ASSERT_TRUE(created) << "the creation is sent";

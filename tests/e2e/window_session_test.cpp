@@ -175,6 +175,18 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_social");
+  {
+    // The shopkeeper clicked while the guild window is open: his dialog, the
+    // server's answer, is drawn in front of it.
+    const std::size_t clicks = count(kNpcClick);
+    PressAt(client, kMerchantX, kMerchantY);
+    EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the shopkeeper is clicked";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), kDialog, PanelBlue) > kDialog.w * kDialog.h / 2; }, 20))
+        << "his dialog in front of the guild window";
+    Screenshot(client, "windows_dialog_over_guild");
+    PressAt(client, kDialogCloseX, kDialogCloseY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
                       {kGroupCloseX, kGroupCloseY}}) {
     PressAt(client, x, y);
@@ -241,12 +253,19 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_hero_pulse");
   PressAt(client, kHeroPulseX, kHeroPulseY);
+  // Opened over the player's bag, the hero bag is drawn in front of it.
+  Key("F9");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
   EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
+  const xtest::Rect overBag{180, 75, 45, 45};  // where the hero bag lies over the bag
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 20))
+      << "the hero bag in front of the bag";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
+  Key("F9");
   PressAt(client, kHeroStateX, kHeroStateY);
 
   // "@马牌" gives a horse card; a double click wears it in the light slot, and

@@ -137,15 +137,28 @@ void TAssistantWindow::HelpScroll(int32_t Delta) {
 void TAssistantWindow::ResetFilterClick() {
   if (form_.RunMessageBox("确定要恢复内挂过滤文件？", mbOK | mbCancel) != mrOk) return;
   ResetItemFilter(host_.CharName());
-  LoadFilterItemNames(kAllCategories, [this] { LoadFilter(); });
+  RebuildFilterList();
   if (BarOverlayHost) BarOverlayHost->AddChatLine("成功恢复初始化设置...", 0xFDFDFD, 0x0000DB);
 }
 
 void TAssistantWindow::KeywordChanged() {
   // The list follows the text as it is typed; the filter flags come from
-  // the lines in memory, so nothing is read again for the same text.
+  // the lines in memory, so nothing is read again for the same text. A
+  // keyword searches every category, and the category button says so.
   const std::string text = DNewVyrItemNamekey->GetText();
   if (text == lastKeyword_) return;
   lastKeyword_ = text;
-  LoadFilterItemNames(text.empty() ? std::string(kAllCategories) : text, [this] { LoadFilter(); });
+  if (!text.empty()) DNewVyrItemName->Hint = kAllCategories;
+  RebuildFilterList();
+}
+
+void TAssistantWindow::RebuildFilterList() {
+  const std::string keyword = DNewVyrItemNamekey->GetText();
+  LoadFilterItemNames(keyword.empty() ? DNewVyrItemName->Hint : keyword, [this] { LoadFilter(); });
+}
+
+void TAssistantWindow::ClearKeyword() {
+  DNewVyrItemNamekey->Text.clear();
+  DNewVyrItemNamekey->Caret = 1;
+  lastKeyword_.clear();
 }

@@ -634,9 +634,7 @@ void TAssistantWindow::ApplySettings() {
   // the keyword field say so (a keyword left from the last character would
   // stand over an unfiltered list).
   DNewVyrItemName->Hint = kCategoryNames[0];
-  DNewVyrItemNamekey->Text.clear();
-  DNewVyrItemNamekey->Caret = 1;
-  lastKeyword_.clear();
+  ClearKeyword();
 }
 
 void TAssistantWindow::SaveSettings() {
@@ -761,9 +759,12 @@ void TAssistantWindow::AutoMagicChosen(int32_t Index) {
 void TAssistantWindow::CategoryChosen(int32_t Index) {
   FilterCategoryIndex = Index;
   if (Index < 1 || Index > 7) return;
+  // The list shows the whole category: a keyword left in the field would
+  // say otherwise.
   DNewVyrItemName->Hint = kCategoryNames[Index - 1];
   DNewVyrItemNameStr->SetVisible(false);
-  LoadFilterItemNames(kCategoryNames[Index - 1], [this] { LoadFilter(); });
+  ClearKeyword();
+  RebuildFilterList();
 }
 
 // ---------------------------------------------------------------------------

@@ -100,6 +100,11 @@ class TAssistantWindow final : public TWindowFamily {
   void AutoMagicChosen(int32_t Index);  // 1-based into MagicList
   void ResetFilterClick();
   void KeywordChanged();
+  // FilterItems from the keyword, or from the category button's label when
+  // the keyword is empty: the list shows what the field and button say.
+  void RebuildFilterList();
+  // Empties the keyword field without touching the list.
+  void ClearKeyword();
 
   void PaintWindow(TDControl* Sender, TDXTexture* Surface);
   void PaintBox(TDControl* Sender, TDXTexture* Surface);

@@ -8,6 +8,7 @@
 #include "client/state/item_hint.h"
 #include "client/state/library_table.h"
 #include "client/widgets/d_button.h"
+#include "client/widgets/d_edit.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/character/state_drawing.h"
@@ -85,10 +86,7 @@ void DBPandaWinOkDirectPaint(TDButton& Button, TDXTexture* Surface) {
 }
 
 void DEdtVyrCommonHpDirectPaint(const TDControl& Edit, TDXTexture* Surface) {
-  constexpr uint32_t kFrame = 0x638494, kFrameFocus = 0x5993BD, kFrameHover = 0x387B9C;
-  if (!WidgetHost) return;
-  const uint32_t c = FocusedControl == &Edit ? kFrameFocus : MouseOverControl == &Edit ? kFrameHover : kFrame;
-  WidgetHost->FrameRect(Surface, ScreenLeft(Edit) - 1, ScreenTop(Edit) - 1, Edit.GWidth + 2, Edit.GHeight + 2, c);
+  PaintEditFrame(Edit, Surface, MouseOverControl == &Edit);
 }
 
 void BoldText(TDXTexture* Surface, int32_t X, int32_t Y, const std::string& Text, uint32_t Color) {

@@ -214,3 +214,39 @@ TEST_F(AssistantGateTest, TheItemListAndItsKeywordAgreeAcrossHidingAndTheNextLoa
 }
 
 }  // namespace
+
+namespace {
+
+// The item tab's keyword field and its list agree: a category chosen
+// empties the field, and a keyword typed again searches every category.
+TEST_F(AssistantGateTest, AChosenCategoryEmptiesTheKeywordAndAKeywordSearchesEveryCategory) {
+  TfrmMain& m = InGame();
+  ASSERT_TRUE(gate.Push(Gate::Login, {test_support::BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG,
+                                                             std::string(46, '\0'))}));
+  ASSERT_TRUE(Pump([&] { return AssistantSettingsLoaded; }));
+  uint16_t f12 = 123;
+  m.FormKeyDown(f12, 0);
+  TAssistantWindow& w = *AssistantWindow();
+  w.TabClick(w.Tabs[1]);
+  auto typeKeyword = [&] {
+    w.DNewVyrItemNamekey->SetFocus();
+    for (char c : std::string("蜡")) m.FormKeyPress(c);
+  };
+  typeKeyword();
+  const size_t filtered = FilterItems.size();
+  ASSERT_GT(filtered, 0u);
+  w.CategoryChosen(7);  // "药品类"
+  EXPECT_EQ(w.DNewVyrItemName->Hint, "药品类");
+  EXPECT_EQ(w.DNewVyrItemNamekey->GetText(), "");
+  const size_t potions = FilterItems.size();
+  ASSERT_GT(potions, 0u);
+  EXPECT_NE(potions, filtered);
+  Run(100);  // painted while the field still has the focus: the list stays
+  EXPECT_EQ(FilterItems.size(), potions);
+
+  typeKeyword();
+  EXPECT_EQ(FilterItems.size(), filtered);
+  EXPECT_EQ(w.DNewVyrItemName->Hint, "(全部分类)");
+}
+
+}  // namespace

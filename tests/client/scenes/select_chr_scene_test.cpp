@@ -148,6 +148,16 @@ TEST_F(SelectChrSceneTest, DeleteAsksAboutTheSelectedCharacter) {
   EXPECT_EQ(requests.calls, std::vector<std::string>{"SendDelChr b"});
 }
 
+TEST_F(SelectChrSceneTest, DeleteRightAfterPickingAsksAboutThePickedCharacter) {
+  Fill({"a", "b"});
+  scene.SelectSlot(1);  // its selecting frames have not run yet
+  ASSERT_TRUE(scene.Slots[1].Selecting);
+  requests.answers = {7};
+  scene.DeleteCharacter();
+  ASSERT_EQ(requests.boxes.size(), 1u);
+  EXPECT_EQ(requests.boxes[0].substr(0, 3), "“b");
+}
+
 TEST_F(SelectChrSceneTest, FigureSelectsThenStandsAndFadesIn) {
   Fill({"a", "b"});
   scene.SelectSlot(1);

@@ -195,6 +195,9 @@ TEST_F(Control, MouseDownGivesFocusOnlyWhenEnabled) {
   TDControl plain;
   Place(button, &root, 0, 0, 10, 10);
   Place(plain, &root, 20, 0, 10, 10);
+  const auto typed = [](TDControl*, char&) {};
+  button.OnKeyPress = typed;
+  plain.OnKeyPress = typed;
   std::vector<std::string> log;
   button.OnEnter = [&](TDControl*) { log.push_back("enter"); };
   button.OnLeave = [&](TDControl*) { log.push_back("leave"); };
@@ -204,9 +207,47 @@ TEST_F(Control, MouseDownGivesFocusOnlyWhenEnabled) {
   EXPECT_EQ(FocusedControl, &button);
   TDButton other;
   Place(other, &root, 40, 0, 10, 10);
+  other.OnKeyPress = typed;
   root.MouseDown(mbRight, 0, 45, 5);
   EXPECT_EQ(FocusedControl, &other);
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
+}
+
+// A press on a widget that types no keys (a button, a window) never keeps
+// the keys: an edit of the same window keeps the focus, else the shown chat
+// edit takes it, else nobody.
+TEST_F(Control, APressOnAWidgetThatTypesNoKeysLeavesThemToAnEditOrTheGame) {
+  TDWinManager manager("none.uic");
+  TDWindow background, win, other;
+  background.Background = true;
+  TDEdit field, chat;
+  TDButton button, otherButton;
+  Place(win, &background, 0, 0, 100, 100);
+  Place(field, &win, 0, 0, 50, 12);
+  Place(button, &win, 0, 50, 50, 12);
+  Place(other, &background, 200, 0, 100, 100);
+  Place(otherButton, &other, 0, 0, 50, 12);
+  Place(chat, &background, 0, 500, 300, 12);
+  field.EnableFocus = true;
+  manager.RegisterWindow(&background, true);
+  auto press = [&](int x, int y) {
+    manager.MouseDown(mbLeft, ssLeft, x, y);
+    manager.MouseUp(mbLeft, 0, x, y);
+  };
+  press(5, 5);
+  ASSERT_EQ(FocusedControl, &field);
+  press(5, 55);  // its window's button
+  EXPECT_EQ(FocusedControl, &field);
+  press(5, 80);  // its window
+  EXPECT_EQ(FocusedControl, &field);
+  press(205, 5);  // another window's button
+  EXPECT_EQ(FocusedControl, nullptr);
+  press(5, 5);
+  press(250, 50);  // another window
+  EXPECT_EQ(FocusedControl, nullptr);
+  chat.SetAsMainEdit();
+  press(205, 5);
+  EXPECT_EQ(FocusedControl, &chat);
 }
 
 TEST_F(Control, DestroyedWidgetLeavesNoReferences) {

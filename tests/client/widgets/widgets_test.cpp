@@ -92,6 +92,31 @@ TEST_F(Widgets, APressBringsAWindowToTheFrontUnlessItKeepsItsPlace) {
   }
 }
 
+// A window of the screen comes in front of the shown ones when it is shown
+// (not the bar, which keeps its place), and a window that a press opens
+// stays in front of the window pressed.
+TEST_F(Widgets, AWindowShownComesToTheFrontAndStaysInFrontOfThePressThatOpenedIt) {
+  TDWindow bar, dialog;
+  Place(bar, &background, 0, 500, 800, 100);
+  Place(dialog, &background, 0, 0, 300, 200);
+  bar.KeepsPlace = true;
+  dialog.SetVisible(false);
+  for (TDWindow* w : {&dialog, &win}) {
+    w->SetVisible(true);
+    EXPECT_EQ(background.DControls.back(), w);
+  }
+  bar.SetVisible(true);
+  EXPECT_EQ(background.DControls.back(), &win);
+
+  dialog.SetVisible(false);
+  TDButton opener;
+  Place(opener, &win, 10, 10, 20, 20);
+  opener.OnMouseDown = [&](TDControl*, TMouseButton, TShiftState, int, int) { dialog.SetVisible(true); };
+  ASSERT_TRUE(manager.MouseDown(mbRight, 0, 115, 115));
+  manager.MouseUp(mbRight, 0, 115, 115);
+  EXPECT_EQ(background.DControls.back(), &dialog);
+}
+
 TEST_F(Widgets, FloatingWindowDragKeepsSixtyPixelsOnTheSurface) {
   win.Floating = true;
   TDWindow other;

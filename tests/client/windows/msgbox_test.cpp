@@ -93,7 +93,7 @@ TEST_F(MessageBox, ClickedButtonAnswersAndTheGameKeepsDrawing) {
   });
   EXPECT_EQ(form->RunMessageBox("sure?", 3), 6);
   EXPECT_FALSE(timerDuring);
-  EXPECT_FALSE(editDuring);
+  EXPECT_TRUE(editDuring);  // drawn under the box, which takes the keys
   EXPECT_TRUE(dialogHost.timerOn);
   EXPECT_TRUE(loginEdit.Visible);
   EXPECT_EQ(dialogHost.frames, 4);
@@ -153,7 +153,7 @@ TEST_F(MessageBox, NestedBoxHandsTheOuterOneBackAsItWas) {
   });
   EXPECT_EQ(form->RunMessageBox("amount?", 20), 1);
   EXPECT_EQ(inner, 7);
-  EXPECT_FALSE(editAfterInner);  // the outer box still hides it
+  EXPECT_TRUE(editAfterInner);  // the boxes are drawn over it
   EXPECT_EQ(outerButtons, (std::vector<std::string>{"DMsgDlgOk@324,126"}));
   EXPECT_EQ(form->MessageBoxInput, "7");
   EXPECT_TRUE(loginEdit.Visible);

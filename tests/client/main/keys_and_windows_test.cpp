@@ -1,0 +1,163 @@
+// Keys and windows with the client as the program builds it: a click on a
+// button leaves the next key to the game or to the field being typed into,
+// and a window opened by the player or in answer to him is drawn in front.
+
+#include <filesystem>
+
+#include "client/main/main_window.h"
+#include "client/windows/frm_dlg.h"
+#include "client/windows/select_chr_windows.h"
+#include "tests/client/main/session_fixture.h"
+
+using namespace session_test;
+
+namespace {
+
+constexpr uint16_t kF9 = 120;
+
+class KeysAndWindows : public ClientSession {
+ protected:
+  bool InGame() {
+    const std::vector<Step> steps = SessionSteps();
+    return Play({steps[0], steps[1], steps[2], steps[3]}).empty();
+  }
+  bool LoggedIn() {
+    const std::vector<Step> steps = SessionSteps();
+    return Play({steps[0], steps[1], steps[2]}).empty();
+  }
+  // The place of a window among the shown windows, back to front.
+  static long Place(const char* Name) {
+    const auto& order = FrmDlg->DBackground.DControls;
+    return std::find(order.begin(), order.end(), session_form::Control(Name)) - order.begin();
+  }
+  bool ShownSoon(const char* Name) { return Pump([&] { return session_form::Shown(session_form::Control(Name)); }); }
+  static bool BagShown() { return session_form::Shown(session_form::Control("DItemBag")); }
+  // F9 shows or hides the bag at once.
+  ::testing::AssertionResult F9TogglesTheBag() {
+    const bool before = BagShown();
+    PressKey(kF9);
+    if (BagShown() != before) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "F9 left the bag " << (before ? "shown" : "hidden");
+  }
+};
+
+// Each activity button the server shows, the craft window it opens and that
+// window's close button: F9 answers the first press after each click.
+TEST_F(KeysAndWindows, F9ActsAfterEveryActivityButtonAndItsWindow) {
+  Start();
+  ASSERT_TRUE(InGame());
+  std::vector<std::string> buttons;
+  ASSERT_TRUE(Pump([&] {
+    buttons.clear();
+    for (int i = 1; i <= 10; ++i) {
+      const std::string name = "DActivities" + std::to_string(i);
+      if (session_form::Shown(session_form::Control(name))) buttons.push_back(name);
+    }
+    return buttons.size() >= 4;
+  }));
+  const struct {
+    const char* window;
+    const char* close;
+  } kCraft[] = {{"Dayswere", "DaysClose"}, {"DFitinto", "DFitintoClose"}, {"DMosaic", "DMosaicClose"}};
+  for (const std::string& name : buttons) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ClickControl(name.c_str()));
+    Settle(100);  // the server's answer opens its window
+    EXPECT_TRUE(F9TogglesTheBag());
+    for (const auto& craft : kCraft) {
+      if (!session_form::Shown(session_form::Control(craft.window))) continue;
+      SCOPED_TRACE(craft.window);
+      ASSERT_TRUE(ClickControl(craft.window));
+      EXPECT_TRUE(F9TogglesTheBag());
+      ASSERT_TRUE(ClickControl(craft.close));
+      EXPECT_FALSE(session_form::Shown(session_form::Control(craft.window)));
+      EXPECT_TRUE(F9TogglesTheBag());
+    }
+    if (BagShown()) PressKey(kF9);
+  }
+}
+
+// The name field keeps the keys while the class and the sex are picked,
+// and a press on the window around it does not take them either.
+TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
+  Start();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_TRUE(ClickControl("DscNewChr"));
+  TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
+  ASSERT_TRUE(Pump([&] { return session_form::Shown(&name); }));
+  Type("Ar");
+  for (const char* button : {"DccWizzard", "DccFemale", "DCreateChr"}) {
+    ASSERT_TRUE(ClickControl(button));
+    EXPECT_EQ(FocusedControl, &name) << button;
+  }
+  Type("ia");
+  EXPECT_EQ(name.GetText(), "Aria");
+}
+
+// Pause and Alt+Enter are the chat line's keys while it is typed into: no
+// screenshot, no switch to full screen.
+TEST_F(KeysAndWindows, PauseAndAltEnterStayWithTheChatLine) {
+  Start();
+  ASSERT_TRUE(InGame());
+  session_form::OpenChatEdit("");
+  PressKey(plat::app::VK_PAUSE);
+  const bool full = FullScreenMode;
+  PressKey(plat::app::VK_RETURN, 0, plat::app::ssAlt);
+  EXPECT_EQ(FullScreenMode, full);
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "Images")) << "a screenshot was taken";
+}
+
+// The elder's dialog, opened in answer to a click on him while the guild
+// window is shown, is drawn in front of it; the hero bag, opened while the
+// bag is shown, in front of the bag.
+TEST_F(KeysAndWindows, AWindowOpenedByThePlayerOrForHimComesToTheFront) {
+  Start();
+  ASSERT_TRUE(InGame());
+  ASSERT_TRUE(ClickControl("DBotGuild"));
+  ASSERT_TRUE(ShownSoon("DGuildDlg"));
+  main->SendNpcClick(test_support::demo::kNpcId);
+  ASSERT_TRUE(ShownSoon("DMerchantDlg"));
+  EXPECT_GT(Place("DMerchantDlg"), Place("DGuildDlg"));
+
+  PressKey(kF9);
+  ASSERT_TRUE(BagShown());
+  ASSERT_TRUE(ClickControl("CallHero"));
+  ASSERT_TRUE(Pump([] { return HeroActor != nullptr; }));
+  ASSERT_TRUE(ClickControl("HeroPackage"));
+  ASSERT_TRUE(ShownSoon("DHeroItemBag"));
+  Settle(100);  // the hero bag's contents arrive
+  EXPECT_GT(Place("DHeroItemBag"), Place("DItemBag"));
+}
+
+// A refusal's message box over the new-account window leaves the window's
+// fields shown around it, and what was typed into them stays.
+TEST_F(KeysAndWindows, ARefusalOverTheAccountWindowLeavesItsFieldsAsTheyWere) {
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  ASSERT_TRUE(ClickControl("DLoginNew"));
+  TDEdit& account = LoginScene->Edit(leAccount);
+  TDEdit& password = LoginScene->Edit(lePassword);
+  ASSERT_EQ(FocusedControl, &account);
+  Type("newbie1");
+  PressKey(plat::app::VK_TAB, '\t');
+  Type("ab");  // too short
+  answerBoxes = false;
+  bool boxSeen = false, fieldsDuring = false;
+  const auto token = app.AddPumpHandler([&] {
+    if (boxSeen || !session_form::MessageBoxOpen()) return;
+    boxSeen = true;
+    fieldsDuring = session_form::Shown(&account) && session_form::Shown(&password);
+    PressKey(plat::app::VK_RETURN, '\r');
+  });
+  ASSERT_TRUE(ClickControl("DNewAccountOk"));
+  ASSERT_TRUE(Pump([&] { return boxSeen && !session_form::MessageBoxOpen(); }));
+  app.RemovePumpHandler(token);
+  EXPECT_TRUE(fieldsDuring);
+  EXPECT_TRUE(session_form::Shown(&account));
+  EXPECT_EQ(account.GetText(), "newbie1");
+  EXPECT_EQ(password.GetText(), "ab");
+  EXPECT_EQ(Count(Gate::Login, CS_CREATE_ACCOUNT), 0);
+}
+
+}  // namespace
