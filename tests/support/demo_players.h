@@ -18,12 +18,30 @@
 
 namespace test_support {
 
+// An item lying on a map's ground: its ground id, cell and ground picture,
+// and the item it becomes when picked up.
+struct DemoGroundItem {
+  int32_t id = 0;
+  uint16_t x = 0, y = 0, look = 0;
+  TGameItem item{};
+};
+
 struct DemoCharacter {
   std::vector<TGameItem> bag;
   std::array<TGameItem, 15> worn{};
   std::map<uint16_t, TGameItem> extra_worn;  // jewelry and zodiac slots by their slot code
-  int32_t gold = 0;
+  int32_t gold = 0, yuanbao = 0;
   TCharStats stats{};
+  // The map the character is on and what lies on each map's ground.
+  std::string map;
+  std::map<std::string, std::vector<DemoGroundItem>> ground;
+  // The trainable skill's level and training points.
+  uint8_t skill_level = 0;
+  int32_t skill_points = 0;
+  // The group's members (the character first), and whether the pedlar's
+  // consignment offer has been bought.
+  std::vector<std::string> group;
+  bool offer_bought = false;
   // The hero's bag and worn items (by equipment slot).
   std::vector<TGameItem> hero_bag;
   std::vector<std::pair<int, TGameItem>> hero_worn;

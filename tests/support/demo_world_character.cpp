@@ -135,6 +135,8 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   state[kRobe] = Worn(44, 90, 0xFF3050C0, 26, 10, "衣");
   state[kHelmet] = Worn(30, 24, 0xFF8080A0, 33, -16, "盔");
   state[kHat] = Worn(34, 22, 0xFFC04040, 31, -20, "帽");
+  AddWeaponFigures(state);
+  AddTalentIcons(icons);
   AddCharacterWindowPictures(libs);
 }
 

@@ -12,6 +12,8 @@ namespace demo_gear {
 inline constexpr int kHelmet = 10, kNecklace = 11, kBracelet = 12, kRing = 13, kAmulet = 14, kBelt = 15, kBoots = 16,
                      kCharm = 17, kLight = 18, kJade = 19, kSword = 20, kRobe = 21, kHat = 22,
                      kHorseCard = 23;
+// The looks of the other weapons the demo hands out (bag pictures of their own family).
+inline constexpr int kWoodSwordLook = 1, kBladeLook = 2, kSteelSwordLook = 31;
 }  // namespace demo_gear
 
 // The pictures of the character windows: the state window's frame, tabs,
@@ -21,5 +23,9 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
 // The jewelry and zodiac windows, the mount window, the use prompt, the
 // badges and the pulse panel.
 void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage>>& libs);
+// The state pictures of the weapons of other looks than the sword's, and the
+// icons of the demo's talents.
+void AddWeaponFigures(std::map<int, LibraryImage>& state);
+void AddTalentIcons(std::map<int, LibraryImage>& icons);
 
 }  // namespace test_support

@@ -1,6 +1,8 @@
 // The demo session every client test and the demo server start from.
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,11 +10,13 @@
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
+#include "tests/support/gate_script_keeper.h"
 
 namespace test_support {
 namespace demo {
@@ -87,6 +91,15 @@ TSkillEntry Skill(uint16_t id, const std::string& name, char key, uint8_t level)
   return s;
 }
 
+// A talent: an inner-force skill, its code in the effect byte and the next.
+TSkillEntry TalentSkill(const Talent& t) {
+  TSkillEntry s = Skill(t.magic_id, t.name, 0, t.level);
+  s.Effect = static_cast<uint8_t>(t.code & 0xFF);
+  s.Reserved27[0] = static_cast<uint8_t>(t.code >> 8);
+  s.ClassText.Assign(kInnerForceClassText);
+  return s;
+}
+
 // The messages that put the player into the world on the map `map` at (x, y).
 std::vector<ServerMessage> EnterWorld() {
   std::vector<ServerMessage> out;
@@ -112,8 +125,11 @@ std::vector<ServerMessage> EnterWorld() {
   config[27] = config[28] = config[31] = config[32] = 1;  // activities: exchange, dungeon, equipment, gifts
   config[44] = 1;                                          // the auction buttons
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
-  out.push_back(RecordListMsg(SC_SKILL_LIST, std::vector<TSkillEntry>{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1),
-                                                                          Skill(kTrainableSkillId, "二重剑", 0, 0)}));
+  TSkillEntry trainable = Skill(kTrainableSkillId, "二重剑", 0, 0);
+  std::copy(std::begin(kTrainableSkillMaxTrain), std::end(kTrainableSkillMaxTrain), trainable.MaxTrain);
+  std::vector<TSkillEntry> skills{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1), trainable};
+  for (const Talent& t : kTalents) skills.push_back(TalentSkill(t));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, skills));
   // (Worn: the looks that have pictures on the state window's figure.)
   const TGameItem sword = Item("木剑", 5, demo_gear::kSword, 5001, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, demo_gear::kRobe, 5002, 5000, 5000);
@@ -123,8 +139,8 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(ActorAppears(kNpcId, 24, 18, 4, MakeFeature(50, 1, 0, 0, 0), "村长/250"));
   out.push_back(ActorAppears(kMerchantId, kMerchantX, kMerchantY, 4, MakeFeature(50, 1, 0, 0, 0), "杂货商/250"));
   out.push_back(ActorAppears(kMonsterId, 16, 23, 2, MakeFeature(19, 10, 0, 0, 0), "鸡/255"));
-  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "金创药", kGroundItemId, kItemX, kItemY, 1));
-  out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, "蜡烛", kCandleGroundId, kCandleX, kCandleY, 4));
+  for (const DemoGroundItem& g : DemoVillageGround())
+    out.push_back(TextMsg(SC_GROUND_ITEM_SHOW, g.item.Def.Name.Str(), g.id, g.x, g.y, g.look));
   out.push_back(TextMsg(SC_CHAT_TEXT, "欢迎来到演示世界！", 0, 0x00FF));
   return out;
 }
@@ -237,6 +253,13 @@ std::string ItemListText(const std::vector<TGameItem>& items) {
   return text;
 }
 
+// What the shopkeeper sells: name, goods kind, price and row.
+struct Goods {
+  const char* name;
+  int kind, price, row;
+};
+constexpr Goods kGoods[] = {{"金创药", 0, 10, 1}, {"蜡烛", 0, 5, 2}, {"木剑", 2, 100, 3}};
+
 void AddShopkeeper(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
     s.rules.push_back(When(Gate::Game, ident, std::move(answers)));
@@ -252,7 +275,11 @@ void AddShopkeeper(GateScript& s) {
   auto select = [&](const char* command, std::vector<ServerMessage> answers) {
     rule(CS_NPC_DIALOG_SELECT, std::move(answers)).fields = {command};
   };
-  select("@buy", {TextMsg(SC_GOODS_MENU, "金创药/0/10/1/蜡烛/0/5/2/木剑/2/100/3/", kMerchantId)});
+  std::string goods;
+  for (const Goods& g : kGoods)
+    goods += std::string(g.name) + "/" + std::to_string(g.kind) + "/" + std::to_string(g.price) + "/" +
+             std::to_string(g.row) + "/";
+  select("@buy", {TextMsg(SC_GOODS_MENU, goods, kMerchantId)});
   select("@make", {TextMsg(SC_MAKE_MENU, "回城卷/0/50/1/", kMerchantId)});
   select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
   select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
@@ -356,22 +383,22 @@ void AddGameGate(GateScript& s) {
   rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}).when = {{"field", ""}};
   rule(CS_MINIMAP, {HeaderMsg(SC_MINIMAP_NONE)});
 
-  GateRule& pick = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kGroundItemId, kItemX, kItemY),
-                                    RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 5005, 1, 1))});
-  pick.param = kItemX;
-  pick.tag = kItemY;
-  pick.when = {{"picked", ""}};
-  pick.set_vars = {{"picked", "1"}};
-  GateRule& pickCandle = rule(CS_PICKUP, {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(kPlayerId), kCandleGroundId,
-                                              kCandleX, kCandleY),
-                                      RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 5006, 5, 5))});
-  pickCandle.param = kCandleX;
-  pickCandle.tag = kCandleY;
-  pickCandle.when = {{"candle", ""}};
-  pickCandle.set_vars = {{"candle", "1"}};
+  // A pick-up takes what lies on the player's cell (the state keeper).
+  rule(CS_PICKUP, {});
 }
 
 }  // namespace
+
+std::vector<DemoGroundItem> DemoVillageGround() {
+  return {{kGroundItemId, kItemX, kItemY, 1, Item("金创药", 0, 1, 5005, 1, 1)},
+          {kCandleGroundId, kCandleX, kCandleY, 4, Item("蜡烛", 3, 4, 5006, 5, 5)}};
+}
+
+int32_t DemoMerchantPrice(const std::string& name) {
+  for (const Goods& g : kGoods)
+    if (name == g.name) return g.price;
+  return 0;
+}
 
 ServerMessage CreatureAppears(int32_t id, int x, int y, int dir, int race, int appearance,
                               const std::string& name_tail) {
@@ -393,7 +420,6 @@ GateScript DefaultGateScript() {
       {"name2", ""},
       {"deleted", "老道/2/1/9/0/"},
       {"char", kCharacterName},
-      {"picked", ""},
       {"listed", ""},
       {"field", ""},
       {"px", std::to_string(kStartX)},

@@ -6,11 +6,27 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_script.h"
+
+namespace test_support {
+
+// What lies on the village's ground when a character first enters it.
+std::vector<DemoGroundItem> DemoVillageGround();
+// The shopkeeper's price of an item he sells, or 0.
+int32_t DemoMerchantPrice(const std::string& name);
+// A good of the in-game shop: its picture and price in hundredths of a yuanbao.
+struct DemoShopGoods {
+  uint16_t look = 0;
+  int32_t price = 0;
+};
+std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name);
+
+}  // namespace test_support
 
 namespace test_support::keeper {
 
@@ -34,5 +50,16 @@ bool Has(const Answers& answers, uint16_t ident);
 // Drops, moves between the bag and the hero bag, the craft windows' results
 // and the invitation's wines.
 void AddItemMoveHandlers(std::map<uint16_t, Handler>& handlers);
+// Picking up from the ground.
+void AddGroundHandlers(std::map<uint16_t, Handler>& handlers);
+// Entering a map (logging in or changing maps): the map is kept and what
+// lies on its ground is shown, in place of the scripted ground items.
+void ShowGround(Turn& t);
+// The shopkeeper's prices and repairs, the broker's offer and the shop.
+void AddMerchantHandlers(std::map<uint16_t, Handler>& handlers);
+// The yuanbao as kept (the currency record the client reads them from).
+ServerMessage CurrencyMessage(const DemoCharacter& c);
+// Splitting stacks, training the skill with the jade and the group.
+void AddCharacterHandlers(std::map<uint16_t, Handler>& handlers);
 
 }  // namespace test_support::keeper

@@ -2,6 +2,7 @@
 // contest: reached through the bottom bar's quest and guide buttons and the
 // chat commands "@宝箱", "@斗酒", "@请酒" and "@潜龙".
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,25 @@ std::vector<BoxEntry> Prizes() {
   return out;
 }
 
+// The detail of a quest command (its colour "=n" left off) under the
+// quest's title.
+std::string QuestDetail(const std::string& command) {
+  struct Quest {
+    const char* command;
+    const char* title;
+    const char* text;
+  };
+  constexpr Quest quests[] = {
+      {"@quest_wolf", "打狼", "村外的狼越来越多了。\\到野外打死五只狼再回来。"},
+      {"@quest_herb", "采药", "每天到野外采三株草药，交给村长。"},
+      {"@kill_chicken", "杀鸡", "鸡在村子南边的田里。"},
+  };
+  const std::string bare = command.substr(0, command.find('='));
+  for (const Quest& q : quests)
+    if (bare == q.command) return std::string(q.title) + "：\\" + q.text;
+  return "任务：\\请按提示去做。";
+}
+
 }  // namespace
 
 void AddNpcGameRules(GateScript& s) {
@@ -73,7 +93,9 @@ void AddNpcGameRules(GateScript& s) {
   rule(CS_QUERY_QUEST_LIST, {TextMsg(SC_GUIDE_TEXT, "<新手~指引/@guide_start>\\<升级/@guide_level>\\<装备/@guide_gear>")})
       .recog = 88;
   // (Each rule goes before the ones made earlier: the general answers come first.)
-  rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "{text}：\\请按提示去做。")});
+  rule(CS_QUERY_QUEST_DETAIL, {}).compute = [](const std::map<std::string, std::string>& vars) {
+    return std::vector<ServerMessage>{TextMsg(SC_QUEST_DETAIL_TEXT, QuestDetail(vars.at("text")))};
+  };
   rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "任务已放弃。")}).fields = {"@quest_drop"};
   rule(CS_QUERY_QUEST_DETAIL, {TextMsg(SC_QUEST_DETAIL_TEXT, "村长：村外的鸡吃光了庄稼。\\"
                                                              "杀死三只<鸡/@kill_chicken>后回来。\\<放弃任务/@quest_drop>")})

@@ -10,8 +10,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_SYSTEM_MESSAGE = 99, SC_GROUP_PERMISSION = 659, SC_GROUP_CREATED = 660, SC_GROUP_MEMBER_ADDED = 662,
-  SC_GROUP_MEMBER_REMOVED = 663, SC_GROUP_ADD_REFUSED = 664, SC_GROUP_DISSOLVED = 666, SC_GROUP_MEMBER_LIST = 667,
+  SC_SYSTEM_MESSAGE = 99, SC_GROUP_PERMISSION = 659,
   SC_GUILD_PAGE = 753, SC_GUILD_MEMBER_LIST = 756, SC_GUILD_MEMBER_ADDED = 757, SC_GUILD_MEMBER_EXPELLED = 759,
   SC_RANKING_LIST = 2500, SC_HERO_CHOICES = 20068,
 };
@@ -68,18 +67,10 @@ void AddSocialRules(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
     return s.Prepend(When(Gate::Game, ident, std::move(answers)));
   };
-  s.vars["group"] = "";
-
-  // Group: the permission echoed; a group of the player and the named one,
-  // members added to it; a removal leaves the player alone.
+  // Group: the permission echoed; the group and its members are kept per
+  // character (the state keeper).
   for (uint16_t allow : {0, 1}) rule(CS_GROUP_PERMISSION, {HeaderMsg(SC_GROUP_PERMISSION, 0, allow)}).param = allow;
-  rule(CS_GROUP_CREATE, {HeaderMsg(SC_GROUP_CREATED), TextMsg(SC_GROUP_MEMBER_LIST, "{char}|0/{text}|1/")})
-      .set_vars = {{"group", "{char}|0/{text}|1/"}};
-  rule(CS_GROUP_ADD, {HeaderMsg(SC_GROUP_MEMBER_ADDED), TextMsg(SC_GROUP_MEMBER_LIST, "{group}{text}|2/")})
-      .set_vars = {{"group", "{group}{text}|2/"}};
-  rule(CS_GROUP_ADD, {HeaderMsg(SC_GROUP_ADD_REFUSED, -1)}).when = {{"group", ""}};
-  rule(CS_GROUP_REMOVE, {HeaderMsg(SC_GROUP_MEMBER_REMOVED), HeaderMsg(SC_GROUP_DISSOLVED)})
-      .set_vars = {{"group", ""}};
+  for (uint16_t ident : {CS_GROUP_CREATE, CS_GROUP_ADD, CS_GROUP_REMOVE}) rule(ident, {});
 
   // Guild: the player leads the demo guild.
   for (uint16_t ident : {CS_GUILD_WINDOW, CS_GUILD_PAGE})

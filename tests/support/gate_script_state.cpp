@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/demo_rules.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
 #include "tests/support/gate_script_keeper.h"
+#include "client/state/skill_entry.h"
 
 namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_PLAYER_STATS = 52, SC_SKILL_LIST = 211, SC_ACTOR_HEALTH = 53, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
@@ -68,21 +70,39 @@ void HealthAfterwards(Turn& t) {
   t.more.push_back(RecordMsg(SC_ACTOR_HEALTH, Health{s.HP, s.MaxHP, s.MP, s.MaxMP}, PlayerId()));
 }
 
-// Entering the world: the stats with the gold, and the worn items, as kept.
+// The skill list with the trainable skill's level and points as kept.
+void TrainedSkill(ServerMessage& list, const DemoCharacter& c) {
+  for (std::size_t at = 0; at + sizeof(TSkillEntry) <= list.body.size(); at += sizeof(TSkillEntry)) {
+    TSkillEntry skill{};
+    std::memcpy(static_cast<void*>(&skill), list.body.data() + at, sizeof skill);
+    if (skill.MagicId != demo::kTrainableSkillId) continue;
+    skill.Level = c.skill_level;
+    skill.TrainPoints = c.skill_points;
+    std::memcpy(list.body.data() + at, &skill, sizeof skill);
+  }
+}
+
+// Entering the world: the stats with the gold, the worn items, the trained
+// skill and the yuanbao, as kept; no group.
 void EnterWorld(Turn& t) {
   std::map<int, TGameItem> worn, jewelry, zodiac;
   for (std::size_t i = 0; i < t.c.worn.size(); ++i)
     if (t.c.worn[i].MakeIndex != 0) worn[static_cast<int>(i)] = t.c.worn[i];
   for (const auto& [code, item] : t.c.extra_worn) (code >= 121 ? jewelry[code - 120] : zodiac[code - 100]) = item;
+  t.c.group.clear();
   for (ServerMessage& m : t.answers) {
     if (m.header.Ident == SC_PLAYER_STATS) {
       m = RecordMsg(SC_PLAYER_STATS, t.c.stats, t.c.gold, m.header.Param, m.header.Tag, m.header.Series);
+    } else if (m.header.Ident == SC_SKILL_LIST) {
+      TrainedSkill(m, t.c);
     } else if (m.header.Ident == SC_EQUIPMENT_LIST && m.header.Param == 0) {
       m = EquipmentList(worn, 0);
       if (!zodiac.empty()) t.more.push_back(EquipmentList(zodiac, 2));
       if (!jewelry.empty()) t.more.push_back(EquipmentList(jewelry, 3));
     }
   }
+  // (Before the welcome line, which ends the entry.)
+  t.answers.insert(t.answers.empty() ? t.answers.end() : t.answers.end() - 1, CurrencyMessage(t.c));
 }
 
 void BagContents(Turn& t) {
@@ -138,8 +158,11 @@ void Equip(Turn& t) {
   t.more.push_back(RecordMsg(SC_ITEM_ADDED, old));
 }
 
+// Taken off: the request names a zodiac slot 100..111 and a jewelry slot
+// 120..125, one below the codes they are worn under.
 void Unequip(Turn& t) {
-  const uint16_t slot = static_cast<uint16_t>(Num(t.vars, "param"));
+  uint16_t slot = static_cast<uint16_t>(Num(t.vars, "param"));
+  if ((slot >= 100 && slot <= 111) || (slot >= 120 && slot <= 125)) ++slot;
   const int32_t id = Num(t.vars, "recog");
   TGameItem* worn = nullptr;
   if (slot < t.c.worn.size()) worn = &t.c.worn[slot];
@@ -217,10 +240,10 @@ void DealCancel(Turn& t) {
   t.c.deal_gold = t.c.deal_remote_gold = 0;
 }
 
-// Sold or stored: the merchant's answer takes the item named by Param (low
-// word) and Tag (high word) out of the bag.
+// Stored: the merchant's answer takes the item named by Param (low word)
+// and Tag (high word) out of the bag.
 void HandedToMerchant(Turn& t) {
-  if (!Has(t.answers, SC_SELL_OK) && !Has(t.answers, SC_STORE_OK)) return;
+  if (!Has(t.answers, SC_STORE_OK)) return;
   TakeItem(t.c, (Num(t.vars, "tag") << 16) | (Num(t.vars, "param") & 0xFFFF));
 }
 
@@ -271,11 +294,14 @@ std::map<uint16_t, Handler> AllHandlers() {
       {CS_EQUIP, Equip},               {CS_UNEQUIP, Unequip},          {CS_STACK_MERGE, StackMerge},
       {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
-      {CS_SELL_ITEM, HandedToMerchant}, {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
+      {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
       {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
       {CS_HERO_BAG_CONTENTS, CallHero},
   };
   AddItemMoveHandlers(handlers);
+  AddGroundHandlers(handlers);
+  AddMerchantHandlers(handlers);
+  AddCharacterHandlers(handlers);
   return handlers;
 }
 
@@ -311,9 +337,7 @@ void ApplyAnswers(Turn& t) {
         if (auto it = t.c.box_prize_ids.find(m.header.Recog); it != t.c.box_prize_ids.end()) m.header.Recog = it->second;
         break;
       case SC_BUY_OK:
-      case SC_SELL_OK:
       case SC_MAKE_OK:
-      case SC_REPAIR_OK:
         t.c.gold += m.header.Recog - t.players.start_gold();
         m.header.Recog = t.c.gold;
         break;
@@ -326,6 +350,9 @@ void ApplyAnswers(Turn& t) {
 // The start record: the bag, worn items, stats and gold the script enters the world with.
 DemoCharacter StartOf(const GateScript& s) {
   DemoCharacter c;
+  c.yuanbao = demo::kStartYuanbao;
+  c.map = demo::kMapName;
+  c.ground[c.map] = DemoVillageGround();
   c.hero_bag = DemoHeroBagItems();
   c.hero_worn = DemoHeroWornItems();
   for (const GateRule& r : s.rules) {
@@ -392,6 +419,7 @@ void KeepPlayerState(GateScript& s) {
       Turn turn{*players, c, vars, answers, more};
       if (auto it = Handlers().find(ident); it != Handlers().end()) it->second(turn);
       ApplyAnswers(turn);
+      ShowGround(turn);
       answers.insert(answers.end(), more.begin(), more.end());
     });
   };

@@ -6,15 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/state/item_record.h"
 #include "shared/message_codec.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
+#include "tests/support/gate_script_keeper.h"
 
 namespace test_support {
 namespace {
@@ -94,6 +97,10 @@ std::string ShopEntry(const std::string& name, uint16_t look, int32_t price, con
   return b;
 }
 
+std::vector<TGameItem> SellOffWares() {
+  return {Ware("宝刀", 5, 2, kTraderBladeId + 10), Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 11)};
+}
+
 // The consignment offer the broker shows: the pedlar sells the player two wares.
 std::string SellOffList() {
   std::string b(1775, '\0');
@@ -104,10 +111,10 @@ std::string SellOffList() {
   std::memcpy(b.data() + 22, buyer.data(), buyer.size());
   const double date = 46000.5;
   std::memcpy(b.data() + 42, &date, 8);
-  const int32_t amount = 120;
+  const int32_t amount = kSellOffPrice;
   std::memcpy(b.data() + 50, &amount, 4);
-  const TGameItem wares[] = {Ware("宝刀", 5, 2, kTraderBladeId + 10), Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 11)};
-  for (int n = 0; n < 2; ++n) std::memcpy(b.data() + 54 + 172 * n, &wares[n], sizeof(TGameItem));
+  const std::vector<TGameItem> wares = SellOffWares();
+  for (std::size_t n = 0; n < wares.size(); ++n) std::memcpy(b.data() + 54 + 172 * n, &wares[n], sizeof(TGameItem));
   return b;
 }
 
@@ -194,7 +201,26 @@ std::string OwnSellOffList(const std::map<std::string, std::string>& vars, const
   return b;
 }
 
+constexpr const char* kShopSpecials[] = {"祝福油", "超级药", "经验卷"};
+
+// The shop's goods of a tab: "商品" tab "-" the goods' number from 1.
+std::string ShopGoodsName(int tab, int index) {
+  return "商品" + std::to_string(tab) + "-" + std::to_string(index + 1);
+}
+
 }  // namespace
+
+std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name) {
+  for (const char* special : kShopSpecials)
+    if (name == special) return DemoShopGoods{1, 1500};
+  for (int tab = 0; tab < 5; ++tab)
+    for (int index = 0; index < 14; ++index)
+      if (name == ShopGoodsName(tab, index)) {
+        const int i = index % 10;
+        return DemoShopGoods{static_cast<uint16_t>(1 + i % 4), 100 * (i + 1) + 99};
+      }
+  return std::nullopt;
+}
 
 void AddTradeRules(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
@@ -280,7 +306,11 @@ void AddTradeRules(GateScript& s) {
   broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_BUY_LIST, SellOffList())}).fields = {
       "@selloffbuy"};
   broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kBrokerId)}).fields = {"@exit"};
-  rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), RecordMsg(SC_ITEM_ADDED, Ware("宝刀", 5, 2, kTraderBladeId + 10))});
+  // Bought, the offer's wares arrive (the state keeper takes its price).
+  std::vector<ServerMessage> bought{HeaderMsg(SC_SELLOFF_BUY_OK)};
+  for (const TGameItem& ware : SellOffWares()) bought.push_back(RecordMsg(SC_ITEM_ADDED, ware));
+  bought.push_back(TextMsg(SC_SYSTEM_MESSAGE, "寄售物品已买下。", 0, 0xFF));
+  rule(CS_SELLOFF_BUY, bought);
   rule(CS_SELLOFF_BUY_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "你拒绝了这笔寄售。", 0, 0xFF)});
 
   // The player's side: the broker keeps what goes onto the grid; OK hands it
@@ -328,14 +358,17 @@ void AddTradeRules(GateScript& s) {
 
   // The shop: two pages of every tab and three special offers.
   std::string specials;
-  for (const char* name : {"祝福油", "超级药", "经验卷"})
-    specials += ShopEntry(name, 1, 1500, "限时特价", std::string(name) + "|本周特价");
+  for (const char* name : kShopSpecials) {
+    const DemoShopGoods goods = *FindDemoShopGoods(name);
+    specials += ShopEntry(name, goods.look, goods.price, "限时特价", std::string(name) + "|本周特价");
+  }
   for (uint16_t tab = 0; tab < 5; ++tab) {
     for (uint16_t page = 0; page < 2; ++page) {
       std::string entries;
       for (int i = 0; i < (page == 0 ? 10 : 4); ++i) {
-        const std::string name = "商品" + std::to_string(tab) + "-" + std::to_string(page * 10 + i + 1);
-        entries += ShopEntry(name, static_cast<uint16_t>(1 + i % 4), 100 * (i + 1) + 99, "热卖", name + "|说明文字");
+        const std::string name = ShopGoodsName(tab, page * 10 + i);
+        const DemoShopGoods goods = *FindDemoShopGoods(name);
+        entries += ShopEntry(name, goods.look, goods.price, "热卖", name + "|说明文字");
       }
       ServerMessage m = BytesMsg(BodyForm::RecordList, SC_SHOP_PAGE, entries, 0, 2);
       m.record_size = 389;
@@ -351,7 +384,8 @@ void AddTradeRules(GateScript& s) {
   }
   for (uint16_t ident : {CS_SHOP_BUY, CS_SHOP_BUY_USE})
     rule(ident, {TextMsg(SC_SHOP_MESSAGE, "购买成功：{text}")});
-  rule(CS_SHOP_PRESENT, {TextMsg(SC_SHOP_MESSAGE, "赠送成功。")});
+  // (The state keeper: bought goods reach the bag; a present reaches no one.)
+  rule(CS_SHOP_PRESENT, {});
   rule(CS_EXCHANGE, {TextMsg(SC_SHOP_MESSAGE, "兑换成功。")});
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "tests/support/demo_rules.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_owners.h"
+#include "tests/support/gate_script.h"
+#include "client/state/skill_entry.h"
 
 // Each picture number of the demo's image libraries has one owner, so that
 // no window shows a picture drawn for another.
@@ -117,6 +122,59 @@ TEST(DemoPictures, TheSystemLinesStandOutOnTheGrass) {
     for (uint32_t p : grass.pixels) sum += luma(p);
     EXPECT_GT(sum / static_cast<long>(grass.pixels.size()) - luma(0x008000), 60) << kind;
   }
+}
+
+// The records of a fixed size in a scripted answer's body.
+template <typename T>
+std::vector<T> RecordsIn(const ServerMessage& m) {
+  std::vector<T> out;
+  for (std::size_t at = 0; at + sizeof(T) <= m.body.size(); at += sizeof(T)) {
+    T record{};
+    std::memcpy(static_cast<void*>(&record), m.body.data() + at, sizeof record);
+    out.push_back(record);
+  }
+  return out;
+}
+
+// Every weapon the demo gates hand out (given, in the bag or bought) shows
+// on the state window's figure when worn.
+TEST(DemoPictures, EveryWeaponHandedOutHasAFigurePicture) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddCharacterPictures(libs);
+  const GateScript script = DefaultGateScript();
+  int weapons = 0;
+  std::string missing;
+  for (const GateRule& r : script.rules)
+    for (const ServerMessage& m : r.answers) {
+      if (m.header.Ident != 200 && m.header.Ident != 201) continue;
+      for (const TGameItem& item : RecordsIn<TGameItem>(m)) {
+        if (item.Def.Kind != 5 && item.Def.Kind != 6) continue;
+        ++weapons;
+        if (!libs["StateItem"].count(item.Def.Look)) missing += item.Def.Name.Str() + " " + std::to_string(item.Def.Look) + "; ";
+      }
+    }
+  EXPECT_GE(weapons, 5);
+  EXPECT_EQ(missing, "");
+}
+
+// The talent page lists the demo character's talents, each with its icon.
+TEST(DemoPictures, TheDemoCharacterHasTalentsWithIcons) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddCharacterPictures(libs);
+  const GateScript script = DefaultGateScript();
+  int talents = 0;
+  for (const GateRule& r : script.rules) {
+    if (r.gate != Gate::Game || r.ident != kRunLogin) continue;
+    for (const ServerMessage& m : r.answers) {
+      if (m.header.Ident != 211) continue;
+      for (const TSkillEntry& skill : RecordsIn<TSkillEntry>(m)) {
+        if (!IsInnerForceSkill(skill)) continue;
+        ++talents;
+        EXPECT_TRUE(libs["MagIcon-16"].count(2 * InnerForceCode(skill))) << skill.MagicName.Str();
+      }
+    }
+  }
+  EXPECT_GE(talents, 2);
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "client/state/skill_entry.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/demo_players.h"
 #include "tests/support_tests/gate_session.h"
 
@@ -370,6 +375,219 @@ TEST_F(DemoStateTest, ItemsMoveBetweenTheBagAndTheHeroBag) {
   client.Send(5000);
   hero_bag = BagIn(Expect(client, 5033));
   EXPECT_EQ(hero_bag.size(), Kept().hero_bag.size());
+}
+
+// Ground items shown by a message: their ids.
+std::vector<int32_t> GroundShown(const std::vector<Packet>& packets) {
+  std::vector<int32_t> ids;
+  for (const Packet& p : packets)
+    if (!p.IsShort() && p.header.Ident == 610) ids.push_back(p.header.Recog);
+  return ids;
+}
+
+TEST_F(DemoStateTest, ASplitStackBecomesAStackOfItsOwn) {
+  client.Send(20214, kStackB, 2, 1, 0, "金创药");
+  std::vector<Packet> split = client.ReadUntil(200);
+  ASSERT_EQ(Idents(split), (std::vector<uint16_t>{203, 200}));
+  EXPECT_EQ(ItemIn(split[0]).MakeIndex, kStackB);
+  EXPECT_EQ(ItemIn(split[0]).Dura, 4);
+  const TGameItem part = ItemIn(split[1]);
+  EXPECT_EQ(part.Dura, 2);
+  EXPECT_EQ(part.Def.Name.Str(), "金创药");
+  EXPECT_NE(part.MakeIndex, kStackB);
+  const std::vector<TGameItem> bag = AskBag();
+  auto count_of = [&](int32_t id) {
+    auto it = std::find_if(bag.begin(), bag.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
+    return it == bag.end() ? -1 : static_cast<int>(it->Dura);
+  };
+  EXPECT_EQ(count_of(kStackB), 4);
+  EXPECT_EQ(count_of(part.MakeIndex), 2);
+  // No part as large as the stack, none of a single item.
+  for (const auto& [id, count] : {std::pair{kStackB, 4}, std::pair{kStackB, 0}, std::pair{kBagSword, 1}}) {
+    client.Send(20214, id, static_cast<uint16_t>(count), 1, 0, "x");
+    Expect(client, 99);
+  }
+  EXPECT_EQ(Kept().bag.size(), bag.size());
+}
+
+TEST_F(DemoStateTest, TheJadeIsUsedUpForTrainingAndGivenBackAtTheTopLevel) {
+  const std::string jade = std::to_string(demo::kJadeId) + "/人物/0";
+  client.Send(20191, demo::kTrainableSkillId, 0, 0, 0, jade);
+  std::vector<Packet> trained = client.ReadUntil(20193);
+  ASSERT_EQ(Idents(trained), (std::vector<uint16_t>{640, 20193}));
+  // 150 points: level 1 (100 needed) with 50 of the 200 the next needs.
+  EXPECT_EQ(trained[0].header.Param, 1);
+  EXPECT_EQ(trained[0].header.Tag, 50);
+  EXPECT_EQ(Text(trained[1]), "1");
+  EXPECT_EQ(InBag(Kept(), demo::kJadeId), nullptr);
+  // The next log-in lists the skill as trained.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  for (const Packet& p : client.ReadUntil(101)) {
+    if (p.IsShort() || p.header.Ident != 211) continue;
+    const std::size_t record = EncodedLength(sizeof(TSkillEntry)) + 1;
+    bool found = false;
+    for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
+      TSkillEntry skill{};
+      DecodeBuffer(p.body.substr(at, record - 1), &skill, sizeof skill);
+      if (skill.MagicId != demo::kTrainableSkillId) continue;
+      found = true;
+      EXPECT_EQ(skill.Level, 1);
+      EXPECT_EQ(skill.TrainPoints, 50);
+      EXPECT_EQ(skill.MaxTrain[1], 200);
+    }
+    EXPECT_TRUE(found);
+  }
+  // At the top level the jade comes back.
+  script.players->With(demo::kCharacterName, [](DemoCharacter& c) {
+    c.skill_level = 3;
+    TGameItem again = DemoCharacterBagItems()[3];
+    c.bag.push_back(again);
+  });
+  client.Send(20191, demo::kTrainableSkillId, 0, 0, 0, jade);
+  std::vector<Packet> top = client.ReadUntil(200);
+  ASSERT_EQ(Idents(top), (std::vector<uint16_t>{20193, 200}));
+  EXPECT_EQ(Text(top[0]), "0");
+  EXPECT_EQ(ItemIn(top[1]).MakeIndex, demo::kJadeId);
+  EXPECT_NE(InBag(Kept(), demo::kJadeId), nullptr);
+}
+
+TEST_F(DemoStateTest, TheBrokersOfferDeliversEveryWareOnceForItsYuanbao) {
+  const int32_t yuanbao = Kept().yuanbao;
+  client.Send(23026, 0, 0, 0, 0, demo::kTraderName);
+  std::vector<Packet> bought = client.ReadUntil(55);
+  ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{23027, 200, 200, 99, 55}));
+  int32_t shown = 0;
+  std::string titles(60, '\0');
+  DecodeBuffer(bought[4].body, titles.data(), 60);
+  std::memcpy(&shown, titles.data() + 56, 4);
+  EXPECT_EQ(shown, yuanbao - demo::kSellOffPrice);
+  const DemoCharacter c = Kept();
+  EXPECT_EQ(c.yuanbao, yuanbao - demo::kSellOffPrice);
+  for (const Packet& p : {bought[1], bought[2]}) EXPECT_NE(InBag(c, ItemIn(p).MakeIndex), nullptr);
+  EXPECT_EQ(ItemIn(bought[2]).Def.Name.Str(), "金戒指");
+  // Bought once: neither shown nor sold again.
+  client.Send(23026, 0, 0, 0, 0, demo::kTraderName);
+  Expect(client, 99);
+  client.Send(1011, demo::kBrokerId, 0, 0, 0, "@selloffbuy");
+  Expect(client, 99);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - demo::kSellOffPrice);
+}
+
+TEST_F(DemoStateTest, ShopGoodsReachTheBagForTheirYuanbaoAndAPresentReachesNoOne) {
+  const int32_t yuanbao = Kept().yuanbao;
+  const std::size_t items = Kept().bag.size();
+  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99
+  std::vector<Packet> bought = client.ReadUntil(55);
+  ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{9003, 200, 200, 55}));
+  EXPECT_EQ(ItemIn(bought[1]).Def.Name.Str(), "商品0-2");
+  EXPECT_NE(ItemIn(bought[1]).MakeIndex, ItemIn(bought[2]).MakeIndex);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  EXPECT_EQ(Kept().bag.size(), items + 2);
+
+  client.Send(9006, 0, 0, 0, 0, "商品0-2/某人/勇士");
+  std::vector<Packet> present = client.ReadUntil(99);
+  EXPECT_EQ(Idents(present), (std::vector<uint16_t>{9003, 99}));
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  EXPECT_EQ(Kept().bag.size(), items + 2);
+}
+
+TEST_F(DemoStateTest, JewelryAndZodiacItemsComeOffIntoTheBag) {
+  // Worn under the slot codes, taken off by the slot numbers the client sends.
+  const struct {
+    uint16_t worn, off;
+  } cases[] = {{121, 120}, {126, 125}, {101, 100}, {112, 111}};
+  for (const auto& c : cases) {
+    client.Send(1003, demo::kRingId, c.worn, 0, 0, "铁戒指");
+    Expect(client, 617);
+    ASSERT_EQ(InBag(Kept(), demo::kRingId), nullptr) << c.worn;
+    client.Send(1004, demo::kRingId, c.off, 0, 0, "铁戒指");
+    Expect(client, 618);
+    EXPECT_NE(InBag(Kept(), demo::kRingId), nullptr) << c.off;
+    EXPECT_TRUE(Kept().extra_worn.empty()) << c.off;
+  }
+}
+
+TEST_F(DemoStateTest, AGroupLosesTheMemberNamedAndEndsWithOneLeft) {
+  client.Send(1020, 0, 0, 0, 0, "甲");
+  EXPECT_EQ(Text(Expect(client, 667)), "勇士|0/甲|1/");
+  client.Send(1021, 0, 0, 0, 0, "乙");
+  EXPECT_EQ(Text(Expect(client, 667)), "勇士|0/甲|1/乙|2/");
+  client.Send(1022, 0, 0, 0, 0, "甲");
+  std::vector<Packet> removed = client.ReadUntil(667);
+  ASSERT_EQ(Idents(removed), (std::vector<uint16_t>{663, 667}));
+  EXPECT_EQ(Text(removed[1]), "勇士|0/乙|1/");
+  client.Send(1022, 0, 0, 0, 0, "甲");  // no longer in it
+  Expect(client, 99);
+  client.Send(1022, 0, 0, 0, 0, "乙");
+  EXPECT_EQ(Idents(client.ReadUntil(666)), (std::vector<uint16_t>{663, 666}));
+  EXPECT_TRUE(Kept().group.empty());
+  client.Send(1021, 0, 0, 0, 0, "丙");
+  EXPECT_EQ(Expect(client, 664).header.Recog, -1);
+}
+
+TEST_F(DemoStateTest, EveryMapEntryShowsWhatLiesOnThatMapsGround) {
+  client.Send(1001, 0, demo::kItemX, demo::kItemY);
+  EXPECT_EQ(Idents(client.ReadUntil(200)), (std::vector<uint16_t>{611, 200}));
+  client.Send(1011, demo::kNpcId, 0, 0, 0, "@goto");
+  EXPECT_TRUE(GroundShown(client.ReadUntil(634)).empty());
+  EXPECT_EQ(Kept().map, demo::kSecondMapName);
+  client.Send(1011, demo::kCarterId, 0, 0, 0, "@village");
+  std::vector<Packet> back = client.ReadUntil(610);
+  EXPECT_EQ(GroundShown(back), (std::vector<int32_t>{demo::kCandleGroundId}));
+  EXPECT_EQ(Kept().map, demo::kMapName);
+}
+
+TEST_F(DemoStateTest, APickedUpItemIsGoneFromTheGroundForGood) {
+  client.Send(1001, 0, demo::kCandleX, demo::kCandleY);
+  const TGameItem candle = ItemIn(Expect(client, 200));
+  EXPECT_EQ(candle.Def.Name.Str(), "蜡烛");
+  EXPECT_NE(InBag(Kept(), candle.MakeIndex), nullptr);
+  // Nothing is left to pick up: the next answer is the chat's.
+  client.Send(1001, 0, demo::kCandleX, demo::kCandleY);
+  client.Send(3030, 0, 0, 0, 0, "你好");
+  EXPECT_EQ(Idents(client.ReadUntil(40)), (std::vector<uint16_t>{40}));
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  EXPECT_EQ(GroundShown(client.ReadUntil(101)), (std::vector<int32_t>{demo::kGroundItemId}));
+  // Another character finds the ground as it was.
+  script.players->With("小法师", [](DemoCharacter& c) { EXPECT_EQ(c.ground[demo::kMapName].size(), 2u); });
+}
+
+TEST_F(DemoStateTest, TheRefusedArmourComesBackWithTheReasonInTheChat) {
+  client.Send(1003, demo::kRefusedArmourId, 0, 0, 0, "重铠");
+  std::vector<Packet> refused = client.ReadUntil(99);
+  ASSERT_EQ(Idents(refused), (std::vector<uint16_t>{616, 99}));
+  EXPECT_NE(Text(refused[1]).find("重铠"), std::string::npos);
+  EXPECT_NE(InBag(Kept(), demo::kRefusedArmourId), nullptr);
+}
+
+TEST_F(DemoStateTest, SellingGivesLessThanBuyingAndRepairsCostByTheDamage) {
+  auto ask = [&](uint16_t ident, int32_t id, const char* name, uint16_t answer) {
+    client.Send(ident, demo::kMerchantId, static_cast<uint16_t>(id & 0xFFFF), static_cast<uint16_t>(id >> 16), 0, name);
+    return Expect(client, answer);
+  };
+  EXPECT_EQ(ask(1012, kSingle, "金创药", 647).header.Recog, 5);  // bought for 10
+  EXPECT_EQ(ask(1012, kBagSword, "木剑", 647).header.Recog, 50);  // bought for 100
+  EXPECT_EQ(ask(1012, kStackB, "金创药", 647).header.Recog, 30);   // six potions
+  EXPECT_EQ(ask(1013, kSingle, "金创药", 648).header.Recog, 1005);
+  EXPECT_EQ(InBag(Kept(), kSingle), nullptr);
+  EXPECT_EQ(ask(1024, kBagSword, "木剑", 671).header.Recog, 0);  // whole
+  script.players->With(demo::kCharacterName, [](DemoCharacter& c) { FindItem(c, kBagSword)->Dura = 3050; });
+  EXPECT_EQ(ask(1024, kBagSword, "木剑", 671).header.Recog, 10);
+  const Packet repaired = ask(1023, kBagSword, "木剑", 669);
+  EXPECT_EQ(repaired.header.Recog, 995);
+  EXPECT_EQ(repaired.header.Param, 4000);
+  EXPECT_EQ(InBag(Kept(), kBagSword)->Dura, 4000);
+  EXPECT_EQ(Kept().gold, 995);
+}
+
+TEST_F(DemoStateTest, QuestDetailsHaveTheirTitles) {
+  for (const auto& [command, title] : {std::pair{"@quest_wolf", "打狼："}, std::pair{"@quest_wolf=250", "打狼："},
+                                       std::pair{"@quest_herb", "采药："}}) {
+    client.Send(20190, 0, 0, 0, 0, command);
+    EXPECT_EQ(Text(Expect(client, 20189)).rfind(title, 0), 0u) << command;
+  }
 }
 
 }  // namespace

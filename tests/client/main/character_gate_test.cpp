@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/main/main_services_input.h"
@@ -16,6 +19,7 @@
 #include "tests/client/main/dispatch_fake_host.h"
 #include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/gate_server.h"
 
 using namespace main_test;
@@ -146,7 +150,7 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
   *skill = TSkillEntry{};
   skill->MagicId = demo::kTrainableSkillId;
   skill->MagicName.Assign("二重剑");
-  skill->MaxTrain[0] = 100, skill->MaxTrain[2] = 300;
+  std::copy(std::begin(demo::kTrainableSkillMaxTrain), std::end(demo::kTrainableSkillMaxTrain), skill->MaxTrain);
   MagicList.push_back(std::move(skill));
   BagItems[20] = BagItem(demo::kJadeId);
   SkillFButtonsOn = true;
@@ -159,9 +163,10 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
   f.Strengthen.DStrengOKClick();
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_STRENGTHEN));
   EXPECT_EQ(Last(), "20191 111 0 0 0 5204/人物/0");
-  ASSERT_TRUE(Pump([] { return StrengthenLevel == 2; }));
-  EXPECT_EQ(StrengthenExp, 150);
-  EXPECT_EQ(StrengthenExpMax, 300);
+  // The jade's 150 points: level 1 with 50 of the 200 the next level needs.
+  ASSERT_TRUE(Pump([] { return StrengthenLevel == 1; }));
+  EXPECT_EQ(StrengthenExp, 50);
+  EXPECT_EQ(StrengthenExpMax, 200);
   EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
   EXPECT_FALSE(StrengthenPending);
 }

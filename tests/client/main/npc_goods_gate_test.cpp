@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
 #include "tests/client/main/main_fixture.h"
+#include "tests/support/demo_players.h"
 #include "tests/support/gate_server.h"
 
 using namespace main_test;
@@ -26,12 +28,21 @@ namespace {
 // checked as the gate received it, every answer by what the window shows.
 class NpcGoodsGateTest : public GateWindowTest {
  protected:
+  NpcGoodsGateTest() : NpcGoodsGateTest(test_support::DefaultGateScript()) {}
+  explicit NpcGoodsGateTest(test_support::GateScript script) : GateWindowTest(script), players(script.players) {}
   ~NpcGoodsGateTest() override {
     FreeDialogForms();
     PlayerActor = nullptr;
   }
 
   TActor player;
+  std::shared_ptr<test_support::DemoPlayers> players;
+
+  // Into the bag of the client and of the character the server keeps.
+  void Give(const TGameItem& item) {
+    AddBagItem(item, false);
+    players->With(test_support::demo::kCharacterName, [&](test_support::DemoCharacter& c) { c.bag.push_back(item); });
+  }
 
   TNpcDialog& OpenShop() {
     WriteServerSettings(gate.port(Gate::Game));
@@ -220,9 +231,10 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
 TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   TNpcDialog& dlg = OpenShop();
   TSellDialog& sell = *FormSellDialog();
-  for (const TGameItem& item : {BagItem("木剑", 5, 8001), BagItem("蜡烛", 3, 8002), BagItem("金创药", 0, 8003),
-                                BagItem("布衣", 10, 0x12345)})
-    AddBagItem(item, false);
+  TGameItem worn_robe = BagItem("布衣", 10, 0x12345);
+  worn_robe.Dura = 1200;
+  for (const TGameItem& item : {BagItem("木剑", 5, 8001), BagItem("蜡烛", 3, 8002), BagItem("金创药", 0, 8003), worn_robe})
+    Give(item);
 
   ClickLink(dlg, "@sell");
   ASSERT_TRUE(Pump([&] { return sell.DSellDlg->Visible; }));
@@ -230,10 +242,10 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   PickUp(8001);
   ClickOn(*sell.DSellDlgSpot);
   ExpectRequest(Got(CS_SELL_PRICE), CS_SELL_PRICE, kMerchantId, 8001, 0, "木剑");
-  ASSERT_TRUE(Pump([&] { return SellPriceText == "25 " + GoldName; }));
+  ASSERT_TRUE(Pump([&] { return SellPriceText == "50 " + GoldName; }));  // half his price of 100
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_SELL_ITEM), CS_SELL_ITEM, kMerchantId, 8001, 0, "木剑");
-  ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1025; }));
+  ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1050; }));
   EXPECT_TRUE(ItemIsEmpty(SellPendingItem));
   EXPECT_FALSE(InBag(8001));
   // Candles are refused: back into the bag with the box.
@@ -251,12 +263,12 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   PickUp(0x12345);
   ClickOn(*sell.DSellDlgSpot);
   ExpectRequest(Got(CS_REPAIR_COST), CS_REPAIR_COST, kMerchantId, 0x2345, 1, "布衣");
-  ASSERT_TRUE(Pump([&] { return SellPriceText == "8 " + GoldName; }));
+  ASSERT_TRUE(Pump([&] { return SellPriceText == "8 " + GoldName; }));  // 800 points of wear
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_REPAIR_ITEM), CS_REPAIR_ITEM, kMerchantId, 0x2345, 1, "布衣");
   ASSERT_TRUE(Pump([&] { return InBag(0x12345); }));
-  EXPECT_EQ(PlayerActor->Gold, 1017);  // 1025 after the sale, less the repair's 8
-  EXPECT_EQ(BagItems[FindBagItem(BagItem("布衣", 10, 0x12345))].Dura, 4000);
+  EXPECT_EQ(PlayerActor->Gold, 1042);  // 1050 after the sale, less the repair's 8
+  EXPECT_EQ(BagItems[FindBagItem(BagItem("布衣", 10, 0x12345))].Dura, 2000);
 
   clock.Advance(2001);
   ClickLink(dlg, "@storage");
@@ -289,7 +301,7 @@ TEST_F(NpcGoodsGateTest, TheSellWindowWorksOnAfterAnAcceptedGiveItem) {
   TNpcDialog& dlg = OpenShop();
   TSellDialog& sell = *FormSellDialog();
   for (const TGameItem& item : {BagItem("木剑", 5, 8001), BagItem("酒", 0, 8002), BagItem("蜡烛", 3, 8003)})
-    AddBagItem(item, false);
+    Give(item);
   struct Step {
     uint16_t open, request, answer;
     TSellMode mode;
@@ -323,7 +335,7 @@ TEST_F(NpcGoodsGateTest, TheSellWindowWorksOnAfterAnAcceptedGiveItem) {
   ClickOn(*sell.DSellDlgSpot);
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_SELL_ITEM), CS_SELL_ITEM, kMerchantId, 8001, 0, "木剑");
-  ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1025; }));
+  ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1050; }));
   EXPECT_FALSE(InBag(8001));
 }
 

@@ -130,10 +130,17 @@ TEST_F(SocialGateTest, AGroupIsMadeThenGrowsAndShrinks) {
   ASSERT_TRUE(Pump([] { return GroupMembers.size() == 3; }));
   EXPECT_EQ(GroupMemberLabels[2], "[道]小红");
 
+  // A removal takes the member named; the last one's ends the group.
   clock.Advance(1);
   answers = {"小红"};
   g.DGrpDelMemClick();
   ExpectSent(CS_GROUP_REMOVE, 0, 0, 0, "小红");
+  ASSERT_TRUE(Pump([] { return GroupMembers.size() == 2; }));
+  EXPECT_EQ(GroupMembers[1], "小明");
+  clock.Advance(1);
+  answers = {"小明"};
+  g.DGrpDelMemClick();
+  ExpectSent(CS_GROUP_REMOVE, 0, 0, 0, "小明");
   ASSERT_TRUE(Pump([] { return GroupMembers.empty(); }));
 
   Later();

@@ -1,0 +1,59 @@
+// The state keeper's ground: what lies on each map is kept per character,
+// shown on every map entry, and gone once picked up.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/gate_script_keeper.h"
+
+namespace test_support::keeper {
+namespace {
+
+enum : uint16_t {
+  SC_MAP_ENTER = 51, SC_ITEM_ADDED = 200, SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_MAP_CHANGE = 634,
+};
+enum : uint16_t { CS_PICKUP = 1001 };
+
+ServerMessage Shown(const DemoGroundItem& g) {
+  return TextMsg(SC_GROUND_ITEM_SHOW, g.item.Def.Name.Str(), g.id, g.x, g.y, g.look);
+}
+
+// The first item on the player's cell (Param, Tag) of the map he is on
+// leaves the ground for the bag; nothing there, nothing happens.
+void Pickup(Turn& t) {
+  std::vector<DemoGroundItem>& ground = t.c.ground[t.c.map];
+  const int x = Num(t.vars, "param"), y = Num(t.vars, "tag");
+  auto it = std::find_if(ground.begin(), ground.end(), [&](const DemoGroundItem& g) { return g.x == x && g.y == y; });
+  if (it == ground.end()) {
+    t.answers.clear();
+    return;
+  }
+  t.answers = {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(demo::kPlayerId), it->id, it->x, it->y),
+               RecordMsg(SC_ITEM_ADDED, it->item)};
+  ground.erase(it);
+}
+
+}  // namespace
+
+void AddGroundHandlers(std::map<uint16_t, Handler>& handlers) { handlers[CS_PICKUP] = Pickup; }
+
+void ShowGround(Turn& t) {
+  auto entry = std::find_if(t.answers.begin(), t.answers.end(), [](const ServerMessage& m) {
+    return m.header.Ident == SC_MAP_ENTER || m.header.Ident == SC_MAP_CHANGE;
+  });
+  if (entry == t.answers.end()) return;
+  t.c.map = entry->body;
+  // The kept items go where the scripted ones were, else at the end.
+  auto scripted = std::find_if(t.answers.begin(), t.answers.end(),
+                               [](const ServerMessage& m) { return m.header.Ident == SC_GROUND_ITEM_SHOW; });
+  const std::ptrdiff_t at = scripted == t.answers.end() ? static_cast<std::ptrdiff_t>(t.answers.size())
+                                                        : scripted - t.answers.begin();
+  std::erase_if(t.answers, [](const ServerMessage& m) { return m.header.Ident == SC_GROUND_ITEM_SHOW; });
+  std::vector<ServerMessage> shown;
+  for (const DemoGroundItem& g : t.c.ground[t.c.map]) shown.push_back(Shown(g));
+  t.answers.insert(t.answers.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(t.answers.size())),
+                   shown.begin(), shown.end());
+}
+
+}  // namespace test_support::keeper
