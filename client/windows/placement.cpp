@@ -117,6 +117,7 @@ constexpr TPlacementRow kGameRows[] = {
     {"DBoxs", "DBackground", Prg3, 520, P::Abs(215), P::Abs(164), P::Abs(304), P::Abs(260), 0},
     {"DWBooth", "DBackground", LPrg, 5, P::Abs(515), P::Abs(18), P::Abs(280), P::Abs(313), 1},
     {"DWBoothS", "DBackground", LPrg, 5, P::Abs(252), P::Abs(18), P::Abs(280), P::Abs(313), 1},
+    {"DBoothPrice", "DWBooth", LPrg, 6, P::Abs(32), P::Abs(108), P::Abs(216), P::Abs(130)},
     {"DWSellOff", "DBackground", Prg3, 209, P::EdgeW(-210), P::Abs(0), P::Abs(208), P::Abs(200), 1},
     {"DWSellOffList", "DBackground", Prg3, 277, P::Abs(138), P::Abs(163), P::Abs(304), P::Abs(215), 0},
     {"DStrengthen", "DBackground", Prg, 730, P::Abs(300), P::Abs(100), P::Abs(256), P::Abs(253), 1},

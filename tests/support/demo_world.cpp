@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include <system_error>
+#include <tuple>
 
 #include "shared/text_scramble.h"
 #include "tests/support/demo_layout.h"
@@ -26,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace demo_art;
+
+// The village's size in cells.
+constexpr int kVillageW = 80, kVillageH = 120;
 
 // Library images by number; numbers without a picture stay absent.
 using Library = std::map<int, LibraryImage>;
@@ -81,8 +85,10 @@ void AddCreatures(std::map<std::string, Library>& libs) {
     for (int dir = 0; dir < 8; ++dir)
       for (int f = 0; f < r.frames; ++f) {
         const int n = r.start + dir * (r.frames + r.skip) + f;
-        libs["Mon2"][n] = Creature(r.action, dir, f, r.frames);
-        libs["Mon3"][n] = Creature(r.action, dir, f, r.frames, true);  // look 20: a slime
+        // Twice the drawn size, standing on the same point (24, 44): as tall
+        // as a person, under the health bar that hangs at a person's height.
+        libs["Mon2"][n] = Doubled(Creature(r.action, dir, f, r.frames), 24, 44);
+        libs["Mon3"][n] = Doubled(Creature(r.action, dir, f, r.frames, true), 24, 44);  // look 20: a slime
       }
 }
 
@@ -227,7 +233,7 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
     {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},
     // The windows other parts of the game open, each with its name.
-    {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, "英雄"},
+    {"Prguse3_16", 385, 176, 82, UiPiece::kPanel, ""},  // the hero panel: AddHeroPanel
     {"Prguse3_16", 389, 82, 82, UiPiece::kPanel, "确定"},
     // The state windows' fashion toggle.
     {"ui", 2792, 40, 36, UiPiece::kButton, "时装"},
@@ -271,6 +277,35 @@ void AddBarFaces(std::map<std::string, Library>& libs, plat::image::Picture& bar
   }
 }
 
+// The hero's head panel: the name is written at (80, 5) and the level under
+// the portrait at (17, 18), so the face carries only the tracks of its three
+// bars (HP at (75, 24), MP and experience at (80, 37)
+// and (80, 49)); the bars and a portrait of each sex and job.
+void AddHeroPanel(std::map<std::string, Library>& libs) {
+  Library& p3 = libs["Prguse3_16"];
+  Canvas face(176, 82);
+  const LibraryImage panel = Panel(176, 82, "");
+  for (int y = 0; y < 82; ++y)
+    for (int x = 0; x < 176; ++x) face.Pixel(x, y, panel.picture.At(x, y));
+  for (const auto& [x, y, w] : {std::tuple{74, 23, 92}, std::tuple{79, 36, 87}, std::tuple{79, 48, 87}}) {
+    face.FillRect(x, y, w, 10, 0xFF101018);
+    face.FrameRect(x, y, w, 10, 0xFF605030, 1);
+  }
+  p3[385] = face.Take();
+  p3[386] = Bar(90, 8, 0xFFD03030);
+  p3[387] = Bar(85, 8, 0xFF3060D0);
+  p3[388] = Bar(85, 8, 0xFFE0C020);
+  for (int sex = 0; sex < 2; ++sex)
+    for (int job = 0; job < 3; ++job) {
+      Canvas c(44, 44, 0xFF283040);
+      c.Disc(22, 20, 11, 0xFFF2C8A0, 0xFF201810);
+      c.FillEllipse(22, 12, 11, 6, sex ? 0xFF181818 : 0xFF6A3A10);
+      c.FillRect(8, 34, 28, 10, job == 0 ? 0xFF3050C0 : job == 1 ? 0xFFC03050 : 0xFF40A060);
+      c.FrameRect(0, 0, 44, 44, 0xFFB09050, 1);
+      p3[365 + 3 * sex + job] = c.Take();
+    }
+}
+
 void AddInterface(std::map<std::string, Library>& libs) {
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -292,6 +327,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
         break;
     }
   }
+  AddHeroPanel(libs);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -374,10 +410,11 @@ void AddInterface(std::map<std::string, Library>& libs) {
 // its button and the flags of the interface library.
 void AddMiniMaps(std::map<std::string, Library>& libs) {
   constexpr uint32_t grass = 0xFF3C7A34, road = 0xFFC8B070, wall = 0xFF202818, roof = 0xFF9A4A28;
-  demo_art::Canvas village(72, 48, grass);
-  village.FillRect(0, 20, 72, 1, road);
-  village.FillRect(30, 0, 2, 48, road);
-  village.FrameRect(0, 0, 72, 48, wall, 1);
+  constexpr int w = kVillageW * 3 / 2, h = kVillageH;
+  demo_art::Canvas village(w, h, grass);
+  village.FillRect(0, 20, w, 1, road);
+  village.FillRect(30, 0, 2, h, road);
+  village.FrameRect(0, 0, w, h, wall, 1);
   village.FillRect(39, 12, 15, 5, roof);  // the house, cells 26..34 x 12..16
   village.FillRect(45, 16, 2, 1, road);   // its door
   village.FillRect(36, 18, 2, 1, 0xFFFFE040);  // the elder
@@ -432,13 +469,13 @@ void AddMiniMaps(std::map<std::string, Library>& libs) {
 bool WriteMaps(const fs::path& folder, DemoWorldContents& out) {
   // The village of the demo script: player at (20, 20), a blocked step at
   // (21, 19), the elder at (24, 18), a potion at (22, 20), a chicken at (16, 23).
-  MapWriter village(48, 48, 2);
+  // (80 x 120 cells: its mini map picture fills the small view's 120 x 120.)
+  MapWriter village(kVillageW, kVillageH, 2);
   village.FillTiles(0, 2);
-  for (int x = 0; x < 48; x += 2) village.Tile(x, 20, 2);
-  for (int y = 0; y < 48; y += 2) village.Tile(20, y, 2);
-  for (int i = 0; i < 48; i += 3) {
-    village.Object(i, 0, 0), village.Object(i, 47, 0), village.Object(0, i, 0), village.Object(47, i, 0);
-  }
+  for (int x = 0; x < kVillageW; x += 2) village.Tile(x, 20, 2);
+  for (int y = 0; y < kVillageH; y += 2) village.Tile(20, y, 2);
+  for (int i = 0; i < kVillageW; i += 3) village.Object(i, 0, 0), village.Object(i, kVillageH - 1, 0);
+  for (int i = 0; i < kVillageH; i += 3) village.Object(0, i, 0), village.Object(kVillageW - 1, i, 0);
   village.Object(21, 19, 0);
   for (int x = 26; x <= 34; ++x) village.Object(x, 12, 1), village.Object(x, 16, 1);
   for (int y = 13; y <= 15; ++y) village.Object(26, y, 1), village.Object(34, y, 1);

@@ -452,6 +452,14 @@ LibraryImage Creature(int action, int dir, int frame, int frames, bool slime) {
   return c.Take(0, -20);
 }
 
+LibraryImage Doubled(const LibraryImage& image, int ax, int ay) {
+  const plat::image::Picture& small = image.picture;
+  Canvas big(small.width * 2, small.height * 2);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) big.Pixel(x, y, small.At(x / 2, y / 2));
+  return big.Take(static_cast<int16_t>(image.px - ax), static_cast<int16_t>(image.py - ay));
+}
+
 // ---- ground, objects, items ----
 
 LibraryImage GroundTile(int kind) {

@@ -57,6 +57,9 @@ LibraryImage NpcFigure(int dir3, bool act, int frame);
 // A chicken (`slime` false) or a green slime; action 0 stand, 1 walk,
 // 2 attack, 5 struck, 6 die, 7 corpse.
 LibraryImage Creature(int action, int dir, int frame, int frames, bool slime = false);
+// `image` at twice its size, its anchor kept: (ax, ay) is the picture's point
+// that stays on the same screen place.
+LibraryImage Doubled(const LibraryImage& image, int ax, int ay);
 
 // 96 x 64 ground tile of a kind: 0 grass, 1 grass with clover, 2 road, 3 planks, 4 water.
 LibraryImage GroundTile(int kind);

@@ -97,13 +97,26 @@ LibraryImage Card(bool back) {
   return c.Take();
 }
 
+// (Dark letters on the light page, plain: an outline would run their strokes together.)
 LibraryImage Page(int number) {
   Canvas c(440, 280, 0xFFE8DCC0);
   c.FrameRect(0, 0, 440, 280, 0xFF806040, 2);
-  c.Text(220, 16, "潜龙笔记 第" + std::string(1, static_cast<char>('1' + number)) + "页", 0x402010, 16, true);
-  c.Text(220, 60, "潜龙之地，藏于山谷深处。", 0x402010, 14, true);
+  c.Text(220, 16, "潜龙笔记 第" + std::string(1, static_cast<char>('1' + number)) + "页", 0x402010, 16, true, false);
+  c.Text(220, 60, "潜龙之地，藏于山谷深处。", 0x402010, 14, true, false);
   c.Disc(220, 170, 50, 0xFF607040);
   return c.Take();
+}
+
+// The light the treasure box's retry button shows instead of its picture
+// (drawn 10 left of and 20 above the 50 x 30 button): the button's caption
+// in its middle.
+LibraryImage RetryGlow(int frame) {
+  LibraryImage glow = Glow(70, frame, 0xFF40A0FF);
+  Canvas c(70, 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 70; ++x) c.Pixel(x, y, glow.picture.At(x, y));
+  c.Text(35, 29, "重试", 0xFFFFFF, 12, true);
+  return c.Take(glow.px, glow.py);
 }
 
 LibraryImage Token(std::string_view label, uint32_t colour) {
@@ -128,9 +141,10 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Buttons(p1, 281, 60, 20, "");
   Put(p2, 574, Edge(16, 16, 0));
   Put(ui, 1260, Face(376, 400, "提示", {{{20, 50, 80, 306}}, {{120, 86, 216, 270}}}));
-  Put(ui, 1262, Button(70, 30, "", 2));
-  Put(ui, 1263, Button(70, 30, "", 0));
-  Put(ui, 1264, Button(70, 30, "", 1));
+  // An entry's box holds its two lines (at 5 and 19 pixels from its top).
+  Put(ui, 1262, Button(70, 36, "", 2));
+  Put(ui, 1263, Button(70, 36, "", 0));
+  Put(ui, 1264, Button(70, 36, "", 1));
   Put(ui, 1265, Bar(50, 2, 0xFFB09050));
   Buttons(ui, 1266, 28, 16, "引");  // the bottom strip's guide button
 
@@ -149,7 +163,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(p3, 512, Button(50, 30, "重试", 2));
   Put(p3, 513, Edge(50, 50, 15));
   Put(p3, 514, Card(false));
-  for (int f = 0; f < 4; ++f) Put(p3, 515 + f, Glow(70, f, 0xFF40A0FF));
+  for (int f = 0; f < 4; ++f) Put(p3, 515 + f, RetryGlow(f));
   Put(p2, 210, Face(220, 280, "宝箱"));
   Buttons(p2, 212, 14, 14, "x");
   Buttons(p2, 215, 90, 26, "启动");

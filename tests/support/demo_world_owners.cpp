@@ -131,7 +131,7 @@ void AddSharedPictures(std::map<std::string, std::map<int, LibraryImage>>& libs)
   auto& ui = libs["ui"];
   for (int pressed = 0; pressed < 2; ++pressed) {
     const int look = pressed * 2;
-    p1[45 + pressed] = Button(56, 24, "", look);
+    p1[45 + pressed] = Button(56, 24, "确定", look);  // the goods list's buy and the trade's OK
     p1[271 + pressed] = Button(56, 25, "", look);
     ui[pressed] = Button(18, 18, "X", look);
     p2[148 + pressed] = Button(18, 18, "X", look);

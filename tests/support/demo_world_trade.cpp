@@ -32,8 +32,8 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   Library& p3 = libs["Prguse3_16"];
 
   // Trade: the faces name their parts (the client writes the traders'
-  // names in the title rows); the OK button "交易".
-  p1[389] = FormPanel(228, 176, "", {{18, 136, "金币"}, {160, 110, "确认"}});
+  // names in the title rows); the OK button carries its own caption.
+  p1[389] = FormPanel(228, 176, "", {{18, 136, "金币"}});
   p1[390] = FormPanel(228, 176, "", {{18, 136, "金币"}});
   p1[371] = Button(16, 16, "X", 0);
   // The gold button of both trade windows, left of the gold amount.
@@ -50,23 +50,16 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   }
 
   // The stall: its grid's cells (5 x 4 of 38 x 32 at (45, 105)); the price
-  // window with the faces of its OK and Cancel, which show their own picture
-  // only while pressed.
+  // window (its OK and Cancel write their names on their own pictures).
   {
     // (The frame reaches past the window's 280 pixels around its close button at 268.)
     Canvas c(290, 313);
-    Copy(c, FormPanel(290, 313, "个人摊位", {{50, 282, "摆摊 / 收摊"}}), 0, 0);
+    Copy(c, FormPanel(290, 313, "个人摊位", {}), 0, 0);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 5; ++col) c.FrameRect(45 + col * 38, 105 + row * 32, 38, 32, 0xFFB09050, 1);
     libs["L_Prguse"][5] = c.Take();
   }
-  {
-    Canvas c(216, 130);
-    Copy(c, FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}}), 0, 0);
-    Copy(c, Button(56, 25, "确定", 0), 28, 94);
-    Copy(c, Button(56, 25, "取消", 0), 118, 94);
-    libs["L_Prguse"][6] = c.Take();
-  }
+  libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
 
   // Consignment.
   // The seller's window: its OK and Cancel show their own pictures only

@@ -87,6 +87,7 @@ TBoothWindow::TBoothWindow(TFrmDlg& Form, ITradeRequests& Requests) : form_(Form
   DBoothOk = &AddSocialButton(buttons_, w, "DBoothOk", "", LibraryId::Prguse_16, 271, 180, 253, 56, 25);
   DBoothOk->Hint = kOpenHint;
   Form.BindButton(*DBoothOk, P::Select1);
+  DBoothOk->OnDirectPaint = PaintSocialHintButton;
   DBoothOk->OnClick = [this](TDControl*, int, int) { DBoothOkClick(); };
 
   TDWindow& p = DBoothPrice;
@@ -127,8 +128,11 @@ TBoothWindow::TBoothWindow(TFrmDlg& Form, ITradeRequests& Requests) : form_(Form
   }
   DBoothPriceOK = &AddSocialButton(buttons_, p, "DBoothPriceOK", "", LibraryId::Prguse_16, 271, 28, 94, 56, 25);
   DBoothPriceNO = &AddSocialButton(buttons_, p, "DBoothPriceNO", "", LibraryId::Prguse_16, 271, 118, 94, 56, 25);
+  DBoothPriceOK->Hint = "确定";
+  DBoothPriceNO->Hint = "取消";
   for (TDButton* b : {DBoothPriceOK, DBoothPriceNO}) {
     Form.BindButton(*b, P::Select1);
+    b->OnDirectPaint = PaintSocialHintButton;
     b->OnClick = [this](TDControl* s, int, int) { DBoothPriceOKClick(s); };
   }
 
@@ -144,7 +148,9 @@ TBoothWindow::TBoothWindow(TFrmDlg& Form, ITradeRequests& Requests) : form_(Form
   Form.BindButton(*DBoothCloseS, P::Select1);
   DBoothCloseS->OnClick = [this](TDControl*, int, int) { DBoothCloseSClick(); };
   DBoothOkS = &AddSocialButton(buttons_, v, "DBoothOkS", "", LibraryId::Prguse_16, 271, 180, 253, 56, 25);
+  DBoothOkS->Hint = "购买";
   Form.BindButton(*DBoothOkS, P::Select1);
+  DBoothOkS->OnDirectPaint = PaintSocialHintButton;
   DBoothOkS->OnClick = [this](TDControl*, int, int) { DBoothOkSClick(); };
   TradeWindows.Booth = this;
 }

@@ -156,15 +156,6 @@ TQuestWindow::TQuestWindow(TFrmDlg& Form, INpcGameServices& Services) : form_(Fo
     if (d) d->TextOutBordered(x + 28 - SocialTextWidth(s->Hint) / 2, y + 4, s->Hint, kWhite, 0, false);
     (void)b;
   };
-  auto closePaint = [](TDControl* s, TDXTexture* d) {
-    auto* b = dynamic_cast<TDButton*>(s);
-    const bool pressed = b && b->Pressed;
-    const uint32_t color = pressed ? kPressed : s->IsMouseOver() ? kOver : kIdle;
-    DrawOwnSocialPicture(s, d, pressed ? 1 : 0);
-    const int32_t x = s->ParentToScreenX(s->GLeft), y = s->ParentToScreenY(s->GTop);
-    const int32_t shift = pressed ? 0 : 1;
-    if (d) d->TextOut(x + 29 - SocialTextWidth(s->Hint) / 2 - shift, y + 7 - shift, s->Hint, color, false);
-  };
   auto select1 = [&](TDButton& b) { Form.BindButton(b, P::Select1); };
   auto picture = [](TDControl* s, TDXTexture* d) { DrawOwnSocialPicture(s, d); };
 
@@ -182,7 +173,7 @@ TQuestWindow::TQuestWindow(TFrmDlg& Form, INpcGameServices& Services) : form_(Fo
   DBrwugb = &add(q, "DBrwugb", "关闭", LibraryId::Prguse_16, 271, 245, 349, 56, 25);
   DBrwugb->Tag = 1;
   DBrwugb->Hint = "关闭";
-  DBrwugb->OnDirectPaint = closePaint;
+  DBrwugb->OnDirectPaint = PaintSocialHintButton;
   DBrwugb1 = &add(q, "DBrwugb1", "x", LibraryId::Prguse2_16, 279, 315, 1);
   DBrwugb1->Tag = 1;
   select1(*DBrwugb1);
@@ -248,7 +239,7 @@ TQuestWindow::TQuestWindow(TFrmDlg& Form, INpcGameServices& Services) : form_(Fo
   DTaskshowgb = &add(g, "DTaskshowgb", "关闭", LibraryId::Prguse_16, 271, 282, 364);
   DTaskshowgb->Tag = 1;
   DTaskshowgb->Hint = "关闭";
-  DTaskshowgb->OnDirectPaint = closePaint;
+  DTaskshowgb->OnDirectPaint = PaintSocialHintButton;
   DTaskgb = &add(g, "DTaskgb", "x", LibraryId::ui, 0, 339, 17);
   DTaskgb->Tag = 1;
   select1(*DTaskgb);

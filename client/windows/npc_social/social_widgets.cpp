@@ -69,6 +69,17 @@ void PaintSocialWhilePressed(TDControl* Sender, TDXTexture* Surface) {
   if (b && b->Pressed) DrawOwnSocialPicture(Sender, Surface);
 }
 
+void PaintSocialHintButton(TDControl* Sender, TDXTexture* Surface) {
+  constexpr uint32_t kPressed = 0x71C4F8, kOver = 0xCCE9FC, kIdle = 0x9CD7FD;
+  auto* b = dynamic_cast<TDButton*>(Sender);
+  const bool pressed = b && b->Pressed;
+  const uint32_t color = pressed ? kPressed : Sender->IsMouseOver() ? kOver : kIdle;
+  DrawOwnSocialPicture(Sender, Surface, pressed ? 1 : 0);
+  const int32_t x = Sender->ParentToScreenX(Sender->GLeft), y = Sender->ParentToScreenY(Sender->GTop);
+  const int32_t shift = pressed ? 0 : 1;
+  if (Surface) Surface->TextOut(x + 29 - SocialTextWidth(Sender->Hint) / 2 - shift, y + 7 - shift, Sender->Hint, color, false);
+}
+
 void OpenSocialChatLine(TFrmDlg& Form, const std::string& Text) {
   auto* say = dynamic_cast<TDEdit*>(Form.FindControl("DEditsay"));
   if (!say) return;

@@ -45,6 +45,9 @@ int32_t SocialTextWidth(const std::string& Text);
 
 // The painter that draws a button's picture only while it is pressed.
 void PaintSocialWhilePressed(TDControl* Sender, TDXTexture* Surface);
+// The painter of the close and stall buttons: the picture (the next one
+// while pressed) with the button's hint on it, coloured by the mouse.
+void PaintSocialHintButton(TDControl* Sender, TDXTexture* Surface);
 
 // The chat line shown with Text in it and the focus.
 void OpenSocialChatLine(TFrmDlg& Form, const std::string& Text);

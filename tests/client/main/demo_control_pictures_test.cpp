@@ -1,6 +1,6 @@
 // Every control of every window family, as the program makes and places
 // them, has its picture in the demo world: nothing the client shows there is
-// an empty frame.
+// an empty frame, and every button has a face up and pressed.
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,9 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
   ASSERT_NE(FrmDlg, nullptr);
   FrmDlg->PlaceLoginWindows();
   FrmDlg->PlaceGameWindows();
-  std::ostringstream missing;
-  std::set<std::pair<std::string, int>> seen;
-  int walked = 0, pictured = 0;
+  std::ostringstream missing, blank;
+  std::set<std::pair<std::string, int>> seen, faced;
+  int walked = 0, pictured = 0, buttons = 0;
   std::function<void(TDControl*)> walk = [&](TDControl* c) {
     ++walked;
     const std::string name = LibraryName(c->ImageLibrary);
@@ -52,12 +52,21 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
     if (!name.empty() && c->ImageIndex >= 0 && seen.insert({name, c->ImageIndex}).second &&
         !test_support::DemoWorldHasPicture(game.path(), name, c->ImageIndex))
       missing << c->Name << " (" << name << " " << c->ImageIndex << ") ";
+    // A button shows its picture up and the next one pressed: both have a face.
+    if (dynamic_cast<TDButton*>(c) && !dynamic_cast<TDWindow*>(c) && !name.empty() && c->ImageIndex >= 0) {
+      ++buttons;
+      for (int index : {c->ImageIndex, c->ImageIndex + 1})
+        if (faced.insert({name, index}).second && test_support::DemoWorldFacePixels(game.path(), name, index) <= 0)
+          blank << c->Name << " (" << name << " " << index << ") ";
+    }
     for (TDControl* child : c->DControls) walk(child);
   };
   walk(&FrmDlg->DBackground);
   EXPECT_GT(walked, 700) << "the families' controls";
   EXPECT_GT(pictured, 400) << "the controls with a picture";
+  EXPECT_GT(buttons, 200) << "the buttons with a picture";
   EXPECT_EQ(missing.str(), "");
+  EXPECT_EQ(blank.str(), "") << "buttons without a face up or pressed";
 }
 
 }  // namespace

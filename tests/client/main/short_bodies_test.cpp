@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "client/main/server_dispatch.h"
 #include "client/main/server_idents.h"
 #include "client/main/item_use.h"
+#include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "shared/message_codec.h"
 #include "tests/client/main/demo_gate_fixture.h"
@@ -151,6 +153,16 @@ TEST_F(ShortBodiesTest, EveryServedMessageTakesCutBodiesAndExtremeFields) {
   }
   EXPECT_EQ(served, rows);
   EXPECT_GT(served, 400u);
+  // Nothing the messages showed stands unplaced at the screen's corner.
+  std::string cornered;
+  std::function<void(TDControl*)> walk = [&](TDControl* c) {
+    if (!c->Visible) return;
+    if (c != &FrmDlg->DBackground && c->ParentToScreenX(c->GLeft) == 0 && c->ParentToScreenY(c->GTop) == 0)
+      cornered += c->Name + " ";
+    for (TDControl* child : c->DControls) walk(child);
+  };
+  walk(&FrmDlg->DBackground);
+  EXPECT_EQ(cornered, "");
 }
 
 }  // namespace

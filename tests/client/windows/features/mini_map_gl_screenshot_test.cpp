@@ -112,7 +112,7 @@ TEST_F(MiniMapGlScreenshot, DemoVillageSmallAndLargeWithMarkersOnAndPastTheEdges
   AddActor(27, 4, 103, "龙门");
   AddActor(14, 0, 19, "蛇");
   // The path: every odd cell is drawn; the last ones lie past the map.
-  PathFinder->Path = {{20, 1}, {22, 3}, {23, 4}, {24, 5}, {25, 6}, {47, 47}, {48, 47}, {60, 60}, {61, 61}, {70, 1}};
+  PathFinder->Path = {{20, 1}, {22, 3}, {23, 4}, {24, 5}, {25, 6}, {47, 47}, {48, 47}, {100, 130}, {61, 61}, {90, 1}};
 
   const Picture small = Shoot(1);
   EXPECT_EQ(painted, 1);
@@ -125,12 +125,13 @@ TEST_F(MiniMapGlScreenshot, DemoVillageSmallAndLargeWithMarkersOnAndPastTheEdges
 
   const Picture large = Shoot(2);
   EXPECT_EQ(painted, 2);
-  // Large view: x = ceil(295 / 72 x X), y = ceil(198 / 48 x Y). The path cell
-  // (60, 60) lands at (246, 248), past both edges, and (70, 1) at (287, 5),
-  // past the right one: both are dropped, nothing wraps onto the next row.
-  EXPECT_TRUE(Marked(193, 194));  // cell (47, 47)
-  EXPECT_FALSE(Marked(87, 6));
-  EXPECT_TRUE(Marked(82, 5));     // the player at (20, 1)
+  // Large view: x = ceil(295 / 120 x X), y = ceil(198 / 120 x Y). The path
+  // cell (100, 130) lands at (246, 215), past both edges, and (90, 1) at
+  // (222, 2), past the right one: both are dropped, nothing wraps onto the
+  // next row.
+  EXPECT_TRUE(Marked(116, 78));  // cell (47, 47)
+  EXPECT_FALSE(Marked(22, 3));
+  EXPECT_TRUE(Marked(50, 2));    // the player at (20, 1)
   for (int y = 0; y < TMiniMapMarks::kSize; ++y) EXPECT_FALSE(Marked(0, y)) << y;
   screen.Stop();
   FreeEffectTextures();

@@ -136,6 +136,16 @@ TEST_F(TradeGlScreenshot, OwnStallWithASelectedWare) {
   });
 }
 
+// The price window over the stall, its OK and Cancel named on their buttons.
+TEST_F(TradeGlScreenshot, OwnStallAskingAPrice) {
+  Draw("booth_price.bmp", [] {
+    TBoothWindow& b = *TradeWindows.Booth;
+    b.OpenBoothWindow(true, true);
+    b.DBoothPrice.SetVisible(true);
+    return std::vector<TDControl*>{b.DWBooth.get()};
+  });
+}
+
 TEST_F(TradeGlScreenshot, ThePedlarsStallInTheViewer) {
   Draw("stall_viewer.bmp", [] {
     TBoothWindow& b = *TradeWindows.Booth;
