@@ -242,3 +242,27 @@ TEST(AudioMusicCheck, AiffIsRewrittenAsTheWaveOfTheSameSound) {
   const std::string mp3 = orv_test::MakeSilentMp3(2);
   EXPECT_EQ(audio::CheckedMusic(mp3), mp3);
 }
+
+// Each limit of the music check taken at both ends and one past them: 1 to 8
+// channels, kMinSampleRate..kMaxSampleRate samples a second, for every format.
+TEST(MusicCheck, ChannelsAndRatesAreTakenUpToTheirLimits) {
+  const uint32_t lo = audio::kMinSampleRate, hi = audio::kMaxSampleRate;
+  const struct {
+    uint16_t channels;
+    uint32_t rate;
+    bool taken;
+  } cases[] = {{1, 22050, true},  {8, 22050, true}, {9, 22050, false}, {0, 22050, false},
+               {2, lo, true},     {2, hi, true},    {2, lo - 1, false}, {2, hi + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.rate));
+    const std::string files[] = {orv_test::MakeWave(64, c.channels, c.rate), orv_test::MakeAiff(64, c.channels, c.rate),
+                                 VorbisPage(static_cast<uint8_t>(c.channels), c.rate)};
+    for (const std::string& f : files) {
+      if (c.taken) {
+        EXPECT_NO_THROW(audio::CheckedMusic(f));
+      } else {
+        EXPECT_THROW(audio::CheckedMusic(f), audio::AudioError);
+      }
+    }
+  }
+}

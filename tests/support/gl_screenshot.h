@@ -82,10 +82,11 @@ class GlWindowsScreen {
 Picture Reduced(const Picture& screen, int x0, int y0, int width, int height, int scale);
 
 // How near a picture must be to its kept one: every channel within
-// `tolerance`, for all but `percent` in a hundred pixels.
+// `tolerance`, for all but `percent` in a hundred pixels (a fraction of one
+// for a picture where a few hundred pixels tell a fault).
 struct Closeness {
   int tolerance = 12;
-  int percent = 1;
+  double percent = 1;
 };
 
 // True when ORV_UPDATE_SCREENSHOTS asks for the kept pictures to be written again.

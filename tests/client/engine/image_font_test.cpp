@@ -58,7 +58,7 @@ TEST(ImageFont, PurgeFreesEntriesUnusedForOverTwoMinutes) {
   EXPECT_EQ(f.TextCache.size(), 2u);
   clock.Advance(1);
   f.PurgeTextCache();
-  EXPECT_EQ(f.TextCache.size(), 1u);
+  ASSERT_EQ(f.TextCache.size(), 1u);
   EXPECT_EQ(f.TextCache[0].Text, "kept");
 }
 

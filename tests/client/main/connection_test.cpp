@@ -80,6 +80,7 @@ TEST_F(ConnectionTest, PassesTheThreeGatesAndReturnsToSelectionAfterLogout) {
       if (r.connection == 2 && r.header.Ident == CS_CHARACTER_PAGE) return true;
     return false;
   }));
+  ASSERT_FALSE(Sent(Gate::Selection).empty());
   EXPECT_EQ(m.ConnectionStage, 2);
   EXPECT_TRUE(Logged("SwitchScene 3"));
   EXPECT_EQ(Sent(Gate::Selection).back().header.Series, 0);

@@ -217,7 +217,7 @@ TEST_F(DispatchTest, UnhandledIdentIsReportedOnceAndOnlyInGame) {
   EXPECT_EQ(reports, (Log{"未处理消息", "Ident: 634", "Recog: -7", "Param: 1", "Tag: 2", "Series: 3"}));
   Decode(Packet(SC_MAP_CHANGE, -7, 1, 2, 3));
   Decode(Packet(4242));
-  EXPECT_EQ(reports.size(), 12u);
+  ASSERT_EQ(reports.size(), 12u);
   EXPECT_EQ(reports[7], "Ident: 4242");
   EXPECT_TRUE(host.log.empty());
 }
@@ -259,6 +259,7 @@ TEST_F(DispatchTest, MapChangePauseHoldsTheMapChangeAndStopsCutting) {
   DecodeHeld = 0;
   MapChangePending = 0;
   tick();
+  ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log.back(), "Box 0 game 99");
   EXPECT_TRUE(reports.empty());
 }

@@ -149,12 +149,14 @@ TEST_F(HotKeyTest, MagicKeysBlackListAndLeavingInBattle) {
   Press(m, 'S', ssAlt);
   EXPECT_EQ(BlackList, std::vector<std::string>{"李四"});
   Press(m, 'S', ssAlt);
+  ASSERT_GT(overlay.chat.size(), 2u);
   EXPECT_TRUE(BlackList.empty());
   EXPECT_EQ(overlay.chat.at(1), "您已经将李四放入黑名单");
   EXPECT_EQ(overlay.chat.at(2), "您已经将李四从黑名单中清除");
 
   // Alt+Q 5 s after being hit is refused; a dead player leaves at once.
   LastStruckTick = plat::clock::GetTickCount() - 5000;
+  ASSERT_FALSE(overlay.chat.empty());
   EXPECT_FALSE(m.LeaveGameAllowed());
   EXPECT_EQ(overlay.chat.back(), "你不能在战斗状态结束游戏.");
   PlayerActor->Dead = true;

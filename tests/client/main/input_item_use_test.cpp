@@ -81,6 +81,7 @@ TEST_F(ItemUseTest, BooksAskFirstAndOtherKindsStayInTheBag) {
     m.EatItem(-1);
     EXPECT_EQ(!dialogs.boxes.empty(), r.asked);
     if (r.asked) {
+      ASSERT_FALSE(dialogs.boxes.empty());
       EXPECT_EQ(dialogs.boxes[0], "[" + ItemName(r.item) + "] 你想要开始训练吗？");
     }
     EXPECT_EQ(FindBagItem(r.item) < 0, r.used);

@@ -122,6 +122,7 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   PickupItemIndex = 4;
   const int cellX = MouseCellX, cellY = MouseCellY;
   m.FormMouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+  ASSERT_FALSE(DrawScreen->ChatLines.empty());
   EXPECT_EQ(PickupItemIndex, -1);
   EXPECT_EQ(PathFinder->WalkTargetX, 30);
   EXPECT_EQ(PathFinder->WalkTargetY, 22);
@@ -162,6 +163,18 @@ TEST_F(MiniMapGateTest, AClickOnTheMapWalksToTheHoveredCellAndAHeldPressFollowsT
   EXPECT_TRUE(Map().MiniMapTranslucent);
   EXPECT_EQ(MoveTargetX, -1);
   m.FormMouseUp(plat::app::mbRight, 0, x, y);
+  realDialogs.CloseGameWindows();
+  EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
+}
+
+TEST_F(MiniMapGateTest, LeavingTheGameWithTheMouseOnTheMapForgetsTheHoveredCell) {
+  TfrmMain& m = InGame();
+  uint16_t tab = 9;
+  m.FormKeyDown(tab, 0);
+  ASSERT_TRUE(gate.Push(Gate::Login, {HeaderMsg(SC_MINIMAP_OK, 0, 2)}));
+  ASSERT_TRUE(Pump([&] { return Map().DWMiniMap->Visible; }));
+  m.FormMouseMove(0, GameScreenWidth - 125 + 45, 27 + 22);
+  ASSERT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(30, 22));
   realDialogs.CloseGameWindows();
   EXPECT_EQ(std::make_pair(Map().MiniMapHoverX, Map().MiniMapHoverY), std::make_pair(0, 0));
 }

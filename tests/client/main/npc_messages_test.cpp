@@ -136,6 +136,7 @@ TEST_F(NpcMessages, OnlyTheNoticesOkAnswers) {
   // The notice is shown before the player exists too.
   PlayerActor = nullptr;
   Send(SC_SERVER_NOTICE, 0, 0, 0, 0, EncodeString("登录"));
+  ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back(), "notice ok");
 }
 

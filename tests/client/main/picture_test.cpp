@@ -78,6 +78,7 @@ TEST_F(MainWindowTest, ScreenshotsTakeTheNextFreeNumberAndTellWhetherTheyWereWri
   std::filesystem::remove_all(game.path() / "Images");
   Write("Images", "not a folder");
   m.SaveScreenshot();
+  ASSERT_FALSE(overlay.chat.empty());
   EXPECT_EQ(overlay.chat.back(), "[屏幕载图失败：Images06.bmp]");
   ScreenshotIndex = 0;
 }

@@ -223,6 +223,7 @@ TEST_F(MainWindowTest, LoginListsAreReadWithinTheirBounds) {
   EXPECT_EQ(DeletedCharacters[0].Level, 33);
   EXPECT_TRUE(Logged("ShowRecoverChr"));
   m.ClientGetReceiveDelChrs(MakeMessageHeader(0, 1, 0, 0, 0), "");
+  ASSERT_FALSE(dialogs.boxes.empty());
   EXPECT_EQ(dialogs.boxes.back(), "[失败] 没有找到被删除的角色");
   DeletedCharacters.clear();
 

@@ -79,6 +79,7 @@ TEST_F(TradeDispatchTest, ATradeRunsOnTheServersAnswers) {
   EXPECT_EQ(player.Gold, 2 + 65536 + 300);
   EXPECT_FALSE(deal().DDealDlg->Visible);
   Send(SC_DEAL_REFUSED, 0, 0, 0, 0, "");
+  ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log.back(), "Box 4 两个玩家面对面才能进行相关交易.");
 }
 

@@ -1,5 +1,5 @@
-// Requests the server never answers: the strengthen, refine and auction
-// windows through the real main window against a gate that keeps silent,
+// Requests the server never answers: the strengthen, refine, auction, merge
+// and inlay windows through the real main window against a gate that keeps silent,
 // across a gate switch and with their windows closed and opened again.
 
 #include <cstring>
@@ -32,7 +32,7 @@ namespace {
 
 test_support::GateScript SilentScript() {
   test_support::GateScript s = test_support::DefaultGateScript();
-  for (uint16_t ident : {CS_STRENGTHEN, CS_DAYS_ITEMS, CS_AUCTION_LIST_ITEM})
+  for (uint16_t ident : {CS_STRENGTHEN, CS_DAYS_ITEMS, CS_AUCTION_LIST_ITEM, CS_FITINTO, CS_MOSAIC})
     s.Prepend(test_support::When(Gate::Game, ident, {}));
   return s;
 }
@@ -213,6 +213,45 @@ TEST_F(UnansweredGateTest, LateAnswersSettleWindowsClosedMeanwhile) {
   EXPECT_EQ(RefineItems[4].MakeIndex, demo::kRefineStoneId);
   EXPECT_TRUE(InBag(demo::kAuctionJadeId));
   for (int32_t id : {demo::kSocketBladeId, demo::kRefineStoneId, demo::kAuctionJadeId}) EXPECT_EQ(Copies(id), 1) << id;
+}
+
+// The merge and inlay windows' requests, left unanswered, are settled by a
+// gate switch and by the selection too: their items come back with the bag
+// and OK sends again.
+TEST_F(UnansweredGateTest, AGateSwitchAndTheSelectionSettleAnUnansweredMergeAndInlay) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TfrmMain& m = *program->MainWindow();
+  TFrmDlg1& f = *FeatureForm();
+  const auto sendBoth = [&](int before) {
+    MergeItems[1] = Take(demo::kLampWickId);
+    MergeItems[2] = Take(demo::kLampOilId);
+    Later();
+    f.Merge.DFitintoOKClick();
+    MosaicItems[1] = Take(demo::kGemId);
+    Later();
+    f.Mosaic.DMosaicOKClick();
+    ASSERT_TRUE(Pump([&] { return Count(CS_FITINTO) == before + 1 && Count(CS_MOSAIC) == before + 1; }));
+    ASSERT_TRUE(f.Merge.FitIntoAwaiting && f.Mosaic.MosaicAwaiting);
+  };
+  const std::function<void()> leave[] = {[&] { SwitchGate(); }, [&] {
+                                           m.ResetSessionState();
+                                           Enter(SC_GAME_GATE);
+                                         }};
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "gate switch" : "selection");
+    ASSERT_NO_FATAL_FAILURE(sendBoth(way));
+    ASSERT_NO_FATAL_FAILURE(leave[way]());
+    EXPECT_FALSE(f.Merge.FitIntoAwaiting);
+    EXPECT_FALSE(f.Mosaic.MosaicAwaiting);
+    for (int32_t id : {demo::kLampWickId, demo::kLampOilId, demo::kGemId}) {
+      EXPECT_TRUE(InBag(id)) << id;
+      int slots = 0;
+      for (const TGameItem& i : MergeItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
+      for (const TGameItem& i : MosaicItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
+      EXPECT_EQ(slots, 0) << id;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(sendBoth(2));
 }
 
 }  // namespace

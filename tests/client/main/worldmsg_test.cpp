@@ -222,7 +222,7 @@ TEST_F(WorldMsgTest, FloatTextsAreCutOnACharacterAndCapped) {
   EXPECT_EQ(a->DamageNumbers[0]->Kind, "abc一二三");
   EXPECT_EQ(a->DamageNumbers[0]->Value, 3 | 1 << 16);
   for (int i = 0; i < 100; ++i) Send(SC_ACTOR_FLOAT_TEXT, 7, static_cast<uint16_t>(i), 0, 0, EncodeString("x"));
-  EXPECT_EQ(a->DamageNumbers.size(), kMaxFloatTexts);
+  ASSERT_EQ(a->DamageNumbers.size(), kMaxFloatTexts);
   EXPECT_EQ(a->DamageNumbers.back()->Value, 99);
 }
 
@@ -245,7 +245,7 @@ TEST_F(WorldMsgTest, GroundItemsAppearOnceVanishAndFly) {
   Send(SC_GROUND_ITEM_HIDE, 501, 0, 0, 0, EncodeString("0"));
   EXPECT_EQ(FlyingItems.size(), 1u);
   for (int i = 0; i < static_cast<int>(kMaxGroundItems) + 10; ++i) ClientGetShowItem(1000 + i, 1, 1, 0, "x");
-  EXPECT_EQ(GroundItems.size(), kMaxGroundItems);
+  ASSERT_EQ(GroundItems.size(), kMaxGroundItems);
   EXPECT_EQ(GroundItems.back()->Id, 1000 + static_cast<int>(kMaxGroundItems) + 9);
 }
 

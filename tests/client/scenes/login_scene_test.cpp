@@ -233,6 +233,7 @@ TEST_F(LoginSceneTest, EnterChecksTheFieldAndMovesOn) {
   }
   scene.Edit(lePassword).SetText("abcd");
   EnterIn(leConfirm, "abce");
+  ASSERT_FALSE(requests.boxes.empty());
   EXPECT_EQ(requests.boxes.back(), "二次输入的密码不一至！！！");
   EnterIn(leAnswer, "x");
   EXPECT_TRUE(Focused(leAccount));
@@ -294,6 +295,7 @@ TEST_F(LoginSceneTest, TextsCarryingFieldSeparatorsAreRefused) {
   scene.Edit(leChgNewPassword).SetText("new\t1");
   scene.Edit(leChgConfirm).SetText("new\t1");
   scene.SubmitChangePassword();
+  ASSERT_FALSE(requests.boxes.empty());
   EXPECT_TRUE(requests.calls.empty());
   EXPECT_EQ(requests.boxes.back(), kFieldSeparatorRefusal);
 }

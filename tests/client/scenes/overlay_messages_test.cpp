@@ -46,9 +46,10 @@ TEST_F(OverlayMessages, QueuesKeepTheNewestTenAndTopLettersHaveNoLimit) {
     screen.AddMarqueeMessage(t, 1, 2, 0);
     screen.AddTopLetter(1, 2, 0, t);
   }
-  EXPECT_EQ(screen.SystemLines.size(), 10u);
+  ASSERT_EQ(screen.SystemLines.size(), 10u);
   EXPECT_EQ(screen.SystemLines.front().first, "1");
   EXPECT_EQ(screen.LeftLines.size(), 10u);
+  ASSERT_FALSE(screen.RightLines.empty());
   EXPECT_EQ(screen.RightLines.front().Text, "1");
   EXPECT_EQ(screen.MarqueeLines.size(), 10u);
   EXPECT_EQ(screen.TopLetters.size(), 11u);

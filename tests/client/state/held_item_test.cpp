@@ -225,6 +225,7 @@ TEST_F(HeldItemTest, DropSendsTheRequestAndKeepsAPendingCopy) {
   HeroHoldingItem = true;
   HeroHeldItem = MakeItem("Axe", 5);
   DropHeroHeldItem();
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_FALSE(HeroHoldingItem);
   EXPECT_EQ(requests.sent.back(), "hero drop Axe 5");
   EXPECT_NE(FindPendingItem("Axe", 5), nullptr);

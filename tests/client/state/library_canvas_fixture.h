@@ -15,14 +15,15 @@
 #include "tests/support/temp_folder.h"
 
 // One drawn quad: the device texture it samples, its place and size on the
-// target, the source span it takes (texels), its vertex colour and whether it
-// adds to the target.
+// target, the source span it takes (texels), its vertex colour, whether it
+// adds to the target and the source's top row.
 struct DrawnQuad {
   const plat::gfx::Texture* texture = nullptr;
   float x = 0, y = 0, w = 0, h = 0;
   float srcLeft = 0, srcRight = 0;
   uint32_t color = 0;
   bool additive = false;
+  float srcTop = 0;
 };
 
 // A library picture expected among the drawn quads: its library (by number
@@ -121,10 +122,11 @@ class LibraryCanvasTest : public ::testing::Test {
       const bool additive = d.srcBlend == static_cast<uint32_t>(plat::gfx::Blend::InvDestColor) &&
                             d.destBlend == static_cast<uint32_t>(plat::gfx::Blend::One);
       const float texW = d.texture ? static_cast<float>(d.texture->Width()) : 1.0f;
+      const float texH = d.texture ? static_cast<float>(d.texture->Height()) : 1.0f;
       for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
         const plat::gfx::Vertex& a = d.vertices[q];
         const plat::gfx::Vertex& b = d.vertices[q + 2];
-        out.push_back({d.texture, a.x, a.y, b.x - a.x, b.y - a.y, a.u * texW, b.u * texW, a.color, additive});
+        out.push_back({d.texture, a.x, a.y, b.x - a.x, b.y - a.y, a.u * texW, b.u * texW, a.color, additive, a.v * texH});
       }
     }
     gfx_->Device().ClearRecord();

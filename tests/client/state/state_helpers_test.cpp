@@ -132,7 +132,7 @@ TEST_F(WhisperLogTest, TheLogKeeps255LinesAndTheTopFollowsTheEnd) {
   for (int i = 0; i < 12; ++i) AddWhisperLog("line" + std::to_string(i), Width);
   EXPECT_EQ(WhisperLogTop, 3);  // nine lines shown from the top
   for (int i = 12; i < 300; ++i) AddWhisperLog("line" + std::to_string(i), Width);
-  EXPECT_EQ(WhisperLog.size(), 255u);
+  ASSERT_EQ(WhisperLog.size(), 255u);
   EXPECT_EQ(WhisperLog.front(), "line45");
   EXPECT_EQ(WhisperLog.back(), "line299");
   EXPECT_GE(WhisperLogTop, 0);
@@ -142,7 +142,7 @@ TEST_F(WhisperLogTest, TheLogKeeps255LinesAndTheTopFollowsTheEnd) {
 TEST_F(WhisperLogTest, AnIndentWiderThanTheLineStillEnds) {
   ScopedNow now(45000.5);
   AddWhisperLog(std::string(10, 'b'), [](const std::string&) { return 1000; });
-  EXPECT_EQ(WhisperLog.size(), 10u);
+  ASSERT_EQ(WhisperLog.size(), 10u);
   EXPECT_EQ(WhisperLog[9], std::string(9, ' ') + "b");
 }
 

@@ -141,6 +141,7 @@ TEST_F(ChatPanelTest, NoticeBandLinksAndTheFourthRow) {
   ASSERT_EQ(panel_.NoticeLinkAreas.size(), 1u);
   EXPECT_EQ(panel_.NoticeLinkAreas[0].Top, 3);
   Press(panel_.NoticeLinkAreas[0].Left, 3);
+  ASSERT_FALSE(requests_.sent.empty());
   EXPECT_EQ(requests_.sent.back(), "chatclick y " + std::to_string(panel_.NoticeLinkAreas[0].Left) + " 3");
   Press(300, 1, plat::app::ssCtrl);
   EXPECT_EQ(panel_.DEditsay->GetText(), "two");

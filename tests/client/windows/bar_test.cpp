@@ -242,10 +242,12 @@ TEST_F(BottomBarTest, GroupPermissionTogglesOnARightPressOncePerFiveSeconds) {
   EXPECT_EQ(windows_.calls, std::vector<std::string>{"group"});
   clock_.Advance(5001);
   bar_.DBotGroupMouseDown(plat::app::mbRight);
+  ASSERT_FALSE(requests_.sent.empty());
   EXPECT_EQ(requests_.sent.back(), "group 0");
   clock_.Set(0x80000064u);  // after 24.8 days of one run, with no guard set
   GroupCmdTick = 0;
   bar_.DBotGroupMouseDown(plat::app::mbRight);
+  ASSERT_FALSE(requests_.sent.empty());
   EXPECT_EQ(requests_.sent.back(), "group 1");
 }
 
@@ -279,6 +281,7 @@ TEST_F(BottomBarTest, ChatFiltersToggleAndSendTheirCommands) {
   EXPECT_EQ(AutoShoutText, "buy");
   clock_.Advance(10001);
   bar_.AutoShoutStep();
+  ASSERT_FALSE(requests_.sent.empty());
   EXPECT_EQ(requests_.sent.back(), "say buy");
   clock_.Advance(600000);
   bar_.AutoShoutStep();

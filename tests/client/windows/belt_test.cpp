@@ -177,6 +177,7 @@ TEST_F(BeltTest, DoubleClickUsesItemsByKind) {
   BagItems[5] = Item("Potion", 0, 1, 1, 9);
   belt_.DBelt1Click(Slot(5));
   belt_.DBelt1DblClick(Slot(5));
+  ASSERT_FALSE(requests_.sent.empty());
   EXPECT_EQ(requests_.sent.back(), "eat -1");
   EXPECT_EQ(EatFromBeltSlot, 5);
 }

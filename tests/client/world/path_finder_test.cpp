@@ -91,7 +91,7 @@ TEST_F(PathFinderTest, TheRouteGoesAroundAWall) {
   ASSERT_FALSE(finder.Path.empty());
   EXPECT_EQ(finder.Path.front(), (TPathPoint{3, 2}));
   EXPECT_EQ(finder.Path.back(), (TPathPoint{8, 2}));
-  EXPECT_EQ(finder.Path.size(), 6u);  // five steps, over the wall's top end
+  ASSERT_EQ(finder.Path.size(), 6u);  // five steps, over the wall's top end
   EXPECT_EQ(finder.Path[2], (TPathPoint{5, 0}));
   ExpectConnected(grid);
   EXPECT_EQ(finder.WalkPath.back(), (TPathPoint{8, 2}));

@@ -135,6 +135,7 @@ TEST_F(CharacterBoundsTest, TheLastPointOfTheLastDragon) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"已开启！"}));
   EXPECT_EQ(requests.sent.size(), 1u);
   p.PointClick(p.Points[7]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "header 20110 9 9 8");
   // The first group of the first dragon: no descriptions past the table.
   PulseDescs.resize(8);
@@ -147,6 +148,7 @@ TEST_F(CharacterBoundsTest, TheLastPointOfTheLastDragon) {
   EXPECT_EQ(p.Points[0]->Hint, "第一穴");
   EXPECT_EQ(p.Groups[8]->Hint, "第九脉");
   p.PointClick(p.Points[0]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "header 20110 1 1 1");
 }
 
@@ -339,6 +341,31 @@ TEST_F(CharacterBoundsTest, TheMountsFramesRunFromZeroToSix) {
   clock.Advance(200);
   family->Mount.DHorseDirectPaint(nullptr);
   EXPECT_EQ(HorseAnimFrame, 1);
+}
+
+// The beast slot lives on the fifth page (5) alone: there its item is hinted,
+// taken off with code -15 and put back into slot 14; on the pages beside it
+// the slot does nothing.
+TEST_F(CharacterBoundsTest, TheBeastSlotTakesAndReturnsOnTheFifthPageOnly) {
+  TStateWindow& w = family->State;
+  for (const int page : {4, 5, 6}) {
+    SCOPED_TRACE(page);
+    StatePage = page;
+    EquipItems[14] = MakeItem("兽符", 18, 7041);
+    overlay.hints.clear();
+    w.BeastMouseMove();
+    EXPECT_EQ(overlay.hints.empty(), page != 5);
+    w.BeastClick();
+    ASSERT_EQ(HoldingItem, page == 5);
+    EXPECT_TRUE(requests.sent.empty());
+    if (page != 5) continue;
+    EXPECT_EQ(HeldItemSource, -15);
+    EXPECT_TRUE(ItemIsEmpty(EquipItems[14]));
+    w.BeastClick();  // back where it came from
+    EXPECT_FALSE(HoldingItem);
+    EXPECT_EQ(EquipItems[14].MakeIndex, 7041);
+    EXPECT_TRUE(requests.sent.empty());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "client/engine/image_font.h"
@@ -9,11 +10,13 @@
 #include "client/state/world_values.h"
 #include "client/widgets/engine_widget_host.h"
 #include "client/windows/character/character_family.h"
+#include "client/windows/character/state_drawing.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "tests/client/state/library_canvas_fixture.h"
+#include "tests/client/windows/glyph_font.h"
 
 // The pulse panel and the zodiac window on the recording canvas: which
 // picture is drawn where and how wide.
@@ -172,6 +175,63 @@ TEST_F(CharacterWindowsDrawingTest, ZodiacItemsAreCentredInTheirSlots) {
   // Slot 6 (蛇): column 1, row 1 at (93, 157), 34 x 31.
   EXPECT_EQ(item[0].x, w.Zodiac->GLeft + 93 + (34 - 30) / 2);
   EXPECT_EQ(item[0].y, w.Zodiac->GTop + 157 + (31 - 20) / 2);
+}
+
+// The texts the character windows draw, read back from the glyph atlas.
+class CharacterWindowsTextTest : public WithGlyphFont<CharacterWindowsDrawingTest> {};
+
+// The countdown under the offered item names whose bag it comes from: the
+// player's (owner 0) or the hero's (owner 1), with the whole seconds left.
+TEST_F(CharacterWindowsTextTest, TheCountdownNamesThePlayerOrTheHero) {
+  TUsePromptWindow& w = family->UsePrompt;
+  const struct {
+    uint8_t owner;
+    int32_t waited;
+    const char* text;
+  } cases[] = {{0, 0, "人物5秒后自动使用"}, {1, 0, "英雄5秒后自动使用"}, {0, 4001, "人物0秒后自动使用"},
+               {1, 1000, "英雄4秒后自动使用"}};
+  for (const auto& c : cases) {
+    UsePrompts.clear();
+    TUsePrompt p{};
+    p.Kind = c.owner;
+    p.Shown = 1;
+    p.Duration = 5000;
+    p.Item.Def.Name.Assign("金创药");
+    p.Item.MakeIndex = 900;
+    UsePrompts.push_back(p);
+    w.DTaskAddItemDirectPaint(nullptr);  // the countdown starts
+    clock_.Advance(static_cast<uint32_t>(c.waited));
+    Quads();
+    w.DTaskAddItemDirectPaint(Screen());
+    const int x = w.DTaskAddItem->ParentToScreenX(w.DTaskAddItem->GLeft);
+    const int y = w.DTaskAddItem->ParentToScreenY(w.DTaskAddItem->GTop);
+    EXPECT_EQ(Texts(Quads(), 0x00FFFF),
+              (std::vector<GlyphText>{{static_cast<float>(x - 28), static_cast<float>(y + 55), c.text}}))
+        << int{c.owner} << " " << c.waited;
+  }
+  UsePrompts.clear();
+}
+
+// The beast page shows each of the pet's six packed values as its low half,
+// "-", its high half: a value whose halves differ tells them apart.
+TEST_F(CharacterWindowsTextTest, EachPackedValueIsShownLowThenHigh) {
+  TStateWindow& w = family->State;
+  StatePage = 5;
+  for (int i = 0; i < 6; ++i) {
+    const uint32_t v = static_cast<uint32_t>(10 + i) | static_cast<uint32_t>(60000 + i) << 16;
+    std::memcpy(ExtraStats60 + 4 * (4 + i), &v, 4);
+  }
+  Quads();
+  w.WinDirectPaint(Screen());
+  const std::vector<GlyphText> texts = Texts(Quads(), kSilver);
+  for (int i = 0; i < 6; ++i) {
+    const std::string want = std::to_string(10 + i) + "-" + std::to_string(60000 + i);
+    int found = 0;
+    for (const GlyphText& t : texts)
+      found += t.text.size() >= want.size() && t.text.compare(t.text.size() - want.size(), want.size(), want) == 0;
+    EXPECT_EQ(found, 1) << want << " in " << ::testing::PrintToString(texts);
+  }
+  std::memset(ExtraStats60, 0, sizeof ExtraStats60);
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(EquipmentSlotsTest, SpecialRequestsOfTheWeaponTheAmuletAndTheRings) {
   soul.Def.SoulMax = 10;
   Hold(soul);
   w.SlotClick(w.Slots[1]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "item " + std::to_string(CS_APPLY_ITEM_TO_EQUIP) + " 7021 1 魂石");
   EXPECT_FALSE(HoldingItem);
   EXPECT_EQ(ItemName(WaitingItem.Item), "魂石");
@@ -145,6 +146,7 @@ TEST_F(EquipmentSlotsTest, SpecialRequestsOfTheWeaponTheAmuletAndTheRings) {
   refill.Def.Shape = 3;
   Hold(refill);
   w.SlotClick(w.Slots[9]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "item " + std::to_string(CS_REFILL_AMULET) + " 7023 1 符");
 
   ZeroItem(WaitingItem.Item);
@@ -154,6 +156,7 @@ TEST_F(EquipmentSlotsTest, SpecialRequestsOfTheWeaponTheAmuletAndTheRings) {
   charge.Def.Shape = 1;
   Hold(charge);
   w.SlotClick(w.Slots[9]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "item " + std::to_string(CS_CHARGE_AMULET) + " 7025 0 能量");
 
   requests.sent.clear();
@@ -217,6 +220,7 @@ TEST_F(EquipmentSlotsTest, AutomaticEquippingWearsOnAnyPageAndTheBeastSlotTakesC
   StatePage = 5;
   Hold(MakeItem("兽符", 18, 7041));
   family->State.BeastClick();
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "equip 14 7041 兽符");
 }
 

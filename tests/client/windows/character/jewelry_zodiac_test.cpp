@@ -29,11 +29,13 @@ TEST_F(JewelryZodiacTest, ABagItemDroppedOnASlotIsSentWithTheSlotsCodeWhateverIt
 
   ZeroItem(WaitingItem.Item);
   W().SlotClick(TJewelryZodiacWindows::Player, false, 2);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "equip 122 502 项链");
 
   HeroActor = &hero;
   HeroHold(MakeItem("手镯", 24, 503));
   W().SlotClick(TJewelryZodiacWindows::Hero, false, 6);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "heroequip 126 503 手镯");
   EXPECT_EQ(HeroWaitingItem.Source, 126);
 }
@@ -97,6 +99,7 @@ TEST_F(JewelryZodiacTest, TheHeaderShowsTheBoxTotalsOfItsOwner) {
   EXPECT_EQ(overlay.second[0].x, win.Zodiac->GLeft - 140);
   // The player's window reads the player's block.
   W().ZodiacMouseMove(TJewelryZodiacWindows::Player, 100, 50);
+  ASSERT_FALSE(overlay.hints.empty());
   EXPECT_EQ(overlay.hints[0].text.rfind("生肖盒阶级 +0\\", 0), 0u);
   // Off the header, still over the window, the totals go.
   W().ZodiacMouseMove(TJewelryZodiacWindows::Player, 100, 90);

@@ -128,6 +128,7 @@ TEST_F(MountPulseTest, PointsAskTheServerAndTheTablesOfPlayerAndHeroAreApart) {
   EXPECT_EQ(family->HeroPulse.Points[4]->Hint, "") << "the hero has no description lines";
   EXPECT_EQ(family->Pulse.Points[0]->GLeft, 562);
   family->Pulse.PointClick(family->Pulse.Points[3]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "header 20110 3 2 4");
   // Values out of range are never used as indexes.
   EXPECT_FALSE(family->Pulse.IsOpen(10, 1, 1));

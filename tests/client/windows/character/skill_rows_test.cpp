@@ -56,6 +56,7 @@ TEST_F(SkillRowsTest, TalentsAreRaisedOnlyWhenTheRebirthLevelIsReached) {
   HeroStatePage = 4;
   family->HeroState.RefreshPage();
   family->HeroState.RowClick(family->HeroState.RowButtons[0]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "train 183 2");
 }
 

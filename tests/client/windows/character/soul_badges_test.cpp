@@ -49,6 +49,7 @@ TEST_F(SoulBadgesTest, BadgesMoveRightOfAnOpenNpcDialogAndTheHeroBadgeNeedsAHero
   EXPECT_EQ(overlay.hints[0].text.rfind("刀魂技能(主号)$00FF00\\~\\", 0), 0u);
   EXPECT_EQ(overlay.hints[0].x, 314 + B().DSelfSoul->GWidth - 2);
   B().ClewattributeMouseMove();
+  ASSERT_FALSE(overlay.hints.empty());
   EXPECT_EQ(overlay.hints.at(0).text, "属性奖励:$0000ECEC\\作为城主，你获得了$00FF00\\一定的角色属性奖励$00FF00\\");
 }
 

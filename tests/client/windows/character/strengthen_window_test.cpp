@@ -121,6 +121,7 @@ TEST_F(StrengthenWindowTest, AnswersOfTheServer) {
     EXPECT_EQ(StrengthenItem.MakeIndex, c.visible ? 9230 : 0) << c.body;
     win().DStrengthen->SetVisible(false);
   }
+  ASSERT_FALSE(overlay.chat.empty());
   EXPECT_EQ(overlay.chat.back(), Chat("[提示]:技能已达到最高修炼等级,无法修炼.!", 0xFDFDFD));
 }
 

@@ -40,6 +40,7 @@ TEST_F(UsePromptTest, TheCountdownStartsWhenFirstPaintedAndUsesTheItemWhenItRuns
   EXPECT_EQ(requests.sent.size(), 1u);
   clock.Advance(1);
   Frame();
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "equip 8 901 戒指") << "worn through automatic equipping";
   EXPECT_TRUE(UsePrompts.empty());
   EXPECT_FALSE(family->UsePrompt.DTaskAdd->Visible);

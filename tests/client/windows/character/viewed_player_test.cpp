@@ -64,6 +64,7 @@ TEST_F(ViewedPlayerTest, TheFigureAndSlotHintsShowTheViewedItemsOnTheirSides) {
     EXPECT_EQ(overlay.hints[0].x, 370 + 245) << "370 is below 384: the figure hint goes right";
   }
   V().WinMouseMove(0, 150, 160);
+  ASSERT_FALSE(overlay.hints.empty());
   EXPECT_NE(overlay.hints.at(0).text.find("头盔"), std::string::npos);
   EqualSuitDescs = {"0,3,布衣套装,布衣,木剑"};
   V().SlotMouseMove(V().Slots[0]);
@@ -77,6 +78,7 @@ TEST_F(ViewedPlayerTest, TheFigureAndSlotHintsShowTheViewedItemsOnTheirSides) {
   EqualSuitDescs.clear();
   ViewedFashionView = 1;
   V().SlotMouseMove(V().Slots[0]);
+  ASSERT_FALSE(overlay.hints.empty());
   EXPECT_NE(overlay.hints.at(0).text.find("时装"), std::string::npos);
   V().SlotMouseMove(V().Beast);
   EXPECT_TRUE(overlay.hints.empty());

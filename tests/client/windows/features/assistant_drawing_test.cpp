@@ -15,6 +15,7 @@
 #include "platform/font/font.h"
 #include "tests/client/windows/bar_fixture.h"
 #include "tests/client/windows/features/quiet_assistant_host.h"
+#include "tests/client/windows/glyph_font.h"
 
 // What the assistant window draws where on the recording canvas (game screen
 // 800 x 600): the headings and label buttons' styles, the scroll tracks and
@@ -172,6 +173,35 @@ TEST_F(AssistantDrawingTest, DropDownFillsStandWhereTheirListsSayAPixelApart) {
     EXPECT_EQ(Fills(0xFFFFFF), at(c.white)) << c.list->Name;
     win->PaintDropList(c.list, Screen());
     EXPECT_EQ(Fills(chosen), at(c.chosen)) << c.list->Name;
+  }
+}
+
+class AssistantKeyTextTest : public WithGlyphFont<AssistantDrawingTest> {
+ protected:
+  // The left edges of the glyphs of Ch drawn on the hot-key tab's row Row
+  // with the list's top at Top.
+  std::vector<float> GlyphsOnRow(int Top, int Row, char16_t Ch) {
+    win->TabClick(win->Tabs[4]);
+    win->HotKeyListTop = Top;
+    Quads();
+    win->PaintWindow(win->DWNewVyrAssistant.get(), Screen());
+    gfx_->engine->FlushBatch(false);
+    std::vector<float> xs;
+    for (const DrawnQuad& q : Glyphs(Quads()))
+      if (q.y == Y + 90 + 22 * Row && q.srcLeft == AtlasLeft(Ch)) xs.push_back(q.x);
+    return xs;
+  }
+};
+
+// The drawn "Tab" (the seventh key) at both ends of the tops that move it.
+TEST_F(AssistantKeyTextTest, TheDrawnTabKeyStandsAt162UntilTheListScrollsPastRow3) {
+  const struct {
+    int top;
+    float x;
+  } cases[] = {{0, 162}, {3, 162}, {4, 155}, {5, 155}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GlyphsOnRow(c.top, 6 - c.top, u'T'), std::vector<float>{X + c.x}) << c.top;
+    if (c.top <= 1) EXPECT_EQ(GlyphsOnRow(c.top, 1 - c.top, u'C'), std::vector<float>{X + 155}) << c.top;
   }
 }
 

@@ -340,4 +340,45 @@ TEST_F(AssistantWindowTest, TheDropListsReachTheirLastRowAndNoFurther) {
   MagicList.clear();
 }
 
+// The key list (twelve keys, seven rows) scrolls to its last top, 5, and no
+// further: the last key on the last row, the key above the list hidden.
+TEST_F(AssistantWindowTest, TheKeyListScrollsToItsLastTopAndNoFurther) {
+  Tab(4);
+  const struct {
+    int scrolls;
+    int top;
+  } cases[] = {{0, 0}, {4, 4}, {5, 5}, {6, 5}, {20, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scrolls);
+    win->HotKeyListTop = 0;
+    win->KeyScroll(-1);
+    for (int i = 0; i < c.scrolls; ++i) win->KeyScroll(1);
+    ASSERT_EQ(win->HotKeyListTop, c.top);
+    for (int k = 0; k < kAssistantHotKeyCount; ++k) {
+      const bool shown = k >= c.top && k < c.top + 7;
+      EXPECT_EQ(win->KeyButtons[static_cast<std::size_t>(k)]->Visible, shown) << k;
+      if (shown) EXPECT_EQ(win->KeyButtons[static_cast<std::size_t>(k)]->GTop, 86 + 22 * (k - c.top)) << k;
+    }
+  }
+  win->KeyScroll(-1);
+  EXPECT_EQ(win->HotKeyListTop, 4);
+}
+
+// The item list scrolls until its last item is the top row; a click on the
+// row below it takes nothing.
+TEST_F(AssistantWindowTest, TheItemListScrollsToItsLastItemOnTop) {
+  Tab(1);
+  FilterItems = {{"甲"}, {"乙"}, {"丙"}};
+  win->FilterListTop = 0;
+  for (int i = 0; i < 5; ++i) win->ItemScroll(1);
+  ASSERT_EQ(win->FilterListTop, 2);
+  win->FilterListSelected = -1;
+  win->ItemRowsMouseUp(30, 76 + 16 + 3);  // the row below the last item
+  EXPECT_EQ(win->FilterListSelected, -1);
+  win->ItemRowsMouseUp(30, 76 + 3);
+  EXPECT_EQ(win->FilterListSelected, 2);
+  win->ItemScroll(-1);
+  EXPECT_EQ(win->FilterListTop, 1);
+}
+
 }  // namespace

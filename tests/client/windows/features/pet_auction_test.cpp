@@ -101,6 +101,7 @@ TEST_F(PetAuctionTest, AListedItemStaysTheServersUntilItsAnswer) {
   auction().DEditSelllItem1->SetText("50");
   clock.Advance(301);
   auction().DButtonSellItemOkClick();
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "auction 50 70000 9002");
   auction().ServerItemClear(1, 1);
   EXPECT_TRUE(ItemIsEmpty(AuctionSellItem));
@@ -161,6 +162,7 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   auction().DButtonSellClick();
   clock.Advance(11);
   auction().DButtonSellItemClick();
+  ASSERT_GT(requests.sent.size(), 3u);
   EXPECT_EQ(requests.sent[2], "msg 20635 0 0 0 0");
   EXPECT_EQ(requests.sent[3], "msg 20636 0 0 0 0");
 

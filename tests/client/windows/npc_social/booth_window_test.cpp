@@ -159,6 +159,7 @@ TEST_F(BoothWindowTest, TheStallTitleMustBeGivenAndShorterThan30Bytes) {
   booth().StallOpened();
   booth().DBoothOkClick();
   booth().DBoothCloseClick();
+  ASSERT_GT(requests.sent.size(), 1u);
   EXPECT_EQ(requests.sent.back(), "stallclose 1");
   EXPECT_EQ(requests.sent[1], "stallclose 2");
 }
@@ -224,6 +225,7 @@ TEST_F(BoothWindowTest, TheHoverShowsTheSelectedSlotsPriceWhereverTheMouseIs) {
   EXPECT_EQ(overlay.hints[0].y, 20 + 110);
   booth().DWBooth->GLeft = 300;  // right of half the surface's height
   booth().DGridBoothGridMouseMove();
+  ASSERT_FALSE(overlay.hints.empty());
   EXPECT_EQ(overlay.hints[0].x, 300 - 138);
 }
 

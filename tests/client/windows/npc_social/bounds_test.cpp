@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "client/state/client_globals.h"
+#include "client/state/held_item.h"
+#include "client/state/world_values.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
 
 // The first and last slot of the trade windows' tables, the first one past
@@ -40,6 +42,124 @@ TEST_F(NpcSocialBoundsTest, TheStallsLastCellIsSelectedAndClearedWithItsSelectio
   EXPECT_EQ(b.ViewStallSelected, 19);
   b.ViewStallSlotClear(19);
   EXPECT_EQ(b.ViewStallSelected, kNoStallSlot);
+}
+
+// Gold from the bag is offered up to all of the player's gold plus what is
+// already offered: the first amount, the limit and one past it.
+TEST_F(NpcSocialBoundsTest, GoldIsOfferedUpToTheBagsGoldPlusWhatIsOfferedAlready) {
+  const struct {
+    const char* typed;
+    const char* sent;  // nil: nothing sent
+  } cases[] = {{"0", nullptr}, {"1", "dealgold 1"}, {"1000", "dealgold 1000"}, {"1001", nullptr}};
+  for (const auto& c : cases) {
+    deal().DealStart("对方");
+    clock.Advance(kDealGuardMs + 1);
+    deal().DealGold = 300;
+    player.Gold = 700;
+    requests.sent.clear();
+    HoldingItem = true;
+    HeldItemSource = -98;  // the bag's gold
+    Answer({c.typed});
+    deal().DDGridGridSelect(0, 0);
+    EXPECT_EQ(requests.sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{}) << c.typed;
+    EXPECT_FALSE(HoldingItem) << c.typed;
+    deal().DealCancelled();
+  }
+}
+
+// The own offer's ten cells and the other side's twenty: each cell's item is
+// hinted and (on the own side) picked up, a cell past the table is neither.
+TEST_F(NpcSocialBoundsTest, TheOwnOfferHasTenCellsAndTheOtherSideTwenty) {
+  deal().DealStart("对方");
+  clock.Advance(kDealGuardMs + 1);
+  const struct {
+    int cell;
+    bool own, remote;
+  } cases[] = {{0, true, true}, {9, true, true}, {10, false, true}, {19, false, true}, {20, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    for (int i = 0; i < 10; ++i) DealItems[i] = MakeItem("甲" + std::to_string(i), 5, 100 + i);
+    for (int i = 0; i < 20; ++i) DealRemoteItems[i] = MakeItem("乙" + std::to_string(i), 5, 200 + i);
+    const int col = c.cell % 5, row = c.cell / 5;
+    ZeroItem(MouseItem);
+    deal().DDGridGridMouseMove(col, row);
+    EXPECT_EQ(MouseItem.MakeIndex, c.own ? 100 + c.cell : 0);
+    ZeroItem(MouseItem);
+    deal().DDRGridGridMouseMove(col, row);
+    EXPECT_EQ(MouseItem.MakeIndex, c.remote ? 200 + c.cell : 0);
+    deal().DDGridGridSelect(col, row);
+    ASSERT_EQ(HoldingItem, c.own);
+    if (!c.own) continue;
+    EXPECT_EQ(HeldItemSource, -(20 + c.cell));
+    EXPECT_EQ(HeldItem.MakeIndex, 100 + c.cell);
+    EXPECT_TRUE(ItemIsEmpty(DealItems[c.cell]));
+    ReturnHeldItem();  // back into the offer
+    EXPECT_FALSE(HoldingItem);
+    int copies = 0;
+    for (const TGameItem& i : DealItems) copies += i.MakeIndex == 100 + c.cell;
+    EXPECT_EQ(copies, 1);
+  }
+}
+
+// A stall item on the cursor goes back to its own cell when the stall
+// closes, at both ends of the stall; codes past them are no stall cell.
+TEST_F(NpcSocialBoundsTest, AHeldStallItemGoesBackToItsOwnCellAtBothEnds) {
+  const struct {
+    int32_t source;
+    int cell;  // -1: not a stall cell
+  } cases[] = {{-70, 0}, {-71, 1}, {-88, 18}, {-89, 19}, {-69, -1}, {-90, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    for (TGameItem& i : StallItems) ZeroItem(i);
+    booth().DWBooth->SetVisible(true);
+    const TGameItem item = MakeItem("宝刀", 5, 31);
+    const TGameItem beside = MakeItem("木剑", 5, 33);
+    if (c.cell >= 0) StallItems[c.cell == 0 ? 1 : c.cell - 1] = beside;
+    HoldingItem = true;
+    HeldItemSource = c.source;
+    HeldItem = item;
+    booth().ReturnEverything();
+    if (c.cell < 0) {
+      EXPECT_TRUE(HoldingItem);
+      HoldingItem = false;
+      ZeroItem(HeldItem);
+      continue;
+    }
+    // The stall's items all go back into the bag when it closes: the held
+    // one with them, once, and its neighbour too.
+    EXPECT_FALSE(HoldingItem);
+    for (int32_t id : {31, 33}) {
+      int copies = 0;
+      for (const TGameItem& i : BagItems) copies += !ItemIsEmpty(i) && i.MakeIndex == id;
+      EXPECT_EQ(copies, 1) << id;
+    }
+    ClearBag();
+  }
+}
+
+// The item of an unanswered stall offer comes back into the bag when the
+// stall closes (the window's own close or the server's), unless the bag holds
+// its index already.
+TEST_F(NpcSocialBoundsTest, AnUnansweredStallItemComesBackOnceWhenTheStallCloses) {
+  const struct {
+    bool byServer, inBag;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& [byServer, inBag] : cases) {
+    SCOPED_TRACE(std::string(byServer ? "closed by the server" : "closed here") + (inBag ? ", in the bag" : ""));
+    ClearBag();
+    const TGameItem item = MakeItem("宝刀", 5, 32);
+    if (inBag) BagItems[10] = item;
+    booth().StallPendingItem = item;
+    if (byServer) {
+      booth().StallClosed(1);
+    } else {
+      booth().ReturnEverything();
+    }
+    int copies = 0;
+    for (const TGameItem& i : BagItems) copies += !ItemIsEmpty(i) && i.MakeIndex == 32;
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(ItemIsEmpty(booth().StallPendingItem));
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST_F(DealWindowTest, AnOfferedItemWaitsForItsAnswerAndTheGuardRefusesEverythin
   EXPECT_TRUE(ItemIsEmpty(deal().DealPendingItem));
   Tick();
   Grid(4);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "dealadd 12 戒指");
   deal().DealAddFail();  // refused: back into the bag
   EXPECT_GE(FindBagItem(ring), 0);
@@ -109,6 +110,7 @@ TEST_F(DealWindowTest, GoldFromTheBagIsOfferedThroughThePromptWithinWhatThePlaye
   deal().DDGoldClick();  // the offered gold picked up (-97), put back on the bag: taken back
   EXPECT_EQ(HeldItemSource, -97);
   bag().DGoldClick(&bag().DGold);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "dealgold 0");
 }
 

@@ -73,6 +73,7 @@ TEST_F(FriendWindowTest, SelectWhisperAndDelete) {
   win().FriendSel = 5;  // left past the end: an empty name, nothing deleted
   Answer({""});
   Click(*win().DDelFriend);
+  ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back(), "你确认删除 [  ] 吗？");
   EXPECT_EQ(FriendList.size(), 2u);
 }

@@ -198,4 +198,21 @@ TEST_F(GoodsMenuTest, TheDialogsSubWindowCloseFreesTheLists) {
   EXPECT_EQ(goods->GoodsSelected, -1);
 }
 
+// Next moves a page of nine only while rows lie below the ten shown: a list
+// of exactly one page (or exactly two) stays put at its end.
+TEST_F(GoodsMenuTest, NextStopsWhereTheLastRowIsShown) {
+  const struct {
+    int rows;
+    std::vector<int> tops;  // after each press of Next
+  } cases[] = {{10, {0, 0}}, {11, {9, 9}}, {19, {9, 9}}, {20, {9, 18, 18}}};
+  for (const auto& c : cases) {
+    goods->SetGoodsList(Rows(c.rows), false);
+    goods->GoodsTopIndex = 0;
+    for (std::size_t i = 0; i < c.tops.size(); ++i) {
+      ClickOn(*goods->DMenuNext);
+      EXPECT_EQ(goods->GoodsTopIndex, c.tops[i]) << c.rows << " rows, press " << i + 1;
+    }
+  }
+}
+
 }  // namespace

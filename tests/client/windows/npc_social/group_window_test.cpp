@@ -28,6 +28,7 @@ TEST_F(GroupWindowTest, CreateAsksForATrimmedNameAndBlocksTheNextRequestUntilARe
   GroupCmdTick = plat::clock::GetTickCount();  // a group reply lifts the block
   clock_.Advance(1);
   Click(*win().DGrpCreate);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "create 李四");
 }
 
@@ -59,6 +60,7 @@ TEST_F(GroupWindowTest, TwoAllowClicksWithinFiveSecondsFlipOnce) {
   EXPECT_FALSE(GroupButtonLit);
   clock_.Advance(1001);
   Click(*win().DGrpAllowGroup);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "allow 0");
 }
 

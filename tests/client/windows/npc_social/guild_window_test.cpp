@@ -84,14 +84,14 @@ TEST_F(GuildWindowTest, ChatHistoryIsShownAndKeptBounded) {
   AppendGuildChat("再见");
   EXPECT_EQ(GuildState.GuildLines.size(), 2u);
   Click(*win().DGDChat);
-  EXPECT_EQ(GuildState.GuildLines.size(), 2u);
+  ASSERT_EQ(GuildState.GuildLines.size(), 2u);
   EXPECT_EQ(GuildState.GuildLines[0].Text, "行0");
 
   GuildState.GuildChatLines.assign(499, "x");
   AppendGuildChat("y");
   EXPECT_EQ(GuildState.GuildChatLines.size(), 500u);
   AppendGuildChat("z");
-  EXPECT_EQ(GuildState.GuildChatLines.size(), 400u);
+  ASSERT_EQ(GuildState.GuildChatLines.size(), 400u);
   EXPECT_EQ(GuildState.GuildChatLines.back(), "z");
 }
 

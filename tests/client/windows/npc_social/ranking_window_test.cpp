@@ -2,6 +2,7 @@
 #include "client/state/library_table.h"
 #include "client/widgets/d_edit.h"
 #include "client/windows/frm_dlg_bar_windows.h"
+#include "tests/client/windows/glyph_font.h"
 #include "tests/client/windows/npc_social/social_fixture.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(RankingWindowTest, RowClicksSelectWhisperAndView) {
     Press(plat::app::mbRight, c.x, c.y);
     EXPECT_EQ(RankSelected, c.selected) << c.x << "," << c.y;
   }
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "view 0 一二三四五六七八九十a");
   auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
   ASSERT_NE(say, nullptr);
@@ -175,6 +177,36 @@ TEST_F(RankingWindowTest, RowsAndTheListPictureAreDrawn) {
   ASSERT_EQ(pane.size(), 1u);
   EXPECT_EQ(pane[0].x, w.GLeft + 25);
   EXPECT_EQ(pane[0].y, w.GTop + 91);
+}
+
+class RankingRowTextTest : public WithGlyphFont<RankingWindowTest> {
+ protected:
+  // The glyphs the window draws in its rows' band.
+  std::size_t RowGlyphs() {
+    Paint();
+    Quads();
+    Paint();
+    const TDWindow& w = *win().DLevelOrder;
+    std::size_t n = 0;
+    for (const DrawnQuad& q : Glyphs(Quads())) n += q.y >= w.GTop + 118 && q.y <= w.GTop + 330;
+    return n;
+  }
+};
+
+// A page on hand draws its rows in the list modes (2..4) only, never under
+// the list buttons of modes 0 and 1.
+TEST_F(RankingRowTextTest, OnlyTheListModesDrawTheRowsOfAPageOnHand) {
+  form->BarWindows->ToggleRankingWindow();
+  const struct {
+    int mode;
+    bool rows;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}};
+  for (const auto& c : cases) {
+    win().RankMode = c.mode;
+    win().ShowRankingMode();
+    FillPlayerPage(3);  // the answer to a list asked before
+    EXPECT_EQ(RowGlyphs() > 0, c.rows) << c.mode;
+  }
 }
 
 }  // namespace

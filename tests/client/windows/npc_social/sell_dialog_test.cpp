@@ -128,6 +128,7 @@ TEST_F(SellDialogTest, OkHandsTheItemOverOnceUntilTheServerAnswers) {
   // The answer settles the pending copy: the next hand-over goes.
   SellPendingAccepted();
   ClickOk();
+  ASSERT_FALSE(npc.sent.empty());
   EXPECT_EQ(npc.sent.back(), "hand 2 77 2 铁剑");
   // During the guard a new hand-over is ignored.
   SellPendingReturned();

@@ -59,6 +59,7 @@ TEST_F(SellOffWindowTest, BagItemsGoOnTheGridThroughTheServerOneAtATime) {
   Grid(0);
   EXPECT_EQ(HeldItemSource, -30);
   Click(20);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(requests.sent.back(), "selloffdel 11 木剑");
   selloff().SellOffDelFail();
   EXPECT_EQ(FindBagItem(MakeItem("木剑", 5, 11)), -1);
@@ -94,6 +95,7 @@ TEST_F(SellOffWindowTest, OkSendsTheDealAndPutsAHeldGridItemBack) {
   for (int i = 0; i < 3; ++i) selloff().DEditSellOffNameClick();
   for (int i = 0; i < 3; ++i) selloff().DEditSellOffNumClick();
   for (int i = 0; i < 2; ++i) Grid(9);
+  ASSERT_GT(boxes.size(), 11u);
   EXPECT_EQ(selloff().ConsignBuyerName, name14);
   EXPECT_EQ(selloff().ConsignYuanbao, 500);
   EXPECT_EQ(selloff().ConsignDiamonds, 7);

@@ -32,6 +32,7 @@ TEST_F(ShopWindowTest, TheBarButtonOpensTheFirstTabAndATabClearsTheSelection) {
   shop().DShopDirectPaint(nullptr);
   EXPECT_EQ(shop().ShopSelected, 1);
   shop().DShopDecorateClick(shop().Tabs[3]);
+  ASSERT_FALSE(requests.sent.empty());
   EXPECT_EQ(shop().ShopSelected, -1);
   EXPECT_TRUE(shop().ShopList.empty());
   EXPECT_EQ(shop().Tabs[0]->ImageIndex, -1);
@@ -107,6 +108,25 @@ TEST_F(ShopWindowTest, TopUpOpensTheAddressOnlyWhenThereIsOne) {
   requests.url = "http://pay.example/";
   shop().DInternetClick();
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"url http://pay.example/"}));
+}
+
+// Each press checked on its own: a single page never moves, two pages move
+// once each way.
+TEST_F(ShopWindowTest, EachPagePressAsksForAPageOnlyInsideTheRange) {
+  const struct {
+    int pages;
+    bool next;
+    const char* sent;  // nil: nothing asked
+  } steps[] = {{1, true, nullptr},      {1, false, nullptr},        {2, false, nullptr},
+               {2, true, "page 1 1"},   {2, true, nullptr},         {2, false, "page 0 1"}};
+  shop().DShopDecorateClick(shop().Tabs[1]);
+  for (const auto& s : steps) {
+    shop().ShopPageCount = s.pages;
+    requests.sent.clear();
+    shop().DShopNextClick(s.next ? shop().DShopNext : shop().DShopPrev);
+    EXPECT_EQ(requests.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{})
+        << s.pages << (s.next ? " next" : " prev") << " from page " << shop().ShopPage;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ struct Shot {
   const char* kept;
   // Fills the state and shows the window; returns it.
   std::function<TDWindow*()> open;
+  test_support::Closeness closeness{16, 2};
 };
 
 THeroChoice Hero(const char* name, int32_t level, uint8_t sex, uint8_t job) {
@@ -106,7 +107,7 @@ void SocialGlScreenshot::Draw(const Shot& s) {
   ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(kW * kH));
   const Picture got = test_support::Reduced(shot, x, y, w / 2 * 2, h / 2 * 2, 2);
   EXPECT_EQ(test_support::CompareWithKept(got, shot, std::filesystem::path(ORV_TEST_SOURCE_DIR) / "data" / s.kept,
-                                          {16, 2}),
+                                          s.closeness),
             "");
 }
 
@@ -190,7 +191,8 @@ TEST_F(SocialGlScreenshot, RankingListButtonsWithALatePage) {
            IndividualRankLists[1].push_back(e);
          }
          return r.DLevelOrder.get();
-       }});
+       },
+       {16, 0.25}});  // a late page's rows would change a few hundred pixels
 }
 
 TEST_F(SocialGlScreenshot, TwoHeroesOffered) {
