@@ -267,7 +267,8 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   const auto sold = Next(Gate::Game, kSellItem, 0, 20);
   ASSERT_TRUE(sold) << "the hat is sold";
   EXPECT_EQ(sold->header.Param, kHatId);
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1025; }));
+  // (He does not sell hats: 10 gold for it.)
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1010; }));
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(500);
   Key("F9");
@@ -305,6 +306,19 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, 5006); }));
   pause(1500);
   Screenshot(client, "feature_candle_picked");
+  // Picked up, the candle is gone from the ground for good: the player on
+  // its cell asks for nothing more.
+  {
+    EXPECT_TRUE(KeptSoon([](const auto& c) {
+      const auto village = c.ground.find(kMapName);
+      return village != c.ground.end() &&
+             std::none_of(village->second.begin(), village->second.end(),
+                          [](const test_support::DemoGroundItem& g) { return g.id == kCandleGroundId; });
+    }));
+    const std::size_t asked = count(kPickup);
+    pause(2000);
+    EXPECT_LE(count(kPickup), asked + 1) << "pick-ups of what is gone";
+  }
   // "@斗酒": the drinking game; a fist is thrown.
   before = shot();
   EXPECT_EQ(say("@斗酒"), "@斗酒");

@@ -284,11 +284,39 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Shot field = Screenshot(client, "field");
   EXPECT_GT(Count(field, kPlayView, Grass), kPlayView.w * kPlayView.h / 3);
 
+  // The carter two cells east takes her back to the village ("回村"), whose
+  // ground shows as she left it: the candle, and no potion.
+  {
+    const auto carter = act(2, 0, 1, kNpcClick);
+    ASSERT_TRUE(carter) << "the carter is clicked";
+    EXPECT_EQ(carter->header.Recog, test_support::demo::kCarterId);
+    EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), dialog) > dialog.w * dialog.h / 4; }, 30))
+        << "his dialog";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::size_t before = Got(Gate::Game, kNpcSelect).size();
+    PressAt(client, 32, 41);
+    const auto home = Next(Gate::Game, kNpcSelect, before);
+    ASSERT_TRUE(home) << "回村 is sent";
+    EXPECT_EQ(home->text, "@village");
+    const xtest::Rect house{776, 100, 248, 90};  // the village's house, where the field has grass and trees
+    EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), house) > house.w * house.h / 2; }, 30))
+        << "the village is drawn";
+    const test_support::DemoCharacter aria = script.players->Get("Aria");
+    EXPECT_EQ(aria.map, test_support::demo::kMapName);
+    const auto& ground = aria.ground.at(test_support::demo::kMapName);
+    ASSERT_EQ(ground.size(), 1u);
+    EXPECT_EQ(ground[0].id, test_support::demo::kCandleGroundId);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(Count(Screenshot(client, "village_again"), {kFeetX + 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
+        << "the potion stays picked up";
+  }
+
   // The assistant's window is open when Alt+X and OK in the game's box
   // leave the game for the selection, which it does not follow.
   const xtest::Rect assistant{279, 224, 466, 300};
   Key("F12");
-  EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), assistant) > assistant.w * assistant.h / 2; }, 30))
+  const xtest::Shot villageAgain = shot();
+  EXPECT_TRUE(Eventually([&] { return Changed(villageAgain, shot(), assistant) > assistant.w * assistant.h / 2; }, 30))
       << "the assistant opens";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const xtest::Shot withAssistant = Screenshot(client, "assistant_before_logout");

@@ -6,6 +6,7 @@
 // game gate recorded and what the screen shows.
 
 #include "tests/e2e/session_fixture.h"
+#include "tests/support/demo_rules.h"
 
 #include "platform/text/text.h"
 
@@ -164,6 +165,10 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
   EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 10); }));
+  // Both wares of the offer arrive, and its yuanbao are taken.
+  EXPECT_TRUE(KeptSoon([](const auto& c) {
+    return InBag(c, kTraderBladeId + 11) && c.yuanbao == kStartYuanbao - kSellOffPrice;
+  }));
   // The player's own consignment through the same dialog: the helmet goes
   // onto the seller's grid (the ring too, and back) for the pedlar at 88
   // yuanbao and is handed over; the broker's list of it shows it, and its
@@ -260,6 +265,10 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(shopBuy->header.Param, 1) << "one of them";
   pause(1000);
   Screenshot(client, "trade_shop_bought");
+  // The goods reach the bag for their 2.99 yuanbao, rounded up.
+  EXPECT_TRUE(KeptSoon([](const auto& c) {
+    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 3;
+  }));
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);
   PressAt(client, kShopCloseX, kShopButtonsY);

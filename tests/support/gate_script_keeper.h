@@ -3,6 +3,7 @@
 // character, the message asked, the scripted answers (changed in place) and
 // what goes out after them.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,9 +44,14 @@ struct Turn {
 
 using Handler = std::function<void(Turn&)>;
 
+// The bag's room: the belt and the grid.
+inline constexpr std::size_t kBagCapacity = 46;
+
 std::string Var(const Vars& vars, const std::string& name);
 int32_t Num(const Vars& vars, const std::string& name);
 bool Has(const Answers& answers, uint16_t ident);
+// A line of the chat board.
+ServerMessage ChatLine(const std::string& text);
 
 // Drops, moves between the bag and the hero bag, the craft windows' results
 // and the invitation's wines.

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/demo_rules.h"
+#include "client/state/skill_entry.h"
 #include "tests/support/demo_players.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
 #include "tests/support/gate_script_keeper.h"
-#include "client/state/skill_entry.h"
 
 namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_STATS = 52, SC_SKILL_LIST = 211, SC_ACTOR_HEALTH = 53, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
-  SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_SELL_OK = 648, SC_BUY_OK = 650,
-  SC_GOLD_UPDATE = 653, SC_REPAIR_OK = 669, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
+  SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_BUY_OK = 650,
+  SC_GOLD_UPDATE = 653, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
   SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
   SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
 };
@@ -401,6 +401,8 @@ std::string Var(const Vars& vars, const std::string& name) {
 int32_t Num(const Vars& vars, const std::string& name) {
   return static_cast<int32_t>(std::strtol(Var(vars, name).c_str(), nullptr, 10));
 }
+
+ServerMessage ChatLine(const std::string& text) { return TextMsg(99, text, 0, 0xFF); }
 
 bool Has(const Answers& answers, uint16_t ident) {
   return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });

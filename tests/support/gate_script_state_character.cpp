@@ -13,7 +13,7 @@ namespace test_support::keeper {
 namespace {
 
 enum : uint16_t {
-  SC_SYSTEM_MESSAGE = 99, SC_ITEM_ADDED = 200, SC_ITEM_UPDATED = 203, SC_SKILL_TRAINING = 640,
+  SC_ITEM_ADDED = 200, SC_ITEM_UPDATED = 203, SC_SKILL_TRAINING = 640,
   SC_GROUP_CREATED = 660, SC_GROUP_MEMBER_ADDED = 662, SC_GROUP_MEMBER_REMOVED = 663, SC_GROUP_ADD_REFUSED = 664,
   SC_GROUP_DISSOLVED = 666, SC_GROUP_MEMBER_LIST = 667, SC_HERO_ITEM_ADDED = 5034, SC_HERO_ITEM_UPDATED = 5036,
   SC_STRENGTHEN_RESULT = 20193,
@@ -22,11 +22,8 @@ enum : uint16_t {
   CS_GROUP_CREATE = 1020, CS_GROUP_ADD = 1021, CS_GROUP_REMOVE = 1022, CS_STRENGTHEN = 20191, CS_SPLIT_STACK = 20214,
 };
 
-constexpr std::size_t kBagCapacity = 46;  // the belt and the grid
 constexpr int32_t kJadePoints = 150;      // the training one jade gives
 constexpr uint8_t kTopSkillLevel = 3;
-
-ServerMessage ChatLine(const std::string& text) { return TextMsg(SC_SYSTEM_MESSAGE, text, 0, 0xFF); }
 
 // Count pieces of the stack (Recog; Tag 1 the bag, 2 the hero bag) become
 // a stack of their own with an id of its own; the stack keeps the rest.

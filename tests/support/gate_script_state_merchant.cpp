@@ -15,7 +15,7 @@ namespace test_support::keeper {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_TITLES = 55, SC_SYSTEM_MESSAGE = 99, SC_ITEM_ADDED = 200, SC_SELL_PRICE = 647, SC_SELL_OK = 648,
+  SC_PLAYER_TITLES = 55, SC_ITEM_ADDED = 200, SC_SELL_PRICE = 647, SC_SELL_OK = 648,
   SC_SELL_FAIL = 649, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671, SC_SHOP_MESSAGE = 9003,
   SC_SELLOFF_BUY_LIST = 23023, SC_SELLOFF_BUY_OK = 23027,
 };
@@ -24,11 +24,8 @@ enum : uint16_t {
   CS_REPAIR_COST = 1024, CS_SHOP_BUY = 9002, CS_SHOP_PRESENT = 9006, CS_SHOP_BUY_USE = 9009, CS_SELLOFF_BUY = 23026,
 };
 
-constexpr std::size_t kBagCapacity = 46;  // the belt and the grid
 constexpr int32_t kUnsoldPrice = 10;      // what the shopkeeper gives for what he does not sell
 constexpr int kDuraPerGold = 100;         // repairs cost a gold piece per 100 points of damage
-
-ServerMessage ChatLine(const std::string& text) { return TextMsg(SC_SYSTEM_MESSAGE, text, 0, 0xFF); }
 
 // The item of the merchant's request: Param the id's low word, Tag its high word.
 TGameItem* RequestItem(Turn& t) {
