@@ -53,18 +53,18 @@ BENCHMARK(OpenTable)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);
 
-// Keeps the median wall time of each run to print the figures.
+// Keeps the median CPU time of each run to print the figures.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-        seconds_[run.run_name.args] = run.GetAdjustedRealTime() / 1e3;
+        seconds_[run.run_name.args] = run.GetAdjustedCPUTime() / 1e3;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintFigures() const {
-    std::printf("\nOpening the table, median wall time; a line's cost is the time over that without lines:\n");
+    std::printf("\nOpening the table, median CPU time; a line's cost is the time over that without lines:\n");
     for (int files : kFiles) {
       const auto at = [&](int lines) { return seconds_.find(std::to_string(lines) + "/" + std::to_string(files)); };
       const auto base = at(0);

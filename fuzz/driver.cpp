@@ -8,8 +8,9 @@
 // one kept input again. The target's set-up runs first, outside the limits.
 // Inputs that reach new code are kept in the work folder (not when files
 // were named); an input that makes the sanitizers stop the program, runs
-// longer than the time limit (default 5 s) or holds more heap at once than
-// the memory limit (default 128 MB) is written to the crash folder first.
+// longer than the time limit (default 5 s; a target may ask for more) or
+// holds more heap at once than the memory limit (default 128 MB) is written
+// to the crash folder first.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz: no file or folder %s\n", missing->c_str());
     return 2;
   }
-  g_timeLimit = args->timeLimit;
+  g_timeLimit = fuzz::InputTimeLimit(*args, target->leastTimeLimitSeconds);
   g_heapLimit = args->heapLimit;
   g_crashFolder = args->crashFolder;
   const std::optional<fs::path> work = fuzz::WorkFolder(args->inputs);

@@ -23,6 +23,9 @@ struct Target {
   // it once, so that no input pays for it; the driver calls it before the
   // first input is timed. Nothing when the inputs share nothing.
   void (*setUp)() = nullptr;
+  // The least time limit of one input in the driver, for targets whose
+  // well-formed inputs take long in the sanitizer build; 0 for none.
+  int leastTimeLimitSeconds = 0;
 };
 
 // Every target, in a fixed order.

@@ -22,7 +22,9 @@ const std::vector<Target>& AllTargets() {
       {"library_atz", RunLibraryAtz, SeedsAtz},
       {"layout_file", RunLayoutFile, SeedsLayoutFile},
       {"sdb_table", RunSdbTable, SeedsSdbTable},
-      {"text_tables", RunTextTables, SeedsTextTables},
+      // A table of 100,000 lines (one is kept under fuzz/corpus) takes longer
+      // than the default limit in the sanitizer build.
+      {"text_tables", RunTextTables, SeedsTextTables, nullptr, 30},
       {"sound_list", RunSoundList, SeedsSoundList},
       {"ini_file", RunIniFile, SeedsIniFile},
       {"tips_file", RunTipsFile, SeedsTipsFile, SetUpTipsFile},
