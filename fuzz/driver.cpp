@@ -5,11 +5,12 @@
 // Runs every input of the work folder (seeded from the target's seeds when
 // empty) or the files named, then mutates them for the seconds given; 0
 // only replays them, so `fuzz_driver <target> <file> 0 <crash-folder>` runs
-// one kept input again. Inputs that reach new code are kept in the work
-// folder (not when files were named); an input that makes the sanitizers
-// stop the program, runs longer than the time limit (default 5 s) or holds
-// more heap at once than the memory limit (default 128 MB) is written to the
-// crash folder first.
+// one kept input again. The target's set-up runs first, outside the limits.
+// Inputs that reach new code are kept in the work folder (not when files
+// were named); an input that makes the sanitizers stop the program, runs
+// longer than the time limit (default 5 s; a target may ask for more) or
+// holds more heap at once than the memory limit (default 128 MB) is written
+// to the crash folder first.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz: no file or folder %s\n", missing->c_str());
     return 2;
   }
-  g_timeLimit = args->timeLimit;
+  g_timeLimit = fuzz::InputTimeLimit(*args, target->leastTimeLimitSeconds);
   g_heapLimit = args->heapLimit;
   g_crashFolder = args->crashFolder;
   const std::optional<fs::path> work = fuzz::WorkFolder(args->inputs);
@@ -252,6 +253,9 @@ int main(int argc, char** argv) {
   std::size_t maxLen = 4096;
   for (const std::string& input : corpus) maxLen = std::max(maxLen, 2 * input.size());
   maxLen = std::min<std::size_t>(maxLen, 1 << 20);
+  // What the inputs share is built before the first one is timed, so a
+  // limit finding is an input's own.
+  if (target->setUp) target->setUp();
   for (const std::string& input : corpus) Run(*target, input);
 
   std::mt19937 rng(std::random_device{}());

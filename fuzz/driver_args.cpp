@@ -61,6 +61,10 @@ std::optional<DriverArgs> ParseDriverArgs(const std::vector<std::string>& args) 
   return out;
 }
 
+std::chrono::milliseconds InputTimeLimit(const DriverArgs& args, int leastSeconds) {
+  return std::max<std::chrono::milliseconds>(args.timeLimit, std::chrono::seconds(leastSeconds));
+}
+
 std::vector<std::string> LoadInputs(const std::vector<fs::path>& paths) {
   std::vector<std::string> out;
   for (const fs::path& path : paths) {

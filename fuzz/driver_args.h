@@ -26,6 +26,10 @@ struct DriverArgs {
 // unknown (the caller prints the usage).
 std::optional<DriverArgs> ParseDriverArgs(const std::vector<std::string>& args);
 
+// The time limit of one input: the one given, or the target's least limit
+// (seconds, 0 for none) when that is longer.
+std::chrono::milliseconds InputTimeLimit(const DriverArgs& args, int leastSeconds);
+
 // The inputs the paths name: every regular file of a folder (by name), the
 // bytes of a file; a path that is neither gives none.
 std::vector<std::string> LoadInputs(const std::vector<std::filesystem::path>& paths);

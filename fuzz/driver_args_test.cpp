@@ -3,12 +3,29 @@
 #include <fstream>
 
 #include "fuzz/driver_args.h"
+#include "fuzz/harness.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
+
+TEST(FuzzDriverArgs, AnInputGetsTheLongerOfTheLimitGivenAndItsTargetsLeastLimit) {
+  struct Case {
+    const char* timeout;
+    int least;
+    long long limitMs;
+  } cases[] = {{"-timeout=5", 0, 5000}, {"-timeout=5", 30, 30000}, {"-timeout=60", 30, 60000}};
+  for (const Case& c : cases) {
+    const std::optional<fuzz::DriverArgs> args = fuzz::ParseDriverArgs({"text_tables", "work", "1", "crashes", c.timeout});
+    ASSERT_TRUE(args);
+    EXPECT_EQ(fuzz::InputTimeLimit(*args, c.least).count(), c.limitMs) << c.timeout << " " << c.least;
+  }
+  // Its table of 100,000 lines, kept under fuzz/corpus, takes longer than 5 s
+  // in the sanitizer build.
+  EXPECT_GT(fuzz::FindTarget("text_tables")->leastTimeLimitSeconds, 5);
+}
 
 TEST(FuzzDriverArgs, TakesAWorkFolderOrInputFilesBeforeTheSecondsAndTheCrashFolder) {
   std::optional<fuzz::DriverArgs> args = fuzz::ParseDriverArgs({"map_file", "work", "60", "crashes"});

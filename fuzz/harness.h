@@ -19,6 +19,13 @@ struct Target {
   const char* name;
   void (*run)(Input data);
   std::vector<std::string> (*seeds)();
+  // Builds what the target's inputs share (windows, forms, devices) and runs
+  // it once, so that no input pays for it; the driver calls it before the
+  // first input is timed. Nothing when the inputs share nothing.
+  void (*setUp)() = nullptr;
+  // The least time limit of one input in the driver, for targets whose
+  // well-formed inputs take long in the sanitizer build; 0 for none.
+  int leastTimeLimitSeconds = 0;
 };
 
 // Every target, in a fixed order.
@@ -84,6 +91,7 @@ enum class GateStage : std::uint8_t { Login, Selection, SelectionAgain, Game, Ga
 inline constexpr char kGateLeaveMark = '\n';
 void RunGatePackets(Input data);
 std::vector<std::string> SeedsGatePackets();
+void SetUpGatePackets();
 
 void RunResourceFrames(Input data);
 void RunDownloadReceive(Input data);
@@ -91,6 +99,7 @@ std::vector<std::string> SeedsResourceFrames();
 std::vector<std::string> SeedsDownloadReceive();
 
 void RunTipsFile(Input data);
+void SetUpTipsFile();
 void RunEffectItemList(Input data);
 void RunAssistantSettings(Input data);
 void RunNameLists(Input data);
@@ -105,6 +114,7 @@ void RunMapFile(Input data);
 std::vector<std::string> SeedsMapFile();
 
 void RunWaveFile(Input data);
+void SetUpWaveFile();
 void RunZipArchive(Input data);
 std::vector<std::string> SeedsWaveFile();
 std::vector<std::string> SeedsZipArchive();
@@ -116,6 +126,8 @@ void RunServerList(Input data);
 void RunUpdateList(Input data);
 void RunRedirectTable(Input data);
 void RunLoginPackets(Input data);
+void SetUpLauncher();
+void SetUpMapMusic();
 std::vector<std::string> SeedsServerList();
 std::vector<std::string> SeedsUpdateList();
 std::vector<std::string> SeedsRedirectTable();

@@ -33,6 +33,19 @@ std::string Slashed(std::string path) {
 }  // namespace
 
 
+namespace {
+
+// A form of the splash window's size, made once.
+plat::ui::Form& TipsForm() {
+  // The window system's and the GL driver's allocations last the process.
+  LeakCheckPause pause;
+  NeedApplication();
+  static plat::ui::Form form("tips", TSplashForm::kWidth, TSplashForm::kHeight);
+  return form;
+}
+
+}  // namespace
+
 // Read, and every tip fitted to the tip's box inside a frame; the first is
 // drawn, as the window draws its one.
 void RunTipsFile(Input data) {
@@ -40,10 +53,8 @@ void RunTipsFile(Input data) {
   WriteGameFile("Data/Tips.dat", AsText(data));
   const std::optional<std::vector<std::string>> tips = ReadSplashTips();
   if (!tips) return;
-  // The window system's and the GL driver's allocations last the process.
   LeakCheckPause pause;
-  NeedApplication();
-  static plat::ui::Form form("tips", TSplashForm::kWidth, TSplashForm::kHeight);
+  plat::ui::Form& form = TipsForm();
   form.OnBuild = [&] {
     for (const std::string& tip : *tips) {
       const std::string shown = FitWithEllipsis(tip, TSplashForm::kTipWidth, [](std::string_view text) {
@@ -54,6 +65,12 @@ void RunTipsFile(Input data) {
   };
   form.Render();
   form.OnBuild = nullptr;
+}
+
+// The form made and a frame drawn, which loads the font.
+void SetUpTipsFile() {
+  LeakCheckPause pause;
+  TipsForm().Render();
 }
 
 std::vector<std::string> SeedsTipsFile() {

@@ -79,7 +79,7 @@ struct GateWindow {
 };
 
 GateWindow& Window() {
-  // Made on the first input, kept to the end of the process.
+  // Made once (by the set-up), kept to the end of the process.
   static GateWindow window;
   return window;
 }
@@ -186,6 +186,13 @@ void RunGatePackets(Input data) {
   plat::clock::Sleep(kFrameGapMs);
   w.main->RunFrameStep();
   w.now = plat::clock::GetTickCount() + 1;
+}
+
+// The window built and one frame drawn at the login, which builds what later
+// frames reuse.
+void SetUpGatePackets() {
+  const uint8_t login[] = {static_cast<uint8_t>(GateStage::Login)};
+  RunGatePackets(login);
 }
 
 }  // namespace fuzz

@@ -77,6 +77,8 @@ gatehouse::TFrmMain* Launcher() {
 
 }  // namespace
 
+void SetUpLauncher() { (void)Launcher(); }
+
 // The launcher's three lists as its HTTP peer sends them.
 void RunServerList(Input data) {
   // Read only: selecting a server would connect to the host it names.
@@ -203,6 +205,8 @@ void LetItPlay() {
 }
 
 }  // namespace
+
+void SetUpMapMusic() { (void)MusicPlayer(); }
 
 // A map's music file, played as the client plays it on entering the map.
 void RunMapMusic(Input data) {

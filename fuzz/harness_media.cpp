@@ -13,14 +13,28 @@
 
 namespace fuzz {
 
-void RunWaveFile(Input data) {
+namespace {
+
+// The audio device, opened once; closed when it cannot be.
+plat::audio::Device& WaveDevice() {
   static plat::audio::Device device;
-  if (!device.Initialized()) {
+  static const bool tried = [] {
     try {
       device.Initialize();
     } catch (const std::exception&) {
     }
-  }
+    return true;
+  }();
+  (void)tried;
+  return device;
+}
+
+}  // namespace
+
+void SetUpWaveFile() { (void)WaveDevice(); }
+
+void RunWaveFile(Input data) {
+  plat::audio::Device& device = WaveDevice();
   try {
     const plat::audio::Wave wave = plat::audio::ReadWave(AsText(data));
     if (device.Initialized()) plat::audio::SoundBuffer(device).LoadWave(wave);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,35 @@ std::vector<std::string> TargetNames() {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+namespace {
+
+// The id the next window gets (SDL numbers windows in order); the probe
+// window that tells it is closed again.
+uint32_t NextWindowId() {
+  SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+  if (!probe) return 0;
+  const uint32_t id = SDL_GetWindowID(probe);
+  SDL_DestroyWindow(probe);
+  return id + 1;
+}
+
+}  // namespace
+
+// What a target's inputs share is built by its set-up, before the fuzz
+// driver times the first input: after it, no input opens a window. (An entry
+// of its own: no other test has built anything in the process before.)
+TEST(FuzzSetUp, NoInputOpensAWindowOnceTheSetUpRan) {
+  fuzz::NeedApplication();
+  ASSERT_NE(NextWindowId(), 0u) << SDL_GetError();
+  for (const fuzz::Target& target : fuzz::AllTargets()) {
+    if (target.setUp) target.setUp();
+    const uint32_t before = NextWindowId();
+    Feed(target, target.seeds().front());
+    EXPECT_EQ(NextWindowId(), before + 1) << target.name;  // the probe's own
+    plat::fs::SetRoot({});
+  }
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/listing_cache.h"
 
 namespace plat::fs {
 
@@ -35,6 +36,7 @@ bool FileStream::Open(std::string_view path, Mode mode) {
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
   const int fd = ::open(Resolve(path).c_str(), flags, 0666);
+  if (flags & O_CREAT) listing::Forget();
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

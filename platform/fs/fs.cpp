@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/fs/listing_cache.h"
 #include "platform/text/text.h"
 
 namespace plat::fs {
@@ -83,17 +84,6 @@ stdfs::path CurrentRoot() {
   return ec ? stdfs::path(".") : Normalized(cwd);
 }
 
-// The spelling of an existing entry of `dir` equal to `name` but for case.
-std::optional<std::string> FindNoCase(const stdfs::path& dir, const std::string& name) {
-  std::error_code ec;
-  std::optional<std::string> best;
-  for (stdfs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (EqualNoCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
-  }
-  return best;
-}
-
 bool Exists(const stdfs::path& p) {
   std::error_code ec;
   return stdfs::exists(stdfs::symlink_status(p, ec));
@@ -160,9 +150,17 @@ void TakeModeOf(int fd, const stdfs::path& target) {
 
 // Moves the finished temporary file over the target, or removes it.
 bool Commit(const stdfs::path& temp, const stdfs::path& target, bool ok) {
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  const bool done = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!done) ::unlink(temp.c_str());
+  listing::Forget();
+  return done;
+}
+
+bool RenameNoReplace(const stdfs::path& src, const stdfs::path& dst) {
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace flag.
+  return !Exists(dst) && ::rename(src.c_str(), dst.c_str()) == 0;
 }
 
 bool AddModeBits(std::string_view path, bool executable) {
@@ -194,7 +192,7 @@ namespace {
 // taking its canonical spelling). `onDisk` turns false once a part is new.
 void Descend(stdfs::path& base, const stdfs::path& root, std::string name, bool& onDisk) {
   if (onDisk && !Exists(base / name)) {
-    if (std::optional<std::string> found = FindNoCase(base, name)) {
+    if (std::optional<std::string> found = listing::FindNoCase(base, name)) {
       name = std::move(*found);
     } else {
       onDisk = false;
@@ -299,26 +297,28 @@ bool ForceDirectories(std::string_view path) {
   const stdfs::path p = Resolve(path);
   std::error_code ec;
   stdfs::create_directories(p, ec);
+  listing::Forget();
   return stdfs::is_directory(p, ec);
 }
 
-bool DeleteFile(std::string_view path) { return ::unlink(Resolve(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) {
+  const bool deleted = ::unlink(Resolve(path).c_str()) == 0;
+  listing::Forget();
+  return deleted;
+}
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  const stdfs::path src = Resolve(from);
-  const stdfs::path dst = Resolve(to);
-  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace flag.
-  return !Exists(dst) && ::rename(src.c_str(), dst.c_str()) == 0;
+  const bool renamed = RenameNoReplace(Resolve(from), Resolve(to));
+  listing::Forget();
+  return renamed;
 }
 
 bool MoveFile(std::string_view from, std::string_view to) {
   const stdfs::path src = Resolve(from);
-  const stdfs::path dst = Resolve(to);
-  if (::rename(src.c_str(), dst.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
-  return CopyFile(from, to) && ::unlink(src.c_str()) == 0;
+  bool moved = ::rename(src.c_str(), Resolve(to).c_str()) == 0;
+  if (!moved && errno == EXDEV) moved = CopyFile(from, to) && ::unlink(src.c_str()) == 0;
+  listing::Forget();
+  return moved;
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
@@ -373,6 +373,7 @@ bool WriteFileAt(const stdfs::path& target, std::string_view data) {
 
 bool AppendFile(std::string_view path, std::string_view data) {
   const int fd = ::open(Resolve(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  listing::Forget();
   if (fd < 0) return false;
   const bool written = WriteAll(fd, data);
   return ::close(fd) == 0 && written;

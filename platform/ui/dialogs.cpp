@@ -78,6 +78,9 @@ void RunModal(Form& form, app::Window* owner, const bool& done, const std::funct
   };
   app::Application::Token modal = app.BeginModal(form.Window(), owner, cancel);
   form.Window().CenterOnScreen();
+  // In front of every window while it waits, also of another program's
+  // window that stays on top (the launcher's).
+  form.Window().SetStayOnTop(true);
   // Two frames before it shows: the font holds the box's characters and the
   // focused field is active, so nothing typed at once is lost.
   form.Render();

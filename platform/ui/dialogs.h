@@ -18,7 +18,9 @@ enum class Answer { Ok, Cancel, Yes, No };
 // font, modal to `owner` (the active window when none is given): while one
 // waits, the message pump keeps running (timers fire, other forms paint) but
 // other windows take no input, and closing the owner first closes the box as
-// cancelled. Texts are GBK; "\r", "\n" or "\r\n" break lines.
+// cancelled. A box starts in front of every window, also of another
+// program's window that stays on top, and stays in front while it waits.
+// Texts are GBK; "\r", "\n" or "\r\n" break lines.
 
 // A message box with the buttons "确定", "取消", "是", "否"; Enter answers the
 // first button, Escape and closing the box answer Cancel (No for YesNo).

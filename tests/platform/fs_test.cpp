@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/fs/file_stream.h"
+#include "platform/fs/listing_cache.h"
 #include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
@@ -79,6 +83,75 @@ TEST_F(FsTest, CreatingTakesTheExistingSpelling) {
   EXPECT_TRUE(stdfs::is_directory(Disk("Config/b")));
   EXPECT_TRUE(stdfs::is_regular_file(Disk("map/0.map")));
   EXPECT_EQ(RootNames(), (std::vector<std::string>{"Config", "map"}));
+}
+
+// Sets the folder's modification time a minute back and waits until the
+// clock has passed its change time, so that a listing read now is kept.
+void SettleFolder(const stdfs::path& folder) {
+  timespec times[2];
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  for (timespec now{};;) {
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST_F(FsTest, LookUpsInAnUnchangedFolderReadItsListingOnce) {
+  for (int i = 0; i < 20; ++i) Touch("Data/Lib" + std::to_string(i) + ".wzl");
+  SettleFolder(Disk("Data"));
+  const uint64_t before = listing::ReadCount();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Resolve("Data\\lib" + std::to_string(i) + ".WZL"), Disk("Data/Lib" + std::to_string(i) + ".wzl"));
+    EXPECT_EQ(Resolve("Data\\Missing" + std::to_string(i) + ".wzl"), Disk("Data/Missing" + std::to_string(i) + ".wzl"));
+    EXPECT_FALSE(FileExists("Data\\Missing" + std::to_string(i) + ".atz"));
+  }
+  EXPECT_EQ(listing::ReadCount() - before, 1u);
+}
+
+TEST_F(FsTest, AnEntryMadeAfterTheListingWasKeptIsFound) {
+  const auto outside = [this](const std::string& name) { Touch("Data/" + name); };
+  struct Case {
+    std::string name;  // below Data, as made
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"Written.wzl", [](const std::string& name) { ASSERT_TRUE(WriteFile("Data\\" + name, "w")); }},
+      {"Appended.wzl", [](const std::string& name) { ASSERT_TRUE(AppendFile("Data\\" + name, "a")); }},
+      {"Streamed.wzl",
+       [](const std::string& name) { ASSERT_TRUE(FileStream().Open("Data\\" + name, FileStream::Mode::OpenOrCreate)); }},
+      {"Folder", [](const std::string& name) { ASSERT_TRUE(ForceDirectories("Data\\" + name)); }},
+      {"Renamed.wzl", [](const std::string& name) { ASSERT_TRUE(RenameFile("Spare.wzl", "Data\\" + name)); }},
+      {"Outside.wzl", outside},
+      {"MovedIn.wzl", [this](const std::string& name) { stdfs::rename(Disk("Spare.wzl"), Disk("Data/" + name)); }},
+      // by another program that then sets the folder's modification time back
+      {"TimeKept.wzl",
+       [&](const std::string& name) {
+         struct stat st {};
+         ASSERT_EQ(::stat(Disk("Data").c_str(), &st), 0);
+         outside(name);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, Disk("Data").c_str(), times, 0), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string lower = c.name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char ch) { return std::tolower(ch); });
+    stdfs::remove_all(Disk("Data"));
+    Touch("Data/Old.wzl");
+    Touch("Spare.wzl");
+    SettleFolder(Disk("Data"));
+    ASSERT_EQ(Resolve("Data\\" + lower), Disk("Data/" + lower)) << c.name;
+    const uint64_t read = listing::ReadCount();
+    ASSERT_EQ(Resolve("Data\\" + lower), Disk("Data/" + lower)) << c.name;
+    ASSERT_EQ(listing::ReadCount(), read) << c.name;  // the listing is kept
+    c.make(c.name);
+    EXPECT_EQ(Resolve("Data\\" + lower), Disk("Data/" + c.name)) << c.name;
+  }
 }
 
 TEST(FsNames, SanitiserRefusesWhatCouldLeaveTheFolder) {

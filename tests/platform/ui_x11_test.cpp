@@ -108,6 +108,38 @@ TEST_F(UiX11, MessageBoxDrawsChineseAndAnswersKeysAndButtons) {
   EXPECT_GT(buttonInk, 20);  // "确定" drawn on the first button
 }
 
+// The top-level window the pointer is over at this screen point.
+std::string WindowAt(int x, int y) {
+  const std::string out =
+      xtest::XdoOutput("mousemove " + std::to_string(x) + " " + std::to_string(y) + " getmouselocation --shell");
+  const std::size_t at = out.find("WINDOW=");
+  return at == std::string::npos ? std::string() : out.substr(at + 7, out.find('\n', at) - at - 7);
+}
+
+TEST_F(UiX11, ABoxStartsInFrontOfAWindowThatStaysOnTop) {
+  // Another program's window that stays on top (the launcher's): no window
+  // of this application, so not the box's owner.
+  SDL_Window* top = SDL_CreateWindow("OnTop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 700, 500,
+                                     SDL_WINDOW_ALWAYS_ON_TOP);
+  ASSERT_NE(top, nullptr) << SDL_GetError();
+  ASSERT_FALSE(xtest::FindWindow("^OnTop$").empty());
+  std::string under;
+  xtest::Script script([&] {
+    const std::string box = xtest::FindWindow("^Box$");
+    if (box.empty()) return false;
+    const xtest::Rect r = xtest::Geometry(box);
+    // The window manager stacks the new window once it is mapped.
+    for (int attempt = 0; attempt < 20 && under != box; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      under = WindowAt(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    return under == box && ClickBoxButton(box, 0, 1);
+  });
+  EXPECT_EQ(plat::ui::MessageBox("Box", "在前面"), plat::ui::Answer::Ok);
+  EXPECT_TRUE(script.Join()) << "under the box's middle: " << under;
+  SDL_DestroyWindow(top);
+}
+
 TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {
   plat::clock::ManualClock clock;
   plat::ui::Form other("Other", 200, 80);

@@ -39,6 +39,11 @@ int32_t MaxTop(const TQuestPane& P, int32_t Pane) { return P.Lines - kScroll[Pan
 // The guide's right pane: where its lines start and how many show.
 constexpr int32_t kGuideDetailX = 125, kGuideDetailY = 92, kGuideDetailRows = 16;
 
+// True when `Command` is the pane's pressed, hovered or selected command
+// `Mark`; an empty mark ("" is also the command of a tag without one) marks
+// nothing.
+bool Marks(const std::string& Mark, const std::string& Command) { return !Mark.empty() && Command == Mark; }
+
 // The value after the first "=" of a command; 0 when there is none or it is not a number.
 int32_t CommandColor(const std::string& Command) {
   const std::size_t eq = Command.find('=');
@@ -531,7 +536,7 @@ void TQuestWindow::DrawQuestLine(TDXTexture* Surface, int32_t Pane, const std::s
     const int32_t width = normal ? normal->Width : SocialTextWidth(shown);
     const int32_t x = Left + X + pen, y = Top + Y;
     if (p.LinksDirty && color == 0) p.Links.push_back({X + pen, Y, X + pen + width, Y + 14, command});
-    const bool pressed = command == p.Down, hover = !pressed && command == p.Hover;
+    const bool pressed = Marks(p.Down, command), hover = !pressed && Marks(p.Hover, command);
     if (hover && !hint.empty()) {
       services_.ClearHintText();
       services_.ShowHintText(x + width, y, ReplaceBars(hint), kWhite, false, 0);
@@ -608,11 +613,11 @@ void TQuestWindow::DrawGuideEntry(TDXTexture* Surface, const std::string& Line, 
     separator();
     int32_t back = 1263;
     uint32_t color = kIdle;
-    if (command == p.Down) {
+    if (Marks(p.Down, command)) {
       back = 1262, color = kPressed;
-    } else if (command == p.Hover) {
+    } else if (Marks(p.Hover, command)) {
       back = 1264, color = kOver;
-    } else if (command == GuideSelected) {
+    } else if (Marks(GuideSelected, command)) {
       back = 1264;
     }
     DrawBarPicture(Surface, ui, back, Left + 21, Top + Y - 5, true);

@@ -205,22 +205,35 @@ TEST_F(QuestWindowTest, AGuideEntryIsHitIn69By31PixelsWhateverItsTitle) {
   }
 }
 
-TEST_F(QuestWindowTest, AGuideEntryWithoutACommandLooksPressedOrHoveredLikeTheOthers) {
+TEST_F(QuestWindowTest, ATagWithoutACommandIsNeitherPressedHoveredNorSelected) {
   SetGuide("<空/>\\<升级/@b>");
   TDWindow& g = *quest().DTaskWJ;
   g.SetVisible(true);
   quest().GuideSelected = "@b";
+  const int empty = g.GTop + 60 - 5, other = g.GTop + 60 + 53 - 5;  // the entries' backgrounds
+  auto backgrounds = [&](int index) {
+    Paint();
+    std::vector<int> ys;
+    for (const auto& q : QuadsOf(Quads(), LibraryId::ui, index)) ys.push_back(q.y);
+    return ys;
+  };
   Paint();
   Quads();
-  Paint();  // nothing pressed: the entry without a command matches that
-  EXPECT_EQ(QuadsOf(Quads(), LibraryId::ui, 1262).size(), 1u);
-  quest().DTaskWJMouseDown(g.GLeft + 28, g.GTop + 60 + 53);
-  Paint();  // the other entry pressed, nothing under the mouse: it looks hovered
-  const auto drawn = Quads();
-  ASSERT_EQ(QuadsOf(drawn, LibraryId::ui, 1262).size(), 1u);
-  EXPECT_EQ(QuadsOf(drawn, LibraryId::ui, 1262)[0].y, g.GTop + 60 + 53 - 5);
-  ASSERT_EQ(QuadsOf(drawn, LibraryId::ui, 1264).size(), 1u);
-  EXPECT_EQ(QuadsOf(drawn, LibraryId::ui, 1264)[0].y, g.GTop + 60 - 5);
+  struct Case {
+    int downY;  // where the mouse went down, 0 for nowhere
+    std::vector<int> pressed, lit, idle;
+  } cases[] = {{0, {}, {other}, {empty}}, {empty + 5, {}, {other}, {empty}}, {other + 5, {other}, {}, {empty}}};
+  for (const Case& c : cases) {
+    if (c.downY) quest().DTaskWJMouseDown(g.GLeft + 28, c.downY);
+    EXPECT_EQ(backgrounds(1262), c.pressed) << c.downY;
+    EXPECT_EQ(backgrounds(1264), c.lit) << c.downY;
+    EXPECT_EQ(backgrounds(1263), c.idle) << c.downY;
+  }
+  // A picture tag without a command in the quest list shows its normal picture.
+  SetList("<{Prguse_16,100,101,102}/>");
+  log().SetVisible(true);
+  Paint();
+  EXPECT_EQ(QuadsOf(Quads(), LibraryId::Prguse_16, 100).size(), 1u);
 }
 
 TEST_F(QuestWindowTest, TheGuidesRightPaneShowsTheDetailTheGuideAskedFor) {
