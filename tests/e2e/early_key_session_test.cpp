@@ -24,6 +24,7 @@ TEST_F(SessionX11, AKeyOnTheLogoBeforeTheLoginGateIsReachedStillBringsTheServerL
   gates->HoldConnections(Gate::Login, false);
   ASSERT_TRUE(Next(Gate::Login, kLogoClickIdent, 0, 120)) << "the gate hears of the logo once reached";
   EXPECT_TRUE(PickTheServer(client)) << "the server list";
+  Screenshot(client, "early_login");
   EXPECT_EQ(Got(Gate::Login, kLogoClickIdent).size(), 1u);
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
