@@ -177,10 +177,17 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_social");
+  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
+                      {kGroupCloseX, kGroupCloseY}}) {
+    PressAt(client, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   {
     // The shopkeeper clicked while the guild window is open (dragged right,
     // so that he shows beside it): his dialog, the server's answer, is drawn
-    // in front of it where the two meet. The window goes back after.
+    // in front of it where the two meet.
+    PressAt(client, kBarGuildX, kBarButtonsY);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     auto drag = [&](int fromX, int toX) {
       const xtest::Rect r = xtest::Geometry(client);
       xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
@@ -202,11 +209,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     Screenshot(client, "windows_dialog_over_guild");
     PressAt(client, kDialogCloseX, kDialogCloseY);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    drag(kGuildTitleX + kGuildShift, kGuildTitleX);
-  }
-  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
-                      {kGroupCloseX, kGroupCloseY}}) {
-    PressAt(client, x, y);
+    PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
