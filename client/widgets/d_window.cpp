@@ -20,12 +20,14 @@ TDWindow::TDWindow() {
 }
 
 void TDWindow::SetVisible(bool Value) {
+  // Shown from its creation on: the first show of its parent leaves it in place.
+  const bool shownFromCreation = Visible && !Initialized;
   TDControl::SetVisible(Value);
   if (Value) ++WindowsShown;
   if (!DParent || KeepsPlace) return;
   // A window of the screen shown (opened by the player or answering him)
   // comes in front of those already shown; a floating one also when hidden.
-  if (Floating || (Value && DParent->Background)) DParent->BringChildToFront(this);
+  if (Floating || (Value && !shownFromCreation && DParent->Background)) DParent->BringChildToFront(this);
 }
 
 bool TDWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

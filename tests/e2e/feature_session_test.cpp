@@ -211,6 +211,8 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       PressAt(client, a.closeX, kCraftCloseY);
       f9Toggles(a.name);
     }
+    Key("F9");  // the gem window showed the bag beside it
+    pause(500);
   }
 
   // The pet is brought, its window opened and the pet fed.

@@ -34,6 +34,8 @@ constexpr int kFirstGoodsX = 40, kFirstGoodsY = 214, kBuyX = 244, kBuyY = 358;
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kBarMiniMapX = 232, kBarGuildX = 292, kBarGroupX = 322, kBarButtonsY = 628;
 constexpr int kBarRankingX = 383, kBarRankingY = 633;
+// A point of the guild window's top edge it is dragged by, and how far.
+constexpr int kGuildTitleX = 300, kGuildTitleY = 20, kGuildShift = 380;
 constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRankingCloseY = 159;
 const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
@@ -175,21 +177,39 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Screenshot(client, "windows_social");
+  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
+                      {kGroupCloseX, kGroupCloseY}}) {
+    PressAt(client, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   {
-    // The shopkeeper clicked while the guild window is open: his dialog, the
-    // server's answer, is drawn in front of it.
+    // The shopkeeper clicked while the guild window is open (dragged right,
+    // so that he shows beside it): his dialog, the server's answer, is drawn
+    // in front of it where the two meet.
+    PressAt(client, kBarGuildX, kBarButtonsY);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    auto drag = [&](int fromX, int toX) {
+      const xtest::Rect r = xtest::Geometry(client);
+      xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
+      xtest::Xdo("mousedown 1");
+      for (int step = 1; step <= 4; ++step)
+        xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX + (toX - fromX) * step / 4) + " " +
+                   std::to_string(r.y + kGuildTitleY));
+      xtest::Xdo("mouseup 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    drag(kGuildTitleX, kGuildTitleX + kGuildShift);
+    const xtest::Shot guildOnly = shot();
+    const xtest::Rect meeting{kGuildShift + 2, 40, 416 - kGuildShift - 4, 120};  // dialog over guild window
     const std::size_t clicks = count(kNpcClick);
     PressAt(client, kMerchantX, kMerchantY);
     EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the shopkeeper is clicked";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), kDialog, PanelBlue) > kDialog.w * kDialog.h / 2; }, 20))
+    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 20))
         << "his dialog in front of the guild window";
     Screenshot(client, "windows_dialog_over_guild");
     PressAt(client, kDialogCloseX, kDialogCloseY);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
-                      {kGroupCloseX, kGroupCloseY}}) {
-    PressAt(client, x, y);
+    PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 

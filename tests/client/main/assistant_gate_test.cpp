@@ -235,14 +235,13 @@ TEST_F(AssistantGateTest, AChosenCategoryEmptiesTheKeywordAndAKeywordSearchesEve
   typeKeyword();
   const size_t filtered = FilterItems.size();
   ASSERT_GT(filtered, 0u);
-  w.CategoryChosen(7);  // "药品类"
-  EXPECT_EQ(w.DNewVyrItemName->Hint, "药品类");
+  w.CategoryChosen(1);  // every category
+  EXPECT_EQ(w.DNewVyrItemName->Hint, "(全部分类)");
   EXPECT_EQ(w.DNewVyrItemNamekey->GetText(), "");
-  const size_t potions = FilterItems.size();
-  ASSERT_GT(potions, 0u);
-  EXPECT_NE(potions, filtered);
+  const size_t all = FilterItems.size();
+  EXPECT_GT(all, filtered);
   Run(100);  // painted while the field still has the focus: the list stays
-  EXPECT_EQ(FilterItems.size(), potions);
+  EXPECT_EQ(FilterItems.size(), all);
 
   typeKeyword();
   EXPECT_EQ(FilterItems.size(), filtered);

@@ -32,50 +32,7 @@ class KeysAndWindows : public ClientSession {
   }
   bool ShownSoon(const char* Name) { return Pump([&] { return session_form::Shown(session_form::Control(Name)); }); }
   static bool BagShown() { return session_form::Shown(session_form::Control("DItemBag")); }
-  // F9 shows or hides the bag at once.
-  ::testing::AssertionResult F9TogglesTheBag() {
-    const bool before = BagShown();
-    PressKey(kF9);
-    if (BagShown() != before) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "F9 left the bag " << (before ? "shown" : "hidden");
-  }
 };
-
-// Each activity button the server shows, the craft window it opens and that
-// window's close button: F9 answers the first press after each click.
-TEST_F(KeysAndWindows, F9ActsAfterEveryActivityButtonAndItsWindow) {
-  Start();
-  ASSERT_TRUE(InGame());
-  std::vector<std::string> buttons;
-  ASSERT_TRUE(Pump([&] {
-    buttons.clear();
-    for (int i = 1; i <= 10; ++i) {
-      const std::string name = "DActivities" + std::to_string(i);
-      if (session_form::Shown(session_form::Control(name))) buttons.push_back(name);
-    }
-    return buttons.size() >= 4;
-  }));
-  const struct {
-    const char* window;
-    const char* close;
-  } kCraft[] = {{"Dayswere", "DaysClose"}, {"DFitinto", "DFitintoClose"}, {"DMosaic", "DMosaicClose"}};
-  for (const std::string& name : buttons) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(ClickControl(name.c_str()));
-    Settle(100);  // the server's answer opens its window
-    EXPECT_TRUE(F9TogglesTheBag());
-    for (const auto& craft : kCraft) {
-      if (!session_form::Shown(session_form::Control(craft.window))) continue;
-      SCOPED_TRACE(craft.window);
-      ASSERT_TRUE(ClickControl(craft.window));
-      EXPECT_TRUE(F9TogglesTheBag());
-      ASSERT_TRUE(ClickControl(craft.close));
-      EXPECT_FALSE(session_form::Shown(session_form::Control(craft.window)));
-      EXPECT_TRUE(F9TogglesTheBag());
-    }
-    if (BagShown()) PressKey(kF9);
-  }
-}
 
 // The name field keeps the keys while the class and the sex are picked,
 // and a press on the window around it does not take them either.
