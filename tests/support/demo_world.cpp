@@ -229,6 +229,7 @@ constexpr UiPiece kUiPieces[] = {
     {"Prguse_16", 275, 36, 28, UiPiece::kButton, "任务"},
     {"Prguse2_16", 495, 28, 28, UiPiece::kButton, "?"},
     {"ui", 2530, 60, 20, UiPiece::kBar, "", 0xFF405070},
+    {"ui", 2531, 60, 20, UiPiece::kBar, "", 0xFF304058},  // the pet buttons pressed
     {"ui", 671, 20, 148, UiPiece::kBar, "", 0xFFC03020},
     {"Prguse_16", 1150, 28, 27, UiPiece::kButton, "!"},
     {"Prguse_16", 1210, 30, 30, UiPiece::kBall, "", 0xFFE08020},

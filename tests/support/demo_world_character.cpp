@@ -74,6 +74,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   ui[101] = Frame(44, 26, 0xFF30281C), ui[102] = Frame(44, 26, 0xFF60401C);
   ui[2796] = Frame(19, 92, 0xFF302820), ui[2797] = Frame(19, 92, 0xFF504030);
   ui[2104] = demo_art::Button(36, 18, "点击", 0), ui[2494] = demo_art::Button(36, 18, "点击", 0);
+  ui[2105] = demo_art::Button(36, 18, "点击", 2), ui[2495] = demo_art::Button(36, 18, "点击", 2);
   ui[106] = Frame(31, 33, 0xFF202020);
   ui[1461] = Frame(51, 49, 0xFF202830);
   prg[734] = Frame(70, 10, 0xFF202020);
@@ -85,6 +86,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   prg[737] = demo_art::Bar(116, 8, 0xFF40A0E0);
   prg[732] = Frame(64, 62, 0xFF181818);
   prg[743] = demo_art::Button(72, 28, "修炼", 0);
+  prg[744] = demo_art::Button(72, 28, "修炼", 2);
   prg3[126] = demo_art::Panel(372, 179, "魔法快捷键");
   static const char* const keys[8] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
   for (int i = 0; i < 8; ++i) {
@@ -143,10 +145,17 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
 void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
   auto& ui = libs["ui"];
   auto& prg2 = libs["Prguse2_16"];
-  // The jewelry box and the zodiac window with their slots drawn in.
+  // The jewelry box and the zodiac window with their slots drawn in. Both
+  // stand against the state window's left edge, whose frame closes them on
+  // the right.
+  auto openFrame = [](Canvas& c, int w, int h) {
+    c.FillRect(0, 0, w, 2, 0xFFB09050);
+    c.FillRect(0, h - 2, w, 2, 0xFFB09050);
+    c.FillRect(0, 0, 2, h, 0xFFB09050);
+  };
   {
     Canvas c(211, 184, 0xFF1C1812);
-    c.FrameRect(0, 0, 211, 184, 0xFFB09050, 2);
+    openFrame(c, 211, 184);
     c.Text(105, 20, "首饰盒", 0xE0C080, 12, true);
     for (int i = 0; i < 6; ++i) c.FrameRect(45 + 43 * (i % 3), 80 + 38 * (i / 3), 34, 31, 0xFF806030);
     ui[2496] = c.Take();
@@ -154,7 +163,7 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
   {
     static const char* const animals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
     Canvas c(262, 282, 0xFF1C1812);
-    c.FrameRect(0, 0, 262, 282, 0xFFB09050, 2);
+    openFrame(c, 262, 282);
     c.Text(131, 16, "生肖界面", 0xE0C080, 12, true);
     c.FrameRect(70, 38, 120, 30, 0xFF806030);
     c.Text(130, 46, "生肖盒属性", 0xC0C0C0, 12, true);

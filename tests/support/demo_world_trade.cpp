@@ -59,7 +59,12 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
       for (int col = 0; col < 5; ++col) c.FrameRect(45 + col * 38, 105 + row * 32, 38, 32, 0xFFB09050, 1);
     libs["L_Prguse"][5] = c.Take();
   }
-  libs["L_Prguse"][6] = FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}});
+  {
+    Canvas c(216, 130);
+    Copy(c, FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}}), 0, 0);
+    c.FrameRect(87, 33, 100, 27, 0xFFB09050, 1);  // around the price field at (90, 36)
+    libs["L_Prguse"][6] = c.Take();
+  }
 
   // Consignment.
   // The seller's window: its OK and Cancel show their own pictures only
@@ -98,9 +103,11 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   p3[304] = Button(56, 20, "购买", 0);
   p3[305] = Button(56, 20, "赠送", 0);
   p3[306] = Button(56, 20, "关闭", 0);
+  p3[307] = Button(56, 20, "关闭", 2);
   p3[313] = Button(64, 19, "兑换", 0);
   p3[314] = Button(64, 19, "兑换", 2);
   p3[315] = Button(60, 20, "E系统", 0);
+  p3[316] = Button(60, 20, "E系统", 2);
   libs["Effect"][380] = Ball(140, "商铺", 0xFF8060C0);
 }
 

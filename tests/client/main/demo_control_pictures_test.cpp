@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +32,16 @@ std::string LibraryName(const THGImages* library) {
   return "";
 }
 
+// Buttons whose pressed look is not the next picture, by their own picture:
+// 0 where they have no other look (drawn only while pressed, over the
+// window's face, or never pressed: slots, icons, thumbs, displays), 2 where
+// it is two on.
+const std::map<std::pair<std::string, int>, int> kPressedOffset = {
+    {{"Prguse_16", 125}, 0},  {{"Prguse_16", 373}, 0},  {{"Prguse_16", 1210}, 0}, {{"Prguse2_16", 348}, 0},
+    {{"Prguse2_16", 350}, 0}, {{"Prguse2_16", 352}, 0}, {{"Prguse2_16", 508}, 2}, {{"Prguse2_16", 581}, 0},
+    {{"ui", 106}, 0},         {{"ui", 1461}, 0},        {{"ui", 2038}, 0},
+};
+
 class DemoControlPictures : public MainWindowTest {};
 
 TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
@@ -52,10 +63,12 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
     if (!name.empty() && c->ImageIndex >= 0 && seen.insert({name, c->ImageIndex}).second &&
         !test_support::DemoWorldHasPicture(game.path(), name, c->ImageIndex))
       missing << c->Name << " (" << name << " " << c->ImageIndex << ") ";
-    // A button shows its picture up and the next one pressed: both have a face.
+    // A button's up and pressed pictures both have a face.
     if (dynamic_cast<TDButton*>(c) && !dynamic_cast<TDWindow*>(c) && !name.empty() && c->ImageIndex >= 0) {
       ++buttons;
-      for (int index : {c->ImageIndex, c->ImageIndex + 1})
+      const auto offset = kPressedOffset.find({name, c->ImageIndex});
+      const int pressed = c->ImageIndex + (offset == kPressedOffset.end() ? 1 : offset->second);
+      for (int index : {c->ImageIndex, pressed})
         if (faced.insert({name, index}).second && test_support::DemoWorldFacePixels(game.path(), name, index) <= 0)
           blank << c->Name << " (" << name << " " << index << ") ";
     }

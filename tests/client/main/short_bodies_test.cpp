@@ -15,6 +15,7 @@
 #include "client/main/server_dispatch.h"
 #include "client/main/server_idents.h"
 #include "client/main/item_use.h"
+#include "client/widgets/d_win_manager.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "shared/message_codec.h"
@@ -128,6 +129,21 @@ TEST_F(ShortBodiesTest, EveryServedMessageTakesCutBodiesAndExtremeFields) {
   };
   // The gate answers connect elsewhere; the switch has its own test above.
   const uint16_t skip[] = {SC_SWITCH_GATE, SC_GAME_GATE, SC_SELECTION_GATE};
+  // No button with a picture that a message shows stands unplaced at the
+  // screen's corner (the windows placed there are the NPC dialog, the hero
+  // panel and the drinking invitation).
+  std::string cornered;
+  std::function<void(TDControl*, const char*)> walk = [&](TDControl* c, const char* message) {
+    if (!c->Visible) return;
+    const bool button = dynamic_cast<TDButton*>(c) && !dynamic_cast<TDWindow*>(c) && c->ImageLibrary;
+    if (button && c->ParentToScreenX(c->GLeft) == 0 && c->ParentToScreenY(c->GTop) == 0 &&
+        cornered.find(c->Name + " (") == std::string::npos)
+      cornered += c->Name + " (" + message + ") ";
+    for (TDControl* child : c->DControls) walk(child, message);
+  };
+  auto walkAll = [&](const char* message) {
+    for (TDControl* w : TDWinManager::Instance()->Windows()) walk(w, message);
+  };
   size_t served = 0, rows = 0;
   for (size_t i = 0; i < kServerMessageRowCount; ++i) {
     const TServerMessageRow& row = kServerMessageRows[i];
@@ -149,19 +165,11 @@ TEST_F(ShortBodiesTest, EveryServedMessageTakesCutBodiesAndExtremeFields) {
         }
       }
       app.ProcessMessages();
+      walkAll(row.Name);
     }
   }
   EXPECT_EQ(served, rows);
   EXPECT_GT(served, 400u);
-  // Nothing the messages showed stands unplaced at the screen's corner.
-  std::string cornered;
-  std::function<void(TDControl*)> walk = [&](TDControl* c) {
-    if (!c->Visible) return;
-    if (c != &FrmDlg->DBackground && c->ParentToScreenX(c->GLeft) == 0 && c->ParentToScreenY(c->GTop) == 0)
-      cornered += c->Name + " ";
-    for (TDControl* child : c->DControls) walk(child);
-  };
-  walk(&FrmDlg->DBackground);
   EXPECT_EQ(cornered, "");
 }
 
