@@ -51,10 +51,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // Gives back the message of `ident` it made the client send.
   auto act = [&](int dx, int dy, int button, uint16_t ident) -> std::optional<GateServer::Received> {
     const std::size_t before = Got(Gate::Game, ident).size();
+    // A press is repeated only when no answer came in a long while: a loaded
+    // machine may take many seconds to send one, and a second press would
+    // then be a second step.
     for (int attempt = 0; attempt < 4; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
       pressCell(dx, dy, button);
-      if (auto sent = Next(Gate::Game, ident, before, 8)) return Got(Gate::Game, ident)[before];
+      if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
     return std::nullopt;
   };
