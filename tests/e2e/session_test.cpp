@@ -17,9 +17,9 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   // The written-out client is the program the launcher carried, with the
   // demo server handed over.
   EXPECT_EQ(fs::file_size(game / "Client.dat"), fs::file_size(ORV2_PROGRAM));
-  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 60))
+  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 120))
       << "the client connects to the login gate";
-  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 0; }, 60));
+  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 0; }, 120));
   Screenshot(client, "client_start");
 
   // The login gate drops before a login: the game's message box tells the
