@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/app/click_counter.h"
 #include "platform/app/event_fire.h"
 #include "platform/app/sdl_keys.h"
 #include "platform/app/timer.h"
@@ -27,6 +30,10 @@ bool XDisplayLost();
 // the display went away; `queued` tells that events were read already
 // (window.cpp).
 int XInputFd(const Window& window, bool& queued);
+// Asks SDL for the raw X events when the windows are on X; the X server's
+// time of a button press among them (x_press_time.cpp).
+void ListenForXPresses();
+bool XPressTime(const SDL_Event& event, uint32_t& timeMs);
 
 namespace {
 
@@ -42,6 +49,15 @@ bool AltHeld(uint16_t mod) { return (mod & KMOD_LALT) != 0; }
 bool CtrlWithoutAltGr(uint16_t mod) { return (mod & KMOD_CTRL) != 0 && (mod & KMOD_RALT) == 0; }
 
 bool Inside(const Window& w, int x, int y) { return x >= 0 && y >= 0 && x < w.ClientWidth() && y < w.ClientHeight(); }
+
+// The presses so far of a run of clicks. A press from X is counted by the X
+// server's time of it: SDL counts by when the program reads its events, and
+// a slow pass between the two presses of a double click would split them.
+int PressCount(const SDL_Event& event, ClickCounter& counter, std::optional<uint32_t>& xPressTime) {
+  const std::optional<uint32_t> xTime = std::exchange(xPressTime, std::nullopt);
+  if (!xTime) return event.button.clicks;
+  return counter.Press(event.button.button - 1, event.button.x, event.button.y, *xTime);
+}
 
 }  // namespace
 
@@ -86,6 +102,9 @@ struct Application::State {
   };
   std::vector<Modal> modals;
   std::vector<SDL_Event> deferred;  // close requests waiting for boxes to end
+  ClickCounter clicks;
+  // The X server's time of the press SDL is about to hand on, when known.
+  std::optional<uint32_t> xPressTime;
 };
 
 Application::Application() : state_(std::make_unique<State>()) {
@@ -96,6 +115,7 @@ Application::Application() : state_(std::make_unique<State>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("window system start failed: ") + SDL_GetError());
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  ListenForXPresses();
   g_app = this;
 }
 
@@ -418,6 +438,10 @@ bool Application::Alive(const Window* window) const {
 
 void Application::Dispatch(const SDL_Event& event) {
   State& s = *state_;
+  if (uint32_t time = 0; XPressTime(event, time)) {
+    s.xPressTime = time;
+    return;
+  }
   if (Blocked(event)) return;
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].token == 0) continue;
@@ -585,7 +609,8 @@ void Application::HandleMouse(const SDL_Event& event) {
       s.explicitCapture = false;
     }
     // A second click within the double-click time; a third is a plain press.
-    bool isDouble = event.button.clicks >= 2 && event.button.clicks % 2 == 0;
+    const int clicks = PressCount(event, s.clicks, s.xPressTime);
+    bool isDouble = clicks >= 2 && clicks % 2 == 0;
     ShiftState shift = CurrentShiftState();
     if (button == mbLeft) target->clicked_ = !isDouble;
     if (isDouble) {

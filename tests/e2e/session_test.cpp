@@ -17,9 +17,9 @@ TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   // The written-out client is the program the launcher carried, with the
   // demo server handed over.
   EXPECT_EQ(fs::file_size(game / "Client.dat"), fs::file_size(ORV2_PROGRAM));
-  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 60))
+  EXPECT_TRUE(Eventually([&] { return gates->Connections(Gate::Login) > launcherConnections; }, 120))
       << "the client connects to the login gate";
-  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 0; }, 60));
+  EXPECT_TRUE(Eventually([&] { return Varied(xtest::Grab(xtest::Geometry(client))) > 0; }, 120));
   Screenshot(client, "client_start");
 
   // The login gate drops before a login: the game's message box tells the
@@ -51,10 +51,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // Gives back the message of `ident` it made the client send.
   auto act = [&](int dx, int dy, int button, uint16_t ident) -> std::optional<GateServer::Received> {
     const std::size_t before = Got(Gate::Game, ident).size();
+    // A press is repeated only when no answer came in a long while: a loaded
+    // machine may take many seconds to send one, and a second press would
+    // then be a second step.
     for (int attempt = 0; attempt < 4; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
       pressCell(dx, dy, button);
-      if (auto sent = Next(Gate::Game, ident, before, 8)) return Got(Gate::Game, ident)[before];
+      if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
     return std::nullopt;
   };

@@ -256,9 +256,9 @@ class SkinShapeX11 : public SkinShape {
     });
   }
 
-  // Pumps the launcher until `done` (at most 10 s of waiting for the X side).
+  // Pumps the launcher until `done` (at most xtest::kWaitLimit of waiting for the X side).
   bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       app.ProcessMessages();

@@ -37,9 +37,9 @@ class UiX11 : public ::testing::Test {
     app = std::make_unique<plat::app::Application>();
   }
 
-  // Pumps messages until `done` (at most 10 s of waiting for the X side).
+  // Pumps messages until `done` (at most xtest::kWaitLimit of waiting for the X side).
   bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end || app->Terminated()) return false;
       app->ProcessMessages();

@@ -13,6 +13,7 @@
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_assistant.h"
+#include "tests/support/demo_world_cache.h"
 #include "tests/support/demo_world_npc_games.h"
 #include "tests/support/demo_world_owners.h"
 #include "tests/support/demo_world_feature.h"
@@ -595,12 +596,12 @@ std::vector<DemoPictureFamily> DrawDemoPictureFamilies() {
   return families;
 }
 
-bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::string* error) {
-  DemoWorldContents local;
-  DemoWorldContents& out = contents ? *contents : local;
+namespace {
+
+bool WriteDemoWorld(const fs::path& folder, DemoWorldContents& out, std::string& error) {
   out = {};
   auto fail = [&](const std::string& what) {
-    if (error) *error = "cannot write " + what;
+    error = "cannot write " + what;
     return false;
   };
   std::error_code ec;
@@ -624,6 +625,20 @@ bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::st
   if (!WriteDemoLayout(folder)) return fail("layout file");
   if (!WriteDemoSettings(folder, "127.0.0.1", 7000, 7100)) return fail("settings");
   return true;
+}
+
+}  // namespace
+
+// Drawing the pictures takes the sanitizer build many seconds: where the
+// tests name a cache folder, a program draws them once per build.
+bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::string* error) {
+  DemoWorldContents local;
+  std::string problem;
+  const fs::path cache = DemoWorldCacheFolder();
+  const bool ok = cache.empty() ? WriteDemoWorld(folder, contents ? *contents : local, problem)
+                                : CopyCachedDemoWorld(cache, folder, WriteDemoWorld, contents ? *contents : local, problem);
+  if (error) *error = problem;
+  return ok;
 }
 
 std::vector<std::string> DemoHeldBackFiles() {

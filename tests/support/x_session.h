@@ -124,13 +124,20 @@ class Script {
   std::thread thread_;
 };
 
-// Waits up to 10 s for a condition another thread makes true.
+// How long the X tests wait for the X side before a check fails: a loaded
+// machine may take a minute to start, map or draw a window. Passing waits
+// end as soon as the condition holds.
+inline constexpr std::chrono::seconds kWaitLimit{90};
+
+// Waits up to kWaitLimit for a condition another thread makes true.
+
 inline bool WaitFor(const std::function<bool()>& condition) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+  while (std::chrono::steady_clock::now() < end) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return condition();
 }
 
 }  // namespace xtest

@@ -5,8 +5,6 @@
 // the demo world, against the scripted gates; driven through the main
 // window's own key and mouse events and the manual clock.
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,32 +43,6 @@ using test_support::Gate;
 using test_support::GateServer;
 namespace demo = test_support::demo;
 
-// The demo world, written once per build of this program and shared by its
-// processes (each test runs in a process of its own): a folder beside the
-// program, made under a lock.
-inline const fs::path& DemoWorldFolder() {
-  static const fs::path folder = [] {
-    const fs::path exe = fs::read_symlink("/proc/self/exe");
-    const fs::path base = exe.parent_path() / "hostile-demo-world";
-    const fs::path dir = base / std::to_string(fs::last_write_time(exe).time_since_epoch().count());
-    fs::create_directories(base);
-    const int lock = ::open((base / "lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    ::flock(lock, LOCK_EX);
-    if (!fs::exists(dir / "complete")) {
-      std::error_code ec;
-      for (const auto& e : fs::directory_iterator(base))
-        if (e.is_directory()) fs::remove_all(e.path(), ec);  // worlds of older builds
-      std::string error;
-      if (test_support::BuildDemoWorld(dir, nullptr, &error)) std::ofstream(dir / "complete");
-      EXPECT_TRUE(error.empty()) << error;
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-    return dir;
-  }();
-  return folder;
-}
-
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -98,7 +70,8 @@ class ClientSession : public MainWindowTest {
   void Start(const GateServer::Hostile& hostile = {}) {
     Stop();
     for (const auto& e : fs::directory_iterator(game.path())) fs::remove_all(e.path());
-    fs::copy(DemoWorldFolder(), game.path(), fs::copy_options::recursive);
+    std::string error;
+    EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
     gate = std::make_unique<GateServer>(test_support::DefaultGateScript());
     gate->SetHostile(hostile);
     gate->Hold(true);  // let go between passes only
@@ -115,7 +88,7 @@ class ClientSession : public MainWindowTest {
     shownBoxes.clear();
 
     SharedUnitStartup({});
-    std::string error;
+    error.clear();
     EXPECT_TRUE(DataUnitStartup(error)) << error;
     CreateSceneObjects();
     mainWorld = std::make_unique<TMainWorld>();

@@ -35,7 +35,7 @@ class LayoutEditorX11 : public LayoutEditorTestBase {
 
   // Pumps messages (the editor paints itself) until `done`, at most 20 s.
   bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end || app.Terminated()) return false;
       app.ProcessMessages();
