@@ -239,7 +239,6 @@ TEST_F(InputServicesTest, TheServerStartsAutomaticPlayWhichTheMouseTimerStepsAnd
   // A map title other than the current one only tells where it works.
   MapTitle = "Town";
   const size_t before = DrawScreen->ChatLines.size();
-  ASSERT_FALSE(DrawScreen->ChatLines.empty());
   ASSERT_TRUE(gate.Push(Gate::Login, {RawMsg(SC_AUTO_GOTO, "Castle", 0, kStartX + 5, kStartY)}));
   ASSERT_TRUE(Pump([&] { return DrawScreen->ChatLines.size() > before; }));
   EXPECT_EQ(DrawScreen->ChatLines.back().Text, "[提示] 到达[Castle]才可使用...");

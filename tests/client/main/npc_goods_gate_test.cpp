@@ -285,8 +285,8 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ClickOn(*sell.DSellDlgSpot);
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_STORE_ITEM, 1), CS_STORE_ITEM, kMerchantId, 8003, 0, "金创药");
-  ASSERT_FALSE(dialogs.boxes.empty());
   ASSERT_TRUE(Pump([&] { return InBag(8003); }));
+  ASSERT_FALSE(dialogs.boxes.empty());
   EXPECT_EQ(dialogs.boxes.back(), "您的仓库已经满了，不能再保管任何东西了.");
   // Storage never asks for a price.
   // Storage never asks for a price, nor does an emptied spot (the refused

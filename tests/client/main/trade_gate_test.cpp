@@ -220,7 +220,6 @@ TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
   ExpectSent(CS_SHOP_BUY, 0, 1, 0, EncodeString("商品2-4"));
   EXPECT_EQ(boxes, (std::vector<std::string>{"是否确认购买 商品2-4 ？"}));
   // The server's answer comes as the main window's message box.
-  ASSERT_FALSE(dialogs.boxes.empty());
   ASSERT_TRUE(Pump([&] { return !dialogs.boxes.empty(); }));
   EXPECT_EQ(dialogs.boxes.back(), "购买成功：商品2-4");
 }
