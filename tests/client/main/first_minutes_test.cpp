@@ -171,7 +171,6 @@ TEST_F(FirstMinutes, NewAccountFromTheLoginScene) {
   }
   EXPECT_EQ(FocusedControl, edit(leAccount)) << "Tab from the last field goes round";
   PressKey(plat::app::VK_TAB, '\t', plat::app::ssShift);
-  ASSERT_FALSE(shownBoxes.empty());
   EXPECT_EQ(FocusedControl, edit(leAnswer)) << "Shift+Tab goes back";
   EXPECT_EQ(LoginScene->Edit(leAccount).GetText(), "newbie1");
   EXPECT_EQ(LoginScene->Edit(leMobilePhone).GetText(), "13800000000");

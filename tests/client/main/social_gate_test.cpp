@@ -159,7 +159,6 @@ TEST_F(SocialGateTest, TheGuildWindowOpensAndItsEditorsSend) {
   clock.Advance(1);
   g.DGDListClick();
   ExpectSent(CS_GUILD_MEMBER_LIST, 0, 0, 0, "");
-  ASSERT_FALSE(GuildState.GuildRankLines.empty());
   ASSERT_TRUE(Pump([] { return !GuildState.GuildRankLines.empty(); }));
   EXPECT_EQ(GuildState.GuildRankLines.front(), "#1 <掌门人>");
 
