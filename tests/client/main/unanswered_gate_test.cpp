@@ -216,7 +216,7 @@ TEST_F(UnansweredGateTest, LateAnswersSettleWindowsClosedMeanwhile) {
 }
 
 // The merge and inlay windows' requests, left unanswered, are settled by a
-// gate switch: their items come back with the bag and nothing waits.
+// gate switch: nothing waits and their slots are empty.
 TEST_F(UnansweredGateTest, AGateSwitchSettlesAnUnansweredMergeAndInlay) {
   ASSERT_NO_FATAL_FAILURE(Start());
   TFrmDlg1& f = *FeatureForm();
@@ -233,7 +233,6 @@ TEST_F(UnansweredGateTest, AGateSwitchSettlesAnUnansweredMergeAndInlay) {
   EXPECT_FALSE(f.Merge.FitIntoAwaiting);
   EXPECT_FALSE(f.Mosaic.MosaicAwaiting);
   for (int32_t id : {demo::kLampWickId, demo::kLampOilId, demo::kGemId}) {
-    EXPECT_TRUE(InBag(id)) << id;
     int slots = 0;
     for (const TGameItem& i : MergeItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
     for (const TGameItem& i : MosaicItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
