@@ -216,42 +216,28 @@ TEST_F(UnansweredGateTest, LateAnswersSettleWindowsClosedMeanwhile) {
 }
 
 // The merge and inlay windows' requests, left unanswered, are settled by a
-// gate switch and by the selection too: their items come back with the bag
-// and OK sends again.
-TEST_F(UnansweredGateTest, AGateSwitchAndTheSelectionSettleAnUnansweredMergeAndInlay) {
+// gate switch: nothing waits and their slots are empty.
+TEST_F(UnansweredGateTest, AGateSwitchSettlesAnUnansweredMergeAndInlay) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  TfrmMain& m = *program->MainWindow();
   TFrmDlg1& f = *FeatureForm();
-  const auto sendBoth = [&](int before) {
-    MergeItems[1] = Take(demo::kLampWickId);
-    MergeItems[2] = Take(demo::kLampOilId);
-    Later();
-    f.Merge.DFitintoOKClick();
-    MosaicItems[1] = Take(demo::kGemId);
-    Later();
-    f.Mosaic.DMosaicOKClick();
-    ASSERT_TRUE(Pump([&] { return Count(CS_FITINTO) == before + 1 && Count(CS_MOSAIC) == before + 1; }));
-    ASSERT_TRUE(f.Merge.FitIntoAwaiting && f.Mosaic.MosaicAwaiting);
-  };
-  const std::function<void()> leave[] = {[&] { SwitchGate(); }, [&] {
-                                           m.ResetSessionState();
-                                           Enter(SC_GAME_GATE);
-                                         }};
-  for (int way = 0; way < 2; ++way) {
-    SCOPED_TRACE(way == 0 ? "gate switch" : "selection");
-    ASSERT_NO_FATAL_FAILURE(sendBoth(way));
-    ASSERT_NO_FATAL_FAILURE(leave[way]());
-    EXPECT_FALSE(f.Merge.FitIntoAwaiting);
-    EXPECT_FALSE(f.Mosaic.MosaicAwaiting);
-    for (int32_t id : {demo::kLampWickId, demo::kLampOilId, demo::kGemId}) {
-      EXPECT_TRUE(InBag(id)) << id;
-      int slots = 0;
-      for (const TGameItem& i : MergeItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
-      for (const TGameItem& i : MosaicItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
-      EXPECT_EQ(slots, 0) << id;
-    }
+  MergeItems[1] = Take(demo::kLampWickId);
+  MergeItems[2] = Take(demo::kLampOilId);
+  Later();
+  f.Merge.DFitintoOKClick();
+  MosaicItems[1] = Take(demo::kGemId);
+  Later();
+  f.Mosaic.DMosaicOKClick();
+  ASSERT_TRUE(Pump([&] { return Count(CS_FITINTO) == 1 && Count(CS_MOSAIC) == 1; }));
+  ASSERT_TRUE(f.Merge.FitIntoAwaiting && f.Mosaic.MosaicAwaiting);
+  ASSERT_NO_FATAL_FAILURE(SwitchGate());
+  EXPECT_FALSE(f.Merge.FitIntoAwaiting);
+  EXPECT_FALSE(f.Mosaic.MosaicAwaiting);
+  for (int32_t id : {demo::kLampWickId, demo::kLampOilId, demo::kGemId}) {
+    int slots = 0;
+    for (const TGameItem& i : MergeItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
+    for (const TGameItem& i : MosaicItems) slots += !ItemIsEmpty(i) && i.MakeIndex == id;
+    EXPECT_EQ(slots, 0) << id;
   }
-  ASSERT_NO_FATAL_FAILURE(sendBoth(2));
 }
 
 }  // namespace

@@ -209,4 +209,28 @@ TEST_F(RankingRowTextTest, OnlyTheListModesDrawTheRowsOfAPageOnHand) {
   }
 }
 
+// Next and Prev checked press by press at both ends of the pages: a single
+// page moves neither way; the last page moves only back, the first only on.
+TEST_F(RankingWindowTest, EachPagePressAsksOnlyInsideThePages) {
+  form->BarWindows->ToggleRankingWindow();
+  win().RankMode = 2;
+  RankGroup = 0;
+  RankSub = 1;
+  const struct {
+    int page, pages;
+    bool next;
+    const char* sent;  // nil: nothing asked
+  } steps[] = {{0, 1, true, nullptr},  {0, 1, false, nullptr},      {0, 3, false, nullptr},
+               {0, 3, true, "rank 1 0 1"}, {2, 3, true, nullptr},   {2, 3, false, "rank 1 0 1"},
+               {1, 3, true, "rank 2 0 1"}};
+  for (const auto& s : steps) {
+    RankPage = s.page;
+    RankPageCount = s.pages;
+    requests.sent.clear();
+    win().DLevelOrderNextClick(s.next ? win().DLevelOrderNext : win().DLevelOrderPrev);
+    EXPECT_EQ(requests.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{})
+        << "page " << s.page << " of " << s.pages << (s.next ? ", next" : ", prev");
+  }
+}
+
 }  // namespace
