@@ -59,7 +59,9 @@ TEST(DemoPictures, ThePulsePageTitlesStandClearOfTheGroupPicture) {
         if (title.At(x, y) >> 24) ++(x < 641 - 615 ? hidden : shown);
     EXPECT_EQ(hidden, 0) << page;
     EXPECT_GT(shown, 0) << page;
-    if (page > 1) EXPECT_NE(title.pixels, libs["ui"].at(2128 + page).picture.pixels) << page;
+    if (page > 1) {
+      EXPECT_NE(title.pixels, libs["ui"].at(2128 + page).picture.pixels) << page;
+    }
   }
 }
 

@@ -201,7 +201,9 @@ TEST_F(AssistantKeyTextTest, TheDrawnTabKeyStandsAt162UntilTheListScrollsPastRow
   } cases[] = {{0, 162}, {3, 162}, {4, 155}, {5, 155}};
   for (const auto& c : cases) {
     EXPECT_EQ(GlyphsOnRow(c.top, 6 - c.top, u'T'), std::vector<float>{X + c.x}) << c.top;
-    if (c.top <= 1) EXPECT_EQ(GlyphsOnRow(c.top, 1 - c.top, u'C'), std::vector<float>{X + 155}) << c.top;
+    if (c.top <= 1) {
+      EXPECT_EQ(GlyphsOnRow(c.top, 1 - c.top, u'C'), std::vector<float>{X + 155}) << c.top;
+    }
   }
 }
 

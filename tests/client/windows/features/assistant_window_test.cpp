@@ -357,7 +357,9 @@ TEST_F(AssistantWindowTest, TheKeyListScrollsToItsLastTopAndNoFurther) {
     for (int k = 0; k < kAssistantHotKeyCount; ++k) {
       const bool shown = k >= c.top && k < c.top + 7;
       EXPECT_EQ(win->KeyButtons[static_cast<std::size_t>(k)]->Visible, shown) << k;
-      if (shown) EXPECT_EQ(win->KeyButtons[static_cast<std::size_t>(k)]->GTop, 86 + 22 * (k - c.top)) << k;
+      if (shown) {
+        EXPECT_EQ(win->KeyButtons[static_cast<std::size_t>(k)]->GTop, 86 + 22 * (k - c.top)) << k;
+      }
     }
   }
   win->KeyScroll(-1);
@@ -368,7 +370,12 @@ TEST_F(AssistantWindowTest, TheKeyListScrollsToItsLastTopAndNoFurther) {
 // row below it takes nothing.
 TEST_F(AssistantWindowTest, TheItemListScrollsToItsLastItemOnTop) {
   Tab(1);
-  FilterItems = {{"甲"}, {"乙"}, {"丙"}};
+  FilterItems.clear();
+  for (const char* name : {"甲", "乙", "丙"}) {
+    TShowItem item;
+    item.Name = name;
+    FilterItems.push_back(item);
+  }
   win->FilterListTop = 0;
   for (int i = 0; i < 5; ++i) win->ItemScroll(1);
   ASSERT_EQ(win->FilterListTop, 2);
