@@ -203,8 +203,10 @@ bool TDControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (!CaptureAllows() || !(HitTest(X, Y) || MouseCaptureControl == this)) return false;
   MouseOverControl = nullptr;
   if (IsMapMini() && !HitTest(X, Y)) return false;
+  TDControl* const focusBefore = FocusedControl;
   Fire(OnMouseDown, this, Button, Shift, X, Y);
-  FocusOnPress();
+  // A handler that moved the focus itself keeps its choice.
+  if (FocusedControl == focusBefore) FocusOnPress();
   return true;
 }
 

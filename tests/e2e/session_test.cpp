@@ -317,8 +317,8 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // The assistant's window is open when Alt+X and OK in the game's box
   // leave the game for the selection, which it does not follow.
   const xtest::Rect assistant{279, 224, 466, 300};
-  Key("F12");
   const xtest::Shot villageAgain = shot();
+  Key("F12");
   EXPECT_TRUE(Eventually([&] { return Changed(villageAgain, shot(), assistant) > assistant.w * assistant.h / 2; }, 30))
       << "the assistant opens";
   std::this_thread::sleep_for(std::chrono::seconds(1));

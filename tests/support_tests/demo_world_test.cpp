@@ -97,7 +97,10 @@ TEST_F(DemoWorldTest, MapsSettingsAndSoundsAreInPlace) {
     ASSERT_GE(bytes.size(), 52u) << map;
   }
   const std::string village = ReadAll(folder_->path() / "Map" / "demo1.map");
-  const auto cell = [&](int x, int y) { return 52 + (x * 48 + y) * 14; };  // 48 x 48, 14-byte cells
+  ASSERT_GE(village.size(), 52u);
+  // Columns of the header's height, 14-byte cells.
+  const int height = static_cast<uint8_t>(village[2]) | static_cast<uint8_t>(village[3]) << 8;
+  const auto cell = [&](int x, int y) { return 52 + (x * height + y) * 14; };
   EXPECT_NE(static_cast<uint8_t>(village[cell(21, 19) + 5]) & 0x80, 0);  // the refused step is blocked
   EXPECT_EQ(static_cast<uint8_t>(village[cell(20, 20) + 5]) & 0x80, 0);  // the player's cell is free
 

@@ -207,8 +207,9 @@ TEST_F(MouseTest, TheMouseTimerKeepsAttackingAndWarnsOfWornEquipment) {
   DCheckVyrDuraWarning = false;
 }
 
-// A press on a memo (the guild editor's) leaves the keys to it; a press on
-// a button that uses no keys hands them to the shown chat line.
+// A press on a memo (the guild editor's) leaves the keys to it, and so does a
+// press on a button of its window; a press on a button of a window without
+// an edit hands them to the shown chat line.
 TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
   TfrmMain& m = InGame();
   ASSERT_TRUE(m.WinManager);
@@ -225,6 +226,11 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
   TDButton button;
   button.EnableFocus = true;
   place(button, window, 10, 150, 40, 20);
+  TDWindow other;
+  place(other, background, 500, 100, 200, 100);
+  TDButton otherButton;
+  otherButton.EnableFocus = true;
+  place(otherButton, other, 10, 10, 40, 20);
   TDEdit chat;
   place(chat, background, 200, 700, 300, 20);
   chat.SetAsMainEdit();
@@ -234,6 +240,9 @@ TEST_F(MouseTest, APressLeavesTheKeysToAMemoButTakesThemFromAButton) {
   EXPECT_EQ(FocusedControl, &memo);
   m.FormMouseDown(mbLeft, ssLeft, 120, 260);
   m.FormMouseUp(mbLeft, 0, 120, 260);
+  EXPECT_EQ(FocusedControl, &memo);
+  m.FormMouseDown(mbLeft, ssLeft, 520, 120);
+  m.FormMouseUp(mbLeft, 0, 520, 120);
   EXPECT_EQ(FocusedControl, &chat);
 
   m.WinManager->ClearWindows();
