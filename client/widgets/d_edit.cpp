@@ -1,8 +1,10 @@
 #include "client/widgets/d_edit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "client/widgets/widget_host.h"
+#include "platform/app/application.h"
 #include "platform/app/clipboard.h"
 #include "platform/clock/clock.h"
 #include "platform/text/text.h"
@@ -11,6 +13,12 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kDisabledText = 0x666666;
 constexpr uint32_t kDoublePressMs = 300;
+
+// The time of the press being handled: the window system's own when it gave
+// one, so that a slow pass between two quick presses does not part them.
+uint32_t PressTick() {
+  return plat::app::PressTime().value_or(plat::clock::GetTickCount());
+}
 constexpr uint32_t kBlinkMs = 400;
 constexpr int kCaretHeight = 14;
 constexpr int kLineHeight = 12;
@@ -301,7 +309,7 @@ bool TDEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool r = TDControl::MouseDown(Button, Shift, X, Y);
   if (!r || Background || captureHeld) return r;
   ShiftSelecting = false;
-  uint32_t now = plat::clock::GetTickCount();
+  const uint32_t now = PressTick();
   if (Button == plat::app::mbLeft && LastPressCounts && !Text.empty() &&
       plat::clock::TicksSince(now, LastPressTick) <= kDoublePressMs) {
     LastPressCounts = false;

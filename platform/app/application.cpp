@@ -53,8 +53,7 @@ bool Inside(const Window& w, int x, int y) { return x >= 0 && y >= 0 && x < w.Cl
 // The presses so far of a run of clicks. A press from X is counted by the X
 // server's time of it: SDL counts by when the program reads its events, and
 // a slow pass between the two presses of a double click would split them.
-int PressCount(const SDL_Event& event, ClickCounter& counter, std::optional<uint32_t>& xPressTime) {
-  const std::optional<uint32_t> xTime = std::exchange(xPressTime, std::nullopt);
+int PressCount(const SDL_Event& event, ClickCounter& counter, std::optional<uint32_t> xTime) {
   if (!xTime) return event.button.clicks;
   return counter.Press(event.button.button - 1, event.button.x, event.button.y, *xTime);
 }
@@ -105,6 +104,8 @@ struct Application::State {
   ClickCounter clicks;
   // The X server's time of the press SDL is about to hand on, when known.
   std::optional<uint32_t> xPressTime;
+  // That time while the press is handed on to its window.
+  std::optional<uint32_t> pressTime;
 };
 
 Application::Application() : state_(std::make_unique<State>()) {
@@ -140,6 +141,8 @@ Application& App() {
 }
 
 Application* Application::Instance() { return g_app; }
+
+std::optional<uint32_t> PressTime() { return g_app ? g_app->state_->pressTime : std::nullopt; }
 
 void Application::RegisterTimer(Timer* timer) { state_->timers.push_back(timer); }
 
@@ -609,7 +612,12 @@ void Application::HandleMouse(const SDL_Event& event) {
       s.explicitCapture = false;
     }
     // A second click within the double-click time; a third is a plain press.
-    const int clicks = PressCount(event, s.clicks, s.xPressTime);
+    s.pressTime = std::exchange(s.xPressTime, std::nullopt);
+    struct PressScope {
+      State& s;
+      ~PressScope() { s.pressTime.reset(); }
+    } pressScope{s};
+    const int clicks = PressCount(event, s.clicks, s.pressTime);
     bool isDouble = clicks >= 2 && clicks % 2 == 0;
     ShiftState shift = CurrentShiftState();
     if (button == mbLeft) target->clicked_ = !isDouble;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/app/keys.h"
 
@@ -102,6 +103,7 @@ class Application {
  private:
   friend class Timer;
   friend class Window;
+  friend std::optional<uint32_t> PressTime();
   struct State;
 
   static Application* Instance();
@@ -133,6 +135,10 @@ class Application {
 
 // The current application; calling it while none exists is a fault.
 Application& App();
+
+// While the application hands a mouse press on: the window system's time of
+// it in ms, when it gave one (X does); nullopt at other times.
+std::optional<uint32_t> PressTime();
 
 // The window-system id of the window an event is for (0 when none).
 uint32_t EventWindowId(const SDL_Event& event);

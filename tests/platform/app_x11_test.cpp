@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@ class AppX11 : public ::testing::Test {
     window = std::make_unique<plat::app::Window>("AppX11", 200, 150);
     window->OnMouseDown = [&](plat::app::MouseButton, plat::app::ShiftState shift, int, int) {
       presses.push_back((shift & plat::app::ssDouble) ? "double" : "press");
+      pressTimes.push_back(plat::app::PressTime());
     };
     window->Show();
     SDL_SysWMinfo info;
@@ -74,6 +76,7 @@ class AppX11 : public ::testing::Test {
   Display* display = nullptr;
   ::Window xwindow = 0;
   std::vector<std::string> presses;
+  std::vector<std::optional<uint32_t>> pressTimes;  // as the handler saw them
 };
 
 TEST_F(AppX11, DoubleClicksGoByTheServersTimes) {
@@ -92,6 +95,7 @@ TEST_F(AppX11, DoubleClicksGoByTheServersTimes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gapMs);
     presses.clear();
+    pressTimes.clear();
     time += 5000;
     Click(time);
     if (c.readLateMs > 0) {
@@ -101,6 +105,10 @@ TEST_F(AppX11, DoubleClicksGoByTheServersTimes) {
     Click(time + c.gapMs);
     ASSERT_TRUE(ReadPresses(2));
     EXPECT_EQ(presses, (std::vector<std::string>{"press", c.second}));
+    // Handlers read each press's own server time; none outside a press.
+    EXPECT_EQ(pressTimes, (std::vector<std::optional<uint32_t>>{static_cast<uint32_t>(time),
+                                                                 static_cast<uint32_t>(time + c.gapMs)}));
+    EXPECT_EQ(plat::app::PressTime(), std::nullopt);
   }
 }
 

@@ -47,7 +47,9 @@ TEST(UiForm, FontFileIsMappedOnceAndNotCopied) {
     plat::ui::Form form("设置", 200, 100);
     peak = allocation.Peak();
   }
-  if (peak) EXPECT_LT(*peak, std::filesystem::file_size(file->path) / 2) << "the font file was copied";
+  if (peak) {
+    EXPECT_LT(*peak, std::filesystem::file_size(file->path) / 2) << "the font file was copied";
+  }
   std::ifstream maps("/proc/self/maps");
   int mappings = 0;
   for (std::string line; std::getline(maps, line);)
