@@ -1,5 +1,6 @@
 #include "tests/client/main/source_flags.h"
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -57,17 +58,36 @@ std::vector<std::string> Arguments(const std::string& Text, std::size_t Open) {
 // references to a non-const bool: a flag passed there may be set by it.
 using TRefParams = std::map<std::string, std::set<std::size_t>>;
 
+bool WordChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+// The parameter lists "name(... bool& ...)" of the sources (no ";", "{",
+// "}" or parentheses inside the list), found by their "bool &" words.
 TRefParams FindRefParams(const std::vector<Source>& Sources) {
   TRefParams refs;
-  const std::regex declaration(R"((\w+)\s*\(([^;{}()]*\bbool\s*&[^;{}()]*)\))");
   const std::regex refParam(R"(^bool\s*&)");
-  for (const Source& s : Sources)
-    for (std::sregex_iterator it(s.text.begin(), s.text.end(), declaration), end; it != end; ++it) {
-      std::istringstream params((*it)[2].str());
+  for (const Source& s : Sources) {
+    const std::string& t = s.text;
+    std::size_t lastOpen = std::string::npos;
+    for (std::size_t at = t.find("bool"); at != std::string::npos; at = t.find("bool", at + 4)) {
+      if ((at > 0 && WordChar(t[at - 1])) || (at + 4 < t.size() && WordChar(t[at + 4]))) continue;
+      const std::size_t amp = t.find_first_not_of(" \t\n\r", at + 4);
+      if (amp == std::string::npos || t[amp] != '&') continue;
+      const std::size_t open = t.find_last_of(";{}()", at);
+      const std::size_t close = t.find_first_of(";{}()", amp);
+      if (open == std::string::npos || t[open] != '(' || close == std::string::npos || t[close] != ')') continue;
+      if (open == lastOpen) continue;  // a list with two such parameters
+      lastOpen = open;
+      std::size_t nameEnd = open;
+      while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(t[nameEnd - 1]))) --nameEnd;
+      std::size_t nameBegin = nameEnd;
+      while (nameBegin > 0 && WordChar(t[nameBegin - 1])) --nameBegin;
+      if (nameBegin == nameEnd) continue;
+      std::istringstream params(t.substr(open + 1, close - open - 1));
       std::string param;
       for (std::size_t i = 0; std::getline(params, param, ','); ++i)
-        if (std::regex_search(Trimmed(param), refParam)) refs[(*it)[1]].insert(i);
+        if (std::regex_search(Trimmed(param), refParam)) refs[t.substr(nameBegin, nameEnd - nameBegin)].insert(i);
     }
+  }
   return refs;
 }
 
