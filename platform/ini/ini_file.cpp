@@ -132,12 +132,17 @@ std::filesystem::path IniFile::DiskPath() const { return disk_.empty() ? fs::Res
 
 bool IniFile::SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(a), Trim(b)); }
 
-void IniFile::Refresh() {
+IniFile::Signature IniFile::DiskSignature() const {
   Signature now;
   struct stat st {};
   if (::stat(DiskPath().c_str(), &st) == 0) {
     now = {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_ino)};
   }
+  return now;
+}
+
+void IniFile::Refresh() {
+  const Signature now = DiskSignature();
   if (valid_ && now == loaded_) return;
   lines_.clear();
   eol_ = "\r\n";
@@ -173,8 +178,13 @@ void IniFile::BuildIndex() {
 bool IniFile::Save() {
   std::string data;
   for (const std::string& line : lines_) data += line + eol_;
-  valid_ = false;  // read again next time, whether or not the write worked
-  return fs::WriteFileAt(DiskPath(), data);
+  valid_ = false;  // read again next time unless the write worked
+  if (!fs::WriteFileAt(DiskPath(), data)) return false;
+  // The lines are what the file now holds: kept until someone else changes it.
+  loaded_ = DiskSignature();
+  valid_ = true;
+  BuildIndex();
+  return true;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {

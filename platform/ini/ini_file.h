@@ -84,6 +84,7 @@ class IniFile {
   std::size_t FindKey(std::size_t first, std::size_t end, std::string_view key) const;
 
   std::filesystem::path DiskPath() const;
+  Signature DiskSignature() const;
 
   std::string path_;
   std::filesystem::path disk_;  // set for a file outside the game folder
