@@ -255,4 +255,48 @@ TEST_F(CharacterWindowsTextTest, TheViewedBeastPageShowsEachPackedValueLowThenHi
   ViewedPlayer = TUserStateRecord{};
 }
 
+// The viewed player's attribute page shows each of its six ranges low then
+// high (the record's fields are packed: the page reads them by value).
+TEST_F(CharacterWindowsTextTest, TheViewedAttributePageShowsEachRangeLowThenHigh) {
+  ViewedPlayer = TUserStateRecord{};
+  TUserStateRecord& r = ViewedPlayer;
+  r.Dc = 10, r.DcMax = 60000, r.Mc = 11, r.McMax = 60001, r.Sc = 12, r.ScMax = 60002;
+  r.Cc = 13, r.CcMax = 60003, r.Ac = 14, r.AcMax = 60004, r.Mac = 15, r.MacMax = 60005;
+  AssassinEnabled = true;
+  ViewedPage = 1;
+  ViewedAttrSubPage = 0;
+  Quads();
+  family->Viewed.WinDirectPaint(Screen());
+  ExpectSixPackedValues(Texts(Quads(), kWhite));
+  AssassinEnabled = false;
+  ViewedPage = 0;
+  ViewedPlayer = TUserStateRecord{};
+}
+
+// The line under the viewed name: a hero's or a clone's owner guild with
+// what is viewed, else the player's guild and rank.
+TEST_F(CharacterWindowsTextTest, TheLineUnderTheViewedNameSaysWhatIsViewed) {
+  const struct {
+    int mode;
+    const char* line;
+  } cases[] = {{1, "龙门 的英雄"}, {2, "龙门 的分身"}, {0, "龙门 掌门"}};
+  for (const auto& c : cases) {
+    ViewedPlayer = TUserStateRecord{};
+    ViewedPlayer.GuildName.Assign("龙门");
+    ViewedPlayer.GuildRankName.Assign("掌门");
+    ViewedPlayerMode = c.mode;
+    ViewedPage = 1;
+    Quads();
+    family->Viewed.WinDirectPaint(Screen());
+    const TDWindow& w = *family->Viewed.DUserState1;
+    std::string line;
+    for (const GlyphText& t : Texts(Quads(), kSilver))
+      if (t.y == w.GTop + 50) line += (line.empty() ? "" : " ") + t.text;
+    EXPECT_EQ(line, c.line) << c.mode;
+  }
+  ViewedPlayerMode = 0;
+  ViewedPage = 0;
+  ViewedPlayer = TUserStateRecord{};
+}
+
 }  // namespace
