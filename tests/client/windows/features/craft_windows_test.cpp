@@ -306,4 +306,21 @@ TEST_F(CraftWindowsTest, LeavingTheGameDropsWhatTheCraftWindowsHeldWithoutTheBag
   EXPECT_EQ(FindBagItem(MakeItem("主", 3, 8003)), -1);
 }
 
+// An empty refine slot names what it takes: the gear in slot 0, the stone
+// in the others (to the last, 5), by the mode.
+TEST_F(CraftWindowsTest, EmptyRefineSlotsNameWhatTheyTakeInEachMode) {
+  const struct {
+    int mode, slot;
+    const char* text;
+  } cases[] = {{0, 0, "可放置精练装备"}, {0, 1, "可放置玄天神石"}, {0, 5, "可放置玄天神石"},
+               {1, 0, "可放置重铸装备"}, {1, 1, "可放置补天神石"}, {1, 5, "可放置补天神石"}};
+  for (const auto& c : cases) {
+    for (TGameItem& i : RefineItems) ZeroItem(i);
+    refine().DaysMode = c.mode;
+    refine().DaysItemsMouseMove(c.slot);
+    ASSERT_EQ(overlay.hints.size(), 1u) << c.mode << "," << c.slot;
+    EXPECT_EQ(overlay.hints[0].text, c.text) << c.mode << "," << c.slot;
+  }
+}
+
 }  // namespace
