@@ -198,47 +198,75 @@ TEST_F(AccountTest, TheDialogsKeepTheMainFormFromTakingInput) {
   }
 }
 
-// Escape in a field of the dialogs keeps what was typed there.
-TEST_F(AccountTest, EscapeInAFieldKeepsItsText) {
-  const std::pair<std::function<void()>, std::function<std::string()>> dialogs[] = {
-      {[&] { main->ImageButton3Click(); }, [&] { return main->FrmNewAccount().EditAccount; }},
-      {[&] { main->ImageButton4Click(); }, [&] { return main->FrmChangePassword().EditAccount; }},
+// Escape in a field of the dialogs keeps what was typed there and the focus:
+// what is typed next goes on in the same field (the first, or the one an
+// Enter moved to).
+TEST_F(AccountTest, EscapeInAFieldKeepsItsTextAndItsFocus) {
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<std::string()> field;
+    bool enterFirst;
   };
-  for (const auto& [open, account] : dialogs) {
+  const Case cases[] = {
+      {"new account", [&] { main->ImageButton3Click(); }, [&] { return main->FrmNewAccount().EditAccount; }, false},
+      {"new account, password", [&] { main->ImageButton3Click(); },
+       [&] { return main->FrmNewAccount().EditPassword; }, true},
+      {"change password", [&] { main->ImageButton4Click(); }, [&] { return main->FrmChangePassword().EditAccount; },
+       false},
+      {"change password, old password", [&] { main->ImageButton4Click(); },
+       [&] { return main->FrmChangePassword().EditPassword; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     main->Background().Window().SetFocus();
     int frames = 0;
-    std::string typed, kept;
+    std::string typed, kept, after;
     auto token = app.AddPumpHandler([&] {
       plat::app::Window* box = app.ModalWindow() ? app.ModalWindow() : app.ActiveWindow();
       if (!box || box == &main->Background().Window()) return;
-      SDL_Event e{};
+      auto key = [&](bool down, SDL_Scancode code, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = box->Id();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+      };
+      auto text = [&](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = box->Id();
+        std::strcpy(e.text.text, t);
+        SDL_PushEvent(&e);
+      };
       switch (++frames) {
+        case 3:
         case 5:
-          e.type = SDL_TEXTINPUT;
-          e.text.windowID = box->Id();
-          std::strcpy(e.text.text, "abcd");
-          SDL_PushEvent(&e);
+          if (c.enterFirst) key(frames == 3, SDL_SCANCODE_RETURN, SDLK_RETURN);
           break;
-        case 10:
-        case 12:
-          e.type = frames == 10 ? SDL_KEYDOWN : SDL_KEYUP;
-          e.key.windowID = box->Id();
-          e.key.state = frames == 10 ? SDL_PRESSED : SDL_RELEASED;
-          e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-          e.key.keysym.sym = SDLK_ESCAPE;
-          if (frames == 10) typed = account();
-          SDL_PushEvent(&e);
+        case 10: text("abcd"); break;
+        case 15:
+        case 17:
+          if (frames == 15) typed = c.field();
+          key(frames == 15, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
           break;
         case 20:
-          kept = account();
+          kept = c.field();
+          text("ef");
+          break;
+        case 25:
+          after = c.field();
           box->Close();
           break;
       }
     });
-    open();
+    c.open();
     app.RemovePumpHandler(token);
     EXPECT_EQ(typed, "abcd");
     EXPECT_EQ(kept, "abcd");
+    EXPECT_EQ(after, "abcdef");
   }
 }
 

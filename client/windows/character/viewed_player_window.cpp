@@ -1,5 +1,7 @@
 #include "client/windows/character/viewed_player_window.h"
 
+#include <utility>
+
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/dx_texture.h"
 #include "client/engine/effect_drawing.h"
@@ -268,8 +270,10 @@ void TViewedPlayerWindow::WinDirectPaint(TDXTexture* Surface) {
     case 1: {
       const TUserStateRecord& r = ViewedPlayer;
       TAttributeValues v;
-      v.Dc = {r.Dc, r.DcMax}, v.Mc = {r.Mc, r.McMax}, v.Sc = {r.Sc, r.ScMax}, v.Cc = {r.Cc, r.CcMax};
-      v.Ac = {r.Ac, r.AcMax}, v.Mac = {r.Mac, r.MacMax};
+      // The record is packed: its fields are copied, never bound by reference.
+      auto range = [](int32_t Low, int32_t High) { return std::pair{Low, High}; };
+      v.Dc = range(r.Dc, r.DcMax), v.Mc = range(r.Mc, r.McMax), v.Sc = range(r.Sc, r.ScMax);
+      v.Cc = range(r.Cc, r.CcMax), v.Ac = range(r.Ac, r.AcMax), v.Mac = range(r.Mac, r.MacMax);
       v.AttackSpeed = r.AttackSpeed;
       v.Stat = ViewedStat;
       DrawAttributeTable(Surface, X, Y, ViewedAttrSubPage, false, v);

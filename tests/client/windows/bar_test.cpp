@@ -4,6 +4,8 @@
 #include <map>
 
 #include "client/engine/dx_font.h"
+#include "client/engine/sound_list.h"
+#include "client/state/palette.h"
 #include "client/state/world_values.h"
 #include "client/widgets/d_window.h"
 #include "client/windows/bar_windows.h"
@@ -21,6 +23,8 @@ class RecordingBarWindows : public IBarWindows {
     calls.push_back("minimap " + std::to_string(Left) + " " + std::to_string(Width) + "x" + std::to_string(Height));
   }
   void HideMiniMapWindow() override { calls.push_back("minimap hidden"); }
+  bool SoundCheckBoxChecked() override { return soundChecked; }
+  bool soundChecked = false;
   void OpenBoothWindow(bool Yuanbao, bool Rmb) override {
     calls.push_back("booth " + std::to_string(Yuanbao) + std::to_string(Rmb));
   }
@@ -286,6 +290,32 @@ TEST_F(BottomBarTest, ChatFiltersToggleAndSendTheirCommands) {
   clock_.Advance(600000);
   bar_.AutoShoutStep();
   EXPECT_FALSE(AutoShoutOn);
+}
+
+// The public-chat filter and the sound option each say their new state in
+// the chat, checked press by press.
+TEST_F(BottomBarTest, EachFilterAndSoundPressSaysItsNewState) {
+  const std::string filter =
+      " " + std::to_string(static_cast<uint32_t>(PaletteColor(219, 0))) + "/" + std::to_string(0xFFFFFF);
+  const std::string sound = " " + std::to_string(0xFFFFFF) + "/" + std::to_string(0x232323);
+  const struct {
+    bool soundPress, checked;
+    const char* line;
+  } steps[] = {{false, false, "[禁止接收公聊]"}, {false, false, "[允许接收公聊]"}, {false, false, "[禁止接收公聊]"},
+               {true, true, "[音效 开]"},        {true, false, "[音效 关]"}};
+  for (const auto& s : steps) {
+    overlay_.chat.clear();
+    windows_.soundChecked = s.checked;
+    if (s.soundPress) {
+      bar_.DOptionClick();
+      EXPECT_EQ(SoundEnabled, s.checked);
+    } else {
+      bar_.ButtonClick(bar_.RefusePublicChat);
+    }
+    EXPECT_EQ(overlay_.chat, std::vector<std::string>{s.line + (s.soundPress ? sound : filter)});
+  }
+  SoundEnabled = true;
+  PublicChatRefused = false;
 }
 
 TEST_F(BottomBarTest, HintsAboveButtonsLeftOfTheFiltersAndOnTheExperienceBar) {

@@ -192,4 +192,27 @@ TEST_F(BeltTest, PaintsTheItemCentredAndTheStackCount) {
   EXPECT_EQ(quads[0].y, 349 + (29 - 16) / 2 + 60 + 8);
 }
 
+// A typed split count is 1 up to one below the stack and below 65536, in
+// at most five digits; the first and last taken and one past each end.
+TEST(BeltSplitCount, TakesOneUpToOneBelowTheStackAndBelow65536) {
+  const struct {
+    const char* typed;
+    int32_t stack, count;
+  } cases[] = {{"1", 10, 1},          {"9", 10, 9},         {"10", 10, 0},        {"0", 10, 0},
+               {"65535", 70000, 65535}, {"65536", 70000, 0}, {"00009", 10, 9},    {"000009", 10, 0},
+               {"", 10, 0},             {"1a", 10, 0},       {"-1", 10, 0}};
+  for (const auto& c : cases) EXPECT_EQ(TBelt::CheckSplitCount(c.typed, c.stack), c.count) << c.typed << "/" << c.stack;
+}
+
+// A press on a button whose tag lies past the belt's six slots uses nothing.
+TEST_F(BeltTest, OnlyTheSixBeltSlotsAreUsed) {
+  for (int i = 0; i < 7; ++i) BagItems[i] = Item("Potion", 0, 1, 1, 20 + i);
+  TDButton past;
+  past.Tag = 6;
+  belt_.DBelt1DblClick(&past);
+  EXPECT_TRUE(requests_.sent.empty());
+  belt_.DBelt1DblClick(Slot(5));
+  EXPECT_EQ(requests_.sent, std::vector<std::string>{"eat 5"});
+}
+
 }  // namespace

@@ -121,4 +121,19 @@ TEST_F(SelectWindowsTest, RecoverSendsTheChosenRowOnly) {
   EXPECT_EQ(W().dgrdRecoverName.Tag, kNoRecoverRow);
 }
 
+// The recovery list has ten rows: the last is chosen and recovered, a row
+// past it chooses nothing.
+TEST_F(SelectWindowsTest, TheLastOfTheTenRecoverRowsIsChosenAndOnePastIsNot) {
+  DeletedCharacters.clear();
+  for (int i = 0; i < 11; ++i) DeletedCharacters.push_back({"角色" + std::to_string(i), 2, 0, 9, 0});
+  W().ShowRecoverChr();
+  W().dgrdRecoverNameGridSelect(0, 9);
+  EXPECT_EQ(W().dgrdRecoverName.Tag, 9);
+  W().dgrdRecoverNameGridSelect(0, 10);
+  EXPECT_EQ(W().dgrdRecoverName.Tag, 9);
+  Click(W().btnRecover);
+  EXPECT_EQ(requests.calls, std::vector<std::string>{"SendResDelChr 角色9"});
+  DeletedCharacters.clear();
+}
+
 }  // namespace

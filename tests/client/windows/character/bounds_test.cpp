@@ -368,4 +368,33 @@ TEST_F(CharacterBoundsTest, TheBeastSlotTakesAndReturnsOnTheFifthPageOnly) {
   }
 }
 
+// A skill's hint on the skill page ends with what a click on its icon does:
+// the player's sets a hot key, the hero's switches the skill; the hero's
+// hint stands 20 pixels further left.
+TEST_F(CharacterBoundsTest, TheSkillHintNamesThePlayersOrTheHerosClick) {
+  HeroActor = &hero;
+  MagicList.push_back(MakeSkill(5, "烈火"));
+  HeroMagicList.push_back(MakeSkill(5, "烈火"));
+  StatePage = HeroStatePage = 3;
+  const struct {
+    TStateWindow* w;
+    const char* tail;
+    int left;
+  } cases[] = {{&family->State, "\\（点击图标设置快捷键）$00FDFDFD", 150},
+               {&family->HeroState, "\\（点击图标开启/关闭技能）$00FDFDFD", 170}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    c.w->RefreshPage();
+    c.w->MagMouseMove(c.w->Mags[0]);
+    ASSERT_EQ(overlay.hints.size(), 1u);
+    const std::string& text = overlay.hints[0].text;
+    const std::string tail = c.tail;
+    ASSERT_GE(text.size(), tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(overlay.hints[0].x, c.w->Mags[0]->ParentToScreenX(c.w->Mags[0]->GLeft) - c.left);
+  }
+  MagicList.clear();
+  HeroMagicList.clear();
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ class RecordingCharacterRequests : public ICharacterRequests {
   void HeroEatItem(int32_t Slot) override { sent.push_back("heroeat " + N(Slot)); }
 };
 
-struct ShownHint {
+struct CharacterHint {
   int32_t x = 0, y = 0;
   std::string text;
   uint32_t color = 0;
@@ -63,7 +63,7 @@ struct ShownHint {
 class RecordingOverlay : public IBarOverlay {
  public:
   std::vector<std::string> chat;
-  std::vector<ShownHint> hints;  // emptied by ClearHintText
+  std::vector<CharacterHint> hints;  // emptied by ClearHintText
   void AddChatLine(const std::string& Text, uint32_t F, uint32_t B) override {
     chat.push_back(Text + " " + std::to_string(F) + "/" + std::to_string(B));
   }
@@ -77,7 +77,7 @@ class RecordingOverlay : public IBarOverlay {
   void ShowSecondHint(int32_t X, int32_t Y, const std::string& Text, uint32_t Color) override {
     second.push_back({X, Y, Text, Color, 0});
   }
-  std::vector<ShownHint> second;
+  std::vector<CharacterHint> second;
   int32_t HintHeight(const std::string&, int32_t) override { return 40; }
 };
 

@@ -178,7 +178,21 @@ TEST_F(CharacterWindowsDrawingTest, ZodiacItemsAreCentredInTheirSlots) {
 }
 
 // The texts the character windows draw, read back from the glyph atlas.
-class CharacterWindowsTextTest : public WithGlyphFont<CharacterWindowsDrawingTest> {};
+class CharacterWindowsTextTest : public WithGlyphFont<CharacterWindowsDrawingTest> {
+ protected:
+  // The packed values drawn in silver: six values whose low half is 10 + i
+  // and high half 60000 + i must each end one text as "low-high".
+  static void ExpectSixPackedValues(const std::vector<GlyphText>& Texts) {
+    for (int i = 0; i < 6; ++i) {
+      const std::string want = std::to_string(10 + i) + "-" + std::to_string(60000 + i);
+      int found = 0;
+      for (const GlyphText& t : Texts)
+        found += t.text.size() >= want.size() && t.text.compare(t.text.size() - want.size(), want.size(), want) == 0;
+      EXPECT_EQ(found, 1) << want << " in " << ::testing::PrintToString(Texts);
+    }
+  }
+  static uint32_t Packed(int I) { return static_cast<uint32_t>(10 + I) | static_cast<uint32_t>(60000 + I) << 16; }
+};
 
 // The countdown under the offered item names whose bag it comes from: the
 // player's (owner 0) or the hero's (owner 1), with the whole seconds left.
@@ -218,20 +232,71 @@ TEST_F(CharacterWindowsTextTest, EachPackedValueIsShownLowThenHigh) {
   TStateWindow& w = family->State;
   StatePage = 5;
   for (int i = 0; i < 6; ++i) {
-    const uint32_t v = static_cast<uint32_t>(10 + i) | static_cast<uint32_t>(60000 + i) << 16;
+    const uint32_t v = Packed(i);
     std::memcpy(ExtraStats60 + 4 * (4 + i), &v, 4);
   }
   Quads();
   w.WinDirectPaint(Screen());
-  const std::vector<GlyphText> texts = Texts(Quads(), kSilver);
-  for (int i = 0; i < 6; ++i) {
-    const std::string want = std::to_string(10 + i) + "-" + std::to_string(60000 + i);
-    int found = 0;
-    for (const GlyphText& t : texts)
-      found += t.text.size() >= want.size() && t.text.compare(t.text.size() - want.size(), want.size(), want) == 0;
-    EXPECT_EQ(found, 1) << want << " in " << ::testing::PrintToString(texts);
-  }
+  ExpectSixPackedValues(Texts(Quads(), kSilver));
   std::memset(ExtraStats60, 0, sizeof ExtraStats60);
+}
+
+// The viewed player's beast page shows the pet's packed values the same way.
+TEST_F(CharacterWindowsTextTest, TheViewedBeastPageShowsEachPackedValueLowThenHigh) {
+  ViewedPlayer = TUserStateRecord{};
+  uint32_t* values[6] = {&ViewedPlayer.PetAc, &ViewedPlayer.PetMac, &ViewedPlayer.PetDc,
+                         &ViewedPlayer.PetMc, &ViewedPlayer.PetSc,  &ViewedPlayer.PetCc};
+  for (int i = 0; i < 6; ++i) *values[i] = Packed(i);
+  ViewedPage = 2;
+  Quads();
+  family->Viewed.WinDirectPaint(Screen());
+  ExpectSixPackedValues(Texts(Quads(), kSilver));
+  ViewedPage = 0;
+  ViewedPlayer = TUserStateRecord{};
+}
+
+// The viewed player's attribute page shows each of its six ranges low then
+// high (the record's fields are packed: the page reads them by value).
+TEST_F(CharacterWindowsTextTest, TheViewedAttributePageShowsEachRangeLowThenHigh) {
+  ViewedPlayer = TUserStateRecord{};
+  TUserStateRecord& r = ViewedPlayer;
+  r.Dc = 10, r.DcMax = 60000, r.Mc = 11, r.McMax = 60001, r.Sc = 12, r.ScMax = 60002;
+  r.Cc = 13, r.CcMax = 60003, r.Ac = 14, r.AcMax = 60004, r.Mac = 15, r.MacMax = 60005;
+  AssassinEnabled = true;
+  ViewedPage = 1;
+  ViewedAttrSubPage = 0;
+  Quads();
+  family->Viewed.WinDirectPaint(Screen());
+  ExpectSixPackedValues(Texts(Quads(), kWhite));
+  AssassinEnabled = false;
+  ViewedPage = 0;
+  ViewedPlayer = TUserStateRecord{};
+}
+
+// The line under the viewed name: a hero's or a clone's owner guild with
+// what is viewed, else the player's guild and rank.
+TEST_F(CharacterWindowsTextTest, TheLineUnderTheViewedNameSaysWhatIsViewed) {
+  const struct {
+    int mode;
+    const char* line;
+  } cases[] = {{1, "龙门 的英雄"}, {2, "龙门 的分身"}, {0, "龙门 掌门"}};
+  for (const auto& c : cases) {
+    ViewedPlayer = TUserStateRecord{};
+    ViewedPlayer.GuildName.Assign("龙门");
+    ViewedPlayer.GuildRankName.Assign("掌门");
+    ViewedPlayerMode = c.mode;
+    ViewedPage = 1;
+    Quads();
+    family->Viewed.WinDirectPaint(Screen());
+    const TDWindow& w = *family->Viewed.DUserState1;
+    std::string line;
+    for (const GlyphText& t : Texts(Quads(), kSilver))
+      if (t.y == w.GTop + 50) line += (line.empty() ? "" : " ") + t.text;
+    EXPECT_EQ(line, c.line) << c.mode;
+  }
+  ViewedPlayerMode = 0;
+  ViewedPage = 0;
+  ViewedPlayer = TUserStateRecord{};
 }
 
 }  // namespace

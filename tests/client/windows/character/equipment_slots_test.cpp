@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/state/bag_operations.h"
 #include "tests/client/windows/character/character_fixture.h"
 
@@ -173,6 +175,46 @@ TEST_F(EquipmentSlotsTest, SpecialRequestsOfTheWeaponTheAmuletAndTheRings) {
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"slot " + std::to_string(CS_SLOT_MOUSE_DOWN) + " 0 1",
                                                      "slot " + std::to_string(CS_RING_DBLCLICK) + " 0 0",
                                                      "slot " + std::to_string(CS_BUJUK_CLICK) + " 1 0"}));
+}
+
+// Each press of the weapon, the rings and the amulet checked on its own:
+// the weapon asks only with the right button held in the event's state, a
+// ring only when the ring clicked has its bonus, the amulet on a right press.
+TEST_F(EquipmentSlotsTest, EachSpecialPressIsCheckedOnItsOwn) {
+  using namespace character_ident;
+  using namespace plat::app;
+  TStateWindow& w = family->State;
+  EquipItems[1] = MakeItem("魂剑", 5, 7020);
+  EquipItems[1].Def.SoulLevel = 2;
+  EquipItems[1].SoulValue = 5;
+  EquipItems[8] = MakeItem("魔戒", 22, 7026);
+  EquipItems[8].Def.SkillBonus1Kind = 1;
+  EquipItems[7] = MakeItem("铁戒", 22, 7028);
+  EquipItems[9] = MakeItem("护身符", 2, 7027);
+  EquipItems[9].Def.Variant = 21;
+  const std::string weapon = "slot " + std::to_string(CS_SLOT_MOUSE_DOWN) + " 0 1";
+  const std::string ring = "slot " + std::to_string(CS_RING_DBLCLICK) + " 0 0";
+  const std::string amulet = "slot " + std::to_string(CS_BUJUK_CLICK) + " 1 0";
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    std::string sent;  // empty: nothing
+  } steps[] = {
+      {"weapon, left with Shift", [&] { w.WeaponMouseDown(mbLeft, ssLeft | ssShift); }, ""},
+      {"weapon, right", [&] { w.WeaponMouseDown(mbRight, ssRight); }, weapon},
+      {"weapon, left with Shift again", [&] { w.WeaponMouseDown(mbLeft, ssLeft | ssShift); }, ""},
+      {"weapon, left with the right held", [&] { w.WeaponMouseDown(mbLeft, ssLeft | ssRight); }, weapon},
+      {"left ring without a bonus", [&] { w.RingDblClick(w.Slots[7]); }, ""},
+      {"right ring", [&] { w.RingDblClick(w.Slots[8]); }, ring},
+      {"amulet, left", [&] { w.BujukMouseDown(mbLeft); }, ""},
+      {"amulet, right", [&] { w.BujukMouseDown(mbRight); }, amulet},
+  };
+  for (const auto& s : steps) {
+    requests.sent.clear();
+    s.press();
+    EXPECT_EQ(requests.sent, s.sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.sent})
+        << s.what;
+  }
 }
 
 TEST_F(EquipmentSlotsTest, TheHeroWearsThroughItsOwnHandAndKeepsAppliedItems) {

@@ -30,6 +30,23 @@ TEST_F(SoulBadgesTest, TheServerSwitchesTheBadgesByBonusKind) {
   EXPECT_FALSE(HeroBladeSoulOn);
 }
 
+// Each bonus kind's badge at both ends of its range and one past: 1 to 6
+// and 16 the first, 7 to 15 the second, 17 to 22 the third; 0 and 23 none.
+TEST_F(SoulBadgesTest, EachBonusKindRangeAtBothEndsAndOnePast) {
+  const struct {
+    uint16_t tag;
+    int image;  // -1: no badge
+  } cases[] = {{0, -1}, {1, 870}, {6, 870}, {7, 871}, {15, 871}, {16, 870}, {17, 2084}, {22, 2084}, {23, -1}};
+  for (const auto& c : cases) {
+    B().SoulBonus("人物", 7, 0, c.tag, 30);
+    EXPECT_EQ(B().DSelfSoul->Visible, c.image >= 0) << c.tag;
+    EXPECT_EQ(BladeSoulOn, c.image >= 0) << c.tag;
+    if (c.image >= 0) {
+      EXPECT_EQ(B().DSelfSoul->ImageIndex, c.image) << c.tag;
+    }
+  }
+}
+
 TEST_F(SoulBadgesTest, BadgesMoveRightOfAnOpenNpcDialogAndTheHeroBadgeNeedsAHero) {
   TDControl* merchant = form->FindControl("DMerchantDlg");
   ASSERT_NE(merchant, nullptr);

@@ -1,5 +1,7 @@
 #include "client/windows/features/assistant_window.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
 #include "client/state/server_config.h"
+#include "client/state/state_helpers.h"
 #include "client/state/world_values.h"
 #include "client/windows/bar_state.h"
 #include "tests/client/windows/bar_fixture.h"
@@ -386,6 +389,40 @@ TEST_F(AssistantWindowTest, TheItemListScrollsToItsLastItemOnTop) {
   EXPECT_EQ(win->FilterListSelected, 2);
   win->ItemScroll(-1);
   EXPECT_EQ(win->FilterListTop, 1);
+}
+
+// The notes scroll until their last line is the top row, the help until its
+// last twelve lines fill the list: each step checked at both ends, a list
+// exactly as long as the help's rows does not move.
+TEST_F(AssistantWindowTest, TheNotesAndTheHelpScrollToTheirLastTops) {
+  const struct {
+    const char* what;
+    std::vector<std::string>* lines;
+    int32_t* top;
+    std::function<void(int32_t)> scroll;
+    int count;
+    std::vector<int> downs;  // the top after each press down
+  } cases[] = {
+      {"notes of 3", &WhisperLog, &WhisperLogTop, [&](int32_t d) { win->NotesScroll(d); }, 3, {1, 2, 2}},
+      {"help of 14", &ExplainTexts, &win->HelpListTop, [&](int32_t d) { win->HelpScroll(d); }, 14, {1, 2, 2}},
+      {"help of 12", &ExplainTexts, &win->HelpListTop, [&](int32_t d) { win->HelpScroll(d); }, 12, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.lines->assign(static_cast<std::size_t>(c.count), "行");
+    *c.top = 0;
+    c.scroll(-1);
+    EXPECT_EQ(*c.top, 0);
+    for (int want : c.downs) {
+      c.scroll(1);
+      EXPECT_EQ(*c.top, want);
+    }
+    c.scroll(-1);
+    EXPECT_EQ(*c.top, std::max(0, c.downs.back() - 1));
+  }
+  WhisperLog.clear();
+  ExplainTexts.clear();
+  WhisperLogTop = win->HelpListTop = 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/held_item.h"
+#include "client/state/name_tables.h"
 #include "tests/client/windows/features/feature_fixture.h"
 
 namespace {
@@ -304,6 +305,52 @@ TEST_F(CraftWindowsTest, LeavingTheGameDropsWhatTheCraftWindowsHeldWithoutTheBag
   EXPECT_TRUE(ItemIsEmpty(MosaicItems[0]));
   EXPECT_EQ(FindBagItem(Gear(8001)), -1);
   EXPECT_EQ(FindBagItem(MakeItem("主", 3, 8003)), -1);
+}
+
+// An empty refine slot names what it takes: the gear in slot 0, the stone
+// in the others (to the last, 5), by the mode.
+TEST_F(CraftWindowsTest, EmptyRefineSlotsNameWhatTheyTakeInEachMode) {
+  const struct {
+    int mode, slot;
+    const char* text;
+  } cases[] = {{0, 0, "可放置精练装备"}, {0, 1, "可放置玄天神石"}, {0, 5, "可放置玄天神石"},
+               {1, 0, "可放置重铸装备"}, {1, 1, "可放置补天神石"}, {1, 5, "可放置补天神石"}};
+  for (const auto& c : cases) {
+    for (TGameItem& i : RefineItems) ZeroItem(i);
+    refine().DaysMode = c.mode;
+    refine().DaysItemsMouseMove(c.slot);
+    ASSERT_EQ(overlay.hints.size(), 1u) << c.mode << "," << c.slot;
+    EXPECT_EQ(overlay.hints[0].text, c.text) << c.mode << "," << c.slot;
+  }
+}
+
+// An empty inlay slot names what it takes: the equipment in slot 0; in a
+// gem slot the gem already set in that socket (kind the low byte, level the
+// high byte), to the last socket, else any gem.
+TEST_F(CraftWindowsTest, EmptyInlaySlotsNameTheirSocketsGem) {
+  auto set = [](uint8_t Kind, uint8_t Level) {
+    std::string gem;
+    GetGemText(Kind, Level, gem);
+    return "已经镶嵌宝石\\" + gem + "\\可以放置宝石替代";
+  };
+  const struct {
+    bool equipment;
+    int slot;
+    std::string text;
+  } cases[] = {{false, 0, "可放置带插孔的装备"}, {true, 1, set(3, 7)},          {true, 2, "可放置宝石系列"},
+               {true, 7, set(251, 2)},           {false, 1, "可放置宝石系列"}};
+  for (const auto& c : cases) {
+    for (TGameItem& i : MosaicItems) ZeroItem(i);
+    if (c.equipment) {
+      MosaicItems[0] = MakeItem("宝甲", 10, 8100);
+      MosaicItems[0].Def.Gems[0] = 3 | 7 << 8;
+      MosaicItems[0].Def.Gems[6] = 251 | 2 << 8;
+    }
+    mosaic().DMosaicSlotMouseMove(c.slot);
+    ASSERT_EQ(overlay.hints.size(), 1u) << c.slot;
+    EXPECT_EQ(overlay.hints[0].text, c.text) << c.slot;
+  }
+  for (TGameItem& i : MosaicItems) ZeroItem(i);
 }
 
 }  // namespace

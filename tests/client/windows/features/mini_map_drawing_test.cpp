@@ -11,6 +11,7 @@
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
 #include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/glyph_font.h"
 
 // What the mini map draws where, on the recording canvas (game screen 800
 // wide): the part of the map picture around the player, the whole picture
@@ -171,6 +172,30 @@ TEST_F(MiniMapDrawingTest, TheFrameFollowsThePaintedSize) {
   EXPECT_EQ(QuadsOf(PaintFrame(), LibraryId::ui, 984).size(), 1u);
   MouseOverControl = nullptr;
   EXPECT_EQ(QuadsOf(PaintFrame(), LibraryId::ui, 983).size(), 1u);
+}
+
+// The frame's texts, read back from the glyph atlas: the player's cell at
+// the left of the small or the large frame and the area's name, one per
+// area state.
+class MiniMapFrameTextTest : public WithGlyphFont<MiniMapDrawingTest> {};
+
+TEST_F(MiniMapFrameTextTest, TheFrameNamesTheCellAndEachArea) {
+  player.X = 31;
+  player.Y = 245;
+  const struct {
+    int area, size;
+    const char* name;
+    float cellX;
+  } cases[] = {{0, 1, "普通区", kW - 122}, {1, 1, "战斗区", kW - 122}, {2, 2, "安全区", kW - 202}};
+  for (const auto& c : cases) {
+    AreaState = c.area;
+    MiniMapSize = c.size;
+    Quads();
+    map->DWBotMiniMapDirectPaint(map->DWBotMiniMap.get(), Screen());
+    EXPECT_EQ(Texts(Quads(), 0xFFFFFF), (std::vector<GlyphText>{{c.cellX, 6, "31:245"}, {kW - 61, 6, c.name}}))
+        << c.area;
+  }
+  MiniMapSize = 0;
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST_F(PetAuctionTest, ThePetsTrainingTargetByLevel) {
       {Pet(99, 10, 100, 0, 50), 100},
       {Pet(5, 10, 100, 1, 50), 300},     // (5 - 1) x 50 + 100
       {Pet(1, 10, 100, 1, 50), 100},
+      {Pet(98, 10, 100, 1, 50), 4950},   // the last level below "Max": 97 x 50 + 100
       {Pet(99, 10, 100, 1, 50), 0},      // "Max"
   };
   for (const Case& c : cases) EXPECT_EQ(PetTrainTarget(c.pet), c.target) << int(c.pet.Level);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/state/client_globals.h"
 #include "client/state/held_item.h"
 #include "client/state/world_values.h"
+#include "platform/clock/clock.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
 
 // The first and last slot of the trade windows' tables, the first one past
@@ -159,6 +162,40 @@ TEST_F(NpcSocialBoundsTest, AnUnansweredStallItemComesBackOnceWhenTheStallCloses
     for (const TGameItem& i : BagItems) copies += !ItemIsEmpty(i) && i.MakeIndex == 32;
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(ItemIsEmpty(booth().StallPendingItem));
+  }
+}
+
+// Each trade click is refused through the guard's last tick and taken on the
+// tick after it: the own grid, the gold button, OK and close.
+TEST_F(NpcSocialBoundsTest, TradeClicksWaitForTheTickAfterTheGuard) {
+  const struct {
+    const char* what;
+    std::function<void()> click;
+    std::function<bool()> taken;
+  } cases[] = {
+      {"grid", [&] { deal().DDGridGridSelect(0, 0); }, [&] { return HoldingItem && HeldItemSource == -20; }},
+      {"gold", [&] { deal().DDGoldClick(); }, [&] { return HoldingItem && HeldItemSource == -97; }},
+      {"OK", [&] { deal().DDealOkClick(); }, [&] { return deal().DealLocked; }},
+      {"close", [&] { deal().DDealCloseClick(); }, [&] { return !deal().DDealDlg->Visible; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    deal().DealStart("对方");
+    DealItems[0] = MakeItem("木剑", 5, 11);
+    deal().DealGold = 50;
+    requests.sent.clear();
+    deal().DealGuardUntil = plat::clock::GetTickCount() + 10;
+    clock.Advance(10);  // the guard's last tick
+    c.click();
+    ASSERT_FALSE(c.taken());
+    EXPECT_TRUE(requests.sent.empty());
+    clock.Advance(1);
+    c.click();
+    EXPECT_TRUE(c.taken());
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+    DealItems[0] = TGameItem{};
+    deal().DealGold = 0;
   }
 }
 

@@ -137,7 +137,7 @@ TEST_F(DrinkWindowTest, DrinkingEndsAfter11Or15StepsAndOnlyThenMovesTheBar) {
   struct Case {
     uint16_t level;
     int steps;
-  } cases[] = {{50, 11}, {93, 15}};
+  } cases[] = {{50, 11}, {92, 11}, {93, 15}};
   for (const Case& c : cases) {
     Contest();
     drink().State(0, 0, 0, c.level);  // the player drinks
@@ -149,6 +149,23 @@ TEST_F(DrinkWindowTest, DrinkingEndsAfter11Or15StepsAndOnlyThenMovesTheBar) {
     }
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(drink().DrinkLevels[1], c.level);
+  }
+}
+
+// Both drinkers stand sober up to a level of 92; at 93 their sober pictures
+// give way to the drunk frames.
+TEST_F(DrinkWindowTest, TheSoberPicturesLastUpToLevel92) {
+  Contest();
+  for (const uint16_t level : {92, 93}) {
+    SCOPED_TRACE(level);
+    drink().DrinkLevels[0] = drink().DrinkLevels[1] = level;
+    Paint();
+    Quads();
+    Paint();
+    const auto quads = Quads();
+    const std::size_t sober = level <= 92 ? 1 : 0;
+    EXPECT_EQ(QuadsOf(quads, LibraryId::Prguse2_16, 342 + drink().DrinkNpcKind).size(), sober);
+    EXPECT_EQ(QuadsOf(quads, LibraryId::Prguse2_16, 337).size(), sober);
   }
 }
 

@@ -74,6 +74,23 @@ TEST_F(GuildWindowTest, ScrollingAndTheRowsShown) {
   EXPECT_EQ(texts[1].Text, "龙门");
 }
 
+// Down moves three lines while the top plus 12 is below the line count (a
+// list of exactly 12 does not move); Up moves three back and stops at 0.
+TEST_F(GuildWindowTest, EachScrollPressAtBothEndsOfTheLines) {
+  const struct {
+    int lines, top;
+    bool down;
+    int after;
+  } steps[] = {{12, 0, true, 0},  {13, 0, true, 3},  {15, 3, true, 3},  {16, 3, true, 6},  {16, 0, false, 0},
+               {16, 1, false, 0}, {16, 2, false, 0}, {16, 3, false, 0}, {16, 4, false, 1}};
+  for (const auto& s : steps) {
+    Show("3", s.lines);
+    GuildState.GuildTopLine = s.top;
+    Click(s.down ? *win().DGDDown : *win().DGDUp);
+    EXPECT_EQ(GuildState.GuildTopLine, s.after) << s.lines << " lines from " << s.top << (s.down ? " down" : " up");
+  }
+}
+
 TEST_F(GuildWindowTest, ChatHistoryIsShownAndKeptBounded) {
   Show("3", 2);
   AppendGuildChat("你好");

@@ -178,6 +178,38 @@ TEST_F(NpcDialogTest, BoxesTakeSwapAndGiveItems) {
   EXPECT_EQ(npc.sent.size(), 2u);
 }
 
+// The dialog's boxes are 0 to 6: the first and the last show, take a bag item
+// under their own number and give it back with their own code; a box 7 is
+// never shown.
+TEST_F(NpcDialogTest, TheFirstAndLastBoxTakeAndGiveUnderTheirOwnNumbers) {
+  const struct {
+    int box;
+    bool shown;
+  } cases[] = {{0, true}, {6, true}, {7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    npc.sent.clear();
+    for (bool& waiting : NpcSpotAwaiting) waiting = false;
+    OpenAndPaint("{DlgSpot=" + std::to_string(c.box) + ";Cx=30;Cy=60;Cs=5}");
+    for (int b = 0; b < 7; ++b) EXPECT_EQ(dlg->DDlgSpotEx[static_cast<std::size_t>(b)]->Visible, b == c.box) << b;
+    if (!c.shown) continue;
+    TDButton& box = *dlg->DDlgSpotEx[static_cast<std::size_t>(c.box)];
+    HoldingItem = true;
+    HeldItemSource = 8;
+    HeldItem = MakeItem("木剑", 5, 11);
+    dlg->DDlgSpotEx0Click(&box);
+    EXPECT_EQ(npc.sent, std::vector<std::string>{"spot 木剑 " + std::to_string(c.box) + " 77"});
+    EXPECT_EQ(ItemName(NpcSpotItems[c.box]), "木剑");
+    NpcSpotAwaiting[c.box] = false;
+    dlg->DDlgSpotEx0Click(&box);
+    ASSERT_TRUE(HoldingItem);
+    EXPECT_EQ(HeldItemSource, -248 - c.box);
+    EXPECT_TRUE(ItemIsEmpty(NpcSpotItems[c.box]));
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+  }
+}
+
 TEST_F(NpcDialogTest, ASkinPlacesTheNextDialogAndIsUsedUp) {
   struct Case {
     int32_t placement, floating;

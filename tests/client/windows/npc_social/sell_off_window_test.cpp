@@ -32,8 +32,8 @@ TEST(SellOffChecksTest, TypedAmountsAreCheckedInOrderTheLaterFindingWinning) {
 }
 
 TEST(SellOffChecksTest, ListAmountsAreColouredByTheirSize) {
-  for (auto [amount, color] : {std::pair{9, 0xFFFFFFu}, {10, 0x00FFFFu}, {99, 0x00FFFFu}, {100, 0xFFFF00u},
-                               {999, 0xFFFF00u}, {1000, 0xFF00FFu}, {-1, 0xFF00FFu}})
+  for (auto [amount, color] : {std::pair{0, 0xFFFFFFu}, {9, 0xFFFFFFu}, {10, 0x00FFFFu}, {99, 0x00FFFFu},
+                               {100, 0xFFFF00u}, {999, 0xFFFF00u}, {1000, 0xFF00FFu}, {-1, 0xFF00FFu}})
     EXPECT_EQ(TSellOffWindow::AmountColor(amount), color) << amount;
 }
 

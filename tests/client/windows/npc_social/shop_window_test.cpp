@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
 
 #include "client/state/client_globals.h"
 #include "shared/message_codec.h"
+#include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/glyph_font.h"
 #include "tests/client/windows/npc_social/trade_fixture.h"
 
 namespace {
@@ -127,6 +130,47 @@ TEST_F(ShopWindowTest, EachPagePressAsksForAPageOnlyInsideTheRange) {
     EXPECT_EQ(requests.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{})
         << s.pages << (s.next ? " next" : " prev") << " from page " << shop().ShopPage;
   }
+}
+
+// The shop alone on a dialog form over the recording canvas, its texts read
+// back from the glyph atlas.
+class ShopTextDrawTest : public WithGlyphFont<BarTest> {
+ protected:
+  void SetUp() override {
+    WithGlyphFont<BarTest>::SetUp();
+    OpenAll();
+    form = std::make_unique<TFrmDlg>(nullptr);
+    form->FormCreate();
+    form->AddFamily(std::make_unique<TShopWindow>(*form, requests));
+  }
+  void TearDown() override {
+    form.reset();
+    WithGlyphFont<BarTest>::TearDown();
+  }
+  TShopWindow& shop() { return *TradeWindows.Shop; }
+  std::vector<std::string> WhiteTexts() {
+    Quads();
+    shop().DShopDirectPaint(Screen());
+    std::vector<std::string> out;
+    for (const GlyphText& t : Texts(Quads(), 0xFFFFFF)) out.push_back(t.text);
+    return out;
+  }
+  RecordingTradeRequests requests;
+  std::unique_ptr<TFrmDlg> form;
+};
+
+// A page shows its rows 0 to 9 and the specials 0 to 4, each with its name;
+// an eleventh row and a sixth special are not drawn.
+TEST_F(ShopTextDrawTest, TheTenthRowAndTheFifthSpecialAreTheLastDrawn) {
+  std::string page, specials;
+  for (int i = 0; i < 11; ++i) page += Entry("货" + std::to_string(i), 100 * (i + 1));
+  for (int i = 0; i < 6; ++i) specials += Entry("特" + std::to_string(i), 100 * (i + 1));
+  shop().ShopPageReceived(1, page);
+  shop().ShopSpecialsReceived(specials);
+  const std::vector<std::string> texts = WhiteTexts();
+  auto drawn = [&](const std::string& Name) { return std::count(texts.begin(), texts.end(), Name); };
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(drawn("货" + std::to_string(i)), i < 10 ? 1 : 0) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(drawn("特" + std::to_string(i)), i < 5 ? 1 : 0) << i;
 }
 
 }  // namespace

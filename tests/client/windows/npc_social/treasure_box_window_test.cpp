@@ -4,6 +4,7 @@
 #include "client/state/library_table.h"
 #include "client/world/actor.h"
 #include "shared/message_codec.h"
+#include "tests/client/windows/glyph_font.h"
 #include "tests/client/windows/npc_social/npc_game_fixture.h"
 
 namespace {
@@ -366,6 +367,40 @@ TEST_F(TreasureBoxTest, FlashPicturesAreEvenFrom600To616) {
   EXPECT_EQ(BoxCostText(0, 5), "[免费]！");
   EXPECT_EQ(BoxCostText(3, 20), "需要[灵符20]！");
   EXPECT_EQ(BoxCostText(4, 20), "");
+}
+
+// The texts the box's buttons draw, read back from the glyph atlas.
+class TreasureBoxTextTest : public WithGlyphFont<TreasureBoxTest> {
+ protected:
+  // The caption of Button in either of its colours.
+  std::string Caption(TDButton* Button) {
+    Quads();
+    Button->OnDirectPaint(Button, Screen());
+    const auto quads = Quads();
+    std::string out;
+    for (uint32_t color : {0x9CD7FDu, 0xB3B3B3u})
+      for (const GlyphText& t : Texts(quads, color)) out += t.text;
+    return out;
+  }
+};
+
+// The card game's spin button counts the spins left and says "stop" once
+// they are spent; the refresh button counts the refreshes left until the
+// spins are spent.
+TEST_F(TreasureBoxTextTest, TheButtonsCaptionsAtBothEndsOfTheSpins) {
+  Open(2, 12, 3);
+  const struct {
+    int spins, refreshes;
+    const char* spin;
+    const char* refresh;
+  } cases[] = {{0, 0, "开始选择(3)", "更换奖励(3)"}, {2, 2, "开始选择(1)", "更换奖励(1)"},
+               {3, 3, "停止选择(0)", "剩余次数(0)"}, {3, 0, "停止选择(0)", "剩余次数(3)"}};
+  for (const auto& c : cases) {
+    box().BoxSpinCount = c.spins;
+    box().BoxRefreshCount = c.refreshes;
+    EXPECT_EQ(Caption(box().DBoxsTautology), c.spin) << c.spins;
+    EXPECT_EQ(Caption(box().DBoxsTautolog), c.refresh) << c.spins << "," << c.refreshes;
+  }
 }
 
 }  // namespace
