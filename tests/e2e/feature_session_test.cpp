@@ -1,6 +1,6 @@
 // A session through the feature windows, on a real X server with real input:
-// the demo character moves and merges items in the bag, binds a skill to a
-// key, puts a ring into the zodiac window, refines a blade, brings and feeds
+// the demo character moves, merges and splits items in the bag, binds a skill
+// to a key, puts a ring into the zodiac window and takes it off, refines a blade, brings and feeds
 // the pet, opens the auction, sells to the shopkeeper, plays the drinking
 // game, lets the assistant pick up the candle and opens a treasure box.
 // Each step checks what the game gate recorded and what the screen shows.
@@ -16,8 +16,8 @@ using namespace test_support::demo;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
-  kDaysItems = 20204, kStackMerge = 20213, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
+  kEquip = 1003, kUnequip = 1004, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
+  kDaysItems = 20204, kStackMerge = 20213, kSplitStack = 20214, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
   kBoxOpen = 20029, kBoxSpin = 20030, kBoxTake = 20033, kUseItem = 1006, kMiniMapAsk = 1033, kShopAsk = 9000,
 };
 
@@ -125,6 +125,42 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     return !InBag(c, 5101) && std::any_of(c.bag.begin(), c.bag.end(), [](const TGameItem& i) { return i.MakeIndex == 5102 && i.Dura == 9; });
   }));
   Screenshot(client, "feature_bag_merged");
+  // Shift with the right button over the stack of nine splits two off: a
+  // second stack with an id of its own, which "整理" (Alt+R) shows too.
+  {
+    auto potionCells = [&] {
+      const xtest::Shot s = shot();
+      int n = 0;
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 8; ++col) n += Count(s, {24 + 38 * col, 92 + 38 * row, 36, 36}, BrightRed) > 40;
+      return n;
+    };
+    const int stacks = potionCells();
+    xtest::Xdo("keydown shift");
+    PressAt(client, kStackX, kBagRow2Y, 3);
+    xtest::Xdo("keyup shift");
+    pause(1000);
+    Screenshot(client, "feature_split_prompt");
+    Type("2");
+    Key("Return");
+    const auto split = Next(Gate::Game, kSplitStack, 0, 20);
+    ASSERT_TRUE(split) << "the split is sent";
+    EXPECT_EQ(split->header.Recog, 5102);
+    EXPECT_EQ(split->header.Param, 2);
+    auto twoStacks = [](const auto& c) {
+      return std::count_if(c.bag.begin(), c.bag.end(), [](const TGameItem& i) {
+               return i.MakeIndex == 5102 ? i.Dura == 7 : i.Def.Name.Str() == "金创药" && i.Dura == 2;
+             }) == 2;
+    };
+    EXPECT_TRUE(KeptSoon(twoStacks));
+    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
+    Screenshot(client, "feature_bag_split");
+    const std::size_t asked = count(kBagContents);
+    Key("alt+r");
+    ASSERT_TRUE(Next(Gate::Game, kBagContents, asked, 20)) << "the bag is asked for again";
+    pause(1500);
+    EXPECT_EQ(potionCells(), stacks + 1) << "the server's bag has both stacks";
+  }
   Key("F9");
 
   // F11's skill page: the heal's icon opens the key dialog; F5 and OK bind it.
@@ -160,6 +196,16 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kZodiacFirstSlot, Yellow) > 100; }, 20)) << "the ring in it";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kRingId) && c.extra_worn.count(101) == 1; }));
   Screenshot(client, "feature_zodiac");
+  // Picked from its slot and clicked into the bag, it comes off into the bag.
+  PressAt(client, kZodiacSlotX, kZodiacSlotY);
+  pause(500);
+  PressAt(client, kRingToX, kBagRow2Y);
+  const auto off = Next(Gate::Game, kUnequip, 0, 20);
+  ASSERT_TRUE(off) << "the ring is taken off";
+  EXPECT_EQ(off->header.Recog, kRingId);
+  EXPECT_EQ(off->header.Param, 100);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRow2Col6, Yellow) > 100; }, 20)) << "the ring in the bag";
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kRingId) && c.extra_worn.empty(); }));
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
   Key("F10");
   Key("F9");

@@ -9,6 +9,8 @@ namespace {
 
 using namespace e2e;
 
+constexpr uint16_t kDropItem = 1000;
+
 TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
@@ -199,6 +201,41 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(Count(Screenshot(client, "picked"), {kFeetX - 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
       << "the potion left the ground";
+
+  // The stack of six potions, held from the bag and clicked on free ground,
+  // lies where she stands: a step east shows it behind her; back on its
+  // cell, a click picks it up again.
+  {
+    auto aria = [&] { return script.players->Get("Aria"); };
+    auto onGround = [](const test_support::DemoCharacter& c) {
+      const auto village = c.ground.find(test_support::demo::kMapName);
+      return village == c.ground.end() ? 0
+                                       : static_cast<int>(std::count_if(
+                                             village->second.begin(), village->second.end(),
+                                             [](const test_support::DemoGroundItem& g) { return g.item.Def.Name.Str() == "金创药"; }));
+    };
+    Key("F9");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    PressAt(client, 42, 148);  // the bag's second row, first cell
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressAt(client, kFeetX + 96, kFeetY + 96);
+    ASSERT_TRUE(Next(Gate::Game, kDropItem, 0, 20)) << "the stack is dropped";
+    EXPECT_TRUE(Eventually([&] { return onGround(aria()) == 1; }, 20)) << "it lies on the village's ground";
+    Key("F9");
+    ASSERT_TRUE(act(1, 0, 1, kWalk));
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), {kFeetX - 48 - 16, kFeetY - 16, 32, 32}, BrightRed) > 20; }, 20))
+        << "the stack shows where it lies";
+    Screenshot(client, "dropped");
+    ASSERT_TRUE(act(-1, 0, 1, kWalk));
+    const auto again = act(0, 0, 1, kPickup);
+    ASSERT_TRUE(again) << "the pick-up is sent";
+    EXPECT_EQ(again->header.Param, 24);
+    EXPECT_TRUE(Eventually([&] { return onGround(aria()) == 0; }, 20)) << "it leaves the ground";
+    const test_support::DemoCharacter back = aria();
+    EXPECT_TRUE(std::any_of(back.bag.begin(), back.bag.end(),
+                            [](const TGameItem& i) { return i.Def.Name.Str() == "金创药" && i.Dura == 6; }))
+        << "the stack is back in the bag";
+  }
 
   // The elder two cells north is clicked.
   const xtest::Shot beforeNpc = shot();

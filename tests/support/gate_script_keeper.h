@@ -58,6 +58,8 @@ ServerMessage ChatLine(const std::string& text);
 void AddItemMoveHandlers(std::map<uint16_t, Handler>& handlers);
 // Picking up from the ground.
 void AddGroundHandlers(std::map<uint16_t, Handler>& handlers);
+// `item` lies on the player's cell of the map he is on, shown after the answers.
+void LayOnGround(Turn& t, const TGameItem& item);
 // Entering a map (logging in or changing maps): the map is kept and what
 // lies on its ground is shown, in place of the scripted ground items.
 void ShowGround(Turn& t);

@@ -1,5 +1,5 @@
 // The state keeper's ground: what lies on each map is kept per character,
-// shown on every map entry, and gone once picked up.
+// shown on every map entry, joined by what is dropped and gone once picked up.
 
 #include <algorithm>
 #include <string>
@@ -35,6 +35,13 @@ void Pickup(Turn& t) {
 }
 
 }  // namespace
+
+void LayOnGround(Turn& t, const TGameItem& item) {
+  const DemoGroundItem g{t.players.NewMakeIndex(), static_cast<uint16_t>(Num(t.vars, "px")),
+                         static_cast<uint16_t>(Num(t.vars, "py")), item.Def.Look, item};
+  t.c.ground[t.c.map].push_back(g);
+  t.more.push_back(Shown(g));
+}
 
 void AddGroundHandlers(std::map<uint16_t, Handler>& handlers) { handlers[CS_PICKUP] = Pickup; }
 

@@ -385,6 +385,39 @@ std::vector<int32_t> GroundShown(const std::vector<Packet>& packets) {
   return ids;
 }
 
+// Dropped, an item lies on the cell the player stands on, on that map's
+// ground for every later entry, until it is picked up again.
+TEST_F(DemoStateTest, ADroppedItemLiesUnderThePlayerUntilPickedUpAgain) {
+  client.Send(3011, 21 | (20 << 16), 0, 0, 0);  // a step east
+  client.Send(1000, kBagSword, 0, 0, 0, "木剑");
+  std::vector<Packet> dropped = client.ReadUntil(610);
+  ASSERT_EQ(Idents(dropped), (std::vector<uint16_t>{0, 600, 610}));
+  const Packet& shown = dropped[2];
+  EXPECT_EQ(Text(shown), "木剑");
+  EXPECT_EQ(shown.header.Param, 21);
+  EXPECT_EQ(shown.header.Tag, 20);
+  const DemoCharacter kept = Kept();
+  const std::vector<DemoGroundItem>& ground = kept.ground.at(demo::kMapName);
+  ASSERT_FALSE(ground.empty());
+  EXPECT_EQ(ground.back().id, shown.header.Recog);
+  const int32_t lying = ground.back().item.MakeIndex;
+  EXPECT_EQ(lying, kBagSword);
+  // The next log-in shows it where it lies.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  const std::vector<int32_t> after = GroundShown(client.ReadUntil(101));
+  EXPECT_NE(std::find(after.begin(), after.end(), shown.header.Recog), after.end());
+  // Picked up, it is back in the bag and gone from the ground.
+  client.Send(1001, 0, 21, 20);
+  std::vector<Packet> picked = client.ReadUntil(200);
+  ASSERT_EQ(Idents(picked), (std::vector<uint16_t>{611, 200}));
+  EXPECT_EQ(picked[0].header.Recog, shown.header.Recog);
+  const TGameItem sword = ItemIn(picked[1]);
+  EXPECT_EQ(sword.Def.Name.Str(), "木剑");
+  EXPECT_NE(InBag(Kept(), sword.MakeIndex), nullptr);
+  EXPECT_EQ(Kept().ground[demo::kMapName].size(), ground.size() - 1);
+}
+
 TEST_F(DemoStateTest, ASplitStackBecomesAStackOfItsOwn) {
   client.Send(20214, kStackB, 2, 1, 0, "金创药");
   std::vector<Packet> split = client.ReadUntil(200);
