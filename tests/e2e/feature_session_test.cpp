@@ -125,42 +125,6 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     return !InBag(c, 5101) && std::any_of(c.bag.begin(), c.bag.end(), [](const TGameItem& i) { return i.MakeIndex == 5102 && i.Dura == 9; });
   }));
   Screenshot(client, "feature_bag_merged");
-  // Shift with the right button over the stack of nine splits two off: a
-  // second stack with an id of its own, which "整理" (Alt+R) shows too.
-  {
-    auto potionCells = [&] {
-      const xtest::Shot s = shot();
-      int n = 0;
-      for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 8; ++col) n += Count(s, {24 + 38 * col, 92 + 38 * row, 36, 36}, BrightRed) > 40;
-      return n;
-    };
-    const int stacks = potionCells();
-    xtest::Xdo("keydown shift");
-    PressAt(client, kStackX, kBagRow2Y, 3);
-    xtest::Xdo("keyup shift");
-    pause(1000);
-    Screenshot(client, "feature_split_prompt");
-    Type("2");
-    Key("Return");
-    const auto split = Next(Gate::Game, kSplitStack, 0, 20);
-    ASSERT_TRUE(split) << "the split is sent";
-    EXPECT_EQ(split->header.Recog, 5102);
-    EXPECT_EQ(split->header.Param, 2);
-    auto twoStacks = [](const auto& c) {
-      return std::count_if(c.bag.begin(), c.bag.end(), [](const TGameItem& i) {
-               return i.MakeIndex == 5102 ? i.Dura == 7 : i.Def.Name.Str() == "金创药" && i.Dura == 2;
-             }) == 2;
-    };
-    EXPECT_TRUE(KeptSoon(twoStacks));
-    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
-    Screenshot(client, "feature_bag_split");
-    const std::size_t asked = count(kBagContents);
-    Key("alt+r");
-    ASSERT_TRUE(Next(Gate::Game, kBagContents, asked, 20)) << "the bag is asked for again";
-    pause(1500);
-    EXPECT_EQ(potionCells(), stacks + 1) << "the server's bag has both stacks";
-  }
   Key("F9");
 
   // F11's skill page: the heal's icon opens the key dialog; F5 and OK bind it.
@@ -444,6 +408,46 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     return !InBag(c, kBoxId) && !InBag(c, kBoxKeyId) && InBag(c, kBoxPrizeId + 2);
   }));
   Screenshot(client, "feature_box_prize");
+
+  // Shift with the right button over the stack of nine splits two off: a
+  // second stack with an id of its own (in the bag or on the belt), which
+  // "整理" (Alt+R) shows too.
+  {
+    auto potionCells = [&] {
+      const xtest::Shot s = shot();
+      int n = 0;
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 8; ++col) n += Count(s, {24 + 38 * col, 92 + 38 * row, 36, 36}, BrightRed) > 40;
+      for (int slot = 0; slot < 6; ++slot) n += Count(s, {392 + 44 * slot, 587, 32, 32}, BrightRed) > 40;
+      return n;
+    };
+    const int stacks = potionCells();
+    xtest::Xdo("keydown shift");
+    PressAt(client, kStackX, kBagRow2Y, 3);
+    xtest::Xdo("keyup shift");
+    pause(1000);
+    Screenshot(client, "feature_split_prompt");
+    Type("2");
+    Key("Return");
+    xtest::Xdo("mousemove_relative 0 300");  // (the stack's hint would hide the bag)
+    const auto split = Next(Gate::Game, kSplitStack, 0, 20);
+    ASSERT_TRUE(split) << "the split is sent";
+    EXPECT_EQ(split->header.Recog, 5102);
+    EXPECT_EQ(split->header.Param, 2);
+    auto twoStacks = [](const auto& c) {
+      return std::count_if(c.bag.begin(), c.bag.end(), [](const TGameItem& i) {
+               return i.MakeIndex == 5102 ? i.Dura == 7 : i.Def.Name.Str() == "金创药" && i.Dura == 2;
+             }) == 2;
+    };
+    EXPECT_TRUE(KeptSoon(twoStacks));
+    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
+    Screenshot(client, "feature_bag_split");
+    const std::size_t asked = count(kBagContents);
+    Key("alt+r");
+    ASSERT_TRUE(Next(Gate::Game, kBagContents, asked, 20)) << "the bag is asked for again";
+    pause(1500);
+    EXPECT_EQ(potionCells(), stacks + 1) << "the server's bag has both stacks";
+  }
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

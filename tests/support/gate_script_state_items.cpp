@@ -46,7 +46,7 @@ std::vector<int32_t> Ids(const Turn& t) {
   return ids;
 }
 
-// A drop the server accepts leaves the bag it was in for the ground under
+// A drop the server accepts leaves the bag it was in for the ground beside
 // the player; what is not there is refused.
 void Drop(Turn& t, std::vector<TGameItem>& bag, uint16_t accepted, uint16_t refused) {
   for (ServerMessage& m : t.answers) {
