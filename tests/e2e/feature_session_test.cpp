@@ -142,7 +142,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(key->header.Recog, 2);
   EXPECT_EQ(key->header.Param, '5');
 
-  // The equipment page's zodiac button; the ring goes into its first slot.
+  // The equipment page's zodiac button opens the zodiac window.
   PressAt(client, kEquipTabX, kEquipTabY);
   pause(500);
   before = shot();
@@ -150,26 +150,29 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(grew(before, kZodiacWindow)) << "the zodiac window";
   Key("F9");
   pause(1000);
-  PressAt(client, kRingToX, kBagRow2Y);
-  pause(500);
-  PressAt(client, kZodiacSlotX, kZodiacSlotY);
-  const auto zodiac = Next(Gate::Game, kEquip, 0, 20);
-  ASSERT_TRUE(zodiac) << "the ring goes into the zodiac slot";
-  EXPECT_EQ(zodiac->header.Recog, kRingId);
-  EXPECT_EQ(zodiac->header.Param, 101);
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kZodiacFirstSlot, Yellow) > 100; }, 20)) << "the ring in it";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kRingId) && c.extra_worn.count(101) == 1; }));
-  Screenshot(client, "feature_zodiac");
-  // Picked from its slot and clicked into the bag, it comes off into the bag.
-  PressAt(client, kZodiacSlotX, kZodiacSlotY);
-  pause(500);
-  PressAt(client, kRingToX, kBagRow2Y);
-  const auto off = Next(Gate::Game, kUnequip, 0, 20);
-  ASSERT_TRUE(off) << "the ring is taken off";
-  EXPECT_EQ(off->header.Recog, kRingId);
-  EXPECT_EQ(off->header.Param, 100);
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRow2Col6, Yellow) > 100; }, 20)) << "the ring in the bag";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kRingId) && c.extra_worn.empty(); }));
+  // The ring goes into the first slot; picked from it and clicked into the
+  // bag, it comes off into the bag's first free cell.
+  const struct {
+    int fromX, fromY, toX, toY;
+    uint16_t ident, param;
+    xtest::Rect shownIn;
+    bool worn;
+  } moves[] = {{kRingToX, kBagRow2Y, kZodiacSlotX, kZodiacSlotY, kEquip, 101, kZodiacFirstSlot, true},
+               {kZodiacSlotX, kZodiacSlotY, kRingToX, kBagRow2Y, kUnequip, 100, kBagFirstCell, false}};
+  for (const auto& m : moves) {
+    PressAt(client, m.fromX, m.fromY);
+    pause(500);
+    PressAt(client, m.toX, m.toY);
+    const auto sent = Next(Gate::Game, m.ident, 0, 20);
+    ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
+    EXPECT_EQ(sent->header.Recog, kRingId);
+    EXPECT_EQ(sent->header.Param, m.param);
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), m.shownIn, Yellow) > 100; }, 20)) << "the ring in its place";
+    EXPECT_TRUE(KeptSoon([&](const test_support::DemoCharacter& c) {
+      return InBag(c, kRingId) != m.worn && c.extra_worn.count(101) == (m.worn ? 1u : 0u);
+    }));
+    if (m.worn) Screenshot(client, "feature_zodiac");
+  }
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
   Key("F10");
   Key("F9");
@@ -442,9 +445,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     EXPECT_TRUE(KeptSoon(twoStacks));
     EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
     Screenshot(client, "feature_bag_split");
+    // (The bag is refreshed five seconds after the last request at the earliest.)
     const std::size_t asked = count(kBagContents);
-    Key("alt+r");
-    ASSERT_TRUE(Next(Gate::Game, kBagContents, asked, 20)) << "the bag is asked for again";
+    std::optional<GateServer::Received> again;
+    for (int tries = 0; tries < 10 && !again; ++tries) {
+      Key("alt+r");
+      again = Next(Gate::Game, kBagContents, asked, 2);
+    }
+    ASSERT_TRUE(again) << "the bag is asked for again";
     pause(1500);
     EXPECT_EQ(potionCells(), stacks + 1) << "the server's bag has both stacks";
   }

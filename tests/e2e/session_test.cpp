@@ -219,7 +219,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     PressAt(client, 42, 148);  // the bag's second row, first cell
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PressAt(client, kFeetX + 96, kFeetY + 96);
+    PressAt(client, kFeetX, kFeetY);  // (her own cell: a press held there walks nowhere)
     const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
     ASSERT_TRUE(dropped) << "the stack is dropped";
     EXPECT_EQ(dropped->text, "金创药");

@@ -285,9 +285,9 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(shopBuy->header.Param, 1) << "one of them";
   pause(1000);
   Screenshot(client, "trade_shop_bought");
-  // The goods reach the bag for their 2.99 yuanbao, rounded up.
+  // The goods reach the bag for the 2 yuanbao the shop shows (of 2.99).
   EXPECT_TRUE(KeptSoon([](const auto& c) {
-    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 3;
+    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 2;
   }));
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);

@@ -525,18 +525,18 @@ TEST_F(DemoStateTest, TheBrokersOfferDeliversEveryWareOnceForItsYuanbao) {
 TEST_F(DemoStateTest, ShopGoodsReachTheBagForTheirYuanbaoAndAPresentReachesNoOne) {
   const int32_t yuanbao = Kept().yuanbao;
   const std::size_t items = Kept().bag.size();
-  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99
+  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99, shown as 2
   std::vector<Packet> bought = client.ReadUntil(55);
   ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{9003, 200, 200, 55}));
   EXPECT_EQ(ItemIn(bought[1]).Def.Name.Str(), "商品0-2");
   EXPECT_NE(ItemIn(bought[1]).MakeIndex, ItemIn(bought[2]).MakeIndex);
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 
   client.Send(9006, 0, 0, 0, 0, "商品0-2/某人/勇士");
   std::vector<Packet> present = client.ReadUntil(kChatBoardLine);
   EXPECT_EQ(Idents(present), (std::vector<uint16_t>{9003, kChatBoardLine}));
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 }
 
