@@ -305,11 +305,17 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
+  // (A press while the last step still runs is not taken: it is made again
+  // when no step came.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
-    PressAt(client, kOneWestX, kOneWestY);
-    EXPECT_TRUE(Next(Gate::Game, kWalk, steps, 20)) << "step " << step;
-    pause(800);
+    bool walked = false;
+    for (int tries = 0; tries < 3 && !walked; ++tries) {
+      pause(1200);
+      PressAt(client, kOneWestX, kOneWestY);
+      walked = Next(Gate::Game, kWalk, steps, 10).has_value();
+    }
+    EXPECT_TRUE(walked) << "step " << step;
   }
   EXPECT_EQ(count(kMiniMapAsk) + count(kShopAsk), 0u) << "a hot key in the keyword box acted";
   EXPECT_LT(Count(shot(), kBagWindow, PanelBlue), kBagWindow.w * kBagWindow.h / 4) << "F9 in the keyword box";
