@@ -1,6 +1,6 @@
 // A session through the feature windows, on a real X server with real input:
-// the demo character moves and merges items in the bag, binds a skill to a
-// key, puts a ring into the zodiac window, refines a blade, brings and feeds
+// the demo character moves, merges and splits items in the bag, binds a skill
+// to a key, puts a ring into the zodiac window and takes it off, refines a blade, brings and feeds
 // the pet, opens the auction, sells to the shopkeeper, plays the drinking
 // game, lets the assistant pick up the candle and opens a treasure box.
 // Each step checks what the game gate recorded and what the screen shows.
@@ -16,8 +16,8 @@ using namespace test_support::demo;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
-  kDaysItems = 20204, kStackMerge = 20213, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
+  kEquip = 1003, kUnequip = 1004, kSkillKey = 1008, kSellPrice = 1012, kSellItem = 1013, kDrinkFist = 20080,
+  kDaysItems = 20204, kStackMerge = 20213, kSplitStack = 20214, kPetPickup = 20628, kPetFeed = 20634, kAuctionMyItems = 20636,
   kBoxOpen = 20029, kBoxSpin = 20030, kBoxTake = 20033, kUseItem = 1006, kMiniMapAsk = 1033, kShopAsk = 9000,
 };
 
@@ -142,7 +142,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(key->header.Recog, 2);
   EXPECT_EQ(key->header.Param, '5');
 
-  // The equipment page's zodiac button; the ring goes into its first slot.
+  // The equipment page's zodiac button opens the zodiac window.
   PressAt(client, kEquipTabX, kEquipTabY);
   pause(500);
   before = shot();
@@ -150,16 +150,29 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(grew(before, kZodiacWindow)) << "the zodiac window";
   Key("F9");
   pause(1000);
-  PressAt(client, kRingToX, kBagRow2Y);
-  pause(500);
-  PressAt(client, kZodiacSlotX, kZodiacSlotY);
-  const auto zodiac = Next(Gate::Game, kEquip, 0, 20);
-  ASSERT_TRUE(zodiac) << "the ring goes into the zodiac slot";
-  EXPECT_EQ(zodiac->header.Recog, kRingId);
-  EXPECT_EQ(zodiac->header.Param, 101);
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kZodiacFirstSlot, Yellow) > 100; }, 20)) << "the ring in it";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kRingId) && c.extra_worn.count(101) == 1; }));
-  Screenshot(client, "feature_zodiac");
+  // The ring goes into the first slot; picked from it and clicked into the
+  // bag, it comes off into the bag's first free cell.
+  const struct {
+    int fromX, fromY, toX, toY;
+    uint16_t ident, param;
+    xtest::Rect shownIn;
+    bool worn;
+  } moves[] = {{kRingToX, kBagRow2Y, kZodiacSlotX, kZodiacSlotY, kEquip, 101, kZodiacFirstSlot, true},
+               {kZodiacSlotX, kZodiacSlotY, kRingToX, kBagRow2Y, kUnequip, 100, kBagFirstCell, false}};
+  for (const auto& m : moves) {
+    PressAt(client, m.fromX, m.fromY);
+    pause(500);
+    PressAt(client, m.toX, m.toY);
+    const auto sent = Next(Gate::Game, m.ident, 0, 20);
+    ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
+    EXPECT_EQ(sent->header.Recog, kRingId);
+    EXPECT_EQ(sent->header.Param, m.param);
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), m.shownIn, Yellow) > 100; }, 20)) << "the ring in its place";
+    EXPECT_TRUE(KeptSoon([&](const test_support::DemoCharacter& c) {
+      return InBag(c, kRingId) != m.worn && c.extra_worn.count(101) == (m.worn ? 1u : 0u);
+    }));
+    if (m.worn) Screenshot(client, "feature_zodiac");
+  }
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
   Key("F10");
   Key("F9");
@@ -292,11 +305,17 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
+  // (A press while the last step still runs is not taken: it is made again
+  // when no step came.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
-    PressAt(client, kOneWestX, kOneWestY);
-    EXPECT_TRUE(Next(Gate::Game, kWalk, steps, 20)) << "step " << step;
-    pause(800);
+    bool walked = false;
+    for (int tries = 0; tries < 3 && !walked; ++tries) {
+      pause(1200);
+      PressAt(client, kOneWestX, kOneWestY);
+      walked = Next(Gate::Game, kWalk, steps, 10).has_value();
+    }
+    EXPECT_TRUE(walked) << "step " << step;
   }
   EXPECT_EQ(count(kMiniMapAsk) + count(kShopAsk), 0u) << "a hot key in the keyword box acted";
   EXPECT_LT(Count(shot(), kBagWindow, PanelBlue), kBagWindow.w * kBagWindow.h / 4) << "F9 in the keyword box";
@@ -398,6 +417,51 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     return !InBag(c, kBoxId) && !InBag(c, kBoxKeyId) && InBag(c, kBoxPrizeId + 2);
   }));
   Screenshot(client, "feature_box_prize");
+
+  // Shift with the right button over the stack of nine splits two off: a
+  // second stack with an id of its own (in the bag or on the belt), which
+  // "整理" (Alt+R) shows too.
+  {
+    auto potionCells = [&] {
+      const xtest::Shot s = shot();
+      int n = 0;
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 8; ++col) n += Count(s, {24 + 38 * col, 92 + 38 * row, 36, 36}, BrightRed) > 40;
+      for (int slot = 0; slot < 6; ++slot) n += Count(s, {392 + 44 * slot, 587, 32, 32}, BrightRed) > 40;
+      return n;
+    };
+    const int stacks = potionCells();
+    xtest::Xdo("keydown shift");
+    PressAt(client, kStackX, kBagRow2Y, 3);
+    xtest::Xdo("keyup shift");
+    pause(1000);
+    Screenshot(client, "feature_split_prompt");
+    Type("2");
+    Key("Return");
+    xtest::Xdo("mousemove_relative 0 300");  // (the stack's hint would hide the bag)
+    const auto split = Next(Gate::Game, kSplitStack, 0, 20);
+    ASSERT_TRUE(split) << "the split is sent";
+    EXPECT_EQ(split->header.Recog, 5102);
+    EXPECT_EQ(split->header.Param, 2);
+    auto twoStacks = [](const auto& c) {
+      return std::count_if(c.bag.begin(), c.bag.end(), [](const TGameItem& i) {
+               return i.MakeIndex == 5102 ? i.Dura == 7 : i.Def.Name.Str() == "金创药" && i.Dura == 2;
+             }) == 2;
+    };
+    EXPECT_TRUE(KeptSoon(twoStacks));
+    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
+    Screenshot(client, "feature_bag_split");
+    // (The bag is refreshed five seconds after the last request at the earliest.)
+    const std::size_t asked = count(kBagContents);
+    std::optional<GateServer::Received> again;
+    for (int tries = 0; tries < 10 && !again; ++tries) {
+      Key("alt+r");
+      again = Next(Gate::Game, kBagContents, asked, 2);
+    }
+    ASSERT_TRUE(again) << "the bag is asked for again";
+    pause(1500);
+    EXPECT_EQ(potionCells(), stacks + 1) << "the server's bag has both stacks";
+  }
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 using namespace e2e;
 
+constexpr uint16_t kDropItem = 1000;
+
 TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
@@ -199,6 +201,46 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(Count(Screenshot(client, "picked"), {kFeetX - 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
       << "the potion left the ground";
+
+  // The stack of six potions, held from the bag and clicked on free ground,
+  // lies beside her, on the cell she ran from; running back onto it picks
+  // it up again (the item filter picks up potions).
+  {
+    auto aria = [&] { return script.players->Get("Aria"); };
+    auto potionsOnGround = [](const test_support::DemoCharacter& c) {
+      const auto village = c.ground.find(test_support::demo::kMapName);
+      return village == c.ground.end() ? 0
+                                       : static_cast<int>(std::count_if(
+                                             village->second.begin(), village->second.end(),
+                                             [](const test_support::DemoGroundItem& g) { return g.item.Def.Name.Str() == "金创药"; }));
+    };
+    const xtest::Rect ranFrom{kFeetX - 96 - 16, kFeetY - 16, 32, 32};
+    Key("F9");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    PressAt(client, 42, 148);  // the bag's second row, first cell
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressAt(client, kFeetX, kFeetY);  // (her own cell: a press held there walks nowhere)
+    const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
+    ASSERT_TRUE(dropped) << "the stack is dropped";
+    EXPECT_EQ(dropped->text, "金创药");
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 20)) << "it lies on the village's ground";
+    Key("F9");
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 20)) << "it shows where it lies";
+    Screenshot(client, "dropped");
+    const std::size_t pickups = Got(Gate::Game, kPickup).size();
+    ASSERT_TRUE(act(-2, 0, 3, kRun));
+    const auto again = Next(Gate::Game, kPickup, pickups, 20);
+    ASSERT_TRUE(again) << "the pick-up is sent";
+    EXPECT_EQ(again->header.Param, 22);
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 0; }, 20)) << "it leaves the ground";
+    const test_support::DemoCharacter back = aria();
+    EXPECT_TRUE(std::any_of(back.bag.begin(), back.bag.end(),
+                            [](const TGameItem& i) { return i.Def.Name.Str() == "金创药" && i.Dura == 6; }))
+        << "the stack is back in the bag";
+    step = act(2, 0, 3, kRun);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->header.Recog, Cell(24, 20));
+  }
 
   // The elder two cells north is clicked.
   const xtest::Shot beforeNpc = shot();

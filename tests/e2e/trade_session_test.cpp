@@ -1,5 +1,6 @@
 // A session through the trade windows, on a real X server with real input:
-// the demo character takes off his robe through the state window, trades
+// the demo character takes off his robe through the state window (where the
+// heavy armour is refused), trades
 // with the pedlar, buys from the pedlar's stall and from the consignment
 // broker, consigns his helmet through the broker and withdraws it, buys in
 // the shop and opens the friend and quest windows. Each step checks what the
@@ -17,7 +18,7 @@ using namespace test_support::demo;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
+  kEquip = 1003, kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
   kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffAdd = 23002,
   kSellOffDel = 23007, kSellOffEnd = 23015, kSellOffListCancel = 23024, kSellOffBuy = 23026,
 };
@@ -27,6 +28,8 @@ const xtest::Rect kBagWindow{0, 70, 360, 250};
 const xtest::Rect kStateWindow{726, 0, 298, 375};
 const xtest::Rect kDressSlot{955, 190, 60, 45};
 const xtest::Rect kBagRobeCell{138, 130, 36, 36};  // the bag's first free cell: second row, fourth
+const xtest::Rect kBagArmourCell{100, 92, 36, 36};  // the bag's first row, third cell
+const xtest::Rect kChatBoard{200, 650, 420, 110};
 const xtest::Rect kRemoteDeal{690, 0, 228, 160};  // the pedlar's offer
 const xtest::Rect kOwnDeal{690, 162, 228, 176};
 const xtest::Rect kStallView{252, 18, 280, 313};
@@ -42,7 +45,8 @@ const xtest::Rect kShop{0, 0, 628, 404};
 const xtest::Rect kFriendWindow{160, 120, 208, 284};
 const xtest::Rect kQuestWindow{690, 5, 330, 385};
 const xtest::Rect kLeftOfQuests{380, 60, 300, 160};  // the village between the friend and quest windows
-constexpr int kDressSlotX = 985, kDressSlotY = 212, kBagRobeX = 80, kBagRobeY = 180;
+constexpr int kDressSlotX = 985, kDressSlotY = 212, kBagRobeX = 80, kBagRobeY = 180, kBagArmourX = 118,
+              kBagArmourY = 110;
 constexpr int kBarTradeX = 262, kBarFriendX = 352, kBarButtonsY = 628, kQuestButtonX = 945, kQuestButtonY = 663;
 constexpr int kBagSwordX = 80, kBagSwordY = 148;  // the bag's second row, second cell: the wooden sword
 constexpr int kOwnGridX = 730, kOwnGridY = 235, kDealOkX = 870, kDealOkY = 300;
@@ -94,6 +98,22 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_GT(Changed(before, shot(), kDressSlot), 100) << "the dress slot empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return c.worn[0].MakeIndex == 0 && InBag(c, 5002); }));
   Screenshot(client, "trade_robe_off");
+  // The heavy armour held over the dress slot is refused: it comes back to
+  // its cell and the chat board says why.
+  {
+    const xtest::Shot withArmour = shot();
+    PressAt(client, kBagArmourX, kBagArmourY);
+    pause(500);
+    PressAt(client, kDressSlotX, kDressSlotY);
+    const auto worn = Next(Gate::Game, kEquip, 0, 20);
+    ASSERT_TRUE(worn) << "the armour is put on";
+    EXPECT_EQ(worn->header.Recog, kRefusedArmourId);
+    EXPECT_TRUE(Eventually([&] { return Changed(withArmour, shot(), kChatBoard) > 150; }, 20))
+        << "the chat board says why";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagArmourCell, RobeBlue) > 40; }, 20)) << "the armour back";
+    EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kRefusedArmourId) && c.worn[0].MakeIndex == 0; }));
+    Screenshot(client, "trade_armour_refused");
+  }
   Key("F10");
   Key("F9");
   pause(1000);
@@ -265,9 +285,9 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(shopBuy->header.Param, 1) << "one of them";
   pause(1000);
   Screenshot(client, "trade_shop_bought");
-  // The goods reach the bag for their 2.99 yuanbao, rounded up.
+  // The goods reach the bag for the 2 yuanbao the shop shows (of 2.99).
   EXPECT_TRUE(KeptSoon([](const auto& c) {
-    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 3;
+    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 2;
   }));
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);

@@ -32,9 +32,11 @@ struct DemoCharacter {
   std::map<uint16_t, TGameItem> extra_worn;  // jewelry and zodiac slots by their slot code
   int32_t gold = 0, yuanbao = 0;
   TCharStats stats{};
-  // The map the character is on and what lies on each map's ground.
+  // The map the character is on and what lies on each map's ground; the
+  // cell of that map the character last stepped from.
   std::string map;
   std::map<std::string, std::vector<DemoGroundItem>> ground;
+  std::optional<std::pair<uint16_t, uint16_t>> stepped_from;
   // The trainable skill's level and training points.
   uint8_t skill_level = 0;
   int32_t skill_points = 0;

@@ -518,7 +518,7 @@ bool WriteTables(const fs::path& folder) {
                   "demo1,24,18,村长,$FF,1\r\ndemo1,30,15,小屋,250,0\r\ndemo2,12,12,野外,250,1\r\n");
   ok &= WriteText(data / "CommandItems.dat", "回城=@回城\r\n-\r\n帮助=@帮助\r\n");
   ok &= WriteText(data / "explain2.dat", "演示世界的说明。\r\n");
-  ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n");
+  ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n" + DemoTalentHints());
   ok &= WriteText(data / "Tips.dat", "欢迎来到演示世界。\r\n按住鼠标右键可以跑步。\r\n");
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
   ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n蜡烛 0 0 1 0 其他 147,-1\r\n");
@@ -617,6 +617,7 @@ bool WriteDemoWorld(const fs::path& folder, DemoWorldContents& out, std::string&
         const char* owner = DemoPictureOwner(library, index);
         if (owner ? family.name == owner : !libs[library].count(index)) libs[library][index] = std::move(image);
       }
+  AddGroundCopies(libs);
   for (const auto& [name, images] : libs)
     if (!WriteLibrary(folder / "Data", name, images, out)) return fail("library " + name);
   if (!WriteMaps(folder, out)) return fail("maps");

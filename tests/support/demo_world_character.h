@@ -27,5 +27,10 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
 // icons of the demo's talents.
 void AddWeaponFigures(std::map<int, LibraryImage>& state);
 void AddTalentIcons(std::map<int, LibraryImage>& icons);
+// The talent page's hints: a "name=hint" line for each demo talent.
+std::string DemoTalentHints();
+// A ground picture for every bag picture that has none, so that whatever is
+// dropped shows where it lies.
+void AddGroundCopies(std::map<std::string, std::map<int, LibraryImage>>& libs);
 
 }  // namespace test_support

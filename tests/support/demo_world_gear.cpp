@@ -1,6 +1,8 @@
 // The pictures of the gear and talents the demo hands out beyond the
-// character windows' own: a figure picture for every weapon and an icon for
-// every talent.
+// character windows' own: a figure picture for every weapon, an icon and a
+// hint for every talent, and a ground picture for every bag picture.
+
+#include <algorithm>
 
 #include "tests/support/demo_rules.h"
 #include "tests/support/demo_world_art.h"
@@ -33,6 +35,16 @@ LibraryImage TalentIcon(const char* label, uint32_t colour) {
   return c.Take();
 }
 
+// The bag picture shrunk to a ground cell's 32 x 32, centred on the cell.
+LibraryImage GroundCopy(const LibraryImage& bag) {
+  const plat::image::Picture& p = bag.picture;
+  Canvas c(32, 32);
+  if (p.width > 0 && p.height > 0)
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) c.Pixel(x, y, p.At(std::min(p.width - 1, x * p.width / 32), std::min(p.height - 1, y * p.height / 32)));
+  return c.Take(-16, -16);
+}
+
 }  // namespace
 
 void AddWeaponFigures(std::map<int, LibraryImage>& state) {
@@ -50,6 +62,22 @@ void AddTalentIcons(std::map<int, LibraryImage>& icons) {
     icons[2 * t.code] = icon, icons[2 * t.code + 1] = icon;
     ++n;
   }
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+std::string DemoTalentHints() {
+  std::string lines;
+  for (const demo::Talent& t : demo::kTalents) lines += std::string(t.name) + "=" + t.hint + "\r\n";
+  return lines;
+}
+
+void AddGroundCopies(std::map<std::string, std::map<int, LibraryImage>>& libs) {
+  auto& ground = libs["DnItems"];
+  for (const auto& [look, picture] : libs["Items"])
+    if (!ground.count(look)) ground[look] = GroundCopy(picture);
 }
 
 }  // namespace test_support

@@ -10,7 +10,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_STRENGTHEN = 20191, CS_SPLIT_STACK = 20214, SC_SYSTEM_MESSAGE = 99, SC_UNEQUIP_TO_BAG = 618, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_STRENGTHEN_RESULT = 20193,
+  CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_STRENGTHEN = 20191, CS_SPLIT_STACK = 20214, SC_SYSTEM_MESSAGE = 99, SC_CHAT_TEXT = 101, SC_UNEQUIP_TO_BAG = 618, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_STRENGTHEN_RESULT = 20193,
   SC_FLAG20195 = 20195, SC_EQUIP_EXTRA_OK = 617, SC_HERO_EQUIP_EXTRA_OK = 5020,
   CS_HERO_EQUIP = 5009, CS_CHAT = 3030, SC_ITEM_ADDED = 200, CS_VIEW_PLAYER = 82, SC_VIEWED_PLAYER = 751, CS_OPEN_PULSE = 20110, CS_PULSE_CLICK = 20111,
   SC_PULSE_TABLE = 20112, CS_HERO_OPEN_PULSE = 20113, CS_HERO_PULSE_CLICK = 20114, SC_HERO_PULSE_TABLE = 20115,
@@ -118,7 +118,7 @@ void AddCharacterAnswers(GateScript& s) {
                          {BytesMsg(BodyForm::Record, SC_HERO_PULSE_TABLE, PulseTable({81 * 2, 81 * 2 + 1}, 1, 3, 5, 10))}));
   // The heavy armour is refused; everything else is worn.
   GateRule refused = When(Gate::Game, CS_EQUIP, {HeaderMsg(SC_EQUIP_FAIL),
-                                                  TextMsg(SC_SYSTEM_MESSAGE, "重铠太重，你的穿戴负重不够。", 0, 0xFF)});
+                                                  TextMsg(SC_CHAT_TEXT, "重铠太重，你的穿戴负重不够。", 0, 0x00FF)});
   refused.fields = {"重铠"};
   s.rules.push_back(refused);
   s.rules.push_back(When(Gate::Game, CS_EQUIP, {HeaderMsg(SC_EQUIP_OK)}));

@@ -97,6 +97,7 @@ TSkillEntry TalentSkill(const Talent& t) {
   s.Effect = static_cast<uint8_t>(t.code & 0xFF);
   s.Reserved27[0] = static_cast<uint8_t>(t.code >> 8);
   s.ClassText.Assign(kInnerForceClassText);
+  s.MaxTrain[0] = 1;  // each level needs one rebirth level more
   return s;
 }
 

@@ -56,8 +56,10 @@ ServerMessage ChatLine(const std::string& text);
 // Drops, moves between the bag and the hero bag, the craft windows' results
 // and the invitation's wines.
 void AddItemMoveHandlers(std::map<uint16_t, Handler>& handlers);
-// Picking up from the ground.
+// Picking up from the ground, and the cell each step leaves.
 void AddGroundHandlers(std::map<uint16_t, Handler>& handlers);
+// `item` lies beside the player on the map he is on, shown after the answers.
+void LayOnGround(Turn& t, const TGameItem& item);
 // Entering a map (logging in or changing maps): the map is kept and what
 // lies on its ground is shown, in place of the scripted ground items.
 void ShowGround(Turn& t);

@@ -22,7 +22,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_CHAT_TEXT = 101, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
@@ -402,7 +402,7 @@ int32_t Num(const Vars& vars, const std::string& name) {
   return static_cast<int32_t>(std::strtol(Var(vars, name).c_str(), nullptr, 10));
 }
 
-ServerMessage ChatLine(const std::string& text) { return TextMsg(99, text, 0, 0xFF); }
+ServerMessage ChatLine(const std::string& text) { return TextMsg(SC_CHAT_TEXT, text, 0, 0x00FF); }
 
 bool Has(const Answers& answers, uint16_t ident) {
   return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });

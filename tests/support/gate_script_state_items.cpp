@@ -46,10 +46,14 @@ std::vector<int32_t> Ids(const Turn& t) {
   return ids;
 }
 
-// A drop the server accepts leaves the bag it was in; what is not there is refused.
+// A drop the server accepts leaves the bag it was in for the ground beside
+// the player; what is not there is refused.
 void Drop(Turn& t, std::vector<TGameItem>& bag, uint16_t accepted, uint16_t refused) {
-  for (ServerMessage& m : t.answers)
-    if (m.header.Ident == accepted && !TakeFrom(bag, Num(t.vars, "recog"))) m.header.Ident = refused;
+  for (ServerMessage& m : t.answers) {
+    if (m.header.Ident != accepted) continue;
+    if (std::optional<TGameItem> item = TakeFrom(bag, Num(t.vars, "recog"))) LayOnGround(t, *item);
+    else m.header.Ident = refused;
+  }
 }
 
 void DropItem(Turn& t) { Drop(t, t.c.bag, SC_DROP_ACCEPTED, SC_DROP_REFUSED); }

@@ -108,14 +108,14 @@ void OfferBought(Turn& t) {
   }
 }
 
-// Bought goods (Param pieces) join the bag for their price, rounded up to
-// whole yuanbao, while the bag has room.
+// Bought goods (Param pieces) join the bag, while it has room, for the
+// price the shop shows: its whole yuanbao for each.
 void ShopBuy(Turn& t) {
   const std::string name = Var(t.vars, "text");
   const std::optional<DemoShopGoods> goods = FindDemoShopGoods(name);
   const int count = std::max(1, Num(t.vars, "param"));
   if (!goods) return;
-  const int32_t cost = (goods->price * count + 99) / 100;
+  const int32_t cost = goods->price / 100 * count;
   if (t.c.bag.size() + static_cast<std::size_t>(count) > kBagCapacity) {
     t.answers = {TextMsg(SC_SHOP_MESSAGE, "你的包裹放不下了。")};
     return;

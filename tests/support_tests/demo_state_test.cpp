@@ -19,6 +19,8 @@
 namespace test_support {
 namespace {
 
+// The lines the chat board shows.
+constexpr uint16_t kChatBoardLine = 101;
 constexpr int32_t kSingle = 5003, kStackA = 5101, kStackB = 5102, kBagSword = 5103, kWornSword = 5001;
 
 TGameItem ItemIn(const Packet& p) {
@@ -385,6 +387,52 @@ std::vector<int32_t> GroundShown(const std::vector<Packet>& packets) {
   return ids;
 }
 
+// Dropped, an item lies beside the player (on the cell he last stepped
+// from, before a first step east of him), on that map's ground for every
+// later entry, until it is picked up again.
+TEST_F(DemoStateTest, ADroppedItemLiesBesideThePlayerUntilPickedUpAgain) {
+  const struct {
+    int32_t id;
+    const char* name;
+    bool step_first;
+    uint16_t x, y;
+  } drops[] = {{kBagSword, "木剑", false, 21, 20}, {5104, "布衣", true, 20, 20}};
+  std::vector<int32_t> lying;
+  for (const auto& d : drops) {
+    if (d.step_first) client.Send(3011, 21 | (20 << 16), 0, 0, 0);  // a step east
+    client.Send(1000, d.id, 0, 0, 0, d.name);
+    std::vector<Packet> dropped = client.ReadUntil(610);
+    ASSERT_EQ(Idents(dropped).back(), 610) << d.name;
+    const Packet& shown = dropped.back();
+    EXPECT_EQ(Text(shown), d.name);
+    EXPECT_EQ(shown.header.Param, d.x) << d.name;
+    EXPECT_EQ(shown.header.Tag, d.y) << d.name;
+    const DemoCharacter kept = Kept();
+    const std::vector<DemoGroundItem>& ground = kept.ground.at(demo::kMapName);
+    ASSERT_FALSE(ground.empty());
+    EXPECT_EQ(ground.back().id, shown.header.Recog);
+    const int32_t kept_id = ground.back().item.MakeIndex;
+    EXPECT_EQ(kept_id, d.id);
+    EXPECT_EQ(InBag(kept, d.id), nullptr);
+    lying.push_back(shown.header.Recog);
+  }
+  // The next log-in shows them where they lie.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  const std::vector<int32_t> after = GroundShown(client.ReadUntil(101));
+  for (int32_t id : lying) EXPECT_NE(std::find(after.begin(), after.end(), id), after.end()) << id;
+  // Picked up, the sword is back in the bag and gone from the ground.
+  const std::size_t before = Kept().ground.at(demo::kMapName).size();
+  client.Send(1001, 0, 21, 20);
+  std::vector<Packet> picked = client.ReadUntil(200);
+  ASSERT_EQ(Idents(picked), (std::vector<uint16_t>{611, 200}));
+  EXPECT_EQ(picked[0].header.Recog, lying[0]);
+  const TGameItem sword = ItemIn(picked[1]);
+  EXPECT_EQ(sword.Def.Name.Str(), "木剑");
+  EXPECT_NE(InBag(Kept(), sword.MakeIndex), nullptr);
+  EXPECT_EQ(Kept().ground.at(demo::kMapName).size(), before - 1);
+}
+
 TEST_F(DemoStateTest, ASplitStackBecomesAStackOfItsOwn) {
   client.Send(20214, kStackB, 2, 1, 0, "金创药");
   std::vector<Packet> split = client.ReadUntil(200);
@@ -405,7 +453,7 @@ TEST_F(DemoStateTest, ASplitStackBecomesAStackOfItsOwn) {
   // No part as large as the stack, none of a single item.
   for (const auto& [id, count] : {std::pair{kStackB, 4}, std::pair{kStackB, 0}, std::pair{kBagSword, 1}}) {
     client.Send(20214, id, static_cast<uint16_t>(count), 1, 0, "x");
-    Expect(client, 99);
+    Expect(client, kChatBoardLine);
   }
   EXPECT_EQ(Kept().bag.size(), bag.size());
 }
@@ -468,27 +516,27 @@ TEST_F(DemoStateTest, TheBrokersOfferDeliversEveryWareOnceForItsYuanbao) {
   EXPECT_EQ(ItemIn(bought[2]).Def.Name.Str(), "金戒指");
   // Bought once: neither shown nor sold again.
   client.Send(23026, 0, 0, 0, 0, demo::kTraderName);
-  Expect(client, 99);
+  Expect(client, kChatBoardLine);
   client.Send(1011, demo::kBrokerId, 0, 0, 0, "@selloffbuy");
-  Expect(client, 99);
+  Expect(client, kChatBoardLine);
   EXPECT_EQ(Kept().yuanbao, yuanbao - demo::kSellOffPrice);
 }
 
 TEST_F(DemoStateTest, ShopGoodsReachTheBagForTheirYuanbaoAndAPresentReachesNoOne) {
   const int32_t yuanbao = Kept().yuanbao;
   const std::size_t items = Kept().bag.size();
-  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99
+  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99, shown as 2
   std::vector<Packet> bought = client.ReadUntil(55);
   ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{9003, 200, 200, 55}));
   EXPECT_EQ(ItemIn(bought[1]).Def.Name.Str(), "商品0-2");
   EXPECT_NE(ItemIn(bought[1]).MakeIndex, ItemIn(bought[2]).MakeIndex);
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 
   client.Send(9006, 0, 0, 0, 0, "商品0-2/某人/勇士");
-  std::vector<Packet> present = client.ReadUntil(99);
-  EXPECT_EQ(Idents(present), (std::vector<uint16_t>{9003, 99}));
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 6);
+  std::vector<Packet> present = client.ReadUntil(kChatBoardLine);
+  EXPECT_EQ(Idents(present), (std::vector<uint16_t>{9003, kChatBoardLine}));
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 }
 
@@ -518,7 +566,7 @@ TEST_F(DemoStateTest, AGroupLosesTheMemberNamedAndEndsWithOneLeft) {
   ASSERT_EQ(Idents(removed), (std::vector<uint16_t>{663, 667}));
   EXPECT_EQ(Text(removed[1]), "勇士|0/乙|1/");
   client.Send(1022, 0, 0, 0, 0, "甲");  // no longer in it
-  Expect(client, 99);
+  Expect(client, kChatBoardLine);
   client.Send(1022, 0, 0, 0, 0, "乙");
   EXPECT_EQ(Idents(client.ReadUntil(666)), (std::vector<uint16_t>{663, 666}));
   EXPECT_TRUE(Kept().group.empty());
@@ -556,8 +604,8 @@ TEST_F(DemoStateTest, APickedUpItemIsGoneFromTheGroundForGood) {
 
 TEST_F(DemoStateTest, TheRefusedArmourComesBackWithTheReasonInTheChat) {
   client.Send(1003, demo::kRefusedArmourId, 0, 0, 0, "重铠");
-  std::vector<Packet> refused = client.ReadUntil(99);
-  ASSERT_EQ(Idents(refused), (std::vector<uint16_t>{616, 99}));
+  std::vector<Packet> refused = client.ReadUntil(kChatBoardLine);
+  ASSERT_EQ(Idents(refused), (std::vector<uint16_t>{616, kChatBoardLine}));
   EXPECT_NE(Text(refused[1]).find("重铠"), std::string::npos);
   EXPECT_NE(InBag(Kept(), demo::kRefusedArmourId), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "client/engine/wzl_reader.h"
 #include "platform/image/image.h"
 #include "shared/text_scramble.h"
+#include "tests/support/demo_rules.h"
 #include "tests/support/temp_folder.h"
 
 namespace test_support {
@@ -60,6 +61,32 @@ TEST_F(DemoWorldTest, EveryLibraryOpensAndEveryEntryReads) {
     }
   }
   EXPECT_EQ(read, contents_->images);
+}
+
+// Whatever is dropped shows on the ground: every bag picture has a ground
+// picture of the same number.
+TEST_F(DemoWorldTest, EveryBagPictureHasAGroundPicture) {
+  ASSERT_TRUE(built_);
+  auto offsets = [&](const char* name) {
+    plat::fs::FileStream wzx;
+    EXPECT_TRUE(wzx.Open((folder_->path() / "Data" / name).string() + ".wzx", plat::fs::FileStream::Mode::Read));
+    std::optional<TWzxIndex> index = ReadWzxIndex(wzx);
+    return index ? index->Offsets : std::vector<uint32_t>{};
+  };
+  const std::vector<uint32_t> bag = offsets("Items"), ground = offsets("DnItems");
+  ASSERT_FALSE(bag.empty());
+  std::string missing;
+  for (std::size_t i = 0; i < bag.size(); ++i)
+    if (bag[i] != 0 && (i >= ground.size() || ground[i] == 0)) missing += std::to_string(i) + " ";
+  EXPECT_EQ(missing, "");
+}
+
+// The talent page's hints: a line for each of the demo character's talents.
+TEST_F(DemoWorldTest, EveryTalentHasAHint) {
+  ASSERT_TRUE(built_);
+  const std::string hints = ReadAll(folder_->path() / "Data" / "ChgSkillDesc.dat");
+  for (const demo::Talent& t : demo::kTalents)
+    EXPECT_NE(hints.find(std::string("\n") + t.name + "=" + t.hint + "\r\n"), std::string::npos) << t.name;
 }
 
 // The human block of 600 pictures has one for every frame the motion table
