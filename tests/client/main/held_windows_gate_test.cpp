@@ -279,7 +279,9 @@ TEST_F(HeldWindowsGateTest, OffersAndTakeBacksEndWhereTheAnswerPutsThem) {
     return [&, cell] {
       booth.OpenBoothWindow(true, true);
       StallItems[cell] = Ware();
-      booth.DGridBoothGridSelect(cell % booth.DGridBooth.ColCount, cell / booth.DGridBooth.ColCount);
+      booth.DGridBooth.SelCol = cell % booth.DGridBooth.ColCount;
+      booth.DGridBooth.SelRow = cell / booth.DGridBooth.ColCount;
+      booth.DGridBoothDblClick();  // a stall item is picked up by a double click
       ClickBag(30);
     };
   };
