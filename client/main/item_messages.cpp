@@ -348,10 +348,18 @@ void PendingSettle(IDispatchHost&, const M& m) {
 }
 
 // Answers to using an item: the kept copy goes back into the bag or is
-// dropped; an accepted use from the belt refills the belt slot.
+// dropped; an accepted use from the belt refills the belt slot. The refill
+// belongs to that use alone: any other answer drops it, so that a later use
+// never writes an old copy over the belt.
+void DropRefill() {
+  ZeroItem(EatStackItem);
+  EatStackSlot = 200;
+}
+
 void UseBack(IDispatchHost&, const M&) {
   AddBagItem(EatingPotion, true);
   ZeroItem(EatingPotion);
+  DropRefill();
 }
 
 void UseAccepted(IDispatchHost&, const M&) {
@@ -368,6 +376,7 @@ void UseRefused(IDispatchHost&, const M& m) {
   TGameItem& kept = m.Header.Param == 1 ? EatingPotion : EatingItem;
   AddBagItem(kept, false);
   ZeroItem(kept);
+  DropRefill();
 }
 
 // Skills: the class text "内功" selects the inner-force list.
