@@ -22,7 +22,6 @@
 #include "client/windows/features/auction_windows.h"
 #include "client/windows/features/frm_dlg1.h"
 #include "client/windows/frm_dlg.h"
-#include "client/windows/msg_dlg_buttons.h"
 #include "client/windows/npc_social/booth_window.h"
 #include "client/windows/npc_social/deal_window.h"
 #include "client/windows/npc_social/drink_window.h"
@@ -32,7 +31,7 @@
 #include "client/windows/npc_social/trade_windows.h"
 #include "client/windows/npc_social/treasure_box_window.h"
 #include "client/world/actor.h"
-#include "tests/client/main/main_fixture.h"
+#include "tests/client/main/trade_gate_fixture.h"
 #include "tests/support/gate_server.h"
 
 using namespace main_test;
@@ -108,38 +107,17 @@ struct TRequest {
   std::vector<TAnswer> answers;
 };
 
-class HeldWindowsGateTest : public GateWindowTest {
+class HeldWindowsGateTest : public TradeGateTest {
  protected:
-  HeldWindowsGateTest() : GateWindowTest(SilentScript()) {}
-  ~HeldWindowsGateTest() override {
-    if (pump) app.RemovePumpHandler(pump);
-    FreeDialogForms();
-    PlayerActor = nullptr;
-    ResetClientState();
-  }
+  HeldWindowsGateTest() : TradeGateTest(SilentScript()) {}
 
   void Start() {
-    ResetClientState();
-    WriteServerSettings(gate.port(Gate::Game));
-    TfrmMain& m = MakeWithServices();
-    CreateDialogForms();
-    m.FormShow();
-    ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
-    player.Gold = 1000;
-    PlayerActor = &player;
+    ASSERT_NO_FATAL_FAILURE(TradeGateTest::Start());
     ASSERT_NE(FeatureForm(), nullptr);
     ASSERT_NE(FormSellDialog(), nullptr);
     ASSERT_NE(CharacterFamily(), nullptr);
     ASSERT_TRUE(TradeWindows.Deal && TradeWindows.Booth && TradeWindows.SellOff);
     ASSERT_TRUE(NpcGameWindows.Box && NpcGameWindows.Drink);
-    // The stall's price window is answered with a price of 100.
-    pump = app.AddPumpHandler([] {
-      TBoothWindow* b = TradeWindows.Booth;
-      if (b && b->DBoothPrice.Visible) {
-        b->DBoothPriceEdit.SetText("100");
-        b->DBoothPriceOKClick(b->DBoothPriceOK);
-      }
-    });
   }
 
   TItemBag& bag() { return BagFamily->ItemBag; }
@@ -206,9 +184,7 @@ class HeldWindowsGateTest : public GateWindowTest {
     return n;
   }
 
-  TActor player;
   int mark = 0;
-  plat::app::Application::Token pump = 0;
 };
 
 std::vector<TAnswer> Each(std::initializer_list<ServerMessage> messages, const std::string& place) {

@@ -60,7 +60,7 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
     int32_t code;
     TGameItem* target;  // nil: not put back
   } cases[] = {
-      {0, &BagItems[0]},           {45, &BagItems[45]},         {-1, &EquipItems[0]},
+      {0, &BagItems[0]},           {6, &BagItems[6]},           {45, &BagItems[45]},         {-1, &EquipItems[0]},
       {-15, &EquipItems[14]},      {-20, &DealItems[0]},        {-29, &DealItems[9]},
       {-30, &SellOffItems[0]},     {-38, &SellOffItems[8]},     {-44, nullptr},
       {-45, &DrinkItems[0]},       {-46, &DrinkItems[1]},       {-48, &MosaicItems[1]},
@@ -86,28 +86,6 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
     const bool in_bag = FindBagItem(item) >= 0;
     EXPECT_EQ(in_bag, c.code >= 0 && c.code <= 45) << c.code;
     EXPECT_TRUE(ItemIsEmpty(ZodiacItems[10])) << c.code;  // never the energy stone's code
-  }
-}
-
-// Every other cell of the range is free too: the item goes to its own, not
-// to the first free one.
-TEST_F(HeldItemTest, EachRangeReturnsToItsOwnCellAtBothEnds) {
-  struct Case {
-    int32_t code;
-    TGameItem* own;
-  } cases[] = {
-      {6, &BagItems[6]},        {45, &BagItems[45]},          {-20, &DealItems[0]},   {-29, &DealItems[9]},
-      {-70, &StallItems[0]},    {-89, &StallItems[19]},       {-30, &SellOffItems[0]}, {-38, &SellOffItems[8]},
-      {-61, &RefineItems[0]},   {-66, &RefineItems[5]},       {-67, &MergeItems[0]},  {-69, &MergeItems[2]},
-      {-45, &DrinkItems[0]},    {-46, &DrinkItems[1]},        {-1, &EquipItems[0]},   {-15, &EquipItems[14]},
-  };
-  for (const Case& c : cases) {
-    ResetClientState();
-    const TGameItem item = MakeItem("Thing", 42);
-    Hold(c.code, item);
-    ReturnHeldItem();
-    EXPECT_FALSE(HoldingItem) << c.code;
-    EXPECT_TRUE(SameItem(*c.own, item)) << c.code;
   }
 }
 
