@@ -372,7 +372,7 @@ TEST_F(HeldWindowsGateTest, CraftsListingsKeysAndWinesEndWhereTheAnswerPutsThem)
       {"listing", CS_AUCTION_LIST_ITEM, list,
        Each({HeaderMsg(SC_AUCTION_ITEM_CLEAR, 0, 0, 0, 1)}, "") +
            Each({HeaderMsg(SC_AUCTION_ITEM_CLEAR, 0, 0, 0, 0)}, "bag")},
-      {"treasure box key", CS_BOX_OPEN, key, Each({HeaderMsg(SC_BOX_OPEN)}, "") + Each({HeaderMsg(SC_BOX_CLOSE)}, "bag")},
+      {"treasure box key", CS_BOX_OPEN, key, Each({HeaderMsg(SC_BOX_ITEMS), HeaderMsg(SC_BOX_OPEN)}, "") + Each({HeaderMsg(SC_BOX_CLOSE)}, "bag")},
       {"invitation", CS_PLEASE_DRINK, wines,
        Each({HeaderMsg(SC_EXCHANGE_CLEAR)}, "") + Each({HeaderMsg(SC_EXCHANGE_BACK)}, "bag")},
   };
