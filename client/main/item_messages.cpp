@@ -365,11 +365,15 @@ void UseBack(IDispatchHost&, const M&) {
 void UseAccepted(IDispatchHost&, const M&) {
   ZeroItem(EatingItem);
   ZeroItem(EatingPotion);
-  if (EatStackSlot == 200 || ItemIsEmpty(EatStackItem)) return;
-  PutAt(BagItems, EatStackSlot, EatStackItem);
-  ZeroItem(EatStackItem);
-  EatStackSlot = 200;
-  ArrangeBag();  // the refill's old grid slot is emptied as a duplicate
+  // The stack as the grid holds it now moves to the belt; a belt slot that an
+  // arriving item filled meanwhile keeps it, and a stack gone meanwhile moves
+  // nowhere.
+  const int at = FindBagItem(EatStackItem);
+  if (EatStackSlot < kBeltSlots && at >= kBeltSlots && ItemIsEmpty(BagItems[EatStackSlot])) {
+    BagItems[EatStackSlot] = BagItems[at];
+    ZeroItem(BagItems[at]);
+  }
+  DropRefill();
 }
 
 void UseRefused(IDispatchHost&, const M& m) {

@@ -527,6 +527,23 @@ TEST_F(BagGateTest, ARefusedBeltUseLeavesNoRefillForTheNextUse) {
   }
 }
 
+// The belt slot a use emptied is refilled from the grid only while it is
+// still empty: an item that arrived there meanwhile stays.
+TEST_F(BagGateTest, AnAcceptedBeltUseKeepsAnItemThatArrivedInItsSlot) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const TGameItem potion = Item("金创药", 0, kLost), stack = Item("金创药", 0, 7070, 5, 10, 10);
+  const TGameItem arrived = Item("金创药", 0, 7071);
+  BagItems[0] = potion;
+  BagItems[10] = stack;
+  main->EatItem(0);
+  ASSERT_TRUE(ItemIsEmpty(BagItems[0]));
+  ASSERT_TRUE(gate.Push(Gate::Game, {RecordMsg(SC_ITEM_ADDED, arrived), HeaderMsg(SC_USE_ACCEPTED)}));
+  ASSERT_TRUE(Pump([] { return ItemIsEmpty(EatingItem); }));
+  EXPECT_EQ(FindBagItem(arrived), 0);
+  EXPECT_EQ(FindBagItem(stack), 10);
+  EXPECT_EQ(FindBagItem(potion), -1);
+}
+
 TEST_F(BagGateTest, ItemsPassBetweenTheBagsOneTransferAtATime) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // Right-button drag to the hero: accepted and refused.
