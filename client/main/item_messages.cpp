@@ -348,26 +348,39 @@ void PendingSettle(IDispatchHost&, const M& m) {
 }
 
 // Answers to using an item: the kept copy goes back into the bag or is
-// dropped; an accepted use from the belt refills the belt slot.
+// dropped; an accepted use from the belt refills the belt slot. The refill
+// belongs to that use alone: any other answer drops it, so that a later use
+// never writes an old copy over the belt.
+void DropRefill() {
+  ZeroItem(EatStackItem);
+  EatStackSlot = 200;
+}
+
 void UseBack(IDispatchHost&, const M&) {
   AddBagItem(EatingPotion, true);
   ZeroItem(EatingPotion);
+  DropRefill();
 }
 
 void UseAccepted(IDispatchHost&, const M&) {
   ZeroItem(EatingItem);
   ZeroItem(EatingPotion);
-  if (EatStackSlot == 200 || ItemIsEmpty(EatStackItem)) return;
-  PutAt(BagItems, EatStackSlot, EatStackItem);
-  ZeroItem(EatStackItem);
-  EatStackSlot = 200;
-  ArrangeBag();  // the refill's old grid slot is emptied as a duplicate
+  // The stack as the grid holds it now moves to the belt; a belt slot that an
+  // arriving item filled meanwhile keeps it, and a stack gone meanwhile moves
+  // nowhere.
+  const int at = FindBagItem(EatStackItem);
+  if (EatStackSlot < kBeltSlots && at >= kBeltSlots && ItemIsEmpty(BagItems[EatStackSlot])) {
+    BagItems[EatStackSlot] = BagItems[at];
+    ZeroItem(BagItems[at]);
+  }
+  DropRefill();
 }
 
 void UseRefused(IDispatchHost&, const M& m) {
   TGameItem& kept = m.Header.Param == 1 ? EatingPotion : EatingItem;
   AddBagItem(kept, false);
   ZeroItem(kept);
+  DropRefill();
 }
 
 // Skills: the class text "内功" selects the inner-force list.

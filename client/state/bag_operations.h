@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,22 @@ void ReturnDealItems();
 void AddDealRemoteItem(const TGameItem& Item);
 void DeleteDealRemoteItem(const TGameItem& Item);
 void AddSellOffItem(const TGameItem& Item);
+// Puts a window's item back into Cell when that cell is free, else into the
+// first free one, else into the bag.
+template <std::size_t N>
+void PutIntoCell(TGameItem (&Cells)[N], int32_t Cell, const TGameItem& Item) {
+  if (Cell >= 0 && static_cast<std::size_t>(Cell) < N && ItemIsEmpty(Cells[Cell])) {
+    Cells[Cell] = Item;
+    return;
+  }
+  for (TGameItem& c : Cells) {
+    if (ItemIsEmpty(c)) {
+      c = Item;
+      return;
+    }
+  }
+  AddBagItem(Item, false);
+}
 void ReturnSellOffItems();
 void ReturnStallItems();
 // Stores the entry at Index unless that slot is in use; an index outside the

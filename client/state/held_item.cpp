@@ -16,6 +16,7 @@ bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 TGameItem* PlayerTarget(int32_t c) {
   if (c == kSourceEnergyStone) return nullptr;
   if (TGameItem* worn = WornSlotOfSource(c, false)) return worn;
+  if (In(c, -29, -20)) return &DealItems[-c - 20];
   if (In(c, -46, -45)) return &DrinkItems[-c - 45];
   if (In(c, -54, -47)) return &MosaicItems[-c - 47];
   if (In(c, -66, -61)) return &RefineItems[-c - 61];
@@ -60,32 +61,33 @@ bool PutIntoBag(const HeldSide& side, const TGameItem& item) {
   return side.add_to_bag(item) || side.find_in_bag(item) >= 0;
 }
 
+// Puts the held item into the cell its source names: a cell filled meanwhile
+// keeps its item, and this one goes to the bag. False when it finds no room.
+bool PutBack(const HeldSide& side) {
+  const int32_t c = side.source;
+  const TGameItem& held = side.held;
+  if (side.find_in_bag(held) >= 0) return true;  // the bag shows it already
+  TGameItem* own = nullptr;
+  if (c == kSourceEnergyStone) {
+    own = &side.stone;
+  } else if (c < 0) {
+    own = side.target(c);
+    if (own == nullptr) return true;  // nothing to put back
+  } else if (c < side.shown_bag_slots && c <= kBagGridLast) {
+    own = &side.bag[c];
+  } else if (c > kBagGridLast) {
+    return true;
+  }
+  if (own == nullptr || !ItemIsEmpty(*own)) return PutIntoBag(side, held);
+  *own = held;
+  if (side.player && c == -47) LayOutSocketButtons(held);
+  return true;
+}
+
 void Return(const HeldSide& side) {
   if (side.holding) {
     side.holding = false;
-    const int32_t c = side.source;
-    bool stored = true;
-    if (side.player && In(c, -29, -20)) {
-      AddDealItem(side.held);
-    } else if (c == kSourceEnergyStone) {
-      if (ItemIsEmpty(side.stone)) {
-        side.stone = side.held;
-      } else {
-        stored = PutIntoBag(side, side.held);
-      }
-    } else if (c < 0) {
-      if (TGameItem* t = side.target(c)) {
-        *t = side.held;
-        if (side.player && c == -47) LayOutSocketButtons(side.held);
-      }
-    } else if (c <= kBagGridLast) {
-      if (c < side.shown_bag_slots && ItemIsEmpty(side.bag[c])) {
-        side.bag[c] = side.held;
-      } else {
-        stored = PutIntoBag(side, side.held);
-      }
-    }
-    if (stored) {
+    if (PutBack(side)) {
       EmptyItem(side.held);
     } else {
       side.holding = true;  // no room anywhere: it stays on the cursor

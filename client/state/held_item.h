@@ -8,7 +8,7 @@
 // HeldItemSource codes: where the held item was picked up.
 //   0..45        bag slot (belt 0..5, grid 6..45)
 //   -1..-15      EquipItems[-code - 1]
-//   -20..-29     DealItems (put back into the first free one)
+//   -20..-29     DealItems[-code - 20]
 //   -30..-38     SellOffItems[-code - 30]
 //   -44          drink window, no spot (not put back)
 //   -45, -46     DrinkItems[-code - 45]
@@ -34,8 +34,9 @@ TGameItem* WornSlotOfSource(int32_t Code, bool Hero);
 // Gold taken from the bag or out of a trade: never an item.
 inline bool IsGoldSource(int32_t Code) { return Code == -97 || Code == -98; }
 
-// Puts the held item back where it came from and always tidies the bag. An
-// item that finds no room in the bag stays on the cursor.
+// Puts the held item back into the cell it came from and always tidies the
+// bag. When that cell has been filled meanwhile the item goes to the bag; one
+// that finds no room there stays on the cursor.
 void ReturnHeldItem();
 void ReturnHeroHeldItem();
 // Clears the holding flag, sends the drop request for a held item and keeps

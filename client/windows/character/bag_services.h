@@ -58,14 +58,14 @@ class IBagServices {
 };
 
 // What the bag tells the windows an item may have been taken from (trade,
-// stall with the slot it left, consignment) when it is dropped back on the
+// stall or consignment, with the slot it left) when it is dropped back on the
 // bag, before it is placed there. Their families set TBagFamily::TakeBacks;
 // while none is set, such items are simply placed.
 class IBagTakeBacks {
  public:
   virtual ~IBagTakeBacks() = default;
-  virtual void TakeBackTradeItem(const TGameItem& Item) = 0;
+  virtual void TakeBackTradeItem(const TGameItem& Item, int32_t Slot) = 0;
   virtual void TakeBackTradeGold() = 0;
   virtual void TakeBackStallItem(const TGameItem& Item, int32_t Slot) = 0;
-  virtual void TakeBackSellOffItem(const TGameItem& Item) = 0;
+  virtual void TakeBackSellOffItem(const TGameItem& Item, int32_t Slot) = 0;
 };

@@ -162,7 +162,7 @@ void THeroItemBag::DHeroItemGridGridSelect(TDControl*, int ACol, int ARow, TShif
     ArrangeHeroBag();
     return;
   }
-  if (TakeBacks && In(src, -29, -20)) TakeBacks->TakeBackTradeItem(HeroHeldItem);
+  if (TakeBacks && In(src, -29, -20)) TakeBacks->TakeBackTradeItem(HeroHeldItem, -src - 20);
   const bool merge = ItemOpReady && ItemIsEmpty(WaitingItem.Item) && src > 0 && !ItemIsEmpty(cell) &&
                      IsStackableKind(cell.Def.Kind) && cell.Def.Bound == HeroHeldItem.Def.Bound &&
                      cell.Def.Variant == HeroHeldItem.Def.Variant &&

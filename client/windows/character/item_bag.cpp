@@ -265,8 +265,8 @@ void TItemBag::DItemGridGridSelect(TDControl*, int ACol, int ARow, TShiftState S
   }
   // 9. The window the item came from is told, then it is merged or placed.
   const int32_t src = HeldItemSource;
-  if (TakeBacks && In(src, -29, -20)) TakeBacks->TakeBackTradeItem(HeldItem);
-  if (TakeBacks && In(src, -39, -30)) TakeBacks->TakeBackSellOffItem(HeldItem);
+  if (TakeBacks && In(src, -29, -20)) TakeBacks->TakeBackTradeItem(HeldItem, -src - 20);
+  if (TakeBacks && In(src, -39, -30)) TakeBacks->TakeBackSellOffItem(HeldItem, -src - 30);
   if (TakeBacks && In(src, -89, -70)) TakeBacks->TakeBackStallItem(HeldItem, -src - 70);
   if (In(src, -254, -248)) services_.SendTakeSpotItem(HeldItem, -(src + 248), CurMerchantId);
   const bool merge = ItemOpReady && ItemIsEmpty(WaitingItem.Item) && src > 0 && !ItemIsEmpty(slot) &&

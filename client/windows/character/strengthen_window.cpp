@@ -112,8 +112,11 @@ void TStrengthenWindow::OpenFor(const TSkillEntry& Skill, bool Hero, int FirstSl
 }
 
 void TStrengthenWindow::ServerResult(int32_t MagicId, const std::string& Body) {
-  // The request's jade is the server's: the answer settles it.
-  if (StrengthenPending) ZeroItem(StrengthenItem);
+  // The request's jade is the server's once the skill is trained; a refusal
+  // gives it back to the bag (it stays in the slot when the bag is full).
+  const bool trained = Body == "1" || Body == "2";
+  if (StrengthenPending && (trained || AddBagItem(StrengthenItem, false) || FindBagItem(StrengthenItem) >= 0))
+    ZeroItem(StrengthenItem);
   StrengthenPending = false;
   TSkillEntry* skill = nullptr;
   bool hero = false;

@@ -133,9 +133,9 @@ void TDealWindow::HideTradeWindows() {
   ArrangeAll();
 }
 
-void TDealWindow::TakeBackTradeItem(const TGameItem& Item) {
+void TDealWindow::TakeBackTradeItem(const TGameItem& Item, int32_t Slot) {
   if (DealLocked) return;
-  takeBacks_.Sent(DealPendingItem, Item);
+  takeBacks_.Sent(DealPendingItem, DealPendingSlot, Item, Slot);
   requests_.SendDelDealItem(Item);
   DealGuardUntil = Now() + kDealGuardMs;
 }
@@ -165,7 +165,7 @@ void TDealWindow::DealAddOk() {
   if (ItemIsEmpty(DealPendingItem)) return;
   AddDealItem(DealPendingItem);
   EmptyItem(DealPendingItem);
-  takeBacks_.Settled(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem, DealPendingSlot);
 }
 
 void TDealWindow::DealAddFail() {
@@ -173,23 +173,23 @@ void TDealWindow::DealAddFail() {
   if (ItemIsEmpty(DealPendingItem)) return;
   AddBagItem(DealPendingItem, false);
   EmptyItem(DealPendingItem);
-  takeBacks_.Settled(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem, DealPendingSlot);
   ArrangeAll();
 }
 
 void TDealWindow::DealDelOk() {
   Unlock();
   EmptyItem(DealPendingItem);
-  takeBacks_.Settled(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem, DealPendingSlot);
 }
 
 void TDealWindow::DealDelFail() {
   Unlock();
   if (ItemIsEmpty(DealPendingItem)) return;
   DeleteBagItem(ItemName(DealPendingItem), DealPendingItem.MakeIndex);
-  AddDealItem(DealPendingItem);
+  PutIntoCell(DealItems, DealPendingSlot, DealPendingItem);
   EmptyItem(DealPendingItem);
-  takeBacks_.Settled(DealPendingItem);
+  takeBacks_.Settled(DealPendingItem, DealPendingSlot);
 }
 
 void TDealWindow::DealGoldAnswer(int32_t Offered, int32_t Gold) {
@@ -290,6 +290,7 @@ void TDealWindow::DDGridGridSelect(int ACol, int ARow) {
     HoldingItem = false;
     if (HeldItemSource >= 0) {
       DealPendingItem = HeldItem;
+      DealPendingSlot = -1;
       requests_.SendAddDealItem(HeldItem);
       DealGuardUntil = Now() + kDealGuardMs;
     } else {

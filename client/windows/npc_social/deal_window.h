@@ -47,12 +47,14 @@ class TDealWindow final : public TWindowFamily {
   bool DealLocked = false;
   uint32_t DealGuardUntil = 0;
   TGameItem DealPendingItem{};
+  // The offer slot a pending take-back left; -1 for an add.
+  int32_t DealPendingSlot = -1;
 
   void ShowTradeWindows();
   void HideTradeWindows();
   // The bag's calls when an item or the gold held from the own offer is
   // dropped on it (nothing is asked once the own side is locked).
-  void TakeBackTradeItem(const TGameItem& Item);
+  void TakeBackTradeItem(const TGameItem& Item, int32_t Slot);
   void TakeBackTradeGold();
   // The trade ends without the server (leaving the game): the offer, the
   // pending item and the offered gold go back to the player.

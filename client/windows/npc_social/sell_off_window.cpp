@@ -223,8 +223,8 @@ void TSellOffWindow::ShowSellOffListDlg(bool Own) {
   DSellOffBuy->SetVisible(!Own);
 }
 
-void TSellOffWindow::TakeBackSellOffItem(const TGameItem& Item) {
-  takeBacks_.Sent(SellOffPendingItem, Item);
+void TSellOffWindow::TakeBackSellOffItem(const TGameItem& Item, int32_t Slot) {
+  takeBacks_.Sent(SellOffPendingItem, SellOffPendingSlot, Item, Slot);
   requests_.SendDelSellOffItem(Item);
 }
 
@@ -249,27 +249,27 @@ void TSellOffWindow::SellOffAddOk() {
   if (ItemIsEmpty(SellOffPendingItem)) return;
   AddSellOffItem(SellOffPendingItem);
   EmptyItem(SellOffPendingItem);
-  takeBacks_.Settled(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem, SellOffPendingSlot);
 }
 
 void TSellOffWindow::SellOffAddFail() {
   if (!ItemIsEmpty(SellOffPendingItem)) AddBagItem(SellOffPendingItem, false);
   EmptyItem(SellOffPendingItem);
-  takeBacks_.Settled(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem, SellOffPendingSlot);
   ArrangeBag();
 }
 
 void TSellOffWindow::SellOffDelOk() {
   EmptyItem(SellOffPendingItem);
-  takeBacks_.Settled(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem, SellOffPendingSlot);
 }
 
 void TSellOffWindow::SellOffDelFail() {
   if (ItemIsEmpty(SellOffPendingItem)) return;
   DeleteBagItem(ItemName(SellOffPendingItem), SellOffPendingItem.MakeIndex);
-  AddSellOffItem(SellOffPendingItem);
+  PutIntoCell(SellOffItems, SellOffPendingSlot, SellOffPendingItem);
   EmptyItem(SellOffPendingItem);
-  takeBacks_.Settled(SellOffPendingItem);
+  takeBacks_.Settled(SellOffPendingItem, SellOffPendingSlot);
 }
 
 void TSellOffWindow::SellOffCancelled() {
@@ -356,6 +356,7 @@ void TSellOffWindow::DSellOffItemGridGridSelect(int ACol, int ARow) {
       AddSellOffItem(HeldItem);
     } else {
       SellOffPendingItem = HeldItem;
+      SellOffPendingSlot = -1;
       requests_.SendAddSellOffItem(HeldItem);
     }
     EmptyItem(HeldItem);

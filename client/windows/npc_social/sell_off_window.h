@@ -65,6 +65,8 @@ class TSellOffWindow final : public TWindowFamily {
 
   // Consignment state (the grid's items are SellOffItems).
   TGameItem SellOffPendingItem{};
+  // The grid slot a pending take-back left; -1 for an add.
+  int32_t SellOffPendingSlot = -1;
   std::string ConsignBuyerName;
   int32_t ConsignYuanbao = 0;
   int32_t ConsignDiamonds = 0;
@@ -75,7 +77,7 @@ class TSellOffWindow final : public TWindowFamily {
   // Own = the seller's own list (its Cancel shown), else the buy list.
   void ShowSellOffListDlg(bool Own);
   // The bag's call when an item held from the grid is dropped on it.
-  void TakeBackSellOffItem(const TGameItem& Item);
+  void TakeBackSellOffItem(const TGameItem& Item, int32_t Slot);
   // Leaving the game: the grid's items and the pending item back to the bag.
   void ReturnEverything();
 

@@ -23,8 +23,8 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 TTradeWindows TradeWindows;
 TTradeTakeBacks TradeTakeBacks;
 
-void TTradeTakeBacks::TakeBackTradeItem(const TGameItem& Item) {
-  if (TradeWindows.Deal) TradeWindows.Deal->TakeBackTradeItem(Item);
+void TTradeTakeBacks::TakeBackTradeItem(const TGameItem& Item, int32_t Slot) {
+  if (TradeWindows.Deal) TradeWindows.Deal->TakeBackTradeItem(Item, Slot);
 }
 void TTradeTakeBacks::TakeBackTradeGold() {
   if (TradeWindows.Deal) TradeWindows.Deal->TakeBackTradeGold();
@@ -32,8 +32,8 @@ void TTradeTakeBacks::TakeBackTradeGold() {
 void TTradeTakeBacks::TakeBackStallItem(const TGameItem& Item, int32_t Slot) {
   if (TradeWindows.Booth) TradeWindows.Booth->TakeBackStallItem(Item, Slot);
 }
-void TTradeTakeBacks::TakeBackSellOffItem(const TGameItem& Item) {
-  if (TradeWindows.SellOff) TradeWindows.SellOff->TakeBackSellOffItem(Item);
+void TTradeTakeBacks::TakeBackSellOffItem(const TGameItem& Item, int32_t Slot) {
+  if (TradeWindows.SellOff) TradeWindows.SellOff->TakeBackSellOffItem(Item, Slot);
 }
 
 void AddTradeWindows(TFrmDlg& Form, ITradeRequests& Requests) {

@@ -30,10 +30,10 @@ extern TTradeWindows TradeWindows;
 // The bag's take-backs over the registered windows.
 class TTradeTakeBacks final : public IBagTakeBacks {
  public:
-  void TakeBackTradeItem(const TGameItem& Item) override;
+  void TakeBackTradeItem(const TGameItem& Item, int32_t Slot) override;
   void TakeBackTradeGold() override;
   void TakeBackStallItem(const TGameItem& Item, int32_t Slot) override;
-  void TakeBackSellOffItem(const TGameItem& Item) override;
+  void TakeBackSellOffItem(const TGameItem& Item, int32_t Slot) override;
 };
 extern TTradeTakeBacks TradeTakeBacks;
 

@@ -182,6 +182,7 @@ class BagGateTest : public GateWindowTest {
   void Start() {
     WriteServerSettings(gate.port(Gate::Game));
     TfrmMain& m = MakeWithServices();
+    main = &m;
     CreateDialogForms();
     ASSERT_NE(BagFamily, nullptr);
     m.FormShow();
@@ -311,6 +312,7 @@ class BagGateTest : public GateWindowTest {
   }
 
   TActor player, hero;
+  TfrmMain* main = nullptr;
   std::map<uint16_t, int> seen;
   std::map<uint16_t, int> sent;  // requests the table made, by ident
 };
@@ -492,6 +494,54 @@ TEST_F(BagGateTest, DoubleClickUsesAnItemAndTheAnswerSettlesIt) {
   DblClick(9);
   ExpectHeader(Sent(CS_USE_ITEM), CS_USE_ITEM, kRefused, 0, 0, 0, "回城卷");
   ASSERT_TRUE(Pump([] { return FindBagItem(Item("回城卷", 3, kRefused)) >= 0; }));
+}
+
+// A belt potion whose use is refused comes back; the belt's refill from the
+// grid waits for an accepted use of that potion only, so a later use of
+// another item leaves the belt and the grid as they are.
+TEST_F(BagGateTest, ARefusedBeltUseLeavesNoRefillForTheNextUse) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const TGameItem potion = Item("金创药", 0, kLost), stack = Item("金创药", 0, 7070, 5, 10, 10);
+  const TGameItem scroll = Item("回城卷", 3, kAccepted);
+  for (uint16_t back : {SC_USE_REFUSED, SC_PENDING_USE_BACK}) {
+    SCOPED_TRACE(back);
+    ClearBag();
+    BagItems[0] = potion;
+    BagItems[10] = stack;
+    BagItems[12] = scroll;
+    ZeroItem(EatingItem), ZeroItem(EatingPotion);
+    clock.Advance(6000);
+    main->EatItem(0);
+    ASSERT_TRUE(ItemIsEmpty(BagItems[0]));
+    // Refused, or one of it handed back, as the server says.
+    ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(back)}));
+    ASSERT_TRUE(Pump([&] { return FindBagItem(potion) >= 0; }));
+    const int potionAt = FindBagItem(potion);
+    clock.Advance(6000);
+    DblClick(12);
+    ASSERT_EQ(EatingItem.MakeIndex, kAccepted);
+    ASSERT_TRUE(Pump([] { return ItemIsEmpty(EatingItem); }));
+    EXPECT_EQ(FindBagItem(potion), potionAt);
+    EXPECT_EQ(FindBagItem(stack), 10);
+    EXPECT_EQ(FindBagItem(scroll), -1);
+  }
+}
+
+// The belt slot a use emptied is refilled from the grid only while it is
+// still empty: an item that arrived there meanwhile stays.
+TEST_F(BagGateTest, AnAcceptedBeltUseKeepsAnItemThatArrivedInItsSlot) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const TGameItem potion = Item("金创药", 0, kLost), stack = Item("金创药", 0, 7070, 5, 10, 10);
+  const TGameItem arrived = Item("金创药", 0, 7071);
+  BagItems[0] = potion;
+  BagItems[10] = stack;
+  main->EatItem(0);
+  ASSERT_TRUE(ItemIsEmpty(BagItems[0]));
+  ASSERT_TRUE(gate.Push(Gate::Game, {RecordMsg(SC_ITEM_ADDED, arrived), HeaderMsg(SC_USE_ACCEPTED)}));
+  ASSERT_TRUE(Pump([] { return ItemIsEmpty(EatingItem); }));
+  EXPECT_EQ(FindBagItem(arrived), 0);
+  EXPECT_EQ(FindBagItem(stack), 10);
+  EXPECT_EQ(FindBagItem(potion), -1);
 }
 
 TEST_F(BagGateTest, ItemsPassBetweenTheBagsOneTransferAtATime) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/main/main_services_dialogs.h"
@@ -26,6 +27,8 @@ namespace main_test {
 
 class TradeGateTest : public GateWindowTest {
  protected:
+  explicit TradeGateTest(test_support::GateScript Script = test_support::DefaultGateScript())
+      : GateWindowTest(std::move(Script)) {}
   ~TradeGateTest() override {
     if (pump) app.RemovePumpHandler(pump);
     FreeDialogForms();

@@ -60,8 +60,8 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
     int32_t code;
     TGameItem* target;  // nil: not put back
   } cases[] = {
-      {0, &BagItems[0]},           {45, &BagItems[45]},         {-1, &EquipItems[0]},
-      {-15, &EquipItems[14]},      {-20, &DealItems[0]},        {-29, &DealItems[0]},
+      {0, &BagItems[0]},           {6, &BagItems[6]},           {45, &BagItems[45]},         {-1, &EquipItems[0]},
+      {-15, &EquipItems[14]},      {-20, &DealItems[0]},        {-29, &DealItems[9]},
       {-30, &SellOffItems[0]},     {-38, &SellOffItems[8]},     {-44, nullptr},
       {-45, &DrinkItems[0]},       {-46, &DrinkItems[1]},       {-48, &MosaicItems[1]},
       {-52, &MosaicItems[5]},      {-54, &MosaicItems[7]},      {-61, &RefineItems[0]},      {-66, &RefineItems[5]},
@@ -86,6 +86,44 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
     const bool in_bag = FindBagItem(item) >= 0;
     EXPECT_EQ(in_bag, c.code >= 0 && c.code <= 45) << c.code;
     EXPECT_TRUE(ItemIsEmpty(ZodiacItems[10])) << c.code;  // never the energy stone's code
+  }
+}
+
+// A cell filled while the item was on the cursor keeps what it holds: the
+// returned item goes to the bag; and an item the bag already shows is not
+// put back a second time.
+TEST_F(HeldItemTest, AFilledCellKeepsItsItemAndNothingShowsTwice) {
+  const TGameItem item = MakeItem("Thing", 42), other = MakeItem("Other", 43);
+  struct Case {
+    int32_t code;
+    TGameItem* own;
+  } cases[] = {
+      {-29, &DealItems[9]},     {-70, &StallItems[0]},  {-89, &StallItems[19]}, {-38, &SellOffItems[8]},
+      {-66, &RefineItems[5]},   {-69, &MergeItems[2]},  {-46, &DrinkItems[1]},  {-15, &EquipItems[14]},
+      {-126, &JewelryItems[5]}, {-255, &AuctionSellItem}, {45, &BagItems[45]},
+  };
+  auto shownInBag = [&] {
+    int n = 0;
+    for (int i = 0; i <= kBagGridLast; ++i) n += !ItemIsEmpty(BagItems[i]) && SameItem(BagItems[i], item);
+    return n;
+  };
+  for (const Case& c : cases) {
+    ResetClientState();
+    *c.own = other;
+    Hold(c.code, item);
+    ReturnHeldItem();
+    EXPECT_FALSE(HoldingItem) << c.code;
+    EXPECT_TRUE(SameItem(*c.own, other)) << c.code;
+    EXPECT_EQ(shownInBag(), 1) << c.code;
+    // Held again from its emptied cell while the bag shows it: once, in the bag.
+    ZeroItem(*c.own);
+    Hold(c.code, item);
+    ReturnHeldItem();
+    EXPECT_FALSE(HoldingItem) << c.code;
+    EXPECT_EQ(shownInBag(), 1) << c.code;
+    if (c.own != &BagItems[45]) {
+      EXPECT_TRUE(ItemIsEmpty(*c.own)) << c.code;
+    }
   }
 }
 

@@ -74,7 +74,8 @@ TEST_F(DealWindowTest, ACopyWaitingForTheServerIsNeverOverwrittenEvenAfterTheGua
   EXPECT_EQ(ItemName(deal().DealPendingItem), "盾");
   deal().DealDelFail();
   EXPECT_EQ(FindBagItem(MakeItem("盾", 5, 13)), -1);
-  EXPECT_EQ(ItemName(DealItems[1]), "盾");
+  EXPECT_EQ(ItemName(DealItems[2]), "盾");  // back into the slot it left
+  EXPECT_TRUE(ItemIsEmpty(DealItems[1]));
   EXPECT_TRUE(ItemIsEmpty(deal().DealPendingItem));
 }
 
