@@ -164,9 +164,6 @@ constexpr UiPiece kUiPieces[] = {
     {"ui", 1944, 240, 330, UiPiece::kPanel, ""},
 
     {"ui", 651, 200, 251, UiPiece::kPanel, ""},
-    {"ui", 662, 16, 16, UiPiece::kButton, "上"},
-    {"ui", 664, 16, 16, UiPiece::kButton, "下"},
-    {"ui", 666, 16, 16, UiPiece::kButton, "拉"},
     {"Prguse_16", 41, 80, 34, UiPiece::kButton, "确定"},
     {"Prguse_16", 43, 80, 34, UiPiece::kButton, "取消"},
     {"Prguse_16", 381, 188, 105, UiPiece::kPanel, ""},
@@ -308,6 +305,30 @@ void AddHeroPanel(std::map<std::string, Library>& libs) {
     }
 }
 
+// The chat panel's scroll buttons, each with its pressed look one number
+// before it: the up arrow at the top of the track (7 rows above the thumb's
+// highest place), the thumb (its lowest place ends at the down arrow) and
+// the down arrow.
+void AddChatScroll(Library& ui) {
+  for (int pressed = 0; pressed < 2; ++pressed) {
+    const int look = pressed ? 2 : 0;
+    for (const bool up : {true, false}) {
+      Canvas c(16, 7);
+      c.Paste(Button(16, 7, "", look), 0, 0);
+      if (up) {
+        c.Triangle(4, 5, 12, 5, 8, 1, 0xFFFFFFFF);
+      } else {
+        c.Triangle(4, 1, 12, 1, 8, 5, 0xFFFFFFFF);
+      }
+      ui[(up ? 662 : 664) - pressed] = c.Take();
+    }
+    Canvas c(16, 14);
+    c.Paste(Button(16, 14, "", look), 0, 0);
+    for (int y : {4, 7, 10}) c.FillRect(4, y - 1, 8, 1, 0xFFE0C080);
+    ui[666 - pressed] = c.Take();
+  }
+}
+
 void AddInterface(std::map<std::string, Library>& libs) {
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];
@@ -330,6 +351,7 @@ void AddInterface(std::map<std::string, Library>& libs) {
     }
   }
   AddHeroPanel(libs);
+  AddChatScroll(libs["ui"]);
   // The pressed look one number on, where that number is free.
   for (const UiPiece& p : kUiPieces) {
     Library& lib = libs[p.library];

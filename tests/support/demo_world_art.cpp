@@ -267,6 +267,11 @@ void Canvas::Text(int x, int y, std::string_view gbk, uint32_t rgb, int pixel_si
       if (bitmap.At(i, j)) Pixel(x - 1 + i, y - 1 + j, 0xFF000000 | rgb);
 }
 
+void Canvas::Paste(const LibraryImage& piece, int x, int y) {
+  for (int j = 0; j < piece.picture.height; ++j)
+    for (int i = 0; i < piece.picture.width; ++i) Pixel(x + i, y + j, piece.picture.At(i, j));
+}
+
 LibraryImage Canvas::Take(int16_t px, int16_t py) {
   LibraryImage image;
   image.picture = std::move(picture_);
@@ -601,7 +606,10 @@ LibraryImage Button(int width, int height, std::string_view label, int state, in
   const uint32_t top = state == 2 ? 0xFF503010 : state == 1 ? 0xFFA07030 : 0xFF805020;
   const uint32_t bottom = state == 2 ? 0xFF805020 : state == 1 ? 0xFF704010 : 0xFF503010;
   c.Gradient(0, 0, width, height, top, bottom);
-  c.FrameRect(0, 0, width, height, 0xFFE0C080, 2);
+  // A button lower than 16 rows keeps a thin frame and the font's sharp 12
+  // pixels, which reach over its frame rather than shrink out of legibility.
+  const bool low = height < 16;
+  c.FrameRect(0, 0, width, height, 0xFFE0C080, low ? 1 : 2);
   // The caption fits inside the frame: a GBK pair is one full-width glyph.
   int glyphs2 = 0;  // in half widths
   for (std::size_t i = 0; i < label.size(); ++i) {
@@ -610,8 +618,8 @@ LibraryImage Button(int width, int height, std::string_view label, int state, in
     i += pair ? 1 : 0;
   }
   // At least the font's sharp 12 pixels where the frame leaves room for them.
-  int size = std::clamp(height - 12, height >= 16 ? 12 : 9, 16);
-  if (glyphs2 > 0) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
+  int size = low ? 12 : std::clamp(height - 12, 12, 16);
+  if (glyphs2 > 0 && !low) size = std::clamp((width - 6) * 2 / glyphs2, 9, size);
   if (text_size > 0) size = text_size;
   c.Text(width / 2 + (state == 2 ? 1 : 0), (height - size) / 2 + (state == 2 ? 1 : 0), label,
          state == 1 ? 0xFFFF80 : 0xFFFFFF, size, true);

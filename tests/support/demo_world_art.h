@@ -31,6 +31,9 @@ class Canvas {
   void Text(int x, int y, std::string_view gbk, uint32_t rgb, int pixel_size = 12, bool centre = false,
             bool outline = true);
 
+  // `piece` with its top-left corner at (x, y), its pixels as they are.
+  void Paste(const LibraryImage& piece, int x, int y);
+
   LibraryImage Take(int16_t px = 0, int16_t py = 0);
 
  private:

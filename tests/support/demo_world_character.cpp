@@ -190,7 +190,8 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
     static const int centres[9] = {165, 455, 778, 1088, 1395, 1708, 1998, 2300, 2618};
     for (int i = 0; i < 9; ++i) {
       c.FillEllipse(centres[i], 130, 90, 60, 0xFF305070);
-      c.Text(centres[i], 120, dragons[i], 0xE0E0A0, 16, true);
+      // (Names of many strokes, drawn large enough to read.)
+      c.Text(centres[i], 118, dragons[i], 0xE0E0A0, 20, true);
     }
     ui[2090] = c.Take();
   }

@@ -19,12 +19,6 @@ void Buttons(Library& lib, std::initializer_list<std::pair<int, std::string_view
   }
 }
 
-// Draws `piece` into `c` with its top left at (x0, y0).
-void Copy(Canvas& c, const LibraryImage& piece, int x0, int y0) {
-  for (int y = 0; y < piece.picture.height; ++y)
-    for (int x = 0; x < piece.picture.width; ++x) c.Pixel(x0 + x, y0 + y, piece.picture.At(x, y));
-}
-
 }  // namespace
 
 void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) {
@@ -33,7 +27,8 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
 
   // Trade: the faces name their parts (the client writes the traders'
   // names in the title rows); the OK button carries its own caption.
-  p1[389] = FormPanel(228, 176, "", {{18, 136, "金币"}});
+  // (The player's frame reaches past the window's 228 pixels around its close button at 220.)
+  p1[389] = FormPanel(240, 176, "", {{18, 136, "金币"}});
   p1[390] = FormPanel(228, 176, "", {{18, 136, "金币"}});
   p1[371] = Button(16, 16, "X", 0);
   // The gold button of both trade windows, left of the gold amount.
@@ -43,9 +38,9 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // own picture only while pressed, so the face carries the item's place and OK.
   {
     Canvas c(138, 180);
-    Copy(c, Panel(138, 180, ""), 0, 0);
+    c.Paste(Panel(138, 180, ""), 0, 0);
     c.FrameRect(27, 67, 61, 52, 0xFFB09050, 2);
-    Copy(c, Button(36, 35, "OK", 0), 82, 140);
+    c.Paste(Button(36, 35, "OK", 0), 82, 140);
     p1[392] = c.Take();
   }
 
@@ -54,14 +49,14 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   {
     // (The frame reaches past the window's 280 pixels around its close button at 268.)
     Canvas c(290, 313);
-    Copy(c, FormPanel(290, 313, "个人摊位", {}), 0, 0);
+    c.Paste(FormPanel(290, 313, "个人摊位", {}), 0, 0);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 5; ++col) c.FrameRect(45 + col * 38, 105 + row * 32, 38, 32, 0xFFB09050, 1);
     libs["L_Prguse"][5] = c.Take();
   }
   {
     Canvas c(216, 130);
-    Copy(c, FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}}), 0, 0);
+    c.Paste(FormPanel(216, 130, "价格窗口", {{40, 38, "价格"}}), 0, 0);
     c.FrameRect(87, 33, 100, 27, 0xFFB09050, 1);  // around the price field at (90, 36)
     libs["L_Prguse"][6] = c.Take();
   }
@@ -71,13 +66,13 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // while pressed, so the face carries them, the grid and the two fields.
   {
     Canvas c(208, 200);
-    Copy(c, FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}}), 0, 0);
+    c.Paste(FormPanel(208, 200, "寄售出售", {{20, 110, "买家"}, {20, 140, "元宝"}}), 0, 0);
     for (int row = 0; row < 2; ++row)
       for (int col = 0; col < 5; ++col) c.FrameRect(10 + col * 38, 27 + row * 32, 38, 32, 0xFFB09050, 1);
     c.FrameRect(91, 109, 92, 20, 0xFFB09050, 1);
     c.FrameRect(91, 139, 40, 20, 0xFFB09050, 1);
     for (const auto& [x, label] : {std::pair{87, "OK"}, std::pair{148, "Cancel"}})
-      Copy(c, Button(48, 18, label, 0), x, 170);
+      c.Paste(Button(48, 18, label, 0), x, 170);
     p3[209] = c.Take();
   }
   p3[277] = FormPanel(304, 215, "", {});
@@ -89,11 +84,11 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   // (The page arrows show their own pictures only while pressed: the face carries them.)
   {
     Canvas c(628, 404);
-    Copy(c, FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
+    c.Paste(FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
                                      {418, 14, "限量"}, {540, 40, "特价"}}),
          0, 0);
-    Copy(c, Button(30, 20, "<", 0), 199, 343);
-    Copy(c, Button(30, 20, ">", 0), 253, 343);
+    c.Paste(Button(30, 20, "<", 0), 199, 343);
+    c.Paste(Button(30, 20, ">", 0), 253, 343);
     p3[298] = c.Take();
   }
   for (int t = 0; t < 5; ++t) {

@@ -35,11 +35,13 @@ std::string LibraryName(const THGImages* library) {
 // Buttons whose pressed look is not the next picture, by their own picture:
 // 0 where they have no other look (drawn only while pressed, over the
 // window's face, or never pressed: slots, icons, thumbs, displays), 2 where
-// it is two on.
+// it is two on, -1 where it is the one before (the chat panel's scroll
+// buttons).
 const std::map<std::pair<std::string, int>, int> kPressedOffset = {
     {{"Prguse_16", 125}, 0},  {{"Prguse_16", 373}, 0},  {{"Prguse_16", 1210}, 0}, {{"Prguse2_16", 348}, 0},
     {{"Prguse2_16", 350}, 0}, {{"Prguse2_16", 352}, 0}, {{"Prguse2_16", 508}, 2}, {{"Prguse2_16", 581}, 0},
-    {{"ui", 106}, 0},         {{"ui", 1461}, 0},        {{"ui", 2038}, 0},
+    {{"ui", 106}, 0},         {{"ui", 1461}, 0},        {{"ui", 2038}, 0},        {{"ui", 662}, -1},
+    {{"ui", 664}, -1},        {{"ui", 666}, -1},
 };
 
 class DemoControlPictures : public MainWindowTest {};
