@@ -86,6 +86,28 @@ TEST_F(KeysAndWindows, AWindowOpenedByThePlayerOrForHimComesToTheFront) {
   EXPECT_GT(Place("DHeroItemBag"), Place("DItemBag"));
 }
 
+// F9 pressed right after a click on the activity bar's gem button, when the
+// gem window's answer has just shown the bag beside it, was meant to open
+// the bag: it stays open. Once the bag has been seen, F9 closes it, and the
+// player's own F9 pressed twice in a row opens and closes it.
+TEST_F(KeysAndWindows, F9RightAfterACraftWindowShowedTheBagLeavesItOpen) {
+  Start();
+  ASSERT_TRUE(InGame());
+  ASSERT_FALSE(BagShown());
+  ASSERT_TRUE(ClickControl("DActivities7"));
+  ASSERT_TRUE(ShownSoon("DMosaic"));
+  ASSERT_TRUE(BagShown());
+  PressKey(kF9);
+  EXPECT_TRUE(BagShown()) << "F9 right after the click";
+  clock.Advance(1000);
+  PressKey(kF9);
+  EXPECT_FALSE(BagShown()) << "F9 once the bag was seen";
+  PressKey(kF9);
+  EXPECT_TRUE(BagShown());
+  PressKey(kF9);
+  EXPECT_FALSE(BagShown()) << "the player's own F9 twice";
+}
+
 // A refusal's message box over the new-account window leaves the window's
 // fields shown around it, and what was typed into them stays.
 TEST_F(KeysAndWindows, ARefusalOverTheAccountWindowLeavesItsFieldsAsTheyWere) {
