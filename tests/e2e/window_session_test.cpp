@@ -319,11 +319,14 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(steady(overBag));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  Key("F9");
+  EXPECT_TRUE(Eventually([&] {
+    return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
+  }, 20)) << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
 
-  // "@马牌" gives a horse card; a double click wears it in the light slot, and
-  // a right click on it there opens the mount window.
+  // "@马牌" gives a horse card (into the bag, still open); a double click wears
+  // it in the light slot, and a right click on it there opens the mount window.
+  EXPECT_TRUE(bagOpen()) << "the bag";
   const std::size_t said = count(kChat);
   const xtest::Shot withoutCard = shot();
   Key("Return");
