@@ -1,5 +1,7 @@
 #include "client/widgets/d_window.h"
 
+#include "platform/clock/clock.h"
+
 namespace {
 
 // A dragged edge position that keeps 60 pixels of the window on the surface.
@@ -22,8 +24,13 @@ TDWindow::TDWindow() {
 void TDWindow::SetVisible(bool Value) {
   // Shown from its creation on: the first show of its parent leaves it in place.
   const bool shownFromCreation = Visible && !Initialized;
+  const bool wasVisible = Visible;
   TDControl::SetVisible(Value);
   if (Value) ++WindowsShown;
+  if (Value && !wasVisible) {
+    ShownTick = plat::clock::GetTickCount();
+    ShownSerial = WindowsShown;
+  }
   if (!DParent || KeepsPlace) return;
   // A window of the screen shown (opened by the player or answering him)
   // comes in front of those already shown; a floating one also when hidden.

@@ -18,6 +18,10 @@ class TDWindow : public TDButton {
   int32_t DragAnchorY = 0;
   // Written by the buttons of modal windows, read by their wait loops.
   int32_t ModalResult = 0;
+  // The tick and the count of windows shown (a serial) at its last show
+  // from hidden.
+  uint32_t ShownTick = 0;
+  uint32_t ShownSerial = 0;
 
   void SetVisible(bool Value) override;
   bool MouseMove(TShiftState Shift, int X, int Y) override;

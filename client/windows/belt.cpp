@@ -12,6 +12,7 @@
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
 #include "client/windows/bar_state.h"
+#include "client/windows/msg_dlg_buttons.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/ticks.h"
 #include "shared/number_helpers.h"
@@ -78,7 +79,7 @@ int32_t TBelt::CheckSplitCount(const std::string& Text, int32_t StackCount) {
 void TBelt::SplitStack(int32_t Slot) {
   const TGameItem item = BagItems[Slot];
   std::string input;
-  requests_.RunMessageBox("请输入你需要拆分的物品数量：", kButtonsOkInput, input);
+  if (requests_.RunMessageBox("请输入你需要拆分的物品数量：", kButtonsOkInput, input) != mrOk) return;  // cancelled
   const int32_t n = CheckSplitCount(input, item.Dura);
   if (n == 0) {
     std::string none;

@@ -2,12 +2,27 @@
 
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/widgets/d_window.h"
 #include "client/windows/frm_dlg.h"
+#include "shared/delphi/ticks.h"
+
+namespace {
+
+// How long a window shown for the player (a craft or trade window showing the
+// bag beside it, in answer to his click) takes to be seen: a toggle key
+// pressed sooner was meant to open it, and leaves it shown.
+constexpr uint32_t kSeenMs = 500;
+
+}  // namespace
 
 bool TFrmDlgBarWindows::Toggle(const char* Name) {
   TDControl* w = form_.FindControl(Name);
   if (!w) return false;
+  auto* window = dynamic_cast<TDWindow*>(w);
+  const bool shownForPlayer = window && w->Visible && window->ShownSerial != toggleShownSerial_[Name];
+  if (shownForPlayer && !MoreThanElapsed(window->ShownTick, kSeenMs)) return false;
   w->SetVisible(!w->Visible);
+  if (window && w->Visible) toggleShownSerial_[Name] = window->ShownSerial;
   return w->Visible;
 }
 

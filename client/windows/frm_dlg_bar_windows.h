@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "client/windows/bar_windows.h"
 
@@ -66,8 +68,11 @@ class TFrmDlgBarWindows final : public IBarWindows {
   std::function<void()> AssistantPopupsHide;
 
  private:
-  // Shows the window when hidden and hides it when shown; true when now shown.
+  // Shows the window when hidden and hides it when shown, but leaves a window
+  // shown for the player a moment ago shown; true when it showed the window.
   bool Toggle(const char* Name);
 
   TFrmDlg& form_;
+  // The show serial of each window's last show by its toggle.
+  std::map<std::string, uint32_t> toggleShownSerial_;
 };

@@ -145,6 +145,10 @@ void TFrmDlg::CreateMessageBox() {
   MessageBoxEdit.GHeight = 16;
   MessageBoxEdit.EnableFocus = true;
   MessageBoxEdit.SetDParent(&DMsgDlg);
+  // The prompt's field keeps the keys; Escape is the box's.
+  MessageBoxEdit.OnKeyDown = [this](TDControl* s, uint16_t& k, TShiftState sh) {
+    if (k == 27) DMsgDlgKeyDown(s, k, sh);
+  };
 }
 
 void TFrmDlg::SaveOpenBox(TOpenBox& B) {
@@ -355,8 +359,15 @@ void TFrmDlg::DMsgDlgKeyDown(TDControl*, uint16_t& Key, TShiftState) {
       DMsgDlg.SetVisible(false);
     }
   } else if (Key == 27) {
+    // Escape cancels; a box with only OK closes too: a notice as read, a
+    // prompt cancelled with its text dropped.
     if (DMsgDlgCancel.Visible) {
       DMsgDlg.ModalResult = mrCancel;
+      DMsgDlg.SetVisible(false);
+    } else if (DMsgDlgOk.Visible && !DMsgDlgYes.Visible && !DMsgDlgNo.Visible) {
+      const bool prompt = MessageBoxInputActive;
+      if (prompt) MessageBoxEdit.SetText("");
+      DMsgDlg.ModalResult = prompt ? mrCancel : mrOk;
       DMsgDlg.SetVisible(false);
     }
   }

@@ -40,6 +40,10 @@ constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRank
 const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
+// The top of the guild window around its close button, and what it covers
+// dragged right (the house and the activity bar, which stand still).
+const xtest::Rect kGuildTop{400, 0, 200, 60};
+const xtest::Rect kGuildDragged{620, 30, 300, 100};
 // The strip's guide button and the guide window.
 constexpr int kGuideX = 472;
 const xtest::Rect kGuideWindow{5, 5, 376, 305};
@@ -72,21 +76,41 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
+  // A rectangle of the picture that holds still between two grabs: what a
+  // step opened is drawn in full.
+  auto steady = [&](const xtest::Rect& r) {
+    xtest::Shot last = shot();
+    return Eventually([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      xtest::Shot now = shot();
+      const bool still = Changed(last, now, r) < r.w * r.h / 100;  // a blinking mark may change
+      last = std::move(now);
+      return still;
+    }, 20);
+  };
+  // Few of a rectangle's pixels are a window's panel: the windows there are closed.
+  auto closed = [&](const xtest::Rect& r) {
+    return Eventually([&] { return Count(shot(), r, PanelBlue) < r.w * r.h / 10; }, 20);
+  };
 
   // Past the logo into the login window, and in with the demo account.
   ASSERT_TRUE(PastTheLogo(client));
   ASSERT_TRUE(PickTheServer(client));
   TypeTheLogin(client);
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the login goes through";
-  std::this_thread::sleep_for(std::chrono::seconds(3));
 
-  // The first character is selected: start plays it in the village.
-  PressAt(client, kStartX, kStartY);
-  ASSERT_TRUE(Next(Gate::Selection, kPlayCharacter, 0)) << "start plays the first character";
+  // The first character is selected: start plays it in the village (a press
+  // before the selection scene takes clicks is pressed again).
+  bool played = false;
+  for (int attempt = 0; attempt < 6 && !played; ++attempt) {
+    PressAt(client, kStartX, kStartY);
+    played = Next(Gate::Selection, kPlayCharacter, 0, 10).has_value();
+  }
+  ASSERT_TRUE(played) << "start plays the first character";
   ASSERT_TRUE(Next(Gate::Game, kBagContents, 0)) << "in the game, the bag is asked for";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_GT(Count(Screenshot(client, "windows_village"), kBeltFirst, BrightRed), 20) << "a potion on the belt";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "a potion on the belt";
+  Screenshot(client, "windows_village");
 
   // A double click on the belt's potion uses it; its slot empties.
   DoubleClickAt(client, kBeltFirstX, kBeltY);
@@ -110,7 +134,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   Screenshot(client, "windows_bag_and_state");
   before = shot();
   PressAt(client, kBagFirstX, kBagFirstY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between pick and drop
   PressAt(client, kRingSlotX, kRingSlotY);
   const auto equip = Next(Gate::Game, kEquip, 0, 20);
   ASSERT_TRUE(equip) << "the ring is put on";
@@ -123,7 +147,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   Screenshot(client, "windows_ring_worn");
   Key("F10");
   Key("F9");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
 
   // The shopkeeper's dialog, his goods and a potion bought onto the belt.
   before = shot();
@@ -142,7 +166,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   const int32_t gold = Kept().gold;
   const int potions = CountInBag(Kept(), "金创药");
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between choice and buy
   PressAt(client, kBuyX, kBuyY);
   const auto buy = Next(Gate::Game, kBuyItem, 0, 20);
   ASSERT_TRUE(buy) << "the potion is bought";
@@ -173,21 +197,24 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   before = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
   EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
+  before = shot();
   PressAt(client, kBarGuildX, kBarButtonsY);
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(grew(before, kGuildTop) && steady(kGuildTop)) << "the guild window";
   Screenshot(client, "windows_social");
   for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
                       {kGroupCloseX, kGroupCloseY}}) {
     PressAt(client, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between clicks
   }
+  EXPECT_TRUE(closed(kGroupWindow)) << "the social windows close";
   {
     // The shopkeeper clicked while the guild window is open (dragged right,
     // so that he shows beside it): his dialog, the server's answer, is drawn
     // in front of it where the two meet.
+    const xtest::Shot withoutGuild = shot();
     PressAt(client, kBarGuildX, kBarButtonsY);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(grew(withoutGuild, kGuildTop) && steady(kGuildTop)) << "the guild window again";
     auto drag = [&](int fromX, int toX) {
       const xtest::Rect r = xtest::Geometry(client);
       xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
@@ -196,9 +223,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
         xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX + (toX - fromX) * step / 4) + " " +
                    std::to_string(r.y + kGuildTitleY));
       xtest::Xdo("mouseup 1");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
     };
     drag(kGuildTitleX, kGuildTitleX + kGuildShift);
+    EXPECT_TRUE(grew(withoutGuild, kGuildDragged) && steady(kGuildDragged)) << "the guild window dragged right";
     const xtest::Shot guildOnly = shot();
     const xtest::Rect meeting{kGuildShift + 2, 40, 416 - kGuildShift - 4, 120};  // dialog over guild window
     const std::size_t clicks = count(kNpcClick);
@@ -208,9 +235,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
         << "his dialog in front of the guild window";
     Screenshot(client, "windows_dialog_over_guild");
     PressAt(client, kDialogCloseX, kDialogCloseY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; }, 20))
+        << "his dialog closes";
     PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Eventually([&] {
+      return Changed(withoutGuild, shot(), kGuildDragged) < kGuildDragged.w * kGuildDragged.h / 20;
+    }, 20)) << "the guild window closes";
   }
 
   // The mini map, and a click on it walks the player there.
@@ -222,7 +252,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // one opaque again: the player stays where he is.
   const std::size_t still = count(kWalk) + count(kRun);
   for (const char* look : {"half transparent", "opaque again"}) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(steady(kMiniMapView)) << "the mini map drawn";
     const xtest::Shot map = shot();
     PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34, 3);
     EXPECT_TRUE(grew(map, kMiniMapView)) << "the mini map turns " << look;
@@ -246,7 +276,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(guide->header.Recog, 88);
   EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
       << "the guide window";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(steady(kGuideWindow));
   Screenshot(client, "windows_guide");
   PressAt(client, kGuideX, kBarButtonsY);
 
@@ -262,38 +292,45 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // Its "点击" buttons open the hero's jewelry box and its pulse panel.
   const xtest::Shot withoutJewelry = shot();
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
-  EXPECT_TRUE(grew(withoutJewelry, kHeroJewelryBox)) << "the hero's jewelry box";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(grew(withoutJewelry, kHeroJewelryBox) && steady(kHeroJewelryBox)) << "the hero's jewelry box";
   Screenshot(client, "windows_hero_jewelry");
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
   const xtest::Shot withoutPulse = shot();
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
-  EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel)) << "the hero's pulse panel";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel) && steady(kHeroPulsePanel)) << "the hero's pulse panel";
   Screenshot(client, "windows_hero_pulse");
   PressAt(client, kHeroPulseX, kHeroPulseY);
-  // Opened over the player's bag, the hero bag is drawn in front of it.
-  Key("F9");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(Eventually([&] {
+    return Changed(withoutPulse, shot(), kHeroPulsePanel) < kHeroPulsePanel.w * kHeroPulsePanel.h / 10;
+  }, 20)) << "the hero's pulse panel closes";
+  // Opened over the player's bag, the hero bag is drawn in front of it. (The
+  // bag the shopkeeper's goods showed may still be open; F9 opens it if not.)
+  auto bagOpen = [&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 4; };
+  if (!bagOpen()) Key("F9");
+  EXPECT_TRUE(Eventually(bagOpen, 20)) << "the bag";
+  EXPECT_TRUE(steady(kBagWindow));
   const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
   EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
   const xtest::Rect overBag{180, 75, 45, 45};  // where the hero bag lies over the bag
   EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 20))
       << "the hero bag in front of the bag";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(steady(overBag));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  Key("F9");
+  EXPECT_TRUE(Eventually([&] {
+    return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
+  }, 20)) << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
 
-  // "@马牌" gives a horse card; a double click wears it in the light slot, and
-  // a right click on it there opens the mount window.
+  // "@马牌" gives a horse card (into the bag, still open); a double click wears
+  // it in the light slot, and a right click on it there opens the mount window.
+  EXPECT_TRUE(bagOpen()) << "the bag";
   const std::size_t said = count(kChat);
   const xtest::Shot withoutCard = shot();
   Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause before typing
   Type(plat::text::GbkToUtf8("@马牌"));
   Key("Return");
   ASSERT_TRUE(Next(Gate::Game, kChat, said, 20)) << "the chat line is said";
@@ -318,11 +355,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(worn->header.Recog, test_support::demo::kHorseCardId);
   EXPECT_EQ(worn->header.Param, 2) << "in the light slot";
   Key("F10");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 20))
+      << "the state window";
+  EXPECT_TRUE(steady(kStateWindow));
   const xtest::Shot withoutMount = shot();
   PressAt(client, kLightSlotX, kLightSlotY, 3);
-  EXPECT_TRUE(grew(withoutMount, kMountWindow)) << "the mount window";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(grew(withoutMount, kMountWindow) && steady(kMountWindow)) << "the mount window";
   Screenshot(client, "windows_mount");
 
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();

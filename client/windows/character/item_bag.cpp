@@ -22,6 +22,7 @@
 #include "client/windows/character/bag_services.h"
 #include "client/windows/character/item_set_hint.h"
 #include "client/windows/frm_dlg.h"
+#include "client/windows/msg_dlg_buttons.h"
 #include "client/world/actor.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/ticks.h"
@@ -117,7 +118,7 @@ int32_t ParseSplitCount(const std::string& Text) {
 
 void SplitBagStack(IBagServices& Services, const TGameItem& Item, uint16_t Owner) {
   std::string input;
-  Services.RunMessageBox("请输入你需要拆分的物品数量：", kButtonsOkInput, input);
+  if (Services.RunMessageBox("请输入你需要拆分的物品数量：", kButtonsOkInput, input) != mrOk) return;  // cancelled
   const int32_t n = ParseSplitCount(input);
   if (n == 0) {
     std::string none;

@@ -86,6 +86,55 @@ TEST_F(KeysAndWindows, AWindowOpenedByThePlayerOrForHimComesToTheFront) {
   EXPECT_GT(Place("DHeroItemBag"), Place("DItemBag"));
 }
 
+// F9 pressed right after a click on the activity bar's gem button, when the
+// gem window's answer has just shown the bag beside it, was meant to open
+// the bag: it stays open. Once the bag has been seen, F9 closes it, and the
+// player's own F9 pressed twice in a row opens and closes it.
+TEST_F(KeysAndWindows, F9RightAfterACraftWindowShowedTheBagLeavesItOpen) {
+  Start();
+  ASSERT_TRUE(InGame());
+  ASSERT_FALSE(BagShown());
+  ASSERT_TRUE(ClickControl("DActivities7"));
+  ASSERT_TRUE(ShownSoon("DMosaic"));
+  ASSERT_TRUE(BagShown());
+  PressKey(kF9);
+  EXPECT_TRUE(BagShown()) << "F9 right after the click";
+  clock.Advance(1000);
+  PressKey(kF9);
+  EXPECT_FALSE(BagShown()) << "F9 once the bag was seen";
+  PressKey(kF9);
+  EXPECT_TRUE(BagShown());
+  PressKey(kF9);
+  EXPECT_FALSE(BagShown()) << "the player's own F9 twice";
+}
+
+// Escape closes a box with only OK: a notice as read, a prompt cancelled
+// with what was typed into it dropped; the next key is the game's again.
+TEST_F(KeysAndWindows, EscapeClosesABoxWithOnlyOk) {
+  Start();
+  ASSERT_TRUE(InGame());
+  answerBoxes = false;
+  // Typed into the prompt's field once it has the keys, then Escape; Enter
+  // closes a box that Escape left open.
+  int presses = 0;
+  const auto token = app.AddPumpHandler([&] {
+    if (!session_form::MessageBoxOpen()) return;
+    if (FrmDlg->MessageBoxInputActive && FocusedControl != &FrmDlg->MessageBoxEdit) return;
+    if (presses++ > 0) return PressKey(plat::app::VK_RETURN, '\r');
+    Type("3");
+    PressKey(plat::app::VK_ESCAPE, 27);
+  });
+  EXPECT_EQ(FrmDlg->RunMessageBox("请输入你需要拆分的物品数量：", mbOK | mbInput), mrCancel);
+  EXPECT_EQ(FrmDlg->MessageBoxInput, "");
+  presses = 0;
+  EXPECT_EQ(FrmDlg->RunMessageBox("您输入的数值不正确，请重新输入！", mbOK), mrOk);
+  EXPECT_EQ(presses, 1) << "Escape closed the notice";
+  app.RemovePumpHandler(token);
+  EXPECT_FALSE(session_form::MessageBoxOpen());
+  PressKey(kF9);
+  EXPECT_TRUE(BagShown());
+}
+
 // A refusal's message box over the new-account window leaves the window's
 // fields shown around it, and what was typed into them stays.
 TEST_F(KeysAndWindows, ARefusalOverTheAccountWindowLeavesItsFieldsAsTheyWere) {

@@ -52,6 +52,7 @@ TEST_F(MessageBox, ButtonsArePlacedRightToLeftByStyle) {
   }
 }
 
+// Escape also closes a notice with only OK, as read.
 TEST_F(MessageBox, EnterAndEscapeCloseOnlyWhereTheButtonsAllowIt) {
   struct Case {
     int buttons;
@@ -59,7 +60,7 @@ TEST_F(MessageBox, EnterAndEscapeCloseOnlyWhereTheButtonsAllowIt) {
     int result;  // 0: the key leaves the box open
   };
   const Case cases[] = {
-      {12, 13, 1}, {4, 13, 1}, {3, 13, 0}, {1, 13, 6}, {4, 27, 0}, {12, 27, 2}, {3, 27, 0}, {12, 'A', 0},
+      {12, 13, 1}, {4, 13, 1}, {3, 13, 0}, {1, 13, 6}, {4, 27, 1}, {12, 27, 2}, {3, 27, 0}, {12, 'A', 0},
   };
   for (const Case& c : cases) {
     bool stillOpen = false;
