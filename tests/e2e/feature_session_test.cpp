@@ -270,10 +270,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(sell);
   EXPECT_EQ(sell->text, "@sell");
   pause(1000);
-  PressAt(client, kRightBagHatX, kRightBagRow1Y);
-  pause(500);
-  PressAt(client, kSellSpotX, kSellSpotY);
-  const auto price = Next(Gate::Game, kSellPrice, 0, 20);
+  const auto price = Carry(client, {kRightBagHatX, kRightBagRow1Y}, {kSellSpotX, kSellSpotY}, kSellPrice);
   ASSERT_TRUE(price) << "the hat's price is asked for";
   EXPECT_EQ(price->header.Param, kHatId);
   pause(1000);

@@ -369,6 +369,17 @@ class SessionX11 : public ::testing::Test {
     if (!Eventually([&] { return Got(gate, ident).size() > before; }, seconds)) return std::nullopt;
     return Got(gate, ident).back();
   }
+  // Picks up what lies at `from` and puts it down at `to` with a person's
+  // pause between the two presses; gives back the game gate's next request
+  // of `ident` that it made.
+  std::optional<GateServer::Received> Carry(const std::string& client, std::pair<int, int> from,
+                                            std::pair<int, int> to, uint16_t ident) {
+    const std::size_t before = Got(Gate::Game, ident).size();
+    PressAt(client, from.first, from.second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressAt(client, to.first, to.second);
+    return Next(Gate::Game, ident, before, 20);
+  }
   std::vector<std::string> RunLogins() {
     std::vector<std::string> out;
     for (const auto& m : gates->Messages())

@@ -102,10 +102,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // its cell and the chat board says why.
   {
     const xtest::Shot withArmour = shot();
-    PressAt(client, kBagArmourX, kBagArmourY);
-    pause(500);
-    PressAt(client, kDressSlotX, kDressSlotY);
-    const auto worn = Next(Gate::Game, kEquip, 0, 20);
+    const auto worn = Carry(client, {kBagArmourX, kBagArmourY}, {kDressSlotX, kDressSlotY}, kEquip);
     ASSERT_TRUE(worn) << "the armour is put on";
     EXPECT_EQ(worn->header.Recog, kRefusedArmourId);
     EXPECT_TRUE(Eventually([&] { return Changed(withArmour, shot(), kChatBoard) > 150; }, 20))
@@ -201,10 +198,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(Eventually([&] { return panel(kSellOffWindow) && panel(kBagWindow); }, 20)) << "the seller's window";
   pause(500);
   const xtest::Shot withHelmet = shot();
-  PressAt(client, kBagHelmetX, kBagHelmetY);
-  pause(500);
-  PressAt(client, kSellOffCellX, kSellOffCellY);
-  const auto added = Next(Gate::Game, kSellOffAdd, 0, 20);
+  const auto added = Carry(client, {kBagHelmetX, kBagHelmetY}, {kSellOffCellX, kSellOffCellY}, kSellOffAdd);
   ASSERT_TRUE(added) << "the helmet goes onto the grid";
   EXPECT_EQ(added->header.Recog, kHelmetId);
   EXPECT_EQ(added->text, "青铜头盔");
