@@ -289,9 +289,13 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(Eventually([&] { return !panel(kShop); }, 20)) << "the shop closes";
 
   // The friend window from the bottom bar, the quest log from its quest
-  // button (the quest log's scroll tracks stay inside it).
+  // button (the quest log's scroll tracks stay inside it). (The bag may be
+  // open behind the friend window: it is told by the change it makes.)
+  before = shot();
   PressAt(client, kBarFriendX, kBarButtonsY);
-  EXPECT_TRUE(Eventually([&] { return panel(kFriendWindow); }, 20)) << "the friend window";
+  EXPECT_TRUE(Eventually(
+      [&] { return Changed(before, shot(), kFriendWindow) > kFriendWindow.w * kFriendWindow.h / 3; }, 20))
+      << "the friend window";
   const std::size_t quests = count(kQueryQuestList);
   before = shot();
   PressAt(client, kQuestButtonX, kQuestButtonY);
