@@ -346,9 +346,14 @@ class SessionX11 : public ::testing::Test {
     if (!PastTheLogo(client) || !PickTheServer(client)) return {};
     TypeTheLogin(client);
     if (!Next(Gate::Selection, 100, 0)) return ADD_FAILURE() << "the login does not go through", std::string();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    PressAt(client, 511, 581);  // start, with the first character selected
-    if (!Next(Gate::Selection, 103, 0) || !Next(Gate::Game, 81, 0))
+    // Start, with the first character selected (a press before the selection
+    // scene takes clicks is pressed again).
+    bool started = false;
+    for (int attempt = 0; attempt < 6 && !started; ++attempt) {
+      PressAt(client, 511, 581);
+      started = Next(Gate::Selection, 103, 0, 10).has_value();
+    }
+    if (!started || !Next(Gate::Game, 81, 0))
       return ADD_FAILURE() << "the character does not enter the game", std::string();
     const xtest::Rect view{0, 0, 1024, 618};
     EXPECT_TRUE(Eventually([&] { return Count(shot(), view, Grass) > view.w * view.h / 3; }, 60)) << "the village";
