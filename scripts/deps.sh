@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   libasio-dev libcurl4-openssl-dev libzip-dev libopenjp2-7-dev
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libdeflate-dev libssl-dev
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libxtst-dev
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool jwm python3 sox
   xdg-utils

@@ -122,28 +122,24 @@ inline int Lit(const xtest::Shot& shot, const xtest::Rect& r) {
 // Clicks at a point of a window's client area.
 inline bool ClickAt(const std::string& window, int x, int y) {
   const xtest::Rect r = xtest::Geometry(window);
-  return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
-         xtest::Xdo("click 1");
+  return xtest::Clicks(r.x + x, r.y + y, 1, 1, 20, 0);
 }
 
 
 // Presses a mouse button at a point of a window's client area and lets it go
-// a fifth of a second later, as a person does: the game acts on a press in
-// its next frame, and a release before that frame cancels a step.
+// a fifth of a second later (in the X server's time), as a person does: the
+// game acts on a press in its next frame, and a release before that frame
+// cancels a step.
 inline bool PressAt(const std::string& window, int x, int y, int button = 1) {
   const xtest::Rect r = xtest::Geometry(window);
-  const std::string b = std::to_string(button);
-  const bool ok = xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
-                  xtest::Xdo("mousedown " + b);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  return xtest::Xdo("mouseup " + b) && ok;
+  return xtest::Clicks(r.x + x, r.y + y, button, 1, 200, 0);
 }
 
-// Two clicks in quick succession at a point of a window's client area.
+// Two clicks 120 ms apart (in the X server's time) at a point of a window's
+// client area.
 inline bool DoubleClickAt(const std::string& window, int x, int y) {
   const xtest::Rect r = xtest::Geometry(window);
-  return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
-         xtest::Xdo("click --repeat 2 --delay 120 1");
+  return xtest::Clicks(r.x + x, r.y + y, 1, 2, 20, 120);
 }
 
 // Types into the focused window, and presses keys.

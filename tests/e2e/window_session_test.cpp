@@ -261,6 +261,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   const std::size_t steps = count(kWalk) + count(kRun);
   PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34);
   EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 30)) << "the player goes there";
+  // He arrives before the next step, whose checks would see the map scroll.
+  EXPECT_TRUE(Eventually([&] {
+    const std::size_t walked = count(kWalk) + count(kRun);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return count(kWalk) + count(kRun) == walked;
+  }, 60)) << "the player arrives";
   Screenshot(client, "windows_mini_map_walk");
   // Alt+R asks for the bag again; the server answers with the bag as it now is.
   const std::size_t bags = count(kBagContents);

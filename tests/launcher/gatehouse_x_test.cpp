@@ -120,7 +120,8 @@ TEST(GatehouseUnderX, DISABLED_Inner) {
   Window window = 0;
   int x = 0, y = 0;
   bool skinned = false;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // A loaded machine may take a minute to start the program and draw it.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < until && !skinned) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!window) window = FindLauncher(display);

@@ -3,7 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 
@@ -185,6 +187,23 @@ Shot GrabSettled(const std::string& id) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return last;
+}
+
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs) {
+  Display* d = OpenDisplay();
+  if (!d) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  bool ok = XTestQueryExtension(d, &event, &error, &major, &minor);
+  // A delay holds back the event it comes with by that many ms after the one
+  // before, in the server.
+  ok = ok && XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  for (int i = 0; ok && i < count; ++i) {
+    ok = XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, i == 0 ? CurrentTime : std::max(gapMs - holdMs, 0)) &&
+         XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, holdMs);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return ok;
 }
 
 }  // namespace xtest

@@ -60,6 +60,13 @@ bool MapKeys(const std::string& utf8);
 // Waits (up to 5 s) until a window manager runs on the display.
 bool WaitForWindowManager();
 
+// Presses the mouse buttons at a screen point as one request to the X
+// server: each press held HoldMs, the next press GapMs after the one before,
+// both timed by the server, so a test thread that the machine keeps waiting
+// neither holds a button longer nor spreads a double click. True when the
+// server took them.
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs);
+
 // Screen pixels of a rectangle, 0xRRGGBB.
 struct Shot {
   Rect area;

@@ -69,22 +69,22 @@ TEST(RecordsTest, ShortBodyLeavesZerosNotStaleBytes) {
   EXPECT_TRUE(DecodeRecordBody(full, r));
   EXPECT_EQ(+r.Value2, 0x33333333);
   // An invalid body (a character below 60) leaves an all-zero record.
-  DecodeRecordBody("!!!!", r);
+  EXPECT_FALSE(DecodeRecordBody("!!!!", r));
   EXPECT_EQ(+r.Value1, 0);
 }
 
 TEST(RecordsTest, ActorRecordValuesAndHealthAtTheirOffsets) {
   TActorRecord28 r{};
-  DecodeRecordBody(Bytes(28)
-                       .Put(0, 0xFFFFFFFF, 4)
-                       .Put(4, 5, 4)
-                       .Put(8, 0x101, 4)
-                       .Put(12, 9, 4)
-                       .Put(16, 42, 4)
-                       .Put(20, 43, 4)
-                       .Put(24, 1, 1)
-                       .Encoded(),
-                   r);
+  EXPECT_TRUE(DecodeRecordBody(Bytes(28)
+                                   .Put(0, 0xFFFFFFFF, 4)
+                                   .Put(4, 5, 4)
+                                   .Put(8, 0x101, 4)
+                                   .Put(12, 9, 4)
+                                   .Put(16, 42, 4)
+                                   .Put(20, 43, 4)
+                                   .Put(24, 1, 1)
+                                   .Encoded(),
+                               r));
   EXPECT_EQ(+r.Value1, -1);
   EXPECT_EQ(+r.Status, 5u);
   EXPECT_EQ(+r.Value2 & 0xFF, 1);
@@ -94,14 +94,15 @@ TEST(RecordsTest, ActorRecordValuesAndHealthAtTheirOffsets) {
   EXPECT_EQ(+r.Feature.Extra, 1);
 
   TActorValues8 v{};
-  DecodeRecordBody(Bytes(8).Put(0, 300, 2).Put(2, 65535, 2).Put(4, 0xFFFFFFFE, 4).Encoded(), v);
+  EXPECT_TRUE(DecodeRecordBody(Bytes(8).Put(0, 300, 2).Put(2, 65535, 2).Put(4, 0xFFFFFFFE, 4).Encoded(), v));
   EXPECT_EQ(+v.Value1, 300);
   EXPECT_EQ(+v.Value2, 65535);
   EXPECT_EQ(+v.Value3, -2);
 
   // Health travels HP, MaxHP, MP, MaxMP and is stored by name; no clamping.
   TStruckRecord s{};
-  DecodeRecordBody(Bytes(36).Put(0, 90, 4).Put(4, 50, 4).Put(8, 7, 4).Put(12, 8, 4).Put(16, 99, 4).Encoded(), s);
+  EXPECT_TRUE(
+      DecodeRecordBody(Bytes(36).Put(0, 90, 4).Put(4, 50, 4).Put(8, 7, 4).Put(12, 8, 4).Put(16, 99, 4).Encoded(), s));
   TCharStats stats{};
   ApplyHealthRecord(s.Health, stats);
   EXPECT_EQ(+stats.HP, 90);

@@ -231,7 +231,9 @@ TEST_F(SocialMessages, RankingPagesFillTheirListOnly) {
     for (const auto& l : IndividualRankLists) filled += l.size();
     for (const auto& l : HeroRankLists) filled += l.size();
     EXPECT_EQ(filled, c.filled ? 3u : 0u) << c.kind << "/" << c.sub;
-    if (c.filled) EXPECT_EQ(c.kind == 0 ? IndividualRankLists[c.sub].size() : HeroRankLists[c.sub].size(), 3u);
+    if (c.filled) {
+      EXPECT_EQ(c.kind == 0 ? IndividualRankLists[c.sub].size() : HeroRankLists[c.sub].size(), 3u);
+    }
   }
 
   std::string many;

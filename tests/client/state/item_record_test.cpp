@@ -76,7 +76,7 @@ TEST(ItemRecord, CountedStringLengthsAreClampedToTheirFields) {
   std::string bytes(172, 'x');
   bytes[0] = static_cast<char>(200);
   TGameItem item;
-  GameItemFromBytes(bytes, item);
+  EXPECT_TRUE(GameItemFromBytes(bytes, item));
   EXPECT_EQ(item.Def.Name.Length, 14);
   EXPECT_EQ(ItemName(item), std::string(14, 'x'));
 
@@ -84,7 +84,7 @@ TEST(ItemRecord, CountedStringLengthsAreClampedToTheirFields) {
   skill[10] = static_cast<char>(255);
   skill[69] = 7;
   TSkillEntry entry;
-  SkillEntryFromBytes(skill, entry);
+  EXPECT_TRUE(SkillEntryFromBytes(skill, entry));
   EXPECT_EQ(entry.MagicName.Str(), std::string(15, 'y'));
   EXPECT_EQ(entry.ClassText.Str(), std::string(6, 'y'));
 

@@ -44,13 +44,28 @@ class LayoutEditorX11 : public LayoutEditorTestBase {
     return true;
   }
 
-  static std::string EditorWindow() { return xtest::FindWindow(plat::text::GbkToUtf8("^游戏窗口设置$")); }
+  // The X id of the first window whose title matches, once it shows: a loaded
+  // machine may take longer than one look allows.
+  static std::string Shown(const std::string& title) {
+    std::string id;
+    xtest::WaitFor([&] { return !(id = xtest::FindWindow(title)).empty(); });
+    return id;
+  }
+  static std::string EditorWindow() { return Shown(plat::text::GbkToUtf8("^游戏窗口设置$")); }
   static bool Click(const std::string& id, int x, int y) {
     return Xdo("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  // Clicks a menu's title, then its entry once the menu shows it.
+  static bool ClickMenu(const std::string& id, int x, int y, int entryX, int entryY) {
+    const xtest::Rect w = xtest::Geometry(id);
+    const xtest::Rect entry{w.x + entryX - 20, w.y + entryY - 6, 60, 12};
+    const xtest::Shot closed = xtest::Grab(entry);
+    return Click(id, x, y) && xtest::WaitFor([&] { return xtest::Grab(entry).pixels != closed.pixels; }) &&
+           Click(id, entryX, entryY);
+  }
   // Types into the box titled `title` and presses Return.
   static bool Answer(const std::string& title, const std::string& typed) {
-    std::string box = xtest::FindWindow(title);
+    std::string box = Shown(title);
     return !box.empty() && Xdo("windowactivate --sync " + box) &&
            (typed.empty() || Xdo("type --delay 10 " + typed)) && Xdo("key Return");
   }
@@ -70,7 +85,7 @@ TEST_F(LayoutEditorX11, RealPasswordPromptsSaveAndUnlock) {
   xtest::Script saving([] {
     std::string id = EditorWindow();
     if (id.empty() || xtest::GrabSettled(id).pixels.empty()) return false;
-    return Click(id, kMenuX, kMenuY) && Click(id, kSaveX, kSaveY) && Answer("^Uic", "secret") && Answer("^$", "");
+    return ClickMenu(id, kMenuX, kMenuY, kSaveX, kSaveY) && Answer("^Uic", "secret") && Answer("^$", "");
   });
   ASSERT_TRUE(PumpUntil([&] { return saving.Done() && !plat::app::App().ModalWindow(); }));
   EXPECT_TRUE(saving.Join());

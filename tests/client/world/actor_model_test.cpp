@@ -109,7 +109,9 @@ TEST_F(ActorModelTest, AWrappedQueueKeepsOrderAndFieldsWhileGrowingAndReplacing)
     EXPECT_EQ(std::vector<int>({m.Feature.Look, m.Feature.Kind, m.Feature.Extra}),
               std::vector<int>({n + 7, n + 8, n}));
     ASSERT_EQ(m.Spell != nullptr, n % 4 == 0);
-    if (m.Spell) EXPECT_EQ(std::vector<int>({m.Spell->MagicId, m.Spell->EffectNumber}), std::vector<int>({n, -n}));
+    if (m.Spell) {
+      EXPECT_EQ(std::vector<int>({m.Spell->MagicId, m.Spell->EffectNumber}), std::vector<int>({n, -n}));
+    }
   };
   for (int n = 1; n <= 6; ++n) queue(n);
   for (int n = 1; n <= 5; ++n) expectTaken(n);
@@ -393,7 +395,9 @@ TEST_F(ActorModelTest, SpeechLinesAreCutByTheWidthOfTheWholeLine) {
       EXPECT_EQ(a.SpeechWidths[i], font.TextWidth(line));
       // Only the last character took the line past 150.
       const bool last = i + 1 == a.SpeechLineCount;
-      if (!last) EXPECT_GT(a.SpeechWidths[i], 150);
+      if (!last) {
+        EXPECT_GT(a.SpeechWidths[i], 150);
+      }
       size_t cut = 0;
       while (cut < line.size()) {
         const size_t next = cut + (static_cast<uint8_t>(line[cut]) >= 128 && start + cut + 1 < text.size() ? 2 : 1);
@@ -403,7 +407,9 @@ TEST_F(ActorModelTest, SpeechLinesAreCutByTheWidthOfTheWholeLine) {
       }
       start += line.size();
     }
-    if (a.SpeechLineCount < 5) EXPECT_EQ(start, text.size());
+    if (a.SpeechLineCount < 5) {
+      EXPECT_EQ(start, text.size());
+    }
   }
 }
 
