@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <thread>
 
 #include "launcher/account_dialogs.h"
 #include "launcher/account_record.h"
 #include "shared/message_codec.h"
 #include "tests/support/login_server_peer.h"
+#include "tests/support/long_lists.h"
 
 namespace {
 
@@ -338,20 +338,13 @@ TEST_F(AccountTest, PacketsAreCutFromTheReceivedText) {
   EXPECT_EQ(messages.size(), 2u);
 }
 
-// A read of many packets is cut where it lies, not copied once per packet.
+// A read of many packets is cut where it lies: every whole packet is used
+// and only the unfinished one is kept. bench/list_growth_bench measures how
+// the time grows with the read.
 TEST_F(AccountTest, ManyPacketsInOneReadAreCutWhereTheyLie) {
-  std::map<std::size_t, std::string> reads;
-  for (std::size_t packets : {4000, 32000}) {
-    for (std::size_t i = 0; i < packets; ++i) reads[packets] += "#+GOOD!";
-    reads[packets] += "#half";
-  }
-  auto work = [&](std::size_t packets) {
-    main->RecvBuffer = reads[packets];
-    main->ClientTimerTimer();
-    ASSERT_EQ(main->PacketBuffer, "#half");
-    main->PacketBuffer.clear();
-  };
-  work(32000);
+  main->RecvBuffer = test_support::ManyPacketsRead(32000);
+  main->ClientTimerTimer();
+  EXPECT_EQ(main->PacketBuffer, "#half");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/support/launcher_http_peer.h"
+#include "tests/support/long_lists.h"
 #include "tests/support/peak_allocation.h"
 
 namespace {
@@ -81,20 +82,14 @@ TEST_F(ListsTest, AnUnreachableListFallsBackToTheLocalCopy) {
 
 }  // namespace
 
-// One group per server: building the tree takes time that grows with the
-// list, not with groups times servers.
+// One group per server: each group gets its node and its server's node
+// below it. bench/list_growth_bench measures how building the tree grows
+// with the list.
 TEST_F(ListsTest, AListOfManyGroupsBuildsItsTree) {
   Start();
-  auto work = [this](std::size_t groups) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < groups; ++i) {
-      lines.push_back("Group" + std::to_string(i) + "|Server" + std::to_string(i) + "|127.0.0.1|7000");
-    }
-    main->ParseServerList(lines);
-    ASSERT_EQ(main->RzTreeView1.Nodes.size(), 2 * groups);
-    ASSERT_EQ(main->RzTreeView1.Nodes.back().Parent, static_cast<int>(2 * groups - 2));
-  };
-  work(4000);
+  main->ParseServerList(test_support::ManyGroupsServerList(4000));
+  ASSERT_EQ(main->RzTreeView1.Nodes.size(), 8000u);
+  EXPECT_EQ(main->RzTreeView1.Nodes.back().Parent, 7998);
 }
 
 // Lists of many tiny lines are read where they are: the server and update

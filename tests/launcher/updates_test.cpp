@@ -1,9 +1,8 @@
 #include "tests/launcher/launcher_fixture.h"
 
-#include <cstdio>
-
 #include "launcher/http_update.h"
 #include "tests/support/launcher_http_peer.h"
+#include "tests/support/long_lists.h"
 
 namespace {
 
@@ -209,25 +208,15 @@ TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
   EXPECT_EQ(Lis(), md5 + "\r\n");
 }
 
-// Every entry is looked up among the digests of Update.lis, which holds
-// those of earlier updates before them: the check grows with the two lists,
-// not with their product.
+// Every entry is found among the digests of Update.lis, which holds those of
+// earlier updates before them: nothing is left to fetch.
+// bench/list_growth_bench measures how the check grows with the two lists.
 TEST_F(UpdatesTest, ALongUpdateListIsChecked) {
   std::ofstream(clientDir / "Data" / "a.txt") << "A";
-  auto work = [this](std::size_t entries) {
-    std::vector<std::string> lines;
-    std::string lis;
-    for (std::size_t i = 0; i < 8 * entries; ++i) {
-      char md5[33];
-      std::snprintf(md5, sizeof md5, "%032zx", i);
-      lis += std::string(md5) + "\r\n";
-      if (i >= 7 * entries) lines.push_back(Line(1, "Data", "a.txt", md5, "/a"));
-    }
-    std::ofstream(clientDir / "Update.lis", std::ios::binary) << lis;
-    main->ParseUpdateList(lines);
-    ASSERT_TRUE(main->PatchList.empty());
-  };
-  work(4000);
+  const test_support::LongUpdateList list = test_support::MakeLongUpdateList(4000, peer.Url("/a"));
+  std::ofstream(clientDir / "Update.lis", std::ios::binary) << list.Lis;
+  main->ParseUpdateList(list.Lines);
+  EXPECT_TRUE(main->PatchList.empty());
   EXPECT_TRUE(peer.Server().Requests().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/fs/fs.h"
+#include "tests/support/long_lists.h"
 #include "tests/support/temp_folder.h"
 
 using plat::ini::IniFile;
@@ -174,38 +175,28 @@ TEST_F(IniTest, ErasesSectionsAndKeys) {
 
 }  // namespace
 
-// A file of many sections, each enumerated and read: the time grows with the
-// file, not with its square (the registry store enumerates its sections).
+// A file of many sections, as the registry store enumerates them: each is
+// listed in file order and read. bench/list_growth_bench measures how the
+// time grows with the file.
 TEST_F(IniTest, ManySectionsAreEnumeratedAndRead) {
-  auto work = [](std::size_t sections) {
-    std::string text;
-    for (std::size_t i = 0; i < sections; ++i) {
-      text += "[Section" + std::to_string(i) + "]\r\nKey=" + std::to_string(i) + "\r\nOther=x\r\n";
-    }
-    ASSERT_TRUE(fs::WriteFile("many.ini", text));
-    IniFile ini("many.ini");
-    const std::vector<std::string> names = ini.ReadSections();
-    ASSERT_EQ(names.size(), sections);
-    for (std::size_t i = 0; i < sections; i += 1) {
-      ASSERT_EQ(ini.ReadInteger(names[i], "KEY", -1), static_cast<int32_t>(i));
-    }
-    ASSERT_TRUE(ini.ValueExists(names.back(), "other"));
-  };
-  work(8000);
+  ASSERT_TRUE(fs::WriteFile("many.ini", test_support::ManySectionsIni(8000)));
+  IniFile ini("many.ini");
+  const std::vector<std::string> names = ini.ReadSections();
+  ASSERT_EQ(names.size(), 8000u);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(ini.ReadInteger(names[i], "KEY", -1), static_cast<int32_t>(i));
+  }
+  EXPECT_TRUE(ini.ValueExists(names.back(), "other"));
 }
 
-// A file of many sections of one name loses them all in one pass.
+// A file of many sections of one name loses them all, and keeps the others.
+// bench/list_growth_bench measures how the time grows with the file.
 TEST_F(IniTest, ManySectionsOfOneNameAreErased) {
-  auto work = [](std::size_t sections) {
-    std::string text;
-    for (std::size_t i = 0; i < sections; ++i) text += "[Dup]\r\nKey=" + std::to_string(i) + "\r\n[Other]\r\n";
-    ASSERT_TRUE(fs::WriteFile("dup.ini", text + "k=v\r\n"));
-    IniFile ini("dup.ini");
-    ASSERT_TRUE(ini.EraseSection("dup"));
-    ASSERT_EQ(ini.ReadSections(), std::vector<std::string>{"Other"});
-    ASSERT_FALSE(ini.SectionExists("Dup"));
-  };
-  work(2400);
+  ASSERT_TRUE(fs::WriteFile("dup.ini", test_support::RepeatedSectionIni(2400)));
+  IniFile ini("dup.ini");
+  ASSERT_TRUE(ini.EraseSection("dup"));
+  EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"Other"});
+  EXPECT_FALSE(ini.SectionExists("Dup"));
 }
 
 TEST_F(IniTest, TheIndexFollowsEveryChange) {

@@ -7,6 +7,7 @@
 #include "client/state/mosaic_texts.h"
 #include "tests/client/state/game_folder_fixture.h"
 #include "tests/client/state/state_fixture.h"
+#include "tests/support/long_lists.h"
 #include "tests/support/peak_allocation.h"
 
 namespace {
@@ -300,22 +301,12 @@ TEST_F(DataLoadersTest, FindFilterItemFollowsEveryChangeOfTheList) {
 }
 
 // Each row is asked for its values by column name: with as many columns as
-// rows, loading grows with the file, not with columns times rows.
+// rows, the one whole row loads and the short ones are passed over.
+// bench/list_growth_bench measures how loading grows with the file.
 TEST_F(DataLoadersTest, ATableOfManyColumnsLoads) {
-  auto work = [](std::size_t n) {
-    std::string header, wide;
-    for (std::size_t i = 0; i < n; ++i) {
-      header += "c" + std::to_string(i) + ",";
-      wide += "0,";
-    }
-    std::string text = header + "Idx,EffectName,EffectLook,EffectCount,EffectTime,EffectType,EffectX,EffectY,\r\n";
-    text += wide + "0,Wide,1,1,1,1,1,1,\r\n";
-    for (std::size_t i = 0; i < n; ++i) text += "1,\r\n";
-    Put("Notes\\StdEffect.sdb", text);
-    LoadStdEffects();
-    ASSERT_EQ(StdEffects.size(), 1u);
-  };
-  work(8000);
+  Put("Notes\\StdEffect.sdb", test_support::WideEffectTable(8000));
+  LoadStdEffects();
+  ASSERT_EQ(StdEffects.size(), 1u);
 }
 
 TEST_F(DataLoadersTest, EnteringGameTables) {

@@ -5,6 +5,7 @@
 #include "platform/fs/fs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/image_library_writer.h"
+#include "tests/support/long_lists.h"
 #include "tests/support/memory_texture.h"
 
 namespace {
@@ -167,21 +168,17 @@ TEST_F(LibraryTableTest, FreeLeavesNothing) {
 }
 
 // Each line of the effect list is looked up among the libraries made so
-// far: opening and freeing grow with the list, not with its square. The names
-// are long and alike and open no file (':' is no file-name character), so
-// the time is that of the look-ups.
+// far: a long list of long names, alike but for their ends, opens a library
+// for every line and frees them all. bench/list_growth_bench measures how
+// opening and freeing grow with the list.
 TEST_F(LibraryTableTest, ALongEffectListOpensAndFrees) {
-  const std::string alike = "Fx:" + std::string(200, 'e');
-  auto work = [&](std::size_t lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines; ++i) text += alike + std::to_string(100000 + i) + "\r\n";
-    Write("Notes/EffectResList.txt", text);
-    CreateImageLibraries(&textures_);
-    OpenImageLibraries(nullptr);
-    ASSERT_NE(EffectResLibs.back(), nullptr);
-    FreeImageLibraries();
-  };
-  work(4000);
+  Write("Notes/EffectResList.txt", test_support::AlikeEffectList(4000));
+  CreateImageLibraries(&textures_);
+  OpenImageLibraries(nullptr);
+  ASSERT_EQ(EffectResLibs.size(), 4000u);
+  EXPECT_NE(EffectResLibs.back(), nullptr);
+  FreeImageLibraries();
+  EXPECT_TRUE(EffectResLibs.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "client/world/scene_draw_host.h"
 #include "platform/ini/ini_file.h"
 #include "tests/client/state/game_folder_fixture.h"
+#include "tests/support/long_lists.h"
 
 namespace {
 
@@ -268,23 +269,17 @@ TEST_F(AssistantSettingsTest, TheResetLeavesAnEmptyFileAndTheListsOwnFlags) {
   EXPECT_TRUE(FilterItems.at(0).AutoPickup);
 }
 
-// Each line of the character's file finds its entry of the item list: the
-// time grows with the lists, not with their product.
+// Each line of the character's file finds its entry of the item list and
+// sets its flags. bench/list_growth_bench measures how the time grows with
+// the lists.
 TEST_F(AssistantSettingsTest, LongFilterListsApply) {
-  auto work = [](std::size_t names) {
-    std::string list, filter;
-    for (std::size_t i = 0; i < names; ++i) {
-      list += "物品" + std::to_string(i) + " 0 0 0 0 杂物\r\n";
-      filter += "物品" + std::to_string(i) + "\t1\t0\t0\t0\r\n";
-    }
-    Put("Notes\\FilterItemNameList.txt", list);
-    Put("Config\\ZyE_甲\\ItemFilter.dat", filter);
-    ForgetItemFilter();
-    LoadFilterItemNames(kAllCategories, [] { LoadItemFilter("甲"); });
-    ASSERT_EQ(FilterItems.size(), names);
-    ASSERT_TRUE(FilterItems.back().RareHint);
-  };
-  work(4000);
+  const test_support::ItemFilterLists lists = test_support::MakeItemFilterLists(4000);
+  Put("Notes\\FilterItemNameList.txt", lists.NameList);
+  Put("Config\\ZyE_甲\\ItemFilter.dat", lists.FilterFile);
+  LoadFilterItemNames(kAllCategories, [] { LoadItemFilter("甲"); });
+  ASSERT_EQ(FilterItems.size(), 4000u);
+  EXPECT_TRUE(FilterItems.at(0).RareHint);
+  EXPECT_TRUE(FilterItems.back().RareHint);
 }
 
 }  // namespace
