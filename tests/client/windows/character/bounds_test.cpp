@@ -469,4 +469,28 @@ TEST_F(CharacterBoundsTest, EachDragonRegionAndThePanoramaEndBeforeTheirBounds) 
   }
 }
 
+// The magic-id sets at their ends: the trainable ranges 10..15 and 110..178,
+// the three stages every third id from 110, 111 and 112 (175 is first and
+// third), and the strengthen icons of effects 243..245 and 246..249.
+TEST_F(CharacterBoundsTest, TheMagicIdSetsAndStrengthenIconsAtTheirEnds) {
+  const struct {
+    int id;
+    bool trainable, first, second, third;
+  } ids[] = {{9, false, false, false, false},    {10, true, false, false, false},   {15, true, false, false, false},
+             {16, false, false, false, false},   {109, false, false, false, false}, {110, true, true, false, false},
+             {111, true, false, true, false},    {112, true, false, false, true},   {113, true, true, false, false},
+             {172, true, false, false, true},    {173, true, true, false, false},   {174, true, false, true, false},
+             {175, true, true, false, true},     {176, true, false, false, false},  {177, true, false, true, false},
+             {178, true, false, false, true},    {179, false, false, false, false}};
+  for (const auto& c : ids) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(IsTrainableMagic(c.id), c.trainable);
+    EXPECT_EQ(IsFirstStageMagic(c.id), c.first);
+    EXPECT_EQ(IsSecondStageMagic(c.id), c.second);
+    EXPECT_EQ(IsThirdStageMagic(c.id), c.third);
+  }
+  const std::pair<int, int> icons[] = {{242, 484}, {243, 524}, {245, 528}, {246, 512}, {249, 518}, {250, 500}};
+  for (const auto& [effect, icon] : icons) EXPECT_EQ(StrengthenIconOf(effect), icon) << effect;
+}
+
 }  // namespace
