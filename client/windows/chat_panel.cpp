@@ -284,13 +284,15 @@ void TChatPanel::DBottomStrsMouseDown(TMouseButton Button, TShiftState Shift, in
   const bool ctrl = (Shift & plat::app::ssCtrl) != 0;
   const int32_t c = board()->NoticeCount();
   if (c >= 1 && c <= 4 && Y <= T + 17 + kLineHeight * c) {
+    // The band's bottom edge is drawn as part of its last line.
+    const int32_t j = std::min(row, c - 1);
     for (const TClickPoint& p : NoticeLinkAreas) {
-      if (p.Left <= X && X <= p.Right && p.Top == row) {
-        requests_.SendChatLineClick(p.Command, static_cast<uint16_t>(p.Left), static_cast<uint16_t>(row));
+      if (p.Left <= X && X <= p.Right && p.Top == j) {
+        requests_.SendChatLineClick(p.Command, static_cast<uint16_t>(p.Left), static_cast<uint16_t>(j));
         return;
       }
     }
-    const std::string line = board()->NoticeText(row);
+    const std::string line = board()->NoticeText(j);
     OpenEdit(ctrl ? line : "/" + ChatLineHead(line) + " ");
     return;
   }

@@ -6,6 +6,7 @@
 #include "client/windows/bar_windows.h"
 #include "client/windows/chat_panel.h"
 #include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/glyph_font.h"
 
 namespace {
 
@@ -56,6 +57,25 @@ class ChatPanelTest : public BarTest {
     ChatBoardHost = nullptr;
     CommandItems.clear();
     BarTest::TearDown();
+  }
+  // An untextured draw: its first vertex's colour and its bounds.
+  struct Fill {
+    uint32_t color;
+    float l, t, r, b;
+    bool operator==(const Fill&) const = default;
+  };
+  // The untextured draws recorded since the last scene was opened.
+  std::vector<Fill> Fills() {
+    std::vector<Fill> out;
+    for (const plat::gfx::RecordedDraw& d : gfx_->Draws()) {
+      if (d.texture || d.vertices.empty()) continue;
+      Fill f{d.vertices[0].color, 1e9f, 1e9f, -1e9f, -1e9f};
+      for (const plat::gfx::Vertex& v : d.vertices) {
+        f.l = std::min(f.l, v.x), f.t = std::min(f.t, v.y), f.r = std::max(f.r, v.x), f.b = std::max(f.b, v.y);
+      }
+      out.push_back(f);
+    }
+    return out;
   }
   void AddLines(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) board_.lines.push_back({l});
@@ -116,14 +136,8 @@ TEST_F(ChatPanelTest, TheFramesInteriorIsNotCoveredByAFill) {
   Quads();
   Paint();
   // No untextured draw spans the frame's interior, (248, 492) - (576, 552).
-  for (const plat::gfx::RecordedDraw& d : gfx_->Draws()) {
-    if (d.texture || d.vertices.empty()) continue;
-    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
-    for (const plat::gfx::Vertex& v : d.vertices) {
-      l = std::min(l, v.x), t = std::min(t, v.y), r = std::max(r, v.x), b = std::max(b, v.y);
-    }
+  for (const auto& [color, l, t, r, b] : Fills())
     EXPECT_FALSE(l <= 260 && r >= 560 && t <= 500 && b >= 540) << "untextured fill " << l << "," << t << " - " << r << "," << b;
-  }
 }
 
 TEST_F(ChatPanelTest, SpeakerOfALine) {
@@ -208,6 +222,94 @@ TEST_F(ChatPanelTest, QuickCommandsFillTheEditAndSeparatorsDoNothing) {
   EXPECT_FALSE(panel_.DPainting->Visible);
   EXPECT_EQ(panel_.DEditsay->GetText(), "@home");
   EXPECT_TRUE(requests_.sent.empty());
+}
+
+// A press counts inside 208..W-218 and from the first row's top to the row
+// under the last shown one; the notice band takes the rows of its lines down
+// to its bottom edge, the lines below it take the rest. Ctrl copies the line
+// pressed into the chat edit.
+TEST_F(ChatPanelTest, PressesCountInsideEachEdgeOfTheLinesAndTheBand) {
+  for (int i = 0; i < 20; ++i) board_.lines.push_back({"L" + std::to_string(i)});
+  constexpr int kRows = 101 + 17;  // the first row's top, in the bar's space
+  const struct {
+    int notices, top, x, dy;
+    const char* edit;  // nil: the edit is left as it was
+  } cases[] = {{0, 0, 208, 2, "L0"},    {0, 0, 207, 2, nullptr}, {0, 0, 582, 2, "L0"},    {0, 0, 583, 2, nullptr},
+               {0, 0, 300, 0, "L0"},    {0, 0, 300, -1, nullptr}, {0, 0, 300, 11, "L0"},  {0, 0, 300, 12, "L1"},
+               {0, 0, 300, 108, "L9"},  {0, 0, 300, 109, nullptr}, {0, 5, 300, 0, "L5"},  {0, 15, 300, 48, "L19"},
+               {0, 15, 300, 60, ""},    {2, 0, 300, 0, "N0"},    {2, 0, 300, 23, "N1"},   {2, 0, 300, 24, "N1"},
+               {2, 0, 300, 25, "L2"},   {4, 0, 300, 47, "N3"},   {4, 0, 300, 49, "L4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.notices << " notices, top " << c.top << ", at " << c.x << "," << c.dy);
+    board_.notices.clear();
+    for (int j = 0; j < c.notices; ++j) board_.notices.push_back({"N" + std::to_string(j), clock_.Now()});
+    board_.top = c.top;
+    panel_.DEditsay->SetText("kept");
+    panel_.DBottomStrsMouseDown(plat::app::mbLeft, plat::app::ssCtrl, c.x, kRows + c.dy);
+    EXPECT_EQ(panel_.DEditsay->GetText(), c.edit ? c.edit : "kept");
+    ChatDragging = false;
+  }
+  EXPECT_TRUE(requests_.sent.empty());
+}
+
+// The first notice stays through its fifteenth second and goes on the
+// tick after it; the next one is then the first.
+TEST_F(ChatPanelTest, TheFirstNoticeGoesOnTheTickAfterFifteenSeconds) {
+  board_.notices = {{"N0", clock_.Now()}, {"N1", clock_.Now() + 1}};
+  clock_.Advance(14999);
+  Paint();
+  ASSERT_EQ(board_.notices.size(), 2u);
+  clock_.Advance(1);
+  Paint();
+  ASSERT_EQ(board_.notices.size(), 1u);
+  EXPECT_EQ(board_.notices[0].text, "N1");
+  Paint();
+  EXPECT_EQ(board_.notices.size(), 1u);
+  clock_.Advance(1);
+  Paint();
+  EXPECT_TRUE(board_.notices.empty());
+}
+
+class ChatPanelTextTest : public WithGlyphFont<ChatPanelTest> {};
+
+// The rows shown run from the top line down ChatVisibleLines rows, or to the
+// last line: each line's text on its row in its own colour.
+TEST_F(ChatPanelTextTest, TheShownRowsRunFromTheTopLineToTheLastRowOrLine) {
+  for (int i = 0; i < 20; ++i) board_.lines.push_back({"L" + std::to_string(i), 0x00FF00});
+  const struct {
+    int top, first, last;
+  } cases[] = {{0, 0, 8}, {5, 5, 13}, {11, 11, 19}, {15, 15, 19}, {19, 19, 19}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    board_.top = c.top;
+    Quads();
+    Paint();
+    std::vector<GlyphText> want;
+    for (int i = c.first; i <= c.last; ++i)
+      want.push_back({216, static_cast<float>(349 + 101 + 19 + 12 * (i - c.top)), "L" + std::to_string(i)});
+    EXPECT_EQ(Texts(Quads(), 0x00FF00), want);
+  }
+}
+
+// Each notice stands on its own row of the band in the notice colour, over
+// the band's fill, which is as tall as the notices are many.
+TEST_F(ChatPanelTextTest, EachNoticeStandsOnItsRowOfTheBand) {
+  AddLines({"L0"});
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    board_.notices.clear();
+    std::vector<GlyphText> want;
+    for (int j = 0; j < n; ++j) {
+      board_.notices.push_back({"N" + std::to_string(j), clock_.Now()});
+      want.push_back({206, static_cast<float>(469 + 12 * j), "N" + std::to_string(j)});
+    }
+    Quads();
+    Paint();
+    int bands = 0;
+    for (const Fill& f : Fills()) bands += f == Fill{0xFF000080u, 206, 469, 800 - 206, 469.0f + 12 * n};
+    EXPECT_EQ(bands, 1);
+    EXPECT_EQ(Texts(Quads(), 0x93F4F2), want);
+  }
 }
 
 }  // namespace

@@ -104,4 +104,29 @@ TEST_F(AutoEquipTest, ARefusedItemGoesBackToItsBagSlot) {
   EXPECT_FALSE(HoldingItem);
 }
 
+// The player's bag gives up items from slot 6 to 45, the hero's from slot 0
+// up to its size: each end and the first slot past it.
+TEST_F(AutoEquipTest, EachBagGivesUpItemsFromItsFirstToItsLastSlot) {
+  HeroActor = &hero;
+  HeroBagSize = 20;
+  const struct {
+    int who, slot;
+    const char* sent;  // nil: the item stays
+  } cases[] = {{1, 5, nullptr},  {1, 6, "equip 8 8100 戒指"},     {1, 45, "equip 8 8100 戒指"}, {1, 46, nullptr},
+               {2, 0, "heroequip 8 8100 戒指"}, {2, 19, "heroequip 8 8100 戒指"}, {2, 20, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "who " << c.who << ", slot " << c.slot);
+    TGameItem* bag = c.who == 1 ? BagItems : HeroBagItems;
+    bag[c.slot] = MakeItem("戒指", 22, 8100);
+    requests.sent.clear();
+    ZeroItem(WaitingItem.Item);
+    ZeroItem(HeroWaitingItem.Item);
+    family->EquipFromBag(c.who, c.slot);
+    EXPECT_EQ(requests.sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+    EXPECT_EQ(ItemIsEmpty(bag[c.slot]), c.sent != nullptr);
+    ZeroItem(bag[c.slot]);
+  }
+  HeroActor = nullptr;
+}
+
 }  // namespace

@@ -397,4 +397,100 @@ TEST_F(CharacterBoundsTest, TheSkillHintNamesThePlayersOrTheHerosClick) {
   HeroMagicList.clear();
 }
 
+// The zodiac box's totals show while the mouse is on the header band, x 70
+// to 190 and y 38 to 68 of the window, both ends included.
+TEST_F(CharacterBoundsTest, TheZodiacTotalsShowOnTheHeaderBandUpToItsEdges) {
+  const struct {
+    int x, y;
+    bool shown;
+  } cases[] = {{70, 50, true},  {69, 50, false}, {190, 50, true}, {191, 50, false},
+               {100, 38, true}, {100, 37, false}, {100, 68, true}, {100, 69, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    overlay.hints.clear();
+    overlay.second.clear();
+    W().ZodiacMouseMove(TJewelryZodiacWindows::Player, c.x, c.y);
+    EXPECT_EQ(overlay.hints.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(overlay.second.size(), c.shown ? 1u : 0u);
+  }
+}
+
+// The viewed player's name (x 81..205, y 35..47) and the line under it
+// (x 67..226, y 51..64) light up under the mouse and take a press, each up
+// to its last pixel; the first pixel past an edge is neither.
+TEST_F(CharacterBoundsTest, TheViewedNameAndItsSecondLineEndAtTheirEdges) {
+  const struct {
+    int x, y;
+    int hot;  // 0 neither, 1 the name, 2 the second line
+  } cases[] = {{81, 40, 1},  {80, 40, 0},  {205, 40, 1}, {206, 40, 0}, {100, 35, 1}, {100, 34, 0},
+               {100, 47, 1}, {100, 48, 0}, {67, 55, 2},  {66, 55, 0},  {226, 55, 2}, {227, 55, 0},
+               {100, 51, 2}, {100, 50, 0}, {100, 64, 2}, {100, 65, 0}, {70, 40, 0}};
+  TViewedPlayerWindow& v = family->Viewed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    ViewedLinePressed = false;
+    ViewedNameHot = 9;
+    v.WinMouseMove(0, c.x, c.y);
+    EXPECT_EQ(ViewedNameHot, c.hot);
+    ViewedNameHot = 9;
+    v.WinMouseDown(c.x, c.y);
+    EXPECT_EQ(ViewedNameHot, c.hot == 0 ? 9 : c.hot + 2);
+    EXPECT_EQ(ViewedLinePressed, c.hot != 0);
+  }
+  ViewedLinePressed = false;
+  ViewedNameHot = 0;
+}
+
+// The panorama answers inside 35 < x < 675 and 65 < y < 235 of the window;
+// a dragon's region is the open interval of its columns, so each region's
+// first and last column are on it and its bounds are on none.
+TEST_F(CharacterBoundsTest, EachDragonRegionAndThePanoramaEndBeforeTheirBounds) {
+  const int bounds[9][2] = {{45, 285},   {305, 604},   {624, 931},   {951, 1224}, {1264, 1525},
+                            {1570, 1845}, {1885, 2110}, {2165, 2435}, {2485, 2750}};
+  for (int r = 0; r < 9; ++r) {
+    SCOPED_TRACE(r + 1);
+    EXPECT_EQ(PulseRegionOfColumn(bounds[r][0]), 0);
+    EXPECT_EQ(PulseRegionOfColumn(bounds[r][0] + 1), r + 1);
+    EXPECT_EQ(PulseRegionOfColumn(bounds[r][1] - 1), r + 1);
+    EXPECT_EQ(PulseRegionOfColumn(bounds[r][1]), 0);
+  }
+  const struct {
+    int scroll, x, y;
+    int hover;
+  } cases[] = {{100, 36, 100, 1},  {100, 35, 100, 0},  {0, 674, 100, 3},   {0, 675, 100, 0},
+               {100, 100, 66, 1},  {100, 100, 65, 0},  {100, 100, 234, 1}, {100, 100, 235, 0}};
+  TPulsePanel& p = family->Pulse;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " scrolled " + std::to_string(c.scroll));
+    p.State = TPulseState{};
+    p.State.ScrollX = c.scroll;
+    p.WinMouseMove(c.x, c.y);
+    EXPECT_EQ(p.State.Hover, c.hover);
+  }
+}
+
+// The magic-id sets at their ends: the trainable ranges 10..15 and 110..178,
+// the three stages every third id from 110, 111 and 112 (175 is first and
+// third), and the strengthen icons of effects 243..245 and 246..249.
+TEST_F(CharacterBoundsTest, TheMagicIdSetsAndStrengthenIconsAtTheirEnds) {
+  const struct {
+    int id;
+    bool trainable, first, second, third;
+  } ids[] = {{9, false, false, false, false},    {10, true, false, false, false},   {15, true, false, false, false},
+             {16, false, false, false, false},   {109, false, false, false, false}, {110, true, true, false, false},
+             {111, true, false, true, false},    {112, true, false, false, true},   {113, true, true, false, false},
+             {172, true, false, false, true},    {173, true, true, false, false},   {174, true, false, true, false},
+             {175, true, true, false, true},     {176, true, false, false, false},  {177, true, false, true, false},
+             {178, true, false, false, true},    {179, false, false, false, false}};
+  for (const auto& c : ids) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(IsTrainableMagic(c.id), c.trainable);
+    EXPECT_EQ(IsFirstStageMagic(c.id), c.first);
+    EXPECT_EQ(IsSecondStageMagic(c.id), c.second);
+    EXPECT_EQ(IsThirdStageMagic(c.id), c.third);
+  }
+  const std::pair<int, int> icons[] = {{242, 484}, {243, 524}, {245, 528}, {246, 512}, {249, 518}, {250, 500}};
+  for (const auto& [effect, icon] : icons) EXPECT_EQ(StrengthenIconOf(effect), icon) << effect;
+}
+
 }  // namespace

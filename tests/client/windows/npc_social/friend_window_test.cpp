@@ -125,4 +125,75 @@ TEST_F(FriendWindowTest, TheMasterTabShowsOnlyItsPicture) {
   EXPECT_EQ(picture[0].y, w.GTop + 38);
 }
 
+// A release on the list picks a row only inside 0..width by 0..330 of the
+// list's own space, and only a row that holds a name up to index 255: each
+// edge's first and last point inside and the first one past it.
+TEST_F(FriendWindowTest, AReleasePicksARowOnlyInsideTheListsEdges) {
+  Open();
+  const int32_t left = win().DFriendList->GLeft;
+  const int32_t top = win().DFriendList->GTop;
+  ASSERT_EQ(win().DFriendList->GWidth, 120);
+  const struct {
+    int names, page, x, y;
+    int selected;  // -1: nothing picked
+  } cases[] = {{25, 0, 0, 0, 0},       {25, 0, -1, 0, -1},     {25, 0, 120, 0, 0},    {25, 0, 121, 0, -1},
+               {25, 0, 60, -1, -1},    {25, 0, 60, 16, 0},     {25, 0, 60, 17, 1},    {25, 0, 60, 330, 19},
+               {25, 0, 60, 331, -1},   {25, 2, 60, 68, 24},    {25, 2, 60, 85, -1},   {300, 25, 60, 85, 255},
+               {300, 25, 60, 102, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.names << " names, page " << c.page << " at " << c.x << "," << c.y);
+    FriendList.clear();
+    for (int i = 0; i < c.names; ++i) FriendList.push_back("友" + std::to_string(i));
+    win().FriendPage = static_cast<uint8_t>(c.page);
+    win().FriendSel = 200;
+    win().DFriendListMouseUp(left + c.x, top + c.y);
+    EXPECT_EQ(win().FriendSel, c.selected < 0 ? 200 : c.selected);
+    EXPECT_EQ(win().FriendMouseX, left + c.x);
+    EXPECT_EQ(win().FriendMouseY, top + c.y);
+  }
+}
+
+// Each arrow stops at its end: the up arrow at page 0, the down arrow at the
+// list's last page and at page 255; the master tab pages nothing.
+TEST_F(FriendWindowTest, TheArrowsStopAtTheFirstTheLastAndPage255) {
+  Open();
+  const struct {
+    int tab, names, page;
+    bool down;
+    int after;
+  } cases[] = {{1, 10, 0, true, 0},    {1, 11, 0, true, 1},    {1, 11, 1, true, 1},     {1, 11, 0, false, 0},
+               {1, 11, 1, false, 0},   {3, 21, 1, true, 2},    {3, 21, 2, true, 2},     {2, 21, 1, true, 1},
+               {1, 2570, 254, true, 255}, {1, 2570, 255, true, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tab " << c.tab << ", " << c.names << " names, page " << c.page
+                                    << (c.down ? ", down" : ", up"));
+    std::vector<std::string> names;
+    for (int i = 0; i < c.names; ++i) names.push_back("友" + std::to_string(i));
+    FriendList = c.tab == 1 ? names : std::vector<std::string>{};
+    BlackList = c.tab == 3 ? names : std::vector<std::string>{};
+    win().FriendTab = static_cast<uint8_t>(c.tab);
+    win().FriendPage = static_cast<uint8_t>(c.page);
+    win().DPrevFriendDlgClick(c.down ? win().DNextFriendDlg : win().DPrevFriendDlg);
+    EXPECT_EQ(win().FriendPage, c.after);
+  }
+}
+
+// A full page draws its first and last name on their rows, the selected one
+// in red; the page's first name is the tenth times the page.
+TEST_F(FriendWindowTest, AFullPageDrawsItsFirstAndLastNameOnTheirRows) {
+  for (int i = 0; i < 25; ++i) FriendList.push_back("友" + std::to_string(i));
+  win().FriendPage = 1;
+  win().FriendSel = 19;
+  const auto texts = win().PageTexts(7, 30);
+  ASSERT_EQ(texts.size(), 10u);
+  EXPECT_EQ(texts[0], (TSocialText{7, 30, "友10", 0xFFFFFF}));
+  EXPECT_EQ(texts[8], (TSocialText{7, 30 + 8 * 17, "友18", 0xFFFFFF}));
+  EXPECT_EQ(texts[9], (TSocialText{7, 30 + 9 * 17, "友19", 0x0000FF}));
+  win().FriendTab = 3;
+  BlackList = {"坏人"};
+  win().FriendSel = 0;
+  win().FriendPage = 0;
+  EXPECT_EQ(win().PageTexts(7, 30), (std::vector<TSocialText>{{7, 30, "坏人", 0x0000FF}}));
+}
+
 }  // namespace

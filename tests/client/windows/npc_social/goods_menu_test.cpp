@@ -215,4 +215,25 @@ TEST_F(GoodsMenuTest, NextStopsWhereTheLastRowIsShown) {
   }
 }
 
+// A click on the menu picks a row inside 14..279 by 32..160 of the window
+// and only a row the list holds: each edge's last point inside and the first
+// one past it, with the other coordinate well inside.
+TEST_F(GoodsMenuTest, AClickPicksARowOnlyInsideEachEdgeOfTheRows) {
+  goods->SetGoodsList(Rows(11), false);
+  const struct {
+    int top, u, v;
+    int selected;  // -1: nothing picked
+  } cases[] = {{0, 14, 40, 0},   {0, 13, 40, -1},  {0, 279, 40, 0},  {0, 280, 40, -1}, {0, 100, 32, 0},
+               {0, 100, 31, -1}, {0, 100, 44, 0},  {0, 100, 45, 1},  {0, 100, 160, 9}, {0, 100, 161, -1},
+               {9, 100, 45, 10}, {9, 100, 58, -1}};
+  const TDWindow& w = *goods->DMenuDlg;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "top " << c.top << " at " << c.u << "," << c.v);
+    goods->GoodsTopIndex = c.top;
+    goods->GoodsSelected = -1;
+    ClickAt(w.GLeft + c.u, w.GTop + c.v);
+    EXPECT_EQ(goods->GoodsSelected, c.selected);
+  }
+}
+
 }  // namespace

@@ -233,4 +233,50 @@ TEST_F(RankingWindowTest, EachPagePressAsksOnlyInsideThePages) {
   }
 }
 
+// A row click counts inside 24..304 by 118..330 of the window and on a row
+// the page holds: each edge alone, its first and last point inside and the
+// first one past it, with the other coordinate well inside.
+TEST_F(RankingWindowTest, ARowClickCountsOnlyInsideEachEdge) {
+  form->BarWindows->ToggleRankingWindow();
+  win().RankMode = 2;
+  win().ShowRankingMode();
+  const struct {
+    int rows, x, y;
+    int selected;  // -1: nothing happens
+  } cases[] = {{10, 24, 200, 3},  {10, 23, 200, -1}, {10, 304, 200, 3}, {10, 305, 200, -1}, {10, 150, 118, 0},
+               {10, 150, 117, -1}, {10, 150, 139, 0}, {10, 150, 140, 1}, {10, 150, 330, 9}, {10, 150, 331, -1},
+               {3, 150, 162, 2},   {3, 150, 184, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows at " << c.x << "," << c.y);
+    FillPlayerPage(c.rows);
+    RankSelected = -1;
+    requests.sent.clear();
+    Press(plat::app::mbRight, c.x, c.y);
+    EXPECT_EQ(RankSelected, c.selected);
+    EXPECT_EQ(requests.sent, c.selected < 0 ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"view 0 玩家" + std::to_string(c.selected)});
+  }
+}
+
+// A hero row names two characters: a left click whispers to the owner, a
+// right click asks to view the hero.
+TEST_F(RankingWindowTest, AHeroRowWhispersToTheOwnerAndViewsTheHero) {
+  form->BarWindows->ToggleRankingWindow();
+  win().RankMode = 3;
+  win().ShowRankingMode();
+  RankKind = 1;
+  RankSubKind = 4;
+  THeroRankEntry e{};
+  e.Rank = 1;
+  e.Name.Assign("主人");
+  e.HeroName.Assign("英雄");
+  HeroRankLists[4] = {e};
+  Press(plat::app::mbRight, 100, 120);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"view 1 英雄"}));
+  auto* say = dynamic_cast<TDEdit*>(form->FindControl("DEditsay"));
+  ASSERT_NE(say, nullptr);
+  Press(plat::app::mbLeft, 100, 120);
+  EXPECT_EQ(say->GetText(), "/主人 ");
+}
+
 }  // namespace
