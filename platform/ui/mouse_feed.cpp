@@ -58,7 +58,7 @@ void MouseFeed::SetMouse(ImGuiIO& io) {
   // presses show it held.
   for (std::size_t i = 0; i < kButtons; ++i) io.MouseDown[i] = pressed_[i] || (held_[i] && io.MouseDown[i]);
   // It reads where the pointer is now; the events taken tell where it was.
-  if (position_ && ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2((int)position_->first, (int)position_->second);
+  if (position_ && ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2(position_->first, position_->second);
 }
 
 void MouseFeed::Release() { held_.fill(false); }
