@@ -331,7 +331,10 @@ TEST_F(UiX11, FolderRowsDoubleClickByTheTimesOfTheirPresses) {
       xtest::GrabSettled(id);  // placed where it stays
       if (!Xdo("mousemove --window " + id + " " + std::to_string(rowX) + " " + std::to_string(rowY))) return false;
       hold = true;
-      if (!xtest::WaitFor([&] { return holding.load(); })) return false;
+      if (!xtest::WaitFor([&] { return holding.load(); })) {
+        hold = false;
+        return false;
+      }
       bool sent = xtest::SendClick(id, rowX, rowY, time) && xtest::SendClick(id, rowX, rowY, time + c.gapMs);
       slowPassMs = c.slowPassMs;
       const int start = passes;
