@@ -123,7 +123,8 @@ class TFrmMain {
   void TimeGetListTimer();
   void SecrchTimerTimer();
   void ClientTimerTimer();
-  void RzTreeView1Click();
+  // A click on a server node; pressedAt is its press time (plat::ui::ClickTime).
+  void RzTreeView1Click(uint32_t pressedAt);
   void TreeView1Click();
 
   void EnableButtons();
@@ -144,7 +145,9 @@ class TFrmMain {
   void ReadServerListText(std::string_view text);
   void ReadServerLines(const LineSource& lines);
   void BuildServerTree();
-  void ServerClick();
+  // Acts on the selected server; `at` is when it was picked: the press time
+  // of the click that picked it, else now.
+  void ServerClick(uint32_t at);
   const TServerInfo* SelectedServer() const { return RzTreeView1.SelectedData(); }
 
   // Update list and downloads. ParseUpdateList reads the list into

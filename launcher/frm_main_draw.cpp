@@ -5,6 +5,7 @@
 #include "launcher/frm_main.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form.h"
 
 namespace gatehouse {
 
@@ -63,7 +64,7 @@ void TFrmMain::Build() {
         TreeNodeState server = TreeNode(nodes[j].Text, &nodes[j], RzTreeView1.Selected == static_cast<int>(j), true);
         if (server.clicked) {
           RzTreeView1.Selected = static_cast<int>(j);
-          Post([this] { RzTreeView1Click(); });
+          Post([this, pressedAt = ClickTime()] { RzTreeView1Click(pressedAt); });
         }
         if (server.open) TreePop();
       }

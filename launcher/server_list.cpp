@@ -109,16 +109,15 @@ void TFrmMain::BuildServerTree() {
   }
 }
 
-void TFrmMain::RzTreeView1Click() { ServerClick(); }
+void TFrmMain::RzTreeView1Click(uint32_t pressedAt) { ServerClick(pressedAt); }
 
-void TFrmMain::TreeView1Click() { ServerClick(); }
+void TFrmMain::TreeView1Click() { ServerClick(plat::clock::GetTickCount()); }
 
-void TFrmMain::ServerClick() {
+void TFrmMain::ServerClick(uint32_t at) {
   const TServerInfo* server = SelectedServer();
   if (!server || server->Host.empty()) return;
-  uint32_t now = plat::clock::GetTickCount();
-  if (ServerClickTaken && !MoreThanElapsed(now, LastServerClick, 500)) return;
-  LastServerClick = now;
+  if (ServerClickTaken && !MoreThanElapsed(at, LastServerClick, 500)) return;
+  LastServerClick = at;
   ServerClickTaken = true;
   ClientSocket.SetActive(false);
   ClientSocket.SetHost("");

@@ -104,7 +104,7 @@ struct Application::State {
   ClickCounter clicks;
   // The X server's time of the press SDL is about to hand on, when known.
   std::optional<uint32_t> xPressTime;
-  // That time while the press is handed on to its window.
+  // That time while the press is handed on to the hooks and its window.
   std::optional<uint32_t> pressTime;
 };
 
@@ -445,6 +445,14 @@ void Application::Dispatch(const SDL_Event& event) {
     s.xPressTime = time;
     return;
   }
+  // A press's server time is there for the hooks and for the window it
+  // goes to; no other event has one.
+  struct PressScope {
+    State& s;
+    std::optional<uint32_t> outer;
+    ~PressScope() { s.pressTime = outer; }
+  } pressScope{s, s.pressTime};
+  s.pressTime = event.type == SDL_MOUSEBUTTONDOWN ? std::exchange(s.xPressTime, std::nullopt) : std::nullopt;
   if (Blocked(event)) return;
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].token == 0) continue;
@@ -612,11 +620,6 @@ void Application::HandleMouse(const SDL_Event& event) {
       s.explicitCapture = false;
     }
     // A second click within the double-click time; a third is a plain press.
-    s.pressTime = std::exchange(s.xPressTime, std::nullopt);
-    struct PressScope {
-      State& s;
-      ~PressScope() { s.pressTime.reset(); }
-    } pressScope{s};
     const int clicks = PressCount(event, s.clicks, s.pressTime);
     bool isDouble = clicks >= 2 && clicks % 2 == 0;
     ShiftState shift = CurrentShiftState();

@@ -136,8 +136,9 @@ class Application {
 // The current application; calling it while none exists is a fault.
 Application& App();
 
-// While the application hands a mouse press on: the window system's time of
-// it in ms, when it gave one (X does); nullopt at other times.
+// While the application hands a mouse press on (to the event hooks and to
+// its window): the window system's time of it in ms, when it gave one (X
+// does); nullopt at other times.
 std::optional<uint32_t> PressTime();
 
 // The window-system id of the window an event is for (0 when none).

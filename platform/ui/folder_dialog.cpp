@@ -284,13 +284,13 @@ std::optional<fs::path> BrowseForFolder(std::string_view caption, const fs::path
         float textY = rowMin.y + (kFolderRowHeight - ImGui::GetFontSize()) / 2;
         draw->AddText(ImVec2(rowMin.x + kIconWidth, textY), ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
         if (!clicked) continue;
-        uint32_t now = clock::GetTickCount();
-        if (clickedRow == i && clock::TicksSince(now, clickedAt) <= kFolderDoubleClickMs) {
+        const uint32_t pressedAt = ClickTime();
+        if (clickedRow == i && clock::TicksSince(pressedAt, clickedAt) <= kFolderDoubleClickMs) {
           open = i;
         } else {
           browser.Select(i);
           clickedRow = i;
-          clickedAt = now;
+          clickedAt = pressedAt;
         }
       }
     }

@@ -81,7 +81,7 @@ std::optional<std::filesystem::path> BrowseForFolder(std::string_view caption,
 inline constexpr int kFolderListTop = 58;
 inline constexpr int kFolderListLeft = 10;
 inline constexpr int kFolderRowHeight = 18;
-// Two clicks on one row at most this many ms apart open it.
+// Two clicks on one row pressed at most this many ms apart open it.
 inline constexpr uint32_t kFolderDoubleClickMs = 500;
 
 }  // namespace plat::ui

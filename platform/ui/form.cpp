@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/gfx/frame_digest.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/form_text.h"
+#include "platform/ui/mouse_feed.h"
 
 namespace plat::ui {
 namespace {
@@ -40,6 +42,8 @@ void AtlasFree(void* p, void*) {
 
 // The form whose frame is being built, for the glyph bookkeeping of the controls.
 FormText* g_building = nullptr;
+// Its mouse, for the times of its clicks.
+const MouseFeed* g_buildingMouse = nullptr;
 
 // A form's own colour where no control draws.
 constexpr float kBackground[3] = {0.94f, 0.94f, 0.94f};
@@ -130,6 +134,8 @@ void UseGlyphs(std::u32string_view text) {
   if (g_building) g_building->Use(text);
 }
 
+uint32_t ClickTime(int button) { return g_buildingMouse ? g_buildingMouse->ClickTime(button) : 0; }
+
 void UseMenuBar() {
   if (g_building) g_building->menu = true;
 }
@@ -154,7 +160,14 @@ struct Form::State {
   bool building = false;
   bool exposed = false;
   int redrawIn = 0;  // pump passes before a frame not shown is built again
-  std::vector<SDL_Event> events;  // this window's events since the last frame
+  // This window's events since the last frame, with the window system's
+  // time of each press.
+  struct Input {
+    SDL_Event event;
+    std::optional<uint32_t> pressTime;
+  };
+  std::vector<Input> events;
+  MouseFeed mouse;
   std::vector<std::function<void()>> afterFrame;
   // The last finished frame, shown again while a frame is being built.
   GLuint snapFbo = 0;
@@ -238,14 +251,16 @@ struct Form::State {
   }
 
   // Feeds the queued window events to the controls, as many as one frame
-  // can tell apart.
+  // can tell apart (the keys by FrameBatch, the mouse buttons by MouseFeed).
   void FeedEvents() {
     FrameBatch batch;
+    mouse.StartFrame();
     std::size_t used = 0;
     for (; used < events.size(); ++used) {
-      const SDL_Event& e = events[used];
-      if (!batch.Fits(e)) break;
+      const SDL_Event& e = events[used].event;
+      if (!batch.Fits(e) || !mouse.Fits(e, ImGui::GetIO())) break;
       batch.Add(e);
+      mouse.Fed(e, events[used].pressTime);
       ImGui_ImplSDL2_ProcessEvent(&e);
     }
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used));
@@ -311,7 +326,7 @@ Form::Form(std::string_view caption, int clientWidth, int clientHeight)
   uint32_t id = window_.Id();
   s.hook = app::App().AddEventHook([this, id](const SDL_Event& e) {
     if (app::EventWindowId(e) != id) return false;
-    state_->events.push_back(e);
+    state_->events.push_back({e, app::PressTime()});
     if (e.type != SDL_WINDOWEVENT) return true;  // input belongs to the controls
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED) state_->exposed = true;
     return false;  // window events go on
@@ -375,12 +390,15 @@ void Form::Render() {
     s.FeedEvents();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    s.mouse.SetMouse(io);
     if (app::App().InputBlocked(&window_)) {
       io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
       for (bool& down : io.MouseDown) down = false;
       io.MouseWheel = io.MouseWheelH = 0;
+      s.mouse.Release();
     }
     ImGui::NewFrame();
+    s.mouse.TakeClicks(io);
     // The first frame made the device objects and baked the font atlas.
     if (!s.deviceReady) font::ReleaseFontPages();
     s.deviceReady = true;
@@ -391,19 +409,23 @@ void Form::Render() {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | (menu ? ImGuiWindowFlags_MenuBar : 0));
     FormText* outer = g_building;
+    const MouseFeed* outerMouse = g_buildingMouse;
     g_building = &s.text;
+    g_buildingMouse = &s.mouse;
     s.building = true;
     try {
       if (OnBuild) OnBuild();
     } catch (...) {
       s.building = false;
       g_building = outer;
+      g_buildingMouse = outerMouse;
       ImGui::End();
       ImGui::EndFrame();
       throw;
     }
     s.building = false;
     g_building = outer;
+    g_buildingMouse = outerMouse;
     ImGui::End();
     ImGui::Render();
     int w = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,13 @@ void TexturesChanged();
 // modal box of another window is up (it then keeps painting but takes no
 // input). Texts are GBK; the "宋体" face is loaded at 12 px, with glyphs
 // added as texts appear. A window it covers is repainted when exposed.
+// The time the last click of `button` (0 left, 1 right, 2 middle) that the
+// form being built took was pressed: the window system's own time of the
+// press when it gave one (as plat::app::PressTime), else the tick of the
+// frame that took it. Two clicks are compared by these, not by the frames
+// that report them. 0 outside a frame or before any click.
+uint32_t ClickTime(int button = 0);
+
 class Form {
  public:
   Form(std::string_view caption, int clientWidth, int clientHeight);

@@ -132,15 +132,44 @@ TEST_F(ListsTest, AServerClickKeepsItsGuardAndASocketErrorKeepsThePage) {
   EXPECT_TRUE(main->ClientSocket.Active());
   main->RzTreeView1.Selected = 2;
   clock.Set(800);
-  main->ServerClick();
+  main->ServerClick(clock.Now());
   EXPECT_EQ(main->RzPanel1.Url, "http://one/");
   clock.Set(801);
-  main->ServerClick();
+  main->ServerClick(clock.Now());
   EXPECT_EQ(main->RzPanel1.Url, "http://two/");
   clock.Advance(501);
   main->RzTreeView1.Selected = 3;  // a host name too long to look up: no address
-  main->ServerClick();
+  main->ServerClick(clock.Now());
   EXPECT_EQ(main->RzPanel1.Url, "http://two/");
+}
+
+// Clicks on a server are told apart by when they were pressed, not by when
+// the launcher got round to them.
+TEST_F(ListsTest, ServerClicksGoByTheirPressTimes) {
+  struct Case {
+    uint32_t secondPressedAfter;  // ms after the first press
+    uint32_t handledAfter;        // ms after the first was handled
+    const char* url;              // the page after the second click
+  };
+  const Case cases[] = {
+      {100, 900, "http://one/"},  // a quick second click handled late is still the same click
+      {900, 0, "http://two/"},    // a slow one handled at once counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondPressedAfter);
+    clock.Set(10000);
+    Start();
+    main->SecrchTimer.SetEnabled(false);
+    main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/", "Area|Two|127.0.0.1|7001|http://two/"});
+    ASSERT_EQ(main->RzPanel1.Url, "http://one/");
+    const uint32_t firstPress = 50000;
+    main->RzTreeView1.Selected = 1;
+    main->RzTreeView1Click(firstPress);
+    clock.Advance(c.handledAfter);
+    main->RzTreeView1.Selected = 2;
+    main->RzTreeView1Click(firstPress + c.secondPressedAfter);
+    EXPECT_EQ(main->RzPanel1.Url, c.url);
+  }
 }
 
 }  // namespace

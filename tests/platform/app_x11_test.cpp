@@ -36,7 +36,6 @@ class AppX11 : public ::testing::Test {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->NativeHandle()), &info));
-    display = info.info.x11.display;
     xwindow = info.info.x11.window;
     ASSERT_TRUE(xtest::WaitFor([&] {
       app->ProcessMessages();
@@ -44,23 +43,8 @@ class AppX11 : public ::testing::Test {
     }));
   }
 
-  // A left press and release with the server times given, as X delivers them.
-  void Click(unsigned long time) {
-    for (int type : {ButtonPress, ButtonRelease}) {
-      XEvent e{};
-      e.xbutton.type = type;
-      e.xbutton.display = display;
-      e.xbutton.window = xwindow;
-      e.xbutton.root = DefaultRootWindow(display);
-      e.xbutton.time = time;
-      e.xbutton.x = 50;
-      e.xbutton.y = 40;
-      e.xbutton.same_screen = True;
-      e.xbutton.button = Button1;
-      XSendEvent(display, xwindow, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    }
-    XSync(display, False);
-  }
+  // A left press and release with the server time given, as X delivers them.
+  void Click(unsigned long time) { ASSERT_TRUE(xtest::SendClick(std::to_string(xwindow), 50, 40, time)); }
 
   // Reads the window events until `count` presses arrived.
   bool ReadPresses(std::size_t count) {
@@ -73,7 +57,6 @@ class AppX11 : public ::testing::Test {
   LeakCheckPause driverAllocations;  // the GL driver keeps some for the process
   std::unique_ptr<plat::app::Application> app;
   std::unique_ptr<plat::app::Window> window;
-  Display* display = nullptr;
   ::Window xwindow = 0;
   std::vector<std::string> presses;
   std::vector<std::optional<uint32_t>> pressTimes;  // as the handler saw them

@@ -289,6 +289,69 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
   EXPECT_GT(iconPixels, 3 * 60);
 }
 
+// Two clicks on a row are told apart by when they were pressed, not by when
+// the box got round to them. The presses go with set server times, queued
+// while a timer holds the loop; a slow program sleeps in that timer on every
+// pass, so the frames that report the two clicks lie farther apart than a
+// double click. Then a click on row 1 and "确定" show where the box is.
+TEST_F(UiX11, FolderRowsDoubleClickByTheTimesOfTheirPresses) {
+  namespace fs = std::filesystem;
+  TempFolder tree;
+  ASSERT_TRUE(fs::create_directories(tree.path() / "Alpha" / "inner"));
+  struct Case {
+    unsigned long gapMs;  // between the two presses, on the server's clock
+    int slowPassMs;       // the program's sleep on each pass while it takes them
+    const char* picked;   // relative to the tree
+  };
+  const Case cases[] = {
+      {120, 700, "Alpha/inner"},  // a double click taken late opens the row
+      {900, 0, "Alpha"},          // two slow clicks taken at once only select it
+  };
+  const std::string title = plat::text::GbkToUtf8("浏览文件夹");
+  const int rowX = plat::ui::kFolderListLeft + 40;
+  const int rowY = plat::ui::kFolderListTop + plat::ui::kFolderRowHeight + plat::ui::kFolderRowHeight / 2;
+  std::atomic<bool> hold{false};
+  std::atomic<bool> holding{false};
+  std::atomic<int> slowPassMs{0};
+  std::atomic<int> passes{0};
+  plat::app::Timer loop(1, true, [&] {
+    holding = hold.load();
+    while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    holding = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowPassMs.load()));
+    ++passes;
+  });
+  unsigned long time = 0x80000000ul;  // far from the server's own clock
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gapMs);
+    time += 10000;
+    xtest::Script script([&] {
+      std::string id = xtest::FindWindow("^" + title + "$");
+      if (id.empty() || !Xdo("windowactivate --sync " + id)) return false;
+      xtest::GrabSettled(id);  // placed where it stays
+      if (!Xdo("mousemove --window " + id + " " + std::to_string(rowX) + " " + std::to_string(rowY))) return false;
+      hold = true;
+      if (!xtest::WaitFor([&] { return holding.load(); })) {
+        hold = false;
+        return false;
+      }
+      bool sent = xtest::SendClick(id, rowX, rowY, time) && xtest::SendClick(id, rowX, rowY, time + c.gapMs);
+      slowPassMs = c.slowPassMs;
+      const int start = passes;
+      hold = false;
+      // Each click takes two frames; a pass builds at least one.
+      bool taken = xtest::WaitFor([&] { return passes >= start + 6; });
+      slowPassMs = 0;
+      if (!sent || !taken || !Xdo("click 1")) return false;
+      xtest::GrabSettled(id);
+      return ClickBoxButton(id, 0, 2);
+    });
+    std::optional<fs::path> picked = plat::ui::BrowseForFolder("请选择正确的游戏客户端目录", tree.path());
+    EXPECT_TRUE(script.Join());
+    EXPECT_EQ(picked, std::optional<fs::path>(tree.path() / c.picked));
+  }
+}
+
 }  // namespace
 
 TEST_F(UiX11, AFormResizedBeforeItIsShownDrawsItsFirstFrameFromTheTop) {

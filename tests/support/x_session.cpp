@@ -70,6 +70,29 @@ std::string FindWindow(const std::string& titleRegex) {
   return found ? std::to_string(found) : std::string();
 }
 
+bool SendClick(const std::string& id, int x, int y, unsigned long time) {
+  Display* d = OpenDisplay();
+  if (!d) return false;
+  const ::Window w = std::stoul(id);
+  bool sent = true;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = d;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(d);
+    e.xbutton.time = time;
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.same_screen = True;
+    e.xbutton.button = Button1;
+    sent = XSendEvent(d, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e) != 0 && sent;
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return sent;
+}
+
 Rect Geometry(const std::string& id) {
   Rect r;
   Display* d = OpenDisplay();

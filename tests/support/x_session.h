@@ -44,6 +44,12 @@ inline std::string XdoOutput(const std::string& args) {
 // regular expression, waiting up to 10 s for it; empty when none came.
 std::string FindWindow(const std::string& titleRegex);
 
+// Sends a left press and release at (x, y) of a window (an id as FindWindow
+// gives it) with this server time, as X delivers them: a sent event keeps
+// the time it is given, where xdotool's get the server's time of the moment.
+// True when both were sent.
+bool SendClick(const std::string& id, int x, int y, unsigned long time);
+
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
