@@ -267,12 +267,14 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
                Xdo("type --delay 20 '" + a.substr(5) + "'");
           xtest::GrabSettled(id);
         } else {
+          // The X server spaces a double click's presses itself: a busy
+          // test thread would spread them.
           int row = a.back() - '0';
-          std::string at = std::to_string(plat::ui::kFolderListLeft + 40) + " " +
-                           std::to_string(plat::ui::kFolderListTop + row * plat::ui::kFolderRowHeight +
-                                          plat::ui::kFolderRowHeight / 2);
-          ok = Xdo("mousemove --window " + id + " " + at +
-                   (a.rfind("double", 0) == 0 ? " click --repeat 2 --delay 120 1" : " click 1"));
+          const xtest::Rect box = xtest::Geometry(id);
+          ok = xtest::Clicks(box.x + plat::ui::kFolderListLeft + 40,
+                             box.y + plat::ui::kFolderListTop + row * plat::ui::kFolderRowHeight +
+                                 plat::ui::kFolderRowHeight / 2,
+                             1, a.rfind("double", 0) == 0 ? 2 : 1, 20, 120);
           xtest::GrabSettled(id);  // the box has taken the clicks
         }
         if (!ok) return false;
