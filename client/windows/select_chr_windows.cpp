@@ -75,6 +75,13 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   DEdChrName.OnDirectPaint = [this](TDControl*, TDXTexture* d) {
     PaintEditFrame(DEdChrName, d, DEdChrName.IsMouseOver());
   };
+  // Enter is the window's OK, Escape its close button.
+  DEdChrName.OnKeyDown = [this](TDControl*, uint16_t& k, TShiftState) {
+    TDButton* button = k == plat::app::VK_RETURN ? &DccOk : k == plat::app::VK_ESCAPE ? &DccClose : nullptr;
+    if (!button) return;
+    k = 0;
+    DccCloseClick(button);
+  };
   const pregame::TRowButton create[] = {
       {&DccWarrior, "DccWarrior", "战", csStone, 55}, {&DccWizzard, "DccWizzard", "法", csStone, 56},
       {&DccMonk, "DccMonk", "道", csStone, 57},       {&DccAssa, "DccAssa", "刺", csStone, 57},

@@ -51,6 +51,36 @@ TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
   EXPECT_EQ(name.GetText(), "Aria");
 }
 
+// While the creation window is open, the selection's buttons under it leave
+// the half-made slot alone (no second window, no start of a nameless
+// character); Escape closes the window and the character picked before it
+// is the one started.
+TEST_F(KeysAndWindows, TheCreationWindowKeepsTheSelectionsButtonsOffItsSlot) {
+  Start();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_TRUE(ClickControl("DscNewChr"));
+  TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
+  ASSERT_TRUE(Pump([&] { return session_form::Shown(&name); }));
+  Type("Ar");
+  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(ClickControl("DscStart"));
+  Settle(50);
+  EXPECT_TRUE(shownBoxes.empty()) << shownBoxes.front();
+  EXPECT_EQ(Count(Gate::Selection, CS_PLAY_CHARACTER), 0);
+  EXPECT_EQ(FocusedControl, &name);
+  EXPECT_EQ(name.GetText(), "Ar");
+  PressKey(plat::app::VK_ESCAPE, 27);
+  EXPECT_FALSE(session_form::Shown(session_form::Control("DCreateChr")));
+  EXPECT_FALSE(SelectChrScene->Creating() || SelectChrScene->Slots[2].Valid);
+  ASSERT_TRUE(EnterGame());
+  std::string played;
+  for (const auto& m : gate->Messages())
+    if (m.run_login) played = m.text;
+  EXPECT_EQ(played.rfind(std::string(test_support::kDemoAccount) + "/" + test_support::demo::kCharacterName + "/", 0),
+            0u)
+      << played;
+}
+
 // Pause and Alt+Enter are the chat line's keys while it is typed into: no
 // screenshot, no switch to full screen.
 TEST_F(KeysAndWindows, PauseAndAltEnterStayWithTheChatLine) {
