@@ -112,6 +112,11 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   pregame::SetupButton(Form, dwRecoverChr, {&btnRecvChrClose, "btnRecvChrClose", "X", csNorm},
                        TFrmDlg::TButtonPainter::Select1, true);
   btnRecvChrClose.OnClick = [this](TDControl*, int, int) { btnRecvChrCloseClick(); };
+  dwRecoverChr.OnKeyDown = [this](TDControl*, uint16_t& k, TShiftState) {
+    if (k != plat::app::VK_ESCAPE) return;
+    k = 0;
+    btnRecvChrCloseClick();
+  };
 
   if (SelectChrScene) SelectChrScene->Forms = {&DSelectChr, &DCreateChr, &DEdChrName};
 }
@@ -238,7 +243,10 @@ void TSelectChrWindows::DccCloseDirectPaint(TDControl* Sender, TDXTexture* dsurf
   }
 }
 
-void TSelectChrWindows::ShowRecoverChr() { dwRecoverChr.SetVisible(true); }
+void TSelectChrWindows::ShowRecoverChr() {
+  dwRecoverChr.SetVisible(true);
+  dwRecoverChr.TakeFocus();  // for Escape
+}
 
 void TSelectChrWindows::dgrdRecoverNameGridPaint(int ACol, int ARow, TRect Rect, TDXTexture* dsurface) {
   const int entry = ACol + ARow * dgrdRecoverName.ColCount;
@@ -277,5 +285,6 @@ void TSelectChrWindows::btnRecoverClick() {
 
 void TSelectChrWindows::btnRecvChrCloseClick() {
   dwRecoverChr.SetVisible(false);
+  if (FocusedControl == &dwRecoverChr) FocusedControl = nullptr;
   DeletedCharacters.clear();
 }

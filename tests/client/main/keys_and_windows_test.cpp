@@ -81,6 +81,33 @@ TEST_F(KeysAndWindows, TheCreationWindowKeepsTheSelectionsButtonsOffItsSlot) {
       << played;
 }
 
+// Escape is the cancel of the new-account and password windows, whose field
+// has the keys, and closes the restore window.
+TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  TDControl* id = session_form::Control("DEdId");
+  for (const char* window : {"DLoginNew", "DLoginChgPw"}) {
+    ASSERT_TRUE(ClickControl(window));
+    ASSERT_NE(FocusedControl, nullptr) << window;
+    ASSERT_FALSE(session_form::Shown(id)) << window;
+    Type("newbie1");
+    PressKey(plat::app::VK_ESCAPE, 27);
+    EXPECT_TRUE(session_form::Shown(id)) << window;
+    EXPECT_FALSE(session_form::Shown(session_form::Control("DNewAccount")) ||
+                 session_form::Shown(session_form::Control("DChgPw")))
+        << window;
+  }
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(ClickControl("DscCredits"));
+  TDControl* restore = session_form::Control("dwRecoverChr");
+  ASSERT_TRUE(Pump([&] { return session_form::Shown(restore); }));
+  PressKey(plat::app::VK_ESCAPE, 27);
+  EXPECT_FALSE(session_form::Shown(restore));
+  EXPECT_EQ(Count(Gate::Selection, CS_RESTORE_CHARACTER), 0);
+}
+
 // Pause and Alt+Enter are the chat line's keys while it is typed into: no
 // screenshot, no switch to full screen.
 TEST_F(KeysAndWindows, PauseAndAltEnterStayWithTheChatLine) {
