@@ -32,16 +32,19 @@ class KeysAndWindows : public ClientSession {
   }
   bool ShownSoon(const char* Name) { return Pump([&] { return session_form::Shown(session_form::Control(Name)); }); }
   static bool BagShown() { return session_form::Shown(session_form::Control("DItemBag")); }
+  // Logged in, the creation window opened with its name field shown.
+  bool CreationOpened() {
+    return LoggedIn() && ClickControl("DscNewChr") &&
+           Pump([&] { return session_form::Shown(&FrmDlg->SelectChrWindows->DEdChrName); });
+  }
 };
 
 // The name field keeps the keys while the class and the sex are picked,
 // and a press on the window around it does not take them either.
 TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
   Start();
-  ASSERT_TRUE(LoggedIn());
-  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(CreationOpened());
   TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
-  ASSERT_TRUE(Pump([&] { return session_form::Shown(&name); }));
   Type("Ar");
   for (const char* button : {"DccWizzard", "DccFemale", "DCreateChr"}) {
     ASSERT_TRUE(ClickControl(button));
@@ -57,10 +60,8 @@ TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
 // is the one started.
 TEST_F(KeysAndWindows, TheCreationWindowKeepsTheSelectionsButtonsOffItsSlot) {
   Start();
-  ASSERT_TRUE(LoggedIn());
-  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(CreationOpened());
   TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
-  ASSERT_TRUE(Pump([&] { return session_form::Shown(&name); }));
   Type("Ar");
   ASSERT_TRUE(ClickControl("DscNewChr"));
   ASSERT_TRUE(ClickControl("DscStart"));
