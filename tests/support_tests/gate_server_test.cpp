@@ -13,21 +13,26 @@
 namespace test_support {
 namespace {
 
-TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
-  struct Case {
-    const char* body;
-    uint16_t ident;
-    int32_t recog;
-  } cases[] = {
-      {"demo/demo123", 500, 0}, {"demo/wrong", 503, -1}, {"locked/x", 503, -5}, {"nobody/x", 503, 0}};
-  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
-  for (const Case& c : cases) {
+// Logins ("account/password") and the answer each gets: ident and Recog.
+struct LoginCase {
+  const char* body;
+  uint16_t ident;
+  int32_t recog;
+};
+void ExpectLoginAnswers(GateTestClient& client, std::initializer_list<LoginCase> cases) {
+  for (const LoginCase& c : cases) {
     client.Send(2001, 0, 0, 0, 0, c.body);
     std::vector<Packet> got = client.Read(1);
     ASSERT_EQ(got.size(), 1u) << c.body;
     EXPECT_EQ(got[0].header.Ident, c.ident) << c.body;
     EXPECT_EQ(got[0].header.Recog, c.recog) << c.body;
   }
+}
+
+TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  ExpectLoginAnswers(client,
+                     {{"demo/demo123", 500, 0}, {"demo/wrong", 503, -1}, {"locked/x", 503, -5}, {"nobody/x", 503, 0}});
 }
 
 // An account made while the server runs logs in with its password and plays
@@ -44,18 +49,7 @@ TEST_F(GateServerTest, AnAccountMadeLogsInAndATakenNameIsRefused) {
   ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
   EXPECT_EQ(create("newbie1"), (std::pair<uint16_t, int32_t>{504, 0}));
   for (const char* taken : {"newbie1", "demo"}) EXPECT_EQ(create(taken), (std::pair<uint16_t, int32_t>{505, 0})) << taken;
-  const struct {
-    const char* body;
-    uint16_t ident;
-    int32_t recog;
-  } logins[] = {{"newbie1/wrong", 503, -1}, {"newbie2/pass1", 503, 0}, {"newbie1/pass1", 500, 0}};
-  for (const auto& c : logins) {
-    client.Send(2001, 0, 0, 0, 0, c.body);
-    std::vector<Packet> got = client.Read(1);
-    ASSERT_EQ(got.size(), 1u) << c.body;
-    EXPECT_EQ(got[0].header.Ident, c.ident) << c.body;
-    EXPECT_EQ(got[0].header.Recog, c.recog) << c.body;
-  }
+  ExpectLoginAnswers(client, {{"newbie1/wrong", 503, -1}, {"newbie2/pass1", 503, 0}, {"newbie1/pass1", 500, 0}});
   client.Send(104, 0, 0, 0, 0, demo::kServerName);
   Expect(client, 530);
   ASSERT_TRUE(client.Connect(server.port(Gate::Selection)));
