@@ -501,6 +501,15 @@ void TLoginScene::EditKeyPress(TDControl* Sender, char& Key) {
 
 void TLoginScene::EditKeyDown(TDControl* Sender, uint16_t& Key, TShiftState Shift) {
   const int i = IndexOf(Sender);
+  if (i >= 0 && Key == plat::app::VK_ESCAPE) {
+    // Escape is the cancel button of the account windows.
+    Key = 0;
+    if (Sender->Tag == kEditPlaces[leChgAccount].Tag)
+      ShowLoginForm();
+    else if (Sender->Tag == kEditPlaces[leAccount].Tag)
+      CloseNewAccount();
+    return;
+  }
   if (i < 0 || Key != plat::app::VK_TAB) return;
   Key = 0;
   const int step = (Shift & plat::app::ssShift) ? kLoginEditCount - 1 : 1;

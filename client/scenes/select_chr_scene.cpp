@@ -65,6 +65,7 @@ void TSelectChrScene::EnterScene() { Show(Forms.DSelectChr, true); }
 
 void TSelectChrScene::LeaveScene() {
   StopAllSounds();
+  if (Creating()) CancelCreate();
   Show(Forms.DSelectChr, false);
 }
 
@@ -126,6 +127,7 @@ void TSelectChrScene::MarkSelected(int Index) {
 }
 
 void TSelectChrScene::StartGame() {
+  if (Creating()) return;  // the selected slot is the half-made one
   const TCharSlot* chosen = nullptr;
   for (const TCharSlot& s : Slots)
     if (s.Valid && s.Selected) chosen = &s;
@@ -138,6 +140,10 @@ void TSelectChrScene::StartGame() {
 }
 
 void TSelectChrScene::NewCharacter() {
+  if (Creating()) {
+    if (Forms.DEdChrName) Forms.DEdChrName->SetFocus();
+    return;
+  }
   if (Slots[0].Valid && Slots[1].Valid && Slots[2].Valid) {
     if (Requests)
       Requests->RunMessageBox("你最多可以为每个单独的帐户创建三个角色。\\你可以先删除已有的角色再创建新的角色。", kBoxOk);

@@ -75,6 +75,13 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   DEdChrName.OnDirectPaint = [this](TDControl*, TDXTexture* d) {
     PaintEditFrame(DEdChrName, d, DEdChrName.IsMouseOver());
   };
+  // Enter is the window's OK, Escape its close button.
+  DEdChrName.OnKeyDown = [this](TDControl*, uint16_t& k, TShiftState) {
+    TDButton* button = k == plat::app::VK_RETURN ? &DccOk : k == plat::app::VK_ESCAPE ? &DccClose : nullptr;
+    if (!button) return;
+    k = 0;
+    DccCloseClick(button);
+  };
   const pregame::TRowButton create[] = {
       {&DccWarrior, "DccWarrior", "战", csStone, 55}, {&DccWizzard, "DccWizzard", "法", csStone, 56},
       {&DccMonk, "DccMonk", "道", csStone, 57},       {&DccAssa, "DccAssa", "刺", csStone, 57},
@@ -105,6 +112,11 @@ TSelectChrWindows::TSelectChrWindows(TFrmDlg& AForm) : Form(AForm) {
   pregame::SetupButton(Form, dwRecoverChr, {&btnRecvChrClose, "btnRecvChrClose", "X", csNorm},
                        TFrmDlg::TButtonPainter::Select1, true);
   btnRecvChrClose.OnClick = [this](TDControl*, int, int) { btnRecvChrCloseClick(); };
+  dwRecoverChr.OnKeyDown = [this](TDControl*, uint16_t& k, TShiftState) {
+    if (k != plat::app::VK_ESCAPE) return;
+    k = 0;
+    btnRecvChrCloseClick();
+  };
 
   if (SelectChrScene) SelectChrScene->Forms = {&DSelectChr, &DCreateChr, &DEdChrName};
 }
@@ -231,7 +243,10 @@ void TSelectChrWindows::DccCloseDirectPaint(TDControl* Sender, TDXTexture* dsurf
   }
 }
 
-void TSelectChrWindows::ShowRecoverChr() { dwRecoverChr.SetVisible(true); }
+void TSelectChrWindows::ShowRecoverChr() {
+  dwRecoverChr.SetVisible(true);
+  dwRecoverChr.TakeFocus();  // for Escape
+}
 
 void TSelectChrWindows::dgrdRecoverNameGridPaint(int ACol, int ARow, TRect Rect, TDXTexture* dsurface) {
   const int entry = ACol + ARow * dgrdRecoverName.ColCount;
@@ -270,5 +285,6 @@ void TSelectChrWindows::btnRecoverClick() {
 
 void TSelectChrWindows::btnRecvChrCloseClick() {
   dwRecoverChr.SetVisible(false);
+  if (FocusedControl == &dwRecoverChr) FocusedControl = nullptr;
   DeletedCharacters.clear();
 }

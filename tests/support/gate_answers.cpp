@@ -42,7 +42,7 @@ bool Matches(const GateRule& r, const ClientMessage& message, const GateVars& va
     if (got != GateServer::Expand(r.fields[i], vars)) return false;
   }
   for (const auto& [name, value] : r.when) {
-    auto it = vars.find(name);
+    auto it = vars.find(GateServer::Expand(name, vars));
     if ((it == vars.end() ? std::string() : it->second) != GateServer::Expand(value, vars)) return false;
   }
   return true;
@@ -69,7 +69,8 @@ std::vector<ServerMessage> RuleAnswers(const GateScript& script, const GateRule&
 
 std::vector<std::pair<std::string, std::string>> RuleVarChanges(const GateRule& rule, const GateVars& vars) {
   std::vector<std::pair<std::string, std::string>> values;
-  for (const auto& [name, value] : rule.set_vars) values.emplace_back(name, GateServer::Expand(value, vars));
+  for (const auto& [name, value] : rule.set_vars)
+    values.emplace_back(GateServer::Expand(name, vars), GateServer::Expand(value, vars));
   return values;
 }
 

@@ -96,14 +96,15 @@ struct GateRule {
   std::vector<std::string> fields;
   std::optional<int32_t> recog;
   std::optional<uint16_t> param, tag, series;
-  // Variable name and the value (expanded) it must have.
+  // Variable name and the value it must have (both expanded: a name may
+  // take a message field, as "known:{f0}").
   std::vector<std::pair<std::string, std::string>> when;
   std::vector<ServerMessage> answers;
   // Answers made from the variables (as `answers` sees them), sent after
   // `answers`: for records that carry what the client sent earlier.
   std::function<std::vector<ServerMessage>(const std::map<std::string, std::string>& vars)> compute;
-  // Variable name and its new value (expanded before any is set, so a value
-  // may name the variable's own old value to append to it).
+  // Variable name and its new value (both expanded before any is set, so a
+  // value may name the variable's own old value to append to it).
   std::vector<std::pair<std::string, std::string>> set_vars;
   bool drop = false;
   // The answers pass through the script's state keeper before they go out.
@@ -127,6 +128,9 @@ struct GateScript {
   std::vector<GateRule> rules;
   std::map<std::string, std::string> vars;  // start values
   StateKeeper keeper;
+  // Per client ident, variables read out of a message body that carries a
+  // record rather than "/" fields (the body still encoded).
+  std::map<uint16_t, std::function<void(const std::string& body, std::map<std::string, std::string>& vars)>> body_vars;
   // What the default script's keeper keeps of each character (shared by the
   // copies of the script).
   std::shared_ptr<DemoPlayers> players;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/scenes/login_scene.h"
 #include "client/state/char_stats.h"
 #include "client/state/item_record.h"
 #include "client/state/skill_entry.h"
@@ -36,7 +37,7 @@ enum : uint16_t {
   SC_ENTER_GAME = 50, SC_MAP_ENTER = 51, SC_PLAYER_STATS = 52, SC_MAP_TITLE = 54, SC_ACTOR_TURN = 10,
   SC_ACTOR_SPEECH = 40, SC_ACTOR_HEALTH = 53, SC_STALL_TEXT = 20240, SC_ACTOR_NAME = 42, SC_DAYLIGHT = 46, SC_CHAT_TEXT = 101, SC_ITEM_ADDED = 200,
   SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203, SC_USE_ACCEPTED = 635, SC_PENDING_SETTLE = 20216, SC_SKILL_LIST = 211, SC_LOGIN_ACCEPTED = 500, SC_LOGIN_REFUSED = 503,
-  SC_ACCOUNT_CREATED = 504, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
+  SC_ACCOUNT_CREATED = 504, SC_ACCOUNT_REFUSED = 505, SC_PASSWORD_CHANGED = 506, SC_CHARACTER_PAGE = 520, SC_CHARACTER_CREATED = 521,
   SC_CHARACTER_CREATE_REFUSED = 522, SC_CHARACTER_DELETED = 523, SC_CHARACTER_DELETE_REFUSED = 524,
   SC_GAME_GATE = 525, SC_PAID_TIME = 529, SC_SELECTION_GATE = 530, SC_ACCOUNT_UPDATED = 532, SC_DELETED_CHARACTERS = 534,
   SC_NO_DELETED_CHARACTER = 535, SC_CHARACTER_RESTORED = 536, SC_RESTORE_LIMIT = 537,
@@ -181,24 +182,50 @@ void AddWayBackToTheVillage(GateScript& s) {
   for (GateRule* r : {&leave, &home, &click}) s.Prepend(std::move(*r));
 }
 
+// The account a new-account record names, and its password.
+void ReadAccountRecord(const std::string& body, std::map<std::string, std::string>& vars) {
+  TAccountRecord record{};
+  if (body.size() < (sizeof record * 4 + 2) / 3) return;
+  DecodeBuffer(body, &record, sizeof record);
+  vars["new_account"] = record.Account.Str();
+  vars["new_password"] = record.Password.Str();
+}
+
+// The demo account ({account}, {password}) and the accounts made while the
+// server runs ("known:<name>" and "password:<name>") log in; {player} is the
+// account last logged in, whose characters the game gate takes.
 void AddLoginGate(GateScript& s) {
-  auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) {
+  auto rule = [&](uint16_t ident, std::vector<std::string> fields, std::vector<ServerMessage> answers) -> GateRule& {
     s.rules.push_back(When(Gate::Login, ident, std::move(answers)));
     s.rules.back().fields = std::move(fields);
+    return s.rules.back();
   };
+  const std::pair<std::string, std::string> madeAccount[] = {{"known:{f0}", "1"}, {"password:{f0}", "{f1}"}};
+  const ServerMessage accepted = TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1);
   // A client that clicked the start logo has the server list first; its
   // login then gets the billing answer, which sends it to the chosen server.
-  rule(CS_LOGIN, {"{account}", "{password}"}, {HeaderMsg(SC_PAID_TIME)});
-  s.rules.back().when = {{"listed", "1"}};
-  rule(CS_LOGO_CLICK, {}, {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
-  s.rules.back().set_vars = {{"listed", "1"}};
-  rule(CS_LOGIN, {"{account}", "{password}"},
-       {TextMsg(SC_LOGIN_ACCEPTED, "{server}/1/", 0, 0, 0, 1)});
+  for (const ServerMessage& answer : {HeaderMsg(SC_PAID_TIME), accepted}) {
+    const bool listed = answer.header.Ident == SC_PAID_TIME;
+    for (const bool made : {false, true}) {
+      GateRule& r = rule(CS_LOGIN, made ? std::vector<std::string>{} : std::vector<std::string>{"{account}", "{password}"},
+                         {answer});
+      if (made) r.when.assign(std::begin(madeAccount), std::end(madeAccount));
+      if (listed) r.when.emplace_back("listed", "1");
+      r.set_vars = {{"player", "{f0}"}};
+    }
+    if (listed) rule(CS_LOGO_CLICK, {}, {accepted}).set_vars = {{"listed", "1"}};
+  }
   rule(CS_LOGIN, {"{account}", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -1)});
+  rule(CS_LOGIN, {}, {HeaderMsg(SC_LOGIN_REFUSED, -1)}).when = {madeAccount[0]};
   rule(CS_LOGIN, {"locked", "*"}, {HeaderMsg(SC_LOGIN_REFUSED, -5)});
   rule(CS_LOGIN, {}, {HeaderMsg(SC_LOGIN_REFUSED, 0)});
   rule(CS_CHOOSE_SERVER, {}, {TextMsg(SC_SELECTION_GATE, "{host}/{selection_port}/{cert}")});
-  rule(CS_CREATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_CREATED)});
+  // A name already taken is refused (0: "already registered").
+  s.body_vars[CS_CREATE_ACCOUNT] = ReadAccountRecord;
+  rule(CS_CREATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_REFUSED, 0)}).when = {{"new_account", "{account}"}};
+  rule(CS_CREATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_REFUSED, 0)}).when = {{"known:{new_account}", "1"}};
+  rule(CS_CREATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_CREATED)}).set_vars = {
+      {"known:{new_account}", "1"}, {"password:{new_account}", "{new_password}"}};
   rule(CS_UPDATE_ACCOUNT, {}, {HeaderMsg(SC_ACCOUNT_UPDATED)});
   rule(CS_CHANGE_PASSWORD, {}, {HeaderMsg(SC_PASSWORD_CHANGED)});
 }
@@ -323,7 +350,7 @@ void AddGameGate(GateScript& s) {
     return s.rules.back();
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
-  login.fields = {"{account}", "*", "{cert}"};
+  login.fields = {"{player}", "*", "{cert}"};
   login.set_vars = {{"char", "{f1}"}, {"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
@@ -411,6 +438,7 @@ GateScript DefaultGateScript() {
   s.vars = {
       {"account", kDemoAccount},
       {"password", kDemoPassword},
+      {"player", kDemoAccount},
       {"server", kServerName},
       {"cert", std::to_string(kCertification)},
       {"char0", std::string("*") + kCharacterName + "/0/1/22/0/"},

@@ -232,7 +232,11 @@ std::map<std::string, std::string> GateServer::VarsFor(const Received* message) 
   vars["login_port"] = std::to_string(port(Gate::Login));
   vars["selection_port"] = std::to_string(port(Gate::Selection));
   vars["game_port"] = std::to_string(port(Gate::Game));
-  if (message) AddMessageVars({0, message->header, message->text, message->fields}, vars);
+  if (!message) return vars;
+  AddMessageVars({0, message->header, message->text, message->fields}, vars);
+  if (message->run_login) return vars;
+  const auto reader = script_.body_vars.find(message->header.Ident);
+  if (reader != script_.body_vars.end()) reader->second(message->body, vars);
   return vars;
 }
 

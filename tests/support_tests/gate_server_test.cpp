@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "client/scenes/login_scene.h"
 #include "client/state/item_record.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script_hero.h"
@@ -12,21 +13,51 @@
 namespace test_support {
 namespace {
 
-TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
-  struct Case {
-    const char* body;
-    uint16_t ident;
-    int32_t recog;
-  } cases[] = {
-      {"demo/demo123", 500, 0}, {"demo/wrong", 503, -1}, {"locked/x", 503, -5}, {"nobody/x", 503, 0}};
-  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
-  for (const Case& c : cases) {
+// Logins ("account/password") and the answer each gets: ident and Recog.
+struct LoginCase {
+  const char* body;
+  uint16_t ident;
+  int32_t recog;
+};
+void ExpectLoginAnswers(GateTestClient& client, std::initializer_list<LoginCase> cases) {
+  for (const LoginCase& c : cases) {
     client.Send(2001, 0, 0, 0, 0, c.body);
     std::vector<Packet> got = client.Read(1);
     ASSERT_EQ(got.size(), 1u) << c.body;
     EXPECT_EQ(got[0].header.Ident, c.ident) << c.body;
     EXPECT_EQ(got[0].header.Recog, c.recog) << c.body;
   }
+}
+
+TEST_F(GateServerTest, LoginAnswersByAccountAndPassword) {
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  ExpectLoginAnswers(client,
+                     {{"demo/demo123", 500, 0}, {"demo/wrong", 503, -1}, {"locked/x", 503, -5}, {"nobody/x", 503, 0}});
+}
+
+// An account made while the server runs logs in with its password and plays
+// the demo characters; a name already taken is refused.
+TEST_F(GateServerTest, AnAccountMadeLogsInAndATakenNameIsRefused) {
+  auto create = [&](const char* account) {
+    TAccountRecord record{};
+    record.Account.Assign(account);
+    record.Password.Assign("pass1");
+    client.SendRaw("#1" + EncodeMessageHeader(MakeMessageHeader(2002, 0, 0, 0, 0)) + EncodeBuffer(&record, sizeof record) + "!");
+    std::vector<Packet> got = client.Read(1);
+    return got.size() == 1 ? std::pair{got[0].header.Ident, got[0].header.Recog} : std::pair<uint16_t, int32_t>{};
+  };
+  ASSERT_TRUE(client.Connect(server.port(Gate::Login)));
+  EXPECT_EQ(create("newbie1"), (std::pair<uint16_t, int32_t>{504, 0}));
+  for (const char* taken : {"newbie1", "demo"}) EXPECT_EQ(create(taken), (std::pair<uint16_t, int32_t>{505, 0})) << taken;
+  ExpectLoginAnswers(client, {{"newbie1/wrong", 503, -1}, {"newbie2/pass1", 503, 0}, {"newbie1/pass1", 500, 0}});
+  client.Send(104, 0, 0, 0, 0, demo::kServerName);
+  Expect(client, 530);
+  ASSERT_TRUE(client.Connect(server.port(Gate::Selection)));
+  client.Send(103, 0, 0, 0, 0, std::string("newbie1/") + demo::kCharacterName);
+  Expect(client, 525);
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("newbie1", demo::kCharacterName, demo::kCertification);
+  Expect(client, 51);
 }
 
 TEST_F(GateServerTest, ServerListAndSelectionGateAddress) {

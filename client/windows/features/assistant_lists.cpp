@@ -59,7 +59,7 @@ void TAssistantWindow::KeyButtonKeyDown(int32_t Row, uint16_t& Key, TShiftState 
   if (Shift & plat::app::ssCtrl) label += "Ctrl+";
   if (Shift & plat::app::ssShift) label += "Shift+";
   if (Shift & plat::app::ssAlt) label += "Alt+";
-  label += Key == 9 ? std::string("\t") : HotKeyName(Key);
+  label += HotKeyName(Key);
   uint16_t shortcut = Key;
   if (label.find("Ctrl") != std::string::npos) shortcut += 0x4000;
   if (label.find("Shift") != std::string::npos) shortcut += 0x2000;

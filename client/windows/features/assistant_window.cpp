@@ -124,6 +124,10 @@ std::string HotKeyName(uint16_t Key) {
   static const char* const kNum[6] = {"*", "+", ",", "-", ".", "/"};
   static const char kOem1[5] = {'+', ',', '-', '.', '/'};
   static const char kOem2[3] = {'[', '\\', ']'};
+  // Tab and the space bar are named, as in the fixed keys' column: their
+  // characters would draw as a box and as nothing.
+  if (Key == 9) return "Tab";
+  if (Key == 32) return "Space";
   if (Key == 12) return "Num 5";
   if (Key == 27) return "Esc";
   if (Key == 45) return "Insert";

@@ -180,6 +180,14 @@ TEST_F(FirstMinutes, NewAccountFromTheLoginScene) {
   EXPECT_NE(shownBoxes.front().find("帐号已创建成功"), std::string::npos) << shownBoxes.front();
   EXPECT_TRUE(Pump([&] { return session_form::Shown(session_form::Control("DLogIn")); }));
   EXPECT_FALSE(session_form::Shown(session_form::Control("DNewAccount")));
+  // The account made logs in.
+  ASSERT_TRUE(ClickControl("DEdId"));
+  Type("newbie1");
+  ASSERT_TRUE(ClickControl("DEdPasswd"));
+  Type("pass1");
+  PressKey(plat::app::VK_RETURN, '\r');
+  EXPECT_TRUE(Pump([&] { return Current() == SelectChrScene.get() && SelectChrScene->Slots[0].Valid; }));
+  EXPECT_EQ(shownBoxes.size(), 1u) << shownBoxes.back();
 }
 
 }  // namespace

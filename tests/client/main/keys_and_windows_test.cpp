@@ -32,16 +32,19 @@ class KeysAndWindows : public ClientSession {
   }
   bool ShownSoon(const char* Name) { return Pump([&] { return session_form::Shown(session_form::Control(Name)); }); }
   static bool BagShown() { return session_form::Shown(session_form::Control("DItemBag")); }
+  // Logged in, the creation window opened with its name field shown.
+  bool CreationOpened() {
+    return LoggedIn() && ClickControl("DscNewChr") &&
+           Pump([&] { return session_form::Shown(&FrmDlg->SelectChrWindows->DEdChrName); });
+  }
 };
 
 // The name field keeps the keys while the class and the sex are picked,
 // and a press on the window around it does not take them either.
 TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
   Start();
-  ASSERT_TRUE(LoggedIn());
-  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(CreationOpened());
   TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
-  ASSERT_TRUE(Pump([&] { return session_form::Shown(&name); }));
   Type("Ar");
   for (const char* button : {"DccWizzard", "DccFemale", "DCreateChr"}) {
     ASSERT_TRUE(ClickControl(button));
@@ -49,6 +52,61 @@ TEST_F(KeysAndWindows, TheNameFieldKeepsTheKeysWhileClassAndSexArePicked) {
   }
   Type("ia");
   EXPECT_EQ(name.GetText(), "Aria");
+}
+
+// While the creation window is open, the selection's buttons under it leave
+// the half-made slot alone (no second window, no start of a nameless
+// character); Escape closes the window and the character picked before it
+// is the one started.
+TEST_F(KeysAndWindows, TheCreationWindowKeepsTheSelectionsButtonsOffItsSlot) {
+  Start();
+  ASSERT_TRUE(CreationOpened());
+  TDEdit& name = FrmDlg->SelectChrWindows->DEdChrName;
+  Type("Ar");
+  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(ClickControl("DscStart"));
+  Settle(50);
+  EXPECT_TRUE(shownBoxes.empty()) << shownBoxes.front();
+  EXPECT_EQ(Count(Gate::Selection, CS_PLAY_CHARACTER), 0);
+  EXPECT_EQ(FocusedControl, &name);
+  EXPECT_EQ(name.GetText(), "Ar");
+  PressKey(plat::app::VK_ESCAPE, 27);
+  EXPECT_FALSE(session_form::Shown(session_form::Control("DCreateChr")));
+  EXPECT_FALSE(SelectChrScene->Creating() || SelectChrScene->Slots[2].Valid);
+  ASSERT_TRUE(EnterGame());
+  std::string played;
+  for (const auto& m : gate->Messages())
+    if (m.run_login) played = m.text;
+  EXPECT_EQ(played.rfind(std::string(test_support::kDemoAccount) + "/" + test_support::demo::kCharacterName + "/", 0),
+            0u)
+      << played;
+}
+
+// Escape is the cancel of the new-account and password windows, whose field
+// has the keys, and closes the restore window.
+TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  TDControl* id = session_form::Control("DEdId");
+  for (const char* window : {"DLoginNew", "DLoginChgPw"}) {
+    ASSERT_TRUE(ClickControl(window));
+    ASSERT_NE(FocusedControl, nullptr) << window;
+    ASSERT_FALSE(session_form::Shown(id)) << window;
+    Type("newbie1");
+    PressKey(plat::app::VK_ESCAPE, 27);
+    EXPECT_TRUE(session_form::Shown(id)) << window;
+    EXPECT_FALSE(session_form::Shown(session_form::Control("DNewAccount")) ||
+                 session_form::Shown(session_form::Control("DChgPw")))
+        << window;
+  }
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(ClickControl("DscCredits"));
+  TDControl* restore = session_form::Control("dwRecoverChr");
+  ASSERT_TRUE(Pump([&] { return session_form::Shown(restore); }));
+  PressKey(plat::app::VK_ESCAPE, 27);
+  EXPECT_FALSE(session_form::Shown(restore));
+  EXPECT_EQ(Count(Gate::Selection, CS_RESTORE_CHARACTER), 0);
 }
 
 // Pause and Alt+Enter are the chat line's keys while it is typed into: no

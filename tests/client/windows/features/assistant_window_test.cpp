@@ -222,10 +222,13 @@ TEST_F(AssistantWindowTest, HotKeysAreCapturedShownAndCleared) {
     call.OnKeyDown(&call, key, 0);
   }
   EXPECT_EQ(host.shortcuts[0], 0);
-  key = 9;
-  call.OnKeyDown(&call, key, 0);
-  EXPECT_EQ(call.Hint, "\t");
-  EXPECT_EQ(ShortCutToText(host.shortcuts[0]), "Tab");
+  // Tab and the space bar are shown by name, as the saved shortcut is.
+  for (const auto& [code, name] : {std::pair<uint16_t, const char*>{9, "Tab"}, {32, "Space"}}) {
+    key = code;
+    call.OnKeyDown(&call, key, 0);
+    EXPECT_EQ(call.Hint, name);
+    EXPECT_EQ(ShortCutToText(host.shortcuts[0]), name);
+  }
   key = 123;
   call.OnKeyDown(&call, key, 0);
   EXPECT_EQ(host.sent, std::vector<std::string>{"toggle"});
