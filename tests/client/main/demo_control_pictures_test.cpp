@@ -48,14 +48,22 @@ const std::map<std::pair<std::string, int>, int> kPressedOffset = {
     {{"ui", 664}, -1},        {{"ui", 666}, -1},
 };
 
-class DemoControlPictures : public MainWindowTest {};
+class DemoControlPictures : public MainWindowTest {
+ protected:
+  // The demo world built, and the program's main window made over it.
+  void OpenDemoWorld() {
+    std::string error;
+    ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
+    plat::fs::SetRoot(game.path());
+    program.emplace(game.path());
+    program->CreateMainWindow();
+  }
+
+  std::optional<TClientProgram> program;
+};
 
 TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
-  std::string error;
-  ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-  plat::fs::SetRoot(game.path());
-  TClientProgram program(game.path());
-  program.CreateMainWindow();
+  ASSERT_NO_FATAL_FAILURE(OpenDemoWorld());
   ASSERT_NE(FrmDlg, nullptr);
   FrmDlg->PlaceLoginWindows();
   FrmDlg->PlaceGameWindows();
@@ -92,11 +100,7 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
 // the skill pages and the key dialog (with the pressed look next), the talent
 // page and, for a trainable skill, the strengthen window.
 TEST_F(DemoControlPictures, EverySkillTheDemoServerGivesHasItsIcon) {
-  std::string error;
-  ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-  plat::fs::SetRoot(game.path());
-  TClientProgram program(game.path());
-  program.CreateMainWindow();
+  ASSERT_NO_FATAL_FAILURE(OpenDemoWorld());
   std::vector<TSkillEntry> skills = test_support::DemoPlayerSkills();
   skills.push_back(test_support::DemoPetSkill());
   for (const TSkillEntry& skill : test_support::DemoHeroSkills()) skills.push_back(skill);
