@@ -128,15 +128,14 @@ inline bool ClickAt(const std::string& window, int x, int y) {
 
 
 // Presses a mouse button at a point of a window's client area and lets it go
-// a fifth of a second later (or after `holdMs`), as a person does: the game
-// acts on a press in its next frame, and a release before that frame cancels
-// a step.
-inline bool PressAt(const std::string& window, int x, int y, int button = 1, int holdMs = 200) {
+// a fifth of a second later, as a person does: the game acts on a press in
+// its next frame, and a release before that frame cancels a step.
+inline bool PressAt(const std::string& window, int x, int y, int button = 1) {
   const xtest::Rect r = xtest::Geometry(window);
   const std::string b = std::to_string(button);
   const bool ok = xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y)) &&
                   xtest::Xdo("mousedown " + b);
-  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return xtest::Xdo("mouseup " + b) && ok;
 }
 

@@ -222,7 +222,12 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto steps = [&] { return Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(); };
     const std::size_t stepsBefore = steps();
-    PressAt(client, kFeetX + 96, kFeetY + 64, 1, 1000);
+    const xtest::Rect window = xtest::Geometry(client);
+    xtest::Xdo("mousemove --sync " + std::to_string(window.x + kFeetX + 96) + " " +
+               std::to_string(window.y + kFeetY + 64));
+    xtest::Xdo("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xtest::Xdo("mouseup 1");
     const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
     ASSERT_TRUE(dropped) << "the stack is dropped";
     EXPECT_EQ(dropped->text, "金创药");
