@@ -538,5 +538,7 @@ class TfrmMain {
   // the press now held is kept off it (mouse_input.cpp).
   bool lastPressOnMap_[3] = {true, true, true};
   bool pressKeptOffMap_ = false;
+  // Whether the press now held stayed off the map: its repeats stay off too.
+  bool heldOffMap_ = false;
   bool destroyed_ = false;
 };

@@ -200,7 +200,11 @@ void TfrmMain::FormMouseDown(MouseButton Button, ShiftState Shift, int X, int Y)
   // did: a first click, or the double click itself, that hid a window bares
   // the map under a press meant for the window.
   pressKeptOffMap_ = (Shift & plat::app::ssDouble) && !lastPressOnMap_[Button];
+  heldOffMap_ = false;
   GameMouseDown(Button, X, Y, Shift);
+  // Held, a press that did not reach the map (it dropped the held item, a
+  // window took it or it hid one) keeps repeating to the windows only.
+  heldOffMap_ = !lastPressOnMap_[Button];
 }
 
 void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift) {
@@ -223,7 +227,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     for (TDControl* w : WinManager->Windows())
       if (OnShownWidget(w, X, Y)) return;
   }
-  if (LayoutEditMode || pressKeptOffMap_) return;
+  if (LayoutEditMode || pressKeptOffMap_ || heldOffMap_) return;
   lastPressOnMap_[Button] = true;
   if (PathFinder) PathFinder->ResetPath();
   TActor* p = PlayerActor;

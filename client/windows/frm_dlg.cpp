@@ -125,7 +125,11 @@ void TFrmDlg::RestoreHostEdits() {
 
 void TFrmDlg::DBackgroundBackgroundClick(TDControl*) {
   ChatDragging = false;
-  if (TDControl* p = FindControl("DPainting"); p && p->Visible) p->SetVisible(false);
+  // A press that closes the quick-command list does nothing else.
+  if (TDControl* p = FindControl("DPainting"); p && p->Visible) {
+    p->SetVisible(false);
+    DBackground.BackgroundClickHandled = true;
+  }
   if (HoldingItem) {
     DBackground.BackgroundClickHandled = true;
     if (HeldItem.Def.Name.Equals(GoldName)) {

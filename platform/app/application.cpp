@@ -563,7 +563,8 @@ void Application::HandleMouse(const SDL_Event& event) {
       sourceId = event.motion.windowID;
       x = event.motion.x;
       y = event.motion.y;
-      s.buttons = event.motion.state;
+      // A release handled after a repeat was queued is not undone by it.
+      if (event.motion.which != Window::kRepeatedMoveMouse) s.buttons = event.motion.state;
       if (s.buttons == 0 && !s.explicitCapture) s.capture = nullptr;
       break;
     case SDL_MOUSEBUTTONDOWN:

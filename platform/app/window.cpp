@@ -214,6 +214,7 @@ void Window::RepeatMouseMove() {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = id_;
+  e.motion.which = kRepeatedMoveMouse;
   e.motion.x = rawCursor_.x;
   e.motion.y = rawCursor_.y;
   e.motion.state = App().ButtonMask();

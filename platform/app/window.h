@@ -132,6 +132,10 @@ class Window {
  private:
   friend class Application;
 
+  // The mouse id of the moves RepeatMouseMove queues: they carry the buttons
+  // held when they are handled, not when they were queued.
+  static constexpr uint32_t kRepeatedMoveMouse = 0x52455054;
+
   Point ToReported(int x, int y) const;
   Point ToClient(int x, int y) const;
 

@@ -202,9 +202,10 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_EQ(Count(Screenshot(client, "picked"), {kFeetX - 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
       << "the potion left the ground";
 
-  // The stack of six potions, held from the bag and clicked on free ground,
-  // lies beside her, on the cell she ran from; running back onto it picks
-  // it up again (the item filter picks up potions).
+  // The stack of six potions, held from the bag and pressed on free ground
+  // away from her, lies beside her, on the cell she ran from; the press,
+  // held past the time a press on the map repeats, walks nowhere. Running
+  // back onto it picks it up again (the item filter picks up potions).
   {
     auto aria = [&] { return script.players->Get("Aria"); };
     auto potionsOnGround = [](const test_support::DemoCharacter& c) {
@@ -219,10 +220,19 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     PressAt(client, 42, 148);  // the bag's second row, first cell
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PressAt(client, kFeetX, kFeetY);  // (her own cell: a press held there walks nowhere)
+    const auto steps = [&] { return Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(); };
+    const std::size_t stepsBefore = steps();
+    const xtest::Rect window = xtest::Geometry(client);
+    xtest::Xdo("mousemove --sync " + std::to_string(window.x + kFeetX + 96) + " " +
+               std::to_string(window.y + kFeetY + 64));
+    xtest::Xdo("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xtest::Xdo("mouseup 1");
     const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
     ASSERT_TRUE(dropped) << "the stack is dropped";
     EXPECT_EQ(dropped->text, "金创药");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(steps(), stepsBefore) << "the press that dropped the stack walks nowhere";
     EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 20)) << "it lies on the village's ground";
     Key("F9");
     EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 20)) << "it shows where it lies";

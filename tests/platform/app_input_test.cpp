@@ -251,6 +251,16 @@ TEST_F(AppInput, RepeatMouseMoveQueuesAMoveWhereTheCursorIs) {
   EXPECT_EQ(Take(), (Lines{"move 0 s8 20,30"}));
 }
 
+// A repeat queued behind a release (a slow pass read both) holds no button.
+TEST_F(AppInput, ARepeatedMoveQueuedBehindAReleaseHoldsNoButton) {
+  Button(window, SDL_BUTTON_LEFT, true, 20, 30);
+  Take();
+  Button(window, SDL_BUTTON_LEFT, false, 20, 30);
+  window.RepeatMouseMove();
+  window.RepeatMouseMove();
+  EXPECT_EQ(Take(), (Lines{"click 0 s0 20,30", "mup 0 s0 20,30", "move 0 s0 20,30", "move 0 s0 20,30"}));
+}
+
 TEST_F(AppInput, ClipboardRoundTripsGbk) {
   if (!SetClipboardText("提示 ok")) GTEST_SKIP() << "no clipboard on this video driver";
   EXPECT_EQ(GetClipboardText(), "提示 ok");

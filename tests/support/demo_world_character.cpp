@@ -1,5 +1,6 @@
 #include "tests/support/demo_world_character.h"
 
+#include "client/state/library_lookups.h"
 #include "tests/support/demo_world_art.h"
 
 namespace test_support {
@@ -117,11 +118,20 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
     put(prg3[127], 296, 120);
     prg3[126] = c.Take();
   }
-  // Skill icons of the demo skills (effects 1 and 2, and the trainable 12 and 111).
+  // Skill icons of the demo skills (effects 1 and 2, the trainable 12 and
+  // 111, the hero's 26 and the pet's 0): where the skill pages and the key
+  // dialog find them, with the pressed look next, and where the strengthen
+  // window finds them (twice the effect).
   auto& icons = libs["MagIcon-16"];
-  static const struct { int effect; const char* label; uint32_t colour; } skills[] = {
-      {1, "火", 0xFFE04020}, {2, "愈", 0xFF40C060}, {12, "刺", 0xFFC0C0C0}, {111, "剑", 0xFF4080E0}};
-  for (const auto& s : skills) icons[2 * s.effect] = GearIcon(s.label, s.colour), icons[2 * s.effect + 1] = GearIcon(s.label, s.colour);
+  static const struct { uint8_t effect; const char* label; uint32_t colour; } skills[] = {
+      {1, "火", 0xFFE04020}, {2, "愈", 0xFF40C060},  {12, "刺", 0xFFC0C0C0},
+      {111, "剑", 0xFF4080E0}, {26, "烈", 0xFFE08020}, {0, "熊", 0xFF806040}};
+  for (const auto& s : skills) {
+    int32_t page = 0;
+    GetMagicIcon(s.effect, 0, 0, false, page);
+    const LibraryImage icon = GearIcon(s.label, s.colour);
+    for (int32_t index : {page, page + 1, 2 * s.effect}) icons[index] = icon;
+  }
 
   // The equipment: bag pictures and figure pictures.
   auto& items = libs["Items"];

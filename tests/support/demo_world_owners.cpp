@@ -26,7 +26,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"L_Prguse", 0, 3, "interface"},
     {"L_Prguse", 5, 6, "trade"},
     {"L_XMPrguse", 971, 974, "feature"},
-    {"MagIcon-16", 2, 558, "character"},
+    {"MagIcon-16", 0, 593, "character"},
     {"Magic", 0, 799, "ground"},
     {"Mon2", 0, 347, "creatures"},
     {"Mon3", 0, 347, "creatures"},

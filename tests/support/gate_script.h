@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/state/item_record.h"
+#include "client/state/skill_entry.h"
 #include "client/windows/character/viewed_player_record.h"
 
 #include "shared/message_codec.h"
@@ -155,6 +156,11 @@ GateScript DefaultGateScript();
 // The character windows' part of the default script: the answers to wearing
 // and strengthening, and the bag items and skill they work with.
 void AddCharacterAnswers(GateScript& s);
+// The skills the default script gives: the player's list, the pet's (added
+// when the pet is brought) and the hero's list.
+std::vector<TSkillEntry> DemoPlayerSkills();
+TSkillEntry DemoPetSkill();
+std::vector<TSkillEntry> DemoHeroSkills();
 // The record the default script answers a view request with.
 TUserStateRecord DemoViewedPlayer();
 std::vector<TGameItem> DemoCharacterBagItems();

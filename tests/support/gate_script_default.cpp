@@ -127,11 +127,7 @@ std::vector<ServerMessage> EnterWorld() {
   config[27] = config[28] = config[31] = config[32] = 1;  // activities: exchange, dungeon, equipment, gifts
   config[44] = 1;                                          // the auction buttons
   out.push_back(BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG, config));
-  TSkillEntry trainable = Skill(kTrainableSkillId, "二重剑", 0, 0);
-  std::copy(std::begin(kTrainableSkillMaxTrain), std::end(kTrainableSkillMaxTrain), trainable.MaxTrain);
-  std::vector<TSkillEntry> skills{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1), trainable};
-  for (const Talent& t : kTalents) skills.push_back(TalentSkill(t));
-  out.push_back(RecordListMsg(SC_SKILL_LIST, skills));
+  out.push_back(RecordListMsg(SC_SKILL_LIST, DemoPlayerSkills()));
   // (Worn: the looks that have pictures on the state window's figure.)
   const TGameItem sword = Item("木剑", 5, demo_gear::kSword, 5001, 4000, 4000);
   const TGameItem robe = Item("布衣", 10, demo_gear::kRobe, 5002, 5000, 5000);
@@ -416,6 +412,14 @@ void AddGameGate(GateScript& s) {
 }
 
 }  // namespace
+
+std::vector<TSkillEntry> DemoPlayerSkills() {
+  TSkillEntry trainable = Skill(kTrainableSkillId, "二重剑", 0, 0);
+  std::copy(std::begin(kTrainableSkillMaxTrain), std::end(kTrainableSkillMaxTrain), trainable.MaxTrain);
+  std::vector<TSkillEntry> skills{Skill(1, "火球术", '1', 2), Skill(2, "治愈术", '2', 1), trainable};
+  for (const Talent& t : kTalents) skills.push_back(TalentSkill(t));
+  return skills;
+}
 
 std::vector<DemoGroundItem> DemoVillageGround() {
   return {{kGroundItemId, kItemX, kItemY, 1, Item("金创药", 0, 1, 5005, 1, 1)},

@@ -28,19 +28,6 @@ TGameItem BagItem(int32_t id) {
   return TGameItem{};
 }
 
-TSkillEntry PetSkill() {
-  TSkillEntry s{};
-  s.MagicId = demo::kPetSkillId;
-  s.MagicName.Assign("醉拳熊猫");
-  s.Level = 1;
-  s.TrainPoints = 10;
-  s.MaxTrain[0] = 100, s.MaxTrain[1] = 1, s.MaxTrain[2] = 50;
-  const uint16_t step = 2, base = 10;
-  std::memcpy(reinterpret_cast<unsigned char*>(&s) + 30, &step, 2);
-  std::memcpy(reinterpret_cast<unsigned char*>(&s) + 66, &base, 2);
-  return s;
-}
-
 #pragma pack(push, 1)
 // One lot of the auction list as the server sends it.
 struct TLot {
@@ -72,6 +59,19 @@ GateRule Say(const char* text, std::vector<ServerMessage> answers) {
 }
 
 }  // namespace
+
+TSkillEntry DemoPetSkill() {
+  TSkillEntry s{};
+  s.MagicId = demo::kPetSkillId;
+  s.MagicName.Assign("醉拳熊猫");
+  s.Level = 1;
+  s.TrainPoints = 10;
+  s.MaxTrain[0] = 100, s.MaxTrain[1] = 1, s.MaxTrain[2] = 50;
+  const uint16_t step = 2, base = 10;
+  std::memcpy(reinterpret_cast<unsigned char*>(&s) + 30, &step, 2);
+  std::memcpy(reinterpret_cast<unsigned char*>(&s) + 66, &base, 2);
+  return s;
+}
 
 void AddFeatureRules(GateScript& s) {
   // The player's pet button and the bar's activities arrive with the world.
@@ -121,7 +121,7 @@ void AddFeatureRules(GateScript& s) {
   // two cells north-east of the first cell, off the session's later walks
   // (in the chicken's look, the demo's one small creature); feeding trains it.
   GateRule pet = When(Gate::Game, CS_PET_PICKUP,
-                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(PetSkill())),
+                      {BytesMsg(BodyForm::Record, SC_SKILL_ADDED, RecordBytes(DemoPetSkill())),
                        HeaderMsg(SC_PET_SHOW, 0, 1),
                        CreatureAppears(demo::kPetId, demo::kStartX + 2, demo::kStartY - 2, 2, 19, 10,
                                        std::string("醉拳熊猫(") + demo::kCharacterName + ")/255")});

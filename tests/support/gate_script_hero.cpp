@@ -46,17 +46,6 @@ TCharStats HeroStats() {
   return s;
 }
 
-TSkillEntry HeroSkill() {
-  TSkillEntry s{};
-  s.MagicId = 26;
-  s.MagicName.Assign("烈火剑法");
-  s.Level = 2;
-  s.Effect = 26;
-  s.NeedLevel[0] = 1;
-  s.MaxTrain[0] = 100;
-  return s;
-}
-
 std::string SlotList(const std::vector<std::pair<int, TGameItem>>& slots) {
   std::string body;
   for (const auto& [slot, item] : slots) body += std::to_string(slot) + "/" + EncodeBuffer(&item, sizeof item) + "/";
@@ -64,6 +53,17 @@ std::string SlotList(const std::vector<std::pair<int, TGameItem>>& slots) {
 }
 
 }  // namespace
+
+std::vector<TSkillEntry> DemoHeroSkills() {
+  TSkillEntry s{};
+  s.MagicId = 26;
+  s.MagicName.Assign("烈火剑法");
+  s.Level = 2;
+  s.Effect = 26;
+  s.NeedLevel[0] = 1;
+  s.MaxTrain[0] = 100;
+  return {s};
+}
 
 std::vector<TGameItem> DemoHeroBagItems() {
   using namespace demo_gear;
@@ -102,7 +102,7 @@ void AddHeroRules(GateScript& s) {
         HeaderMsg(SC_HERO_BAG_SIZE, kDemoHeroBagSize),
         HeroBagContents(DemoHeroBagItems()),
         HeroEquipmentList(DemoHeroWornItems()),
-        RecordListMsg(SC_HERO_SKILL_LIST, std::vector<TSkillEntry>{HeroSkill()}),
+        RecordListMsg(SC_HERO_SKILL_LIST, DemoHeroSkills()),
         TextMsg(SC_CHAT_TEXT, std::string("英雄") + demo::kHeroName + "来到你身边。", 0, 0x00FF)};
   };
   s.Prepend(std::move(call));

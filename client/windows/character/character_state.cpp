@@ -80,6 +80,11 @@ int32_t StrengthenIconOf(int32_t Effect) {
   return icon;
 }
 
+int32_t TalentIconOf(const TSkillEntry& Talent) {
+  const uint16_t v = InnerForceCode(Talent);
+  return v >= 130 && v <= 149 ? Talent.MaxTrain[2] : 2 * v;
+}
+
 namespace {
 // Member n of the blocks: the first four values, then the record's values in
 // order (the server's message stores its header at 4..9 of the player's block

@@ -81,6 +81,8 @@ bool IsSecondStageMagic(int MagicId);
 bool IsThirdStageMagic(int MagicId);
 // The strengthen window's icon of a skill's 16-bit effect value.
 int32_t StrengthenIconOf(int32_t Effect);
+// The talent page's icon of a talent, in MagIcon-16.
+int32_t TalentIconOf(const TSkillEntry& Talent);
 
 // Named values of the player's and the hero's extra-stat blocks.
 enum class TExtraStat : uint8_t {

@@ -124,9 +124,7 @@ void TStateWindow::MagDirectPaint(TDControl* Sender, TDXTexture* Surface) {
   }
   const int index = Side.InnerForcePage * 5 + t;
   if (index < 0 || index >= static_cast<int>(Side.InnerForce.size())) return;
-  const uint16_t v = InnerForceCode(*Side.InnerForce[index]);
-  const int icon = v >= 130 && v <= 149 ? Side.InnerForce[index]->MaxTrain[2] : 2 * v;
-  DrawPic(Surface, MagIconLib(), icon, X + 3, Y + 3);
+  DrawPic(Surface, MagIconLib(), TalentIconOf(*Side.InnerForce[index]), X + 3, Y + 3);
 }
 
 void TStateWindow::MagClick(TDControl* Sender) {

@@ -14,12 +14,16 @@
 
 #include "client/engine/wzl_reader.h"
 #include "client/main/client_program.h"
+#include "client/state/library_lookups.h"
 #include "client/state/library_table.h"
+#include "client/state/skill_entry.h"
+#include "client/windows/character/character_state.h"
 #include "client/windows/frm_dlg.h"
 #include "platform/fs/fs.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_reading.h"
+#include "tests/support/gate_script.h"
 
 using namespace main_test;
 
@@ -44,14 +48,22 @@ const std::map<std::pair<std::string, int>, int> kPressedOffset = {
     {{"ui", 664}, -1},        {{"ui", 666}, -1},
 };
 
-class DemoControlPictures : public MainWindowTest {};
+class DemoControlPictures : public MainWindowTest {
+ protected:
+  // The demo world built, and the program's main window made over it.
+  void OpenDemoWorld() {
+    std::string error;
+    ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
+    plat::fs::SetRoot(game.path());
+    program.emplace(game.path());
+    program->CreateMainWindow();
+  }
+
+  std::optional<TClientProgram> program;
+};
 
 TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
-  std::string error;
-  ASSERT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-  plat::fs::SetRoot(game.path());
-  TClientProgram program(game.path());
-  program.CreateMainWindow();
+  ASSERT_NO_FATAL_FAILURE(OpenDemoWorld());
   ASSERT_NE(FrmDlg, nullptr);
   FrmDlg->PlaceLoginWindows();
   FrmDlg->PlaceGameWindows();
@@ -82,6 +94,37 @@ TEST_F(DemoControlPictures, EveryPlacedPictureOfEveryFamilyIsInTheDemoWorld) {
   EXPECT_GT(buttons, 200) << "the buttons with a picture";
   EXPECT_EQ(missing.str(), "");
   EXPECT_EQ(blank.str(), "") << "buttons without a face up or pressed";
+}
+
+// Every skill the demo server gives has its icon where the client looks:
+// the skill pages and the key dialog (with the pressed look next), the talent
+// page and, for a trainable skill, the strengthen window.
+TEST_F(DemoControlPictures, EverySkillTheDemoServerGivesHasItsIcon) {
+  ASSERT_NO_FATAL_FAILURE(OpenDemoWorld());
+  std::vector<TSkillEntry> skills = test_support::DemoPlayerSkills();
+  skills.push_back(test_support::DemoPetSkill());
+  for (const TSkillEntry& skill : test_support::DemoHeroSkills()) skills.push_back(skill);
+  ASSERT_GE(skills.size(), 7u) << "three skills, two talents, the pet and the hero's skill";
+  auto has = [&](const std::string& library, int index) {
+    return test_support::DemoWorldHasPicture(game.path(), library, index);
+  };
+  for (const TSkillEntry& skill : skills) {
+    SCOPED_TRACE(skill.MagicName.Str());
+    if (IsInnerForceSkill(skill)) {
+      EXPECT_TRUE(has("MagIcon-16", TalentIconOf(skill)));
+      continue;
+    }
+    int32_t index = -1;
+    const std::string library = LibraryName(GetMagicIcon(skill.Effect, skill.Level, skill.MagicId, false, index));
+    ASSERT_FALSE(library.empty());
+    EXPECT_TRUE(has(library, index)) << library << " " << index;
+    if (index < 1340) {
+      EXPECT_TRUE(has(library, index + 1)) << "pressed: " << library << " " << index + 1;
+    }
+    if (IsTrainableMagic(skill.MagicId)) {
+      EXPECT_TRUE(has("MagIcon-16", StrengthenIconOf(InnerForceCode(skill)))) << "strengthen window";
+    }
+  }
 }
 
 }  // namespace

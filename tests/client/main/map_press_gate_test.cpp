@@ -1,0 +1,93 @@
+// The real main window on the demo map, fed the window system's mouse events:
+// a press that drops the held item or closes a pop-up list walks nowhere, not
+// while it is held (the mouse timer repeating it) nor when it is released.
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+
+#include "client/main/action_pipeline.h"
+#include "client/main/client_idents.h"
+#include "client/state/client_globals.h"
+#include "client/windows/frm_dlg.h"
+#include "client/world/play_scene.h"
+#include "platform/clock/clock.h"
+#include "tests/client/main/demo_gate_fixture.h"
+#include "tests/platform/app_events.h"
+
+using namespace main_test;
+
+namespace {
+
+class MapPressGateTest : public DemoGateWindowTest {
+ protected:
+  ~MapPressGateTest() override {
+    HoldingItem = false;
+    HeldItemSource = -1;
+    HeldItem = TGameItem{};
+  }
+
+  // The screen point of a free cell south-east of the player.
+  static std::pair<int, int> GroundPoint() {
+    int x = 0, y = 0;
+    PlayScene->CellToScreen(test_support::demo::kStartX + 2, test_support::demo::kStartY + 2, x, y);
+    return {x, y};
+  }
+  // Runs the program while the manual clock moves Ms on.
+  void RunFor(uint32_t Ms) {
+    const uint32_t start = plat::clock::GetTickCount();
+    Pump([&] { return plat::clock::GetTickCount() - start >= Ms; });
+  }
+  // The steps the gate got: a marker request is sent behind whatever the
+  // client sent so far, and waited for.
+  size_t StepsSent(TfrmMain& m) {
+    m.SendDefMsg(kMarker, 0, 0, 0, 0);
+    ++markers;
+    EXPECT_TRUE(Pump([&] { return Got(kMarker).size() == markers; }));
+    return Got(CS_WALK).size() + Got(CS_RUN).size();
+  }
+
+  static constexpr uint16_t kMarker = 9999;
+  size_t markers = 0;
+};
+
+TEST_F(MapPressGateTest, APressThatDropsTheHeldItemOrClosesAListWalksNowhereWhileHeld) {
+  TfrmMain& m = InGameAt(test_support::demo::kStartX, test_support::demo::kStartY);
+  TDControl* list = FrmDlg->FindControl("DPainting");
+  ASSERT_NE(list, nullptr);
+  const auto [x, y] = GroundPoint();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::function<bool()> used;  // the press did its work
+    bool walks;
+  };
+  const Case cases[] = {
+      {"a press on the ground", [] {}, [] { return true; }, true},
+      {"the held item is dropped",
+       [] {
+         HoldingItem = true;
+         HeldItemSource = 6;
+         HeldItem.Def.Name.Assign("木剑");
+         HeldItem.MakeIndex = 7301;
+       },
+       [&] { return !Got(CS_DROP_ITEM).empty(); }, false},
+      {"the quick-command list is closed", [&] { list->SetVisible(true); }, [&] { return !list->Visible; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Pump([&] { return m.CanActNow() && m.CanSendAction(); })) << "the player may step";
+    const size_t stepsBefore = StepsSent(m);
+    c.before();
+    app_test::Button(m.Window(), SDL_BUTTON_LEFT, true, x, y);
+    ASSERT_TRUE(Pump([&] { return c.used(); }));
+    // Held past the repeat time: the mouse timer's moves repeat the press.
+    RunFor(600);
+    EXPECT_EQ(StepsSent(m) > stepsBefore, c.walks) << "held";
+    app_test::Button(m.Window(), SDL_BUTTON_LEFT, false, x, y);
+    RunFor(200);
+    EXPECT_EQ(StepsSent(m) > stepsBefore, c.walks) << "released";
+  }
+}
+
+}  // namespace
