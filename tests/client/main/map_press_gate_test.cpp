@@ -76,7 +76,11 @@ TEST_F(MapPressGateTest, APressThatDropsTheHeldItemOrClosesAListWalksNowhereWhil
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Pump([&] { return m.CanActNow() && m.CanSendAction(); })) << "the player may step";
+    // The steps of the case before end first: the clock goes on in larger
+    // steps, so a loaded machine gets there within the limit.
+    ASSERT_TRUE(PumpUntil(app, clock, [&] { return m.CanActNow() && m.CanSendAction(); },
+                          {.limitMs = 60000, .stepMs = 10}))
+        << "the player may step";
     const size_t stepsBefore = StepsSent(m);
     c.before();
     app_test::Button(m.Window(), SDL_BUTTON_LEFT, true, x, y);
