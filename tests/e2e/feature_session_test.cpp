@@ -22,7 +22,6 @@ enum : uint16_t {
 };
 
 // Places of the client's screen with the demo character at his first cell.
-const xtest::Rect kBagWindow{0, 70, 360, 250};
 const xtest::Rect kBagFirstCell{24, 92, 36, 36};
 const xtest::Rect kBagRow2Col6{214, 130, 36, 36};
 const xtest::Rect kBeltSixth{611, 587, 32, 32};
@@ -73,7 +72,6 @@ constexpr int kClosedBoxX = 477, kClosedBoxY = 420, kBoxStartX = 514, kBoxStartY
 constexpr int kThirdPrizeX = 562, kThirdPrizeY = 322;
 
 // The dark blue of the windows' panels (not grass, road or wall).
-bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The dark face of the treasure box's ring (not the brown of the closed box).

@@ -26,7 +26,6 @@ const xtest::Rect kGuildPage{20, 40, 560, 350};
 const xtest::Rect kOwnDeal{690, 162, 228, 176};
 
 // The dark blue of the windows' panels (not grass, road or wall).
-bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 
 // The colour of a library surface pixel as 8-bit channels; false when it is
 // not fully opaque.

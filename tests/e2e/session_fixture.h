@@ -42,12 +42,7 @@ namespace fs = std::filesystem;
 using test_support::Gate;
 using test_support::GateServer;
 
-inline std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadBytes(const fs::path& path) { return plat::fs::ReadFileAt(path).value_or(std::string()); }
 
 // A program started in a process group of its own, with the environment
 // given; the group (the programs it started too) ends with the object.
@@ -169,6 +164,11 @@ inline bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b +
 // The gold-brown frame of the login window's fields.
 inline bool FieldFrame(int r, int g, int b) { return r > 150 && g > 120 && b > 60 && b < 110; }
 inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
+// The dark blue face of the game's window panels.
+inline bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+
+// The bag window, open at its place in the game screen.
+inline const xtest::Rect kBagWindow{0, 70, 360, 250};
 
 // Waits (a real server and real programs: no manual clock drives them) until
 // the condition holds, at most `seconds`.
@@ -179,6 +179,20 @@ inline bool Eventually(const std::function<bool()>& condition, int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return condition();
+}
+
+// Waits until more than half of `r` looks other than in `before`, as a
+// window opening over it makes it look.
+inline bool ShowsOver(const std::string& window, const xtest::Shot& before, const xtest::Rect& r, int seconds = 60) {
+  return Eventually([&] { return Changed(before, xtest::Grab(xtest::Geometry(window)), r) > r.w * r.h / 2; }, seconds);
+}
+
+// Waits until `r` looks as in `reference` again (all but a fiftieth of it),
+// as when the window over it has closed.
+inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference, const xtest::Rect& r,
+                         int seconds = 60) {
+  return Eventually([&] { return Changed(reference, xtest::Grab(xtest::Geometry(window)), r) < r.w * r.h / 50; },
+                    seconds);
 }
 
 inline constexpr uint16_t kLogoClickIdent = 1999;

@@ -76,19 +76,20 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
 
   // The demo server, then account and password into the login window.
   ASSERT_TRUE(PickTheServer(client));
-  Screenshot(client, "login");
+  const xtest::Shot loginScene = Screenshot(client, "login");
 
   // The new-account window opened, left with its cancel button and opened
   // again shows its fields both times, and the second time takes what is
   // typed into them.
   const xtest::Rect fields[] = {{335, 271, 114, 14}, {335, 390, 113, 14}, {581, 276, 114, 16}, {581, 454, 162, 16}};
+  const xtest::Rect accountWindow{200, 160, 624, 448};
   PressAt(client, kNewAccountX, kNewAccountY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(ShowsOver(client, loginScene, accountWindow)) << "the new-account window opens";
   const xtest::Shot firstOpening = Screenshot(client, "new_account_first");
   PressAt(client, kNewAccountCancelX, kNewAccountCancelY);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(LooksAgainAs(client, loginScene, accountWindow)) << "its cancel button closes it";
   PressAt(client, kNewAccountX, kNewAccountY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(ShowsOver(client, loginScene, accountWindow)) << "the new-account window opens again";
   const xtest::Shot secondOpening = Screenshot(client, "new_account_second");
   for (const xtest::Rect& r : fields)
     EXPECT_LT(Changed(firstOpening, secondOpening, r), r.w * r.h / 5) << "the field at " << r.x << "," << r.y;
@@ -106,12 +107,11 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   PressAt(client, kNewAccountOkX, kNewAccountOkY);
   const auto account = Next(Gate::Login, kCreateAccount, 0);
   ASSERT_TRUE(account) << "the new account is sent";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  Screenshot(client, "new_account_answer");
-  EXPECT_TRUE(Eventually([&] { return Lit(shot(), {300, 310, 420, 150}) > 420 * 150 / 2; }, 10))
-      << "the answer is shown in a box";
+  const xtest::Rect answerBox{288, 296, 448, 176};
+  EXPECT_TRUE(ShowsOver(client, loginScene, answerBox)) << "the answer is shown in a box";
+  EXPECT_GT(Lit(Screenshot(client, "new_account_answer"), {300, 310, 420, 150}), 420 * 150 / 2);
   Key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(LooksAgainAs(client, loginScene, accountWindow)) << "the box and the window are gone";
   PressAt(client, kAccountX, kAccountY);
   Type(test_support::kDemoAccount);
   Key("Tab");
@@ -127,22 +127,22 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // The selection scene lists the account's characters.
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the selection gate is asked for the characters";
   EXPECT_TRUE(Got(Gate::Login, kChat).empty()) << "keys typed at the login scene send nothing";
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  ASSERT_TRUE(ShowsOver(client, loginScene, kScreen)) << "the selection scene";
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the characters' list, asked for above
   const xtest::Shot selection = Screenshot(client, "selection");
   EXPECT_EQ(Count(selection, kScreen, Grass), 0);
 
   // A new mage named Aria in the free third slot.
   PressAt(client, kCreateX, kCreateY);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(ShowsOver(client, selection, {212, 116, 598, 396})) << "the creation window opens";
   // The name field keeps the keys while the class is picked, and shows its box.
   Type("Ar");
   PressAt(client, kMageX, kMageY);
   Type("ia");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const xtest::Shot create = Screenshot(client, "create");
   const xtest::Rect nameBoxTop{566, 197, 176, 1};
-  EXPECT_GT(Count(create, nameBoxTop, [](int r, int g, int b) { return r > g && g > b && b > 40; }), 120)
-      << "the name field's box";
+  auto boxed = [](int r, int g, int b) { return r > g && g > b && b > 40; };
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), nameBoxTop, boxed) > 120; }, 30)) << "the name field's box";
+  Screenshot(client, "create");
   PressAt(client, kCreateOkX, kCreateOkY);
   const auto created = Next(Gate::Selection, kCreateCharacter, 0);
   ASSERT_TRUE(created) << "the creation is sent";
@@ -171,10 +171,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_EQ(RunLogins().front().rfind(std::string(test_support::kDemoAccount) + "/Aria/", 0), 0u);
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60))
       << "the village's grass";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const xtest::Rect potionCell{kFeetX + 96 - 16, kFeetY - 16, 32, 32};
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), potionCell, BrightRed) > 20; }, 30)) << "the potion two cells east";
   xtest::Shot before = Screenshot(client, "village");
-  const int potion = Count(before, {kFeetX + 96 - 16, kFeetY - 16, 32, 32}, BrightRed);
-  EXPECT_GT(potion, 20) << "the potion two cells east";
 
   // Two steps east onto the potion: the map scrolls under the player.
   auto step = act(1, 0, 1, kWalk);
@@ -183,9 +182,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   step = act(1, 0, 1, kWalk);
   ASSERT_TRUE(step);
   EXPECT_EQ(step->header.Recog, Cell(22, 20));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  xtest::Shot walked = Screenshot(client, "walked");
-  EXPECT_GT(Changed(before, walked, kPlayView), kPlayView.w * kPlayView.h / 4) << "the view follows the player";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kPlayView) > kPlayView.w * kPlayView.h / 4; }, 30))
+      << "the view follows the player";
+  Screenshot(client, "walked");
 
   // A click on the player's own cell picks the potion up.
   const auto pickup = act(0, 0, 1, kPickup);
@@ -198,9 +197,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   step = act(2, 0, 3, kRun);
   ASSERT_TRUE(step) << "a run is sent";
   EXPECT_EQ(step->header.Recog, Cell(24, 20));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(Count(Screenshot(client, "picked"), {kFeetX - 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
-      << "the potion left the ground";
+  const xtest::Rect ranFrom{kFeetX - 96 - 16, kFeetY - 16, 32, 32};
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) == 0; }, 30)) << "the potion left the ground";
+  Screenshot(client, "picked");
 
   // The stack of six potions, held from the bag and pressed on free ground
   // away from her, lies beside her, on the cell she ran from; the press,
@@ -215,9 +214,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
                                              village->second.begin(), village->second.end(),
                                              [](const test_support::DemoGroundItem& g) { return g.item.Def.Name.Str() == "金创药"; }));
     };
-    const xtest::Rect ranFrom{kFeetX - 96 - 16, kFeetY - 16, 32, 32};
     Key("F9");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 30))
+        << "the bag opens";
     PressAt(client, 42, 148);  // the bag's second row, first cell
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto steps = [&] { return Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(); };
@@ -376,7 +375,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const xtest::Shot withAssistant = Screenshot(client, "assistant_before_logout");
   Key("alt+x");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(ShowsOver(client, withAssistant, {288, 296, 448, 176})) << "the box asks whether to leave";
   Screenshot(client, "logout_box");
   PressAt(client, kBoxOkX, kBoxOkY);
   ASSERT_TRUE(Next(Gate::Game, kLeaveGame, 0, 30)) << "the game is left";

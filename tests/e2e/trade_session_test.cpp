@@ -24,7 +24,6 @@ enum : uint16_t {
 };
 
 // Places of the client's screen with the demo character at his first cell.
-const xtest::Rect kBagWindow{0, 70, 360, 250};
 const xtest::Rect kStateWindow{726, 0, 298, 375};
 const xtest::Rect kDressSlot{955, 190, 60, 45};
 const xtest::Rect kBagRobeCell{138, 130, 36, 36};  // the bag's first free cell: second row, fourth
@@ -42,6 +41,8 @@ const xtest::Rect kBagRingCell{24, 92, 36, 36};         // the bag's first row, 
 const xtest::Rect kBagHelmetCell{62, 92, 36, 36};       // the bag's first row, second cell
 const xtest::Rect kMovedBagHelmetCell{502, 22, 36, 36};  // the same with the bag beside the dialog
 const xtest::Rect kShop{0, 0, 628, 404};
+const xtest::Rect kShopChosenName{18, 252, 70, 30};
+const xtest::Rect kShopPrompt{288, 296, 448, 176};
 const xtest::Rect kFriendWindow{160, 120, 208, 284};
 const xtest::Rect kQuestWindow{690, 5, 330, 385};
 const xtest::Rect kLeftOfQuests{380, 60, 300, 160};  // the village between the friend and quest windows
@@ -64,7 +65,6 @@ constexpr int kShopGoodsX = 372, kShopGoodsY = 85, kShopBuyX = 357, kShopCloseX 
 constexpr int kQuestCloseX = 960, kQuestCloseY = 363;
 
 // The dark blue of the windows' panels (not grass, road or wall).
-bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The blue of the robe and the steel of the swords.
@@ -266,11 +266,18 @@ TEST_F(SessionX11, TradesInTheVillage) {
   Key("ctrl+b");
   ASSERT_TRUE(Next(Gate::Game, kQueryShopPage, 0, 20)) << "the shop asks for its page";
   EXPECT_TRUE(Eventually([&] { return panel(kShop); }, 20)) << "the shop";
-  pause(1000);
-  PressAt(client, kShopGoodsX, kShopGoodsY);
-  pause(500);
+  // Its goods come after its frame: the row is pressed again until the
+  // shop names the chosen goods at its left.
+  auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+  bool chosen = false;
+  for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
+    PressAt(client, kShopGoodsX, kShopGoodsY);
+    chosen = Eventually([&] { return Count(shot(), kShopChosenName, white) > 100; }, 15);
+  }
+  ASSERT_TRUE(chosen) << "the goods are chosen";
+  const xtest::Shot choice = shot();
   PressAt(client, kShopBuyX, kShopButtonsY);
-  pause(1000);
+  ASSERT_TRUE(ShowsOver(client, choice, kShopPrompt)) << "the purchase prompt";
   Screenshot(client, "trade_shop_prompt");
   PressAt(client, kPromptOkX, kPromptOkY);
   const auto shopBuy = Next(Gate::Game, kShopBuy, 0, 20);

@@ -18,7 +18,6 @@ enum : uint16_t {
 };
 
 // Places of the client's screen with the demo character at its first cell.
-const xtest::Rect kBagWindow{0, 70, 360, 250};
 const xtest::Rect kStateWindow{726, 0, 298, 375};
 const xtest::Rect kRingSlot{955, 270, 60, 40};
 const xtest::Rect kDialog{0, 0, 416, 176};
@@ -63,7 +62,6 @@ const xtest::Rect kMountWindow{480, 70, 276, 296};
 constexpr int kHeroJewelryX = 774, kHeroJewelryY = 287, kHeroPulseX = 836, kHeroPulseY = 103;
 
 // The dark blue of the windows' panels (not grass, road or wall).
-bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 
 TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   auto launcher = StartLauncher();

@@ -1,9 +1,9 @@
 #include "tests/support/launcher_skin.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "tests/support/demo_world_art.h"
 
@@ -107,16 +107,15 @@ TLauncherParts MakeLauncherParts(const std::string& serverListUrl, const std::st
 
 bool WriteLauncherFile(const std::filesystem::path& program, const TLauncherParts& parts,
                        const std::filesystem::path& out) {
-  std::ifstream in(program, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  bytes += PackAppendedData(parts);
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << bytes;
-  file.close();
+  // (Read and written whole: the programs are large, and a sanitizer build
+  // reads a stream a character at a time slowly.)
+  std::optional<std::string> bytes = plat::fs::ReadFileAt(program);
+  if (!bytes) return false;
+  *bytes += PackAppendedData(parts);
+  if (!plat::fs::WriteFileAt(out, *bytes)) return false;
   std::error_code ec;
   std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  return static_cast<bool>(file);
+  return true;
 }
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #include "tests/support/resource_server.h"
 
+#include "platform/fs/fs.h"
 #include "tests/support/loopback_server.h"
 
 #include <sys/socket.h>
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace test_support {
@@ -64,9 +63,7 @@ std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folde
 }
 
 std::optional<std::string> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return plat::fs::ReadFileAt(path);
 }
 
 bool Readable(int fd) { return test_support::Readable(fd, kPollMs); }

@@ -17,6 +17,7 @@
 #include "client/state/screen_globals.h"
 #include "client/world/map.h"
 #include "client/world/play_scene.h"
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "platform/net/poll.h"
 #include "tests/client/main/main_fixture.h"
@@ -40,8 +41,7 @@ std::map<std::string, uintmax_t> Listing(const fs::path& folder) {
 }
 
 std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return plat::fs::ReadFileAt(path).value_or(std::string());
 }
 
 // Pixels of the play view above the bottom bar (the ground the camera sees
