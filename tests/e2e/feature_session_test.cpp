@@ -426,10 +426,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       return n;
     };
     const int stacks = potionCells();
-    xtest::Xdo("keydown shift");
-    PressAt(client, kStackX, kBagRow2Y, 3);
-    xtest::Xdo("keyup shift");
-    pause(1000);
+    const xtest::Shot beforeSplit = shot();
+    PressAt(client, kStackX, kBagRow2Y, 3, "Shift_L");
+    ASSERT_TRUE(ShowsOver(client, beforeSplit, kMessageBox)) << "the split prompt";
     Screenshot(client, "feature_split_prompt");
     Type("2");
     Key("Return");

@@ -125,9 +125,9 @@ inline bool ClickAt(const std::string& window, int x, int y) {
 // a fifth of a second later (in the X server's time), as a person does: the
 // game acts on a press in its next frame, and a release before that frame
 // cancels a step.
-inline bool PressAt(const std::string& window, int x, int y, int button = 1) {
+inline bool PressAt(const std::string& window, int x, int y, int button = 1, const char* heldKey = nullptr) {
   const xtest::Rect r = xtest::Geometry(window);
-  return xtest::Clicks(r.x + x, r.y + y, button, 1, 200, 0);
+  return xtest::Clicks(r.x + x, r.y + y, button, 1, 200, 0, heldKey);
 }
 
 // Two clicks 120 ms apart (in the X server's time) at a point of a window's
@@ -167,6 +167,9 @@ inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80;
 // The dark blue face of the game's window panels.
 inline bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
 
+// The game's message box (notices, questions, prompts), in the middle of
+// the screen.
+inline const xtest::Rect kMessageBox{288, 296, 448, 176};
 // The bag window, open at its place in the game screen.
 inline const xtest::Rect kBagWindow{0, 70, 360, 250};
 
@@ -196,6 +199,8 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
 }
 
 inline constexpr uint16_t kLogoClickIdent = 1999;
+// One look for a window (the callers wait themselves).
+inline constexpr std::chrono::milliseconds kOneLook{0};
 
 class SessionX11 : public ::testing::Test {
  protected:
@@ -272,7 +277,7 @@ class SessionX11 : public ::testing::Test {
   std::string LauncherToClient() {
     // (A loaded machine may take a while to start a sanitized program.)
     std::string launcher;
-    Eventually([&] { return !(launcher = xtest::FindWindow("^Gatehouse$")).empty(); }, 120);
+    Eventually([&] { return !(launcher = xtest::FindWindow("^Gatehouse$", kOneLook)).empty(); }, 120);
     EXPECT_FALSE(launcher.empty()) << "no launcher window";
     if (launcher.empty()) return {};
     // The skin is drawn and the list arrives.
@@ -293,7 +298,8 @@ class SessionX11 : public ::testing::Test {
     EXPECT_TRUE(written) << "the client is written out";
     // Its splash window, looked at by eye when it shows long enough to be seen.
     std::string splash;
-    if (Eventually([&] { return !(splash = xtest::FindWindow("^" + plat::text::GbkToUtf8("内存") + "$")).empty(); }, 20)) {
+    const std::string splashTitle = "^" + plat::text::GbkToUtf8("内存") + "$";
+    if (Eventually([&] { return !(splash = xtest::FindWindow(splashTitle, kOneLook)).empty(); }, 20)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       Screenshot(splash, "splash");
     }
@@ -301,7 +307,7 @@ class SessionX11 : public ::testing::Test {
     Screenshot(launcher, "launcher_started");
     // The client shows its splash window, then its main window.
     std::string client;
-    Eventually([&] { return !(client = xtest::FindWindow("^Velmora")).empty(); }, 120);
+    Eventually([&] { return !(client = xtest::FindWindow("^Velmora", kOneLook)).empty(); }, 120);
     EXPECT_FALSE(client.empty()) << "no client window" << (SanitizerReports().empty() ? "" : SanitizerReports().front());
     return client;
   }

@@ -107,8 +107,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   PressAt(client, kNewAccountOkX, kNewAccountOkY);
   const auto account = Next(Gate::Login, kCreateAccount, 0);
   ASSERT_TRUE(account) << "the new account is sent";
-  const xtest::Rect answerBox{288, 296, 448, 176};
-  EXPECT_TRUE(ShowsOver(client, loginScene, answerBox)) << "the answer is shown in a box";
+  EXPECT_TRUE(ShowsOver(client, loginScene, kMessageBox)) << "the answer is shown in a box";
   EXPECT_GT(Lit(Screenshot(client, "new_account_answer"), {300, 310, 420, 150}), 420 * 150 / 2);
   Key("Return");
   ASSERT_TRUE(LooksAgainAs(client, loginScene, accountWindow)) << "the box and the window are gone";
@@ -375,7 +374,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const xtest::Shot withAssistant = Screenshot(client, "assistant_before_logout");
   Key("alt+x");
-  ASSERT_TRUE(ShowsOver(client, withAssistant, {288, 296, 448, 176})) << "the box asks whether to leave";
+  ASSERT_TRUE(ShowsOver(client, withAssistant, kMessageBox)) << "the box asks whether to leave";
   Screenshot(client, "logout_box");
   PressAt(client, kBoxOkX, kBoxOkY);
   ASSERT_TRUE(Next(Gate::Game, kLeaveGame, 0, 30)) << "the game is left";

@@ -42,7 +42,6 @@ const xtest::Rect kBagHelmetCell{62, 92, 36, 36};       // the bag's first row, 
 const xtest::Rect kMovedBagHelmetCell{502, 22, 36, 36};  // the same with the bag beside the dialog
 const xtest::Rect kShop{0, 0, 628, 404};
 const xtest::Rect kShopChosenName{18, 252, 70, 30};
-const xtest::Rect kShopPrompt{288, 296, 448, 176};
 const xtest::Rect kFriendWindow{160, 120, 208, 284};
 const xtest::Rect kQuestWindow{690, 5, 330, 385};
 const xtest::Rect kLeftOfQuests{380, 60, 300, 160};  // the village between the friend and quest windows
@@ -277,7 +276,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(chosen) << "the goods are chosen";
   const xtest::Shot choice = shot();
   PressAt(client, kShopBuyX, kShopButtonsY);
-  ASSERT_TRUE(ShowsOver(client, choice, kShopPrompt)) << "the purchase prompt";
+  ASSERT_TRUE(ShowsOver(client, choice, kMessageBox)) << "the purchase prompt";
   Screenshot(client, "trade_shop_prompt");
   PressAt(client, kPromptOkX, kPromptOkY);
   const auto shopBuy = Next(Gate::Game, kShopBuy, 0, 20);

@@ -39,7 +39,7 @@ class AppX11 : public ::testing::Test {
     xwindow = info.info.x11.window;
     ASSERT_TRUE(xtest::WaitFor([&] {
       app->ProcessMessages();
-      return !xtest::FindWindow("^AppX11$").empty();
+      return !xtest::FindWindow("^AppX11$", std::chrono::milliseconds(0)).empty();
     }));
   }
 

@@ -57,14 +57,15 @@ std::optional<std::string> NetWmName(Display* d, ::Window w) {
 
 }  // namespace
 
-std::string FindWindow(const std::string& titleRegex) {
+std::string FindWindow(const std::string& titleRegex, std::chrono::milliseconds within) {
   Display* d = OpenDisplay();
   if (!d) return {};
   std::regex title(titleRegex);
-  ::Window found = 0;
-  for (int i = 0; i < 200 && !found; ++i) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  ::Window found = Search(d, DefaultRootWindow(d), title);
+  while (!found && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     found = Search(d, DefaultRootWindow(d), title);
-    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   XCloseDisplay(d);
   return found ? std::to_string(found) : std::string();
@@ -212,11 +213,14 @@ Shot GrabSettled(const std::string& id) {
   return last;
 }
 
-bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs) {
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey) {
   Display* d = OpenDisplay();
   if (!d) return false;
   int event = 0, error = 0, major = 0, minor = 0;
   bool ok = XTestQueryExtension(d, &event, &error, &major, &minor);
+  const KeyCode key = heldKey ? XKeysymToKeycode(d, XStringToKeysym(heldKey)) : 0;
+  if (heldKey && key == 0) ok = false;
+  if (ok && key) ok = XTestFakeKeyEvent(d, key, True, CurrentTime);
   // A delay holds back the event it comes with by that many ms after the one
   // before, in the server.
   ok = ok && XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
@@ -224,6 +228,7 @@ bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs) {
     ok = XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, i == 0 ? CurrentTime : std::max(gapMs - holdMs, 0)) &&
          XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, holdMs);
   }
+  if (key) ok = XTestFakeKeyEvent(d, key, False, CurrentTime) && ok;
   XSync(d, False);
   XCloseDisplay(d);
   return ok;

@@ -40,9 +40,14 @@ inline std::string XdoOutput(const std::string& args) {
   return out;
 }
 
+// How long the X tests wait for the X side before a check fails: a loaded
+// machine may take a minute to start, map or draw a window. Passing waits
+// end as soon as the condition holds.
+inline constexpr std::chrono::seconds kWaitLimit{90};
+
 // The X id of the first shown window whose title (UTF-8) matches this
-// regular expression, waiting up to 10 s for it; empty when none came.
-std::string FindWindow(const std::string& titleRegex);
+// regular expression, waiting up to `within` for it; empty when none came.
+std::string FindWindow(const std::string& titleRegex, std::chrono::milliseconds within = kWaitLimit);
 
 // Sends a left press and release at (x, y) of a window (an id as FindWindow
 // gives it) with this server time, as X delivers them: a sent event keeps
@@ -70,8 +75,10 @@ bool WaitForWindowManager();
 // server: each press held HoldMs, the next press GapMs after the one before,
 // both timed by the server, so a test thread that the machine keeps waiting
 // neither holds a button longer nor spreads a double click. True when the
-// server took them.
-bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs);
+// server took them. A key named (an X keysym name such as "Shift_L") is held
+// down around the clicks, in the same request stream, so that no other
+// client's input comes between.
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey = nullptr);
 
 // Screen pixels of a rectangle, 0xRRGGBB.
 struct Shot {
@@ -137,10 +144,6 @@ class Script {
   std::thread thread_;
 };
 
-// How long the X tests wait for the X side before a check fails: a loaded
-// machine may take a minute to start, map or draw a window. Passing waits
-// end as soon as the condition holds.
-inline constexpr std::chrono::seconds kWaitLimit{90};
 
 // Waits up to kWaitLimit for a condition another thread makes true.
 
