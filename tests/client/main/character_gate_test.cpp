@@ -7,11 +7,13 @@
 #include "client/main/server_dispatch.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/name_tables.h"
 #include "client/state/palette.h"
 #include "client/state/world_values.h"
 #include "client/windows/character/character_family.h"
 #include "client/windows/character/character_requests.h"
 #include "client/windows/character/character_state.h"
+#include "client/windows/character/soul_badges.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -253,6 +255,16 @@ TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
   send(SC_SOUL_BONUS, 0, 0, 3, 12, "人物");
   EXPECT_TRUE(f.Badges.DSelfSoul->Visible);
   EXPECT_TRUE(BladeSoulOn);
+  // The kind is the Tag and its value the Series; a second kind in Param
+  // with its value in Recog.
+  std::string first, second;
+  GetSkillBonusName(3, first);
+  GetSkillBonusName(17, second);
+  EXPECT_EQ(f.Badges.DSelfSoul->ImageIndex, 870);
+  EXPECT_EQ(SoulBonusText, first + "12$00EFB110");
+  send(SC_SOUL_BONUS, 40, 3, 17, 9, "英雄");
+  EXPECT_EQ(f.Badges.DHeroSoul->ImageIndex, 2084);
+  EXPECT_EQ(HeroSoulBonusText, second + "9$00EFB110\\~\\" + first + "40$00EFB110");
   send(SC_SOUL_BONUS, 0, 0, 3, 12, "");
   EXPECT_FALSE(f.Badges.DSelfSoul->Visible);
   // Only the first 60 bytes of the record: nothing is shown.

@@ -59,6 +59,48 @@ TEST_F(ItemUseTest, PotionsWaitForTheAnswerAndBeltSlotsAreRefilled) {
   EXPECT_EQ(uses[1].header.Recog, 12);
 }
 
+// A held item let go from a belt slot prepares its twin as the belt's refill
+// only below kind 4: a book (kind 4) is used without one.
+TEST_F(ItemUseTest, AHeldItemFromTheBeltPreparesARefillOnlyBelowKindFour) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  for (uint8_t kind : {3, 4}) {
+    SCOPED_TRACE(int{kind});
+    ResetItemUse();
+    BagItems[20] = Item("丹", kind, 100, 31);
+    HoldingItem = true;
+    HeldItem = Item("丹", kind, 100, 30);
+    HeldItemBeltSlot = 2;
+    m.EatItem(-1);
+    ASSERT_EQ(EatingItem.MakeIndex, 30);
+    EXPECT_EQ(EatStackSlot, kind < 4 ? 2 : 200);
+    EXPECT_EQ(EatStackItem.MakeIndex, kind < 4 ? 31 : 0);
+  }
+}
+
+// The hero's repair potion (kind 2, shape 9) stays in its slot while it is
+// used; any other use empties the slot.
+TEST_F(ItemUseTest, TheHerosRepairPotionStaysInItsSlotWhileItIsUsed) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  HeroBagSize = 10;
+  const struct {
+    uint8_t kind;
+    uint16_t shape;
+    bool kept;
+  } cases[] = {{2, 9, true}, {2, 8, false}, {2, 10, false}, {1, 9, false}, {3, 9, false}};
+  int32_t id = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.shape));
+    ResetItemUse();
+    HeroBagItems[4] = Item("修", c.kind, c.shape, ++id);
+    m.HeroEatItem(4);
+    ASSERT_EQ(HeroEatingItem.MakeIndex, id);
+    EXPECT_EQ(!ItemIsEmpty(HeroBagItems[4]), c.kept);
+    ZeroItem(HeroBagItems[4]);
+  }
+}
+
 TEST_F(ItemUseTest, BooksAskFirstAndOtherKindsStayInTheBag) {
   TfrmMain& m = World(20, 20);
   struct Row {

@@ -191,6 +191,30 @@ TEST_F(ItemMsgTest, EquipmentListsFillTheirSetWithinItsSlots) {
   EXPECT_EQ(Filled().size(), 3u);
 }
 
+// Each equipment list takes its first and last slot number and drops the
+// one before and the one past them.
+TEST_F(ItemMsgTest, EachEquipmentListTakesItsFirstAndLastSlotOnly) {
+  const struct {
+    uint16_t set;
+    std::vector<int> slots;
+    std::vector<std::string> filled;
+  } cases[] = {
+      {0, {-1, 0, 14, 15}, {"equip:0", "equip:14"}},
+      {1, {-1, 0, 13, 14}, {"fashion:0", "fashion:13"}},
+      {2, {0, 1, 12, 13}, {"zodiac:0", "zodiac:11"}},
+      {3, {0, 1, 6, 7}, {"jewelry:0", "jewelry:5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    std::string body;
+    for (int slot : c.slots) body += std::to_string(slot) + "/" + ItemBody(Item("件", 100 + slot)) + "/";
+    Send(SC_EQUIPMENT_LIST, 0, c.set, 0, 0, body);
+    EXPECT_EQ(Filled(), c.filled);
+    Send(SC_EQUIPMENT_LIST, 0, c.set, 0, 0, "");
+    ASSERT_TRUE(Filled().empty());
+  }
+}
+
 TEST_F(ItemMsgTest, DurabilityChangesFilledSlotsOnly) {
   EquipItems[4] = Item("e", 1);
   ZodiacItems[11] = Item("z", 2);
@@ -216,6 +240,37 @@ TEST_F(ItemMsgTest, ItemsAddedUpdatedAndRemoved) {
   ZodiacItems[2] = Item("兽", 9);
   Send(SC_ITEMS_REMOVED, 0, 0, 0, 0, EncodeString("药/7/兽/9/新戒/8/"));
   EXPECT_TRUE(Filled().empty());
+}
+
+// A removed item leaves equipment slots 0 to 12, never 13 or 14; a removed
+// list also leaves every zodiac and jewelry slot, a single item neither.
+TEST_F(ItemMsgTest, RemovedItemsLeaveTheEquipmentFromSlotZeroToTwelve) {
+  const std::string single = ItemBody(Item("甲", 1)), list = EncodeString("甲/1/");
+  const struct {
+    uint16_t ident;
+    bool hero;
+    const std::string& body;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {SC_ITEM_REMOVED, false, single, {"equip:13", "equip:14", "zodiac:0", "zodiac:11", "jewelry:0", "jewelry:5"}},
+      {SC_ITEMS_REMOVED, false, list, {"equip:13", "equip:14"}},
+      {SC_HERO_ITEM_REMOVED, true, single,
+       {"heroequip:13", "heroequip:14", "herozodiac:0", "herozodiac:11", "herojewelry:0", "herojewelry:5"}},
+      {SC_HERO_ITEMS_REMOVED, true, list, {"heroequip:13", "heroequip:14"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
+    TGameItem* equip = c.hero ? HeroEquipItems : EquipItems;
+    TGameItem* zodiac = c.hero ? HeroZodiacItems : ZodiacItems;
+    TGameItem* jewelry = c.hero ? HeroJewelryItems : JewelryItems;
+    for (int i : {0, 12, 13, 14}) equip[i] = Item("甲", 1);
+    zodiac[0] = zodiac[11] = jewelry[0] = jewelry[5] = Item("甲", 1);
+    Send(c.ident, 0, 0, 0, 0, c.body);
+    EXPECT_EQ(Filled(), c.kept);
+    for (int i = 0; i < 15; ++i) ZeroItem(equip[i]);
+    for (int i = 0; i < 12; ++i) ZeroItem(zodiac[i]);
+    for (int i = 0; i < 6; ++i) ZeroItem(jewelry[i]);
+  }
 }
 
 TEST_F(ItemMsgTest, DropsRefusedComeBackAndMovesSetTheReadyFlag) {
@@ -327,6 +382,9 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
       {SC_PENDING_USE_BACK, 0, 200, {"bag:0", "bag:20"}, true, false},
       {SC_USE_ACCEPTED, 0, 200, {"bag:20"}, false, false},
       {SC_USE_ACCEPTED, 0, 2, {"bag:2"}, false, false},  // the twin moves into the belt
+      {SC_USE_ACCEPTED, 0, 0, {"bag:0"}, false, false},  // the first and the last belt slot
+      {SC_USE_ACCEPTED, 0, 5, {"bag:5"}, false, false},
+      {SC_USE_ACCEPTED, 0, 6, {"bag:20"}, false, false},  // the first grid slot is no belt slot
       {SC_USE_ACCEPTED, 0, 52, {"bag:20"}, false, false},  // outside the bag: refused
       {SC_USE_ACCEPTED, 0, 255, {"bag:20"}, false, false},
       {SC_USE_REFUSED, 1, 2, {"bag:0", "bag:20"}, true, false},

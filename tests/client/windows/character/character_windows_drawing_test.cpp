@@ -192,6 +192,14 @@ class CharacterWindowsTextTest : public WithGlyphFont<CharacterWindowsDrawingTes
     }
   }
   static uint32_t Packed(int I) { return static_cast<uint32_t>(10 + I) | static_cast<uint32_t>(60000 + I) << 16; }
+  static std::unique_ptr<TSkillEntry> MakeSkillEntry(uint16_t Id, uint8_t Level) {
+    auto e = std::make_unique<TSkillEntry>();
+    e->MagicId = Id;
+    e->Effect = 1;
+    e->Level = Level;
+    e->MagicName.Assign("技");
+    return e;
+  }
 };
 
 // The countdown under the offered item names whose bag it comes from: the
@@ -297,6 +305,56 @@ TEST_F(CharacterWindowsTextTest, TheLineUnderTheViewedNameSaysWhatIsViewed) {
   ViewedPlayerMode = 0;
   ViewedPage = 0;
   ViewedPlayer = TUserStateRecord{};
+}
+
+// A skill's hot key is labelled on its icon: '1'..'8' as F1..F8 and a wide
+// space, 'E'..'L' as F1..F8 under "Ctrl", any other key not at all.
+TEST_F(CharacterWindowsTextTest, HotKeysOneToEightAndEToLAreLabelledFOneToFEight) {
+  TImageFont& fonts = TImageFont::Instance();
+  StatePage = 3;
+  MagicList.push_back(MakeSkillEntry(10, 0));
+  const struct {
+    char key;
+    const char* label;
+    bool ctrl;
+  } cases[] = {{'1', "F1　", false}, {'8', "F8　", false}, {'9', "", false}, {'0', "", false},
+               {'E', "F1", true},  {'L', "F8", true},  {'M', "", false}, {'D', "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key));
+    MagicList[0]->HotKey = c.key;
+    fonts.TextCache.clear();
+    Quads();
+    family->State.MagDirectPaint(family->State.Mags[0], Screen());
+    std::string label;
+    for (const GlyphText& t : Texts(Quads(), Rgb(0, 255, 0))) label += t.text;
+    EXPECT_EQ(label, c.label);
+    bool ctrl = false;
+    for (const auto& t : fonts.TextCache) ctrl = ctrl || t.Text == "Ctrl";
+    EXPECT_EQ(ctrl, c.ctrl);
+  }
+}
+
+// The training row shows a level up to 4 as it is and a higher one as 0, in
+// white; magic 68 shows any level, in silver.
+TEST_F(CharacterWindowsTextTest, TheTrainingRowShowsLevelsUpToFour) {
+  StatePage = 3;
+  const struct {
+    uint16_t id;
+    uint8_t level;
+    uint32_t color;
+    const char* text;
+  } cases[] = {{5, 0, kWhite, "Lv.0"}, {5, 4, kWhite, "Lv.4"}, {5, 5, kWhite, "Lv.0"}, {68, 7, kSilver, "Lv.7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " at " + std::to_string(c.level));
+    MagicList.clear();
+    MagicList.push_back(MakeSkillEntry(c.id, c.level));
+    Quads();
+    family->State.ExpDirectPaint(family->State.ExpBars[0], Screen());
+    std::vector<std::string> levels;
+    for (const GlyphText& t : Texts(Quads(), c.color))
+      if (t.text.rfind("Lv.", 0) == 0) levels.push_back(t.text);
+    EXPECT_EQ(levels, std::vector<std::string>{c.text});
+  }
 }
 
 }  // namespace

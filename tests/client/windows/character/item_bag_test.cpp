@@ -207,6 +207,30 @@ TEST_F(BagTest, DoubleClickUsesOrArmsTheAutomaticEquipping) {
   EXPECT_GE(FindBagItem(MakeItem("回城卷", 2, 84)), 0);
 }
 
+// A held item double-clicked over an empty slot that is not its own: the
+// kinds 48, 50, 51 and a kind-60 item of a shape other than 0 are used, any
+// other kind arms the automatic equipping.
+TEST_F(BagTest, HeldKindsThatADoubleClickOnAnotherEmptySlotUses) {
+  const struct {
+    uint8_t kind;
+    uint16_t shape;
+    bool used;
+  } cases[] = {{48, 0, true}, {50, 0, true}, {51, 0, true}, {60, 1, true},
+               {49, 0, false}, {52, 0, false}, {60, 0, false}, {47, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.shape));
+    services.sent.clear();
+    BagAutoEquipArmed = false;
+    TGameItem item = MakeItem("物", c.kind, 85);
+    item.Def.Shape = c.shape;
+    Hold(item, 20);
+    DblClick(21);
+    EXPECT_EQ(services.sent, c.used ? Log{"eat -1"} : Log{});
+    EXPECT_EQ(BagAutoEquipArmed, !c.used);
+  }
+  BagAutoEquipArmed = false;
+}
+
 TEST_F(BagTest, RefreshIsRefusedWhileAnotherItemWindowIsOpenOrWithinFiveSeconds) {
   // The trade window's stand-in (its family lives in another library).
   TDWindow deal;

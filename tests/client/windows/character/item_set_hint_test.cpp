@@ -112,4 +112,44 @@ TEST_F(SetHintTest, BoxGoesBesideTheItemHintFromTheLoadedTable) {
   EqualSuitDescs.clear();
 }
 
+// Bonus lines one to five are each coloured once their count is reached; a
+// count of two digits is read whole.
+TEST_F(SetHintTest, EachOfTheFiveBonusLinesAndTwoDigitCounts) {
+  const std::vector<std::string> five = {Line("5", "11", "五件套", {"甲", "", "", "", "", "", "", "戒"},
+                                              {"1件:一", "1件:二", "1件:三", "1件:四", "1件:五"}),
+                                         Line("6", "11", "十件套", {"", "", "", "", "", "", "", "链"},
+                                              {"10件:十", "1件:一"}, "", "10件:外")};
+  equip[8] = Worn("戒", 22, 5);
+  EXPECT_EQ(SetHintText(five, Worn("戒", 22, 5), equip, 1, 0),
+            "五件套(1/11)$000BFFFF\\甲\\戒$0063F876\\~【套装属性】$000BFFFF\\1件:一$00EFB110\\1件:二$00EFB110\\"
+            "1件:三$00EFB110\\1件:四$00EFB110\\1件:五$00EFB110\\");
+  equip[8] = Worn("链", 22, 6);
+  EXPECT_EQ(SetHintText(five, Worn("链", 22, 6), equip, 1, 0),
+            "十件套(1/11)$000BFFFF\\链$0063F876\\~【套装属性】$000BFFFF\\10件:十\\1件:一$00EFB110\\10件:外\\");
+}
+
+// Each part field belongs to its own slot: the right bracelet's field (the
+// sixth) to slot 6, the left one's (the seventh) to slot 5, the rings' the
+// same way.
+TEST_F(SetHintTest, EachPartFieldCountsItsOwnSlot) {
+  const std::vector<std::string> parts = {Line("4", "11", "分件套",
+                                               {"衣", "盔", "链", "冠", "镯R", "镯L", "戒R", "戒L", "带", "靴", "饰"}, {})};
+  const char* const names[11] = {"衣", "盔", "链", "冠", "镯R", "镯L", "戒R", "戒L", "带", "靴", "饰"};
+  const int slots[11] = {0, 2, 13, 4, 3, 6, 5, 8, 7, 10, 11};
+  for (int p = 0; p < 11; ++p) {
+    SCOPED_TRACE(names[p]);
+    for (TGameItem& e : equip) ZeroItem(e);
+    equip[slots[p]] = Worn(names[p], 22, 4);
+    const std::string text = SetHintText(parts, Worn(names[p], 22, 4), equip, 1, 0);
+    EXPECT_EQ(text.rfind("分件套(1/11)", 0), 0u) << text;
+    EXPECT_NE(text.find(std::string("\\") + names[p] + "$0063F876\\"), std::string::npos) << text;
+  }
+}
+
+// The kinds that show a set box, and their neighbours that do not.
+TEST_F(SetHintTest, SetBoxKindsAndTheirNeighbours) {
+  for (int k : {10, 11, 15, 16, 19, 20, 21, 22, 23, 24, 26, 30, 52, 54, 62, 64}) EXPECT_TRUE(IsSetHintKind(k)) << k;
+  for (int k : {0, 9, 12, 14, 17, 18, 25, 27, 29, 31, 51, 53, 55, 61, 63, 65}) EXPECT_FALSE(IsSetHintKind(k)) << k;
+}
+
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(StateWindowTest, PageButtonsStopAtTheLastPageOfEachList) {
       {true, false, 3, 5, 0},   // not on the hero's window
       {false, true, 3, 6, 1},   {false, false, 3, 6, 1}, {false, true, 4, 5, 1},
       {true, true, 4, 5, 0},    {false, false, 2, 0, 1},
+      // four stone rows a page: four skills page down once, three not at all
+      {false, true, 3, 4, 1},   {false, true, 3, 3, 0},  {true, true, 3, 8, 2}, {true, true, 3, 7, 1},
   };
   for (const Case& c : cases) {
     EnergyStoneSlotOn = c.stone;

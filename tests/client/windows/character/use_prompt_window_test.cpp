@@ -75,4 +75,25 @@ TEST_F(UsePromptTest, ThePromptSitsNearTheLowerRightCorner) {
   EXPECT_EQ(family->UsePrompt.DTaskAddOk->GTop, 105);
 }
 
+// Kinds up to 4 and kind 31 are used from the bag; any other kind is worn.
+TEST_F(UsePromptTest, KindsUpToFourAndThirtyOneAreUsedTheRestWorn) {
+  const struct {
+    uint8_t kind;
+    const char* sent;
+  } cases[] = {{0, "eat 12"}, {4, "eat 12"}, {31, "eat 12"}, {5, "equip 1 900 物"}, {30, "equip 2 900 物"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.kind});
+    requests.sent.clear();
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+    ZeroItem(WaitingItem.Item);
+    BagItems[12] = MakeItem("物", c.kind, 900);
+    Offer(BagItems[12], 0, 5);
+    family->UsePrompt.DTaskAddOkClick();
+    EXPECT_EQ(requests.sent, std::vector<std::string>{c.sent});
+    ASSERT_TRUE(UsePrompts.empty());
+    ZeroItem(BagItems[12]);
+  }
+}
+
 }  // namespace
