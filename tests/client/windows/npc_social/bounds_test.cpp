@@ -140,6 +140,32 @@ TEST_F(NpcSocialBoundsTest, AHeldStallItemGoesBackToItsOwnCellAtBothEnds) {
   }
 }
 
+// An item held from the consignment grid goes back with the grid's items
+// when the merchant windows close, from its first and its last cell; a
+// source before the first is no grid cell and stays on the cursor.
+TEST_F(NpcSocialBoundsTest, AHeldConsignmentItemGoesBackFromTheGridsFirstAndLastCell) {
+  const struct {
+    int32_t source;
+    bool back;
+  } cases[] = {{-30, true}, {-31, true}, {-37, true}, {-38, true}, {-29, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ClearBag();
+    for (TGameItem& i : SellOffItems) ZeroItem(i);
+    selloff().ShowConsignSellWindow();
+    HoldingItem = true;
+    HeldItemSource = c.source;
+    HeldItem = MakeItem("宝刀", 5, 31);
+    selloff().ReturnEverything();
+    EXPECT_EQ(HoldingItem, !c.back);
+    int copies = 0;
+    for (const TGameItem& i : BagItems) copies += !ItemIsEmpty(i) && i.MakeIndex == 31;
+    EXPECT_EQ(copies, c.back ? 1 : 0);
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+  }
+}
+
 // The item of an unanswered stall offer comes back into the bag when the
 // stall closes (the window's own close or the server's), unless the bag holds
 // its index already.
