@@ -193,6 +193,25 @@ TEST_F(TreasureBoxTest, ATakenRingPrizeMakesRoomForTheLastOuterPrize) {
   EXPECT_EQ(box().BoxSelTag, 88);
 }
 
+// Before the first spin only the ring's centre (place 8, the last a double
+// click reaches) takes its prize and closes the box; the place before it and
+// the one past it do nothing.
+TEST_F(TreasureBoxTest, BeforeTheFirstSpinOnlyTheCentreTakesItsPrize) {
+  const struct {
+    int place;
+    bool taken;
+  } cases[] = {{7, false}, {8, true}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    Open(1, 12);
+    services.sent.clear();
+    box().DBoxsBelt1DblClick(box().Belts[static_cast<std::size_t>(c.place)]);
+    EXPECT_EQ(services.sent, c.taken ? Sent{"take 1 0"} : Sent{});
+    EXPECT_EQ(box().DBoxs->Visible, !c.taken);
+    box().BoxClose();
+  }
+}
+
 TEST_F(TreasureBoxTest, AWornOutBoxAndASpinThePlayerCannotPay) {
   Open(0, 9, 2);
   clock_.Advance(1001);
