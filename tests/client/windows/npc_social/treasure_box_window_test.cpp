@@ -135,12 +135,15 @@ TEST_F(TreasureBoxTest, ListsAreCutAt20AndAnEmptyListShowsAnEmptyBox) {
 
 TEST_F(TreasureBoxTest, AnItemMoveOutsideTheBoxChangesNothing) {
   Open(1, 12);
+  box().BoxItems[12] = Item("旧奖品", 150);  // a place just past the list still holding a prize
   struct Case {
     uint16_t param, tag;
   } cases[] = {{3, 12}, {12, 11}, {3, 65535}, {4, 4}};
   for (const Case& c : cases) {
     box().BoxItemMove(c.param, c.tag);
     EXPECT_EQ(box().BoxEntries.size(), 12u) << c.param << "," << c.tag;
+    EXPECT_EQ(box().BoxItems[3].MakeIndex, 104) << c.param << "," << c.tag;
+    EXPECT_EQ(box().BoxItems[12].MakeIndex, 150) << c.param << "," << c.tag;
   }
   box().BoxItems[3] = TGameItem{};
   box().BoxItemMove(3, 11);
