@@ -92,6 +92,101 @@ TEST_F(SocialMessages, GroupRepliesLiftTheGuardAndShowTheirRefusals) {
   EXPECT_TRUE(GroupButtonLit);
 }
 
+// Each refusal code shows its own text, and the codes one past the first
+// and the last show nothing.
+TEST_F(SocialMessages, EveryRefusalCodeShowsItsOwnText) {
+  const char* groupFull = "您想邀请加入编组的人已经加入了其它组.";
+  const char* ally[] = {"您无此权限！", "结盟失败！", "行会结盟必须双方主会长面对面！", "对方行会主会长不允许结盟！"};
+  const char* allyEnd[] = {"解除结盟！", "此行会不是您行会的结盟行会！", "没有此行会！"};
+  struct Case {
+    uint16_t ident;
+    int32_t code;
+    std::string text;  // empty: no box
+  };
+  std::vector<Case> cases = {
+      {SC_GROUP_CREATE_REFUSED, 0, ""},
+      {SC_GROUP_CREATE_REFUSED, -1, "编组还未成立."},
+      {SC_GROUP_CREATE_REFUSED, -2, "输入的人物名称不正确."},
+      {SC_GROUP_CREATE_REFUSED, -3, groupFull},
+      {SC_GROUP_CREATE_REFUSED, -4, "对方不允许编组."},
+      {SC_GROUP_CREATE_REFUSED, -5, ""},
+      {SC_GROUP_ADD_REFUSED, 0, ""},
+      {SC_GROUP_ADD_REFUSED, -1, "编组还未成立."},
+      {SC_GROUP_ADD_REFUSED, -2, "输入的人物名称不正确."},
+      {SC_GROUP_ADD_REFUSED, -3, "已经加入编组."},
+      {SC_GROUP_ADD_REFUSED, -4, "对方不允许编组."},
+      {SC_GROUP_ADD_REFUSED, -5, "您想邀请加入编组的人已经加入了其它组！"},
+      {SC_GROUP_ADD_REFUSED, -6, ""},
+      {SC_GROUP_REMOVE_REFUSED, 0, ""},
+      {SC_GROUP_REMOVE_REFUSED, -1, "编组还未成立."},
+      {SC_GROUP_REMOVE_REFUSED, -2, "输入的人物名称不正确."},
+      {SC_GROUP_REMOVE_REFUSED, -3, "此人不在本组中."},
+      {SC_GROUP_REMOVE_REFUSED, -4, ""},
+      {SC_GUILD_ADD_REFUSED, 0, ""},
+      {SC_GUILD_ADD_REFUSED, 1, "你没有权利使用这个命令."},
+      {SC_GUILD_ADD_REFUSED, 2, "想加入行会的应该来面对行会会长."},
+      {SC_GUILD_ADD_REFUSED, 3, "对方已经加入行会."},
+      {SC_GUILD_ADD_REFUSED, 4, "对方已经加入其他行会."},
+      {SC_GUILD_ADD_REFUSED, 5, "对方不想加入行会."},
+      {SC_GUILD_ADD_REFUSED, 6, ""},
+      {SC_GUILD_EXPEL_REFUSED, 0, ""},
+      {SC_GUILD_EXPEL_REFUSED, 1, "不能使用命令！"},
+      {SC_GUILD_EXPEL_REFUSED, 2, "此人非本行会成员！"},
+      {SC_GUILD_EXPEL_REFUSED, 3, "行会会长不能开除自己！"},
+      {SC_GUILD_EXPEL_REFUSED, 4, "不能是行会主会长！"},
+      {SC_GUILD_EXPEL_REFUSED, 5, ""},
+      {SC_GUILD_RANKS_REFUSED, -1, ""},
+      {SC_GUILD_RANKS_REFUSED, -2, "[提示信息] 主会长位置不能为空。"},
+      {SC_GUILD_RANKS_REFUSED, -3, "[提示信息] 新的行会主会长已经被传位。"},
+      {SC_GUILD_RANKS_REFUSED, -4, "[提示信息] 一个行会最多只能有一个主会长。"},
+      {SC_GUILD_RANKS_REFUSED, -5, "[提示信息] 副会长不允许编辑主会长"},
+      {SC_GUILD_RANKS_REFUSED, -6, "[提示信息] 不能添加成员/删除成员。"},
+      {SC_GUILD_RANKS_REFUSED, -7, "[提示信息] 职位重复或者出错。"},
+      {SC_GUILD_RANKS_REFUSED, -8, "[提示信息] 一个行会最多只能有二个副会长。"},
+      {SC_GUILD_RANKS_REFUSED, -9, "[提示信息] 行会副会长位置未被编辑。"},
+      {SC_GUILD_RANKS_REFUSED, -10, "[提示信息] 不允许使用特殊符号编辑。"},
+      {SC_GUILD_RANKS_REFUSED, -11, ""},
+  };
+  for (uint16_t ident : {SC_ALLIANCE_RESULT, SC_ALLIANCE_RESULT2}) {
+    cases.push_back({ident, 0, ""});
+    for (int32_t k = 1; k <= 4; ++k) cases.push_back({ident, -k, ally[k - 1]});
+    cases.push_back({ident, -5, ""});
+  }
+  for (uint16_t ident : {SC_ALLIANCE_END_RESULT, SC_ALLIANCE_END_RESULT2}) {
+    cases.push_back({ident, 0, ""});
+    for (int32_t k = 1; k <= 3; ++k) cases.push_back({ident, -k, allyEnd[k - 1]});
+    cases.push_back({ident, -4, ""});
+  }
+  for (const Case& c : cases) {
+    log().clear();
+    Send(c.ident, c.code);
+    EXPECT_EQ(log(), c.text.empty() ? Log{} : Log{"box 4 " + c.text}) << c.ident << " " << c.code;
+  }
+  // A refused founding always answers, the unknown codes with the general text.
+  const struct {
+    int32_t code;
+    const char* text;
+  } founding[] = {{0, "创建行会失败！！！"},
+                  {-1, "您已经加入其它行会。"},
+                  {-2, "缺少创建费用。"},
+                  {-3, "你没有准备好需要的全部物品。"},
+                  {-4, "创建行会失败！！！"}};
+  for (const auto& f : founding) {
+    log().clear();
+    Send(SC_GUILD_FOUND_REFUSED, f.code);
+    EXPECT_EQ(log(), (Log{"unlock", std::string("box 4 ") + f.text})) << f.code;
+  }
+}
+
+TEST(GroupJobLabelTest, EachClassHasItsLabelAndOthersTheFallback) {
+  JobNameFallback = "无";
+  const struct {
+    int32_t job;
+    const char* label;
+  } cases[] = {{-1, "[无]"}, {0, "[战]"}, {1, "[法]"}, {2, "[道]"}, {3, "[刺]"}, {4, "[无]"}};
+  for (const auto& c : cases) EXPECT_EQ(GroupJobLabel(c.job), c.label) << c.job;
+}
+
 TEST_F(SocialMessages, MemberListsWithJobLabels) {
   Send(SC_GROUP_MEMBER_LIST, 0, 0, 0, 0, EncodeString("甲|0/乙|9/丙|x/丁//戊/"));
   EXPECT_EQ(GroupMembers, (Log{"甲", "乙", "丙", "丁"}));

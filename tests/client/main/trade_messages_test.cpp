@@ -83,6 +83,48 @@ TEST_F(TradeDispatchTest, ATradeRunsOnTheServersAnswers) {
   EXPECT_EQ(host.log.back(), "Box 4 两个玩家面对面才能进行相关交易.");
 }
 
+// Both gold answers carry the offered gold in Recog and the bag's gold in
+// Param (low word) and Tag (high word): each half on its own.
+TEST_F(TradeDispatchTest, BothGoldAnswersTakeTheBagsGoldFromBothHalves) {
+  const struct {
+    uint16_t param, tag;
+    int32_t gold;
+  } halves[] = {{2, 0, 2}, {0, 1, 65536}, {0xFFFF, 0, 65535}, {2, 0x7FFF, 0x7FFF0002}};
+  for (uint16_t ident : {SC_DEAL_GOLD_OK, SC_DEAL_GOLD_FAIL}) {
+    for (const auto& h : halves) {
+      SCOPED_TRACE(std::to_string(ident) + " " + std::to_string(h.param) + "/" + std::to_string(h.tag));
+      deal().DealGold = 0;
+      player.Gold = 0;
+      Send(ident, 300, h.param, h.tag, 0, "");
+      EXPECT_EQ(deal().DealGold, 300);
+      EXPECT_EQ(player.Gold, h.gold);
+    }
+  }
+}
+
+// The seller's own list offers withdrawing; the list of a seller to buy
+// from offers buying and refusing.
+TEST_F(TradeDispatchTest, TheOwnConsignmentListAndABuyersListShowTheirOwnButtons) {
+  std::string body(TSellOffList::kSize, '\0');
+  body[0] = 2;
+  body[1] = 'A';
+  body[2] = 'B';
+  const struct {
+    uint16_t ident;
+    bool own;
+  } cases[] = {{SC_SELLOFF_MY_LIST, true}, {SC_SELLOFF_BUY_LIST, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
+    Send(c.ident, 0, 0, 0, 0, EncodeBuffer(body.data(), static_cast<int32_t>(body.size())));
+    ASSERT_TRUE(selloff().DWSellOffList->Visible);
+    EXPECT_EQ(selloff().SellOffList.SellerName(), "AB");
+    EXPECT_EQ(selloff().DSellOffListCancel->Visible, c.own);
+    EXPECT_EQ(selloff().DSellOffBuy->Visible, !c.own);
+    EXPECT_EQ(selloff().DSellOffBuyCancel->Visible, !c.own);
+    selloff().DSellOffListColseClick();
+  }
+}
+
 TEST_F(TradeDispatchTest, ShopPagesCarryTheirPageCount) {
   Send(SC_SHOP_PAGE, 0, 4, 0, 0, "");
   EXPECT_EQ(shop().ShopPageCount, 4);

@@ -140,6 +140,32 @@ TEST_F(NpcSocialBoundsTest, AHeldStallItemGoesBackToItsOwnCellAtBothEnds) {
   }
 }
 
+// An item held from the consignment grid goes back with the grid's items
+// when the merchant windows close, from its first and its last cell; a
+// source before the first is no grid cell and stays on the cursor.
+TEST_F(NpcSocialBoundsTest, AHeldConsignmentItemGoesBackFromTheGridsFirstAndLastCell) {
+  const struct {
+    int32_t source;
+    bool back;
+  } cases[] = {{-30, true}, {-31, true}, {-37, true}, {-38, true}, {-29, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ClearBag();
+    for (TGameItem& i : SellOffItems) ZeroItem(i);
+    selloff().ShowConsignSellWindow();
+    HoldingItem = true;
+    HeldItemSource = c.source;
+    HeldItem = MakeItem("宝刀", 5, 31);
+    selloff().ReturnEverything();
+    EXPECT_EQ(HoldingItem, !c.back);
+    int copies = 0;
+    for (const TGameItem& i : BagItems) copies += !ItemIsEmpty(i) && i.MakeIndex == 31;
+    EXPECT_EQ(copies, c.back ? 1 : 0);
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+  }
+}
+
 // The item of an unanswered stall offer comes back into the bag when the
 // stall closes (the window's own close or the server's), unless the bag holds
 // its index already.
@@ -196,6 +222,53 @@ TEST_F(NpcSocialBoundsTest, TradeClicksWaitForTheTickAfterTheGuard) {
     ZeroItem(HeldItem);
     DealItems[0] = TGameItem{};
     deal().DealGold = 0;
+  }
+}
+
+// The offered gold is taken back only while some is offered: none offered
+// sends nothing, one piece sends the take-back.
+TEST_F(NpcSocialBoundsTest, OfferedGoldIsTakenBackFromOnePieceUp) {
+  const struct {
+    int32_t offered;
+    bool sent;
+  } cases[] = {{-1, false}, {0, false}, {1, true}, {500, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offered);
+    deal().DealStart("对方");
+    deal().DealGold = c.offered;
+    requests.sent.clear();
+    deal().TakeBackTradeGold();
+    EXPECT_EQ(requests.sent, c.sent ? std::vector<std::string>{"dealgold 0"} : std::vector<std::string>{});
+    deal().DealGold = 0;
+  }
+}
+
+// An item held from the own offer goes back into it on a click on the grid,
+// from its first and its last cell; a source past them (a consignment cell,
+// the cell before the first) stays on the cursor.
+TEST_F(NpcSocialBoundsTest, AnItemHeldFromTheOffersFirstOrLastCellIsPutBackByTheGrid) {
+  const struct {
+    int32_t source;
+    bool back;
+  } cases[] = {{-20, true}, {-21, true}, {-28, true}, {-29, true}, {-19, false}, {-30, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    deal().DealStart("对方");
+    clock.Advance(kDealGuardMs + 1);
+    requests.sent.clear();
+    HoldingItem = true;
+    HeldItemSource = c.source;
+    HeldItem = MakeItem("宝刀", 5, 41);
+    deal().DDGridGridSelect(2, 1);
+    EXPECT_EQ(HoldingItem, !c.back);
+    int copies = 0;
+    for (const TGameItem& i : DealItems) copies += i.MakeIndex == 41;
+    EXPECT_EQ(copies, c.back ? 1 : 0);
+    EXPECT_TRUE(requests.sent.empty());
+    HoldingItem = false;
+    ZeroItem(HeldItem);
+    deal().DealCancelled();
+    ClearBag();
   }
 }
 

@@ -74,6 +74,29 @@ TEST_F(DrinkWindowTest, AJarClickAsksWhoDrinksAndDropsTheUpperLinks) {
   EXPECT_EQ(drink().DrinkCups, (std::vector<int32_t>{0, 1, 2, 4, 5}));
 }
 
+// The result slides in by 30 pixels a step up to 150, is held 30 more
+// steps and ends on the step after them: each step checked.
+TEST_F(DrinkWindowTest, TheResultSlidesInIsHeldThirtyStepsAndEndsOnTheNext) {
+  Contest();
+  Paint();
+  drink().DrinkCups.clear();
+  drink().Round(0, 2, 2);
+  const int slide[] = {30, 60, 90, 120, 150};
+  for (int x : slide) {
+    Step(51);
+    ASSERT_TRUE(drink().DrinkShowingResult);
+    EXPECT_EQ(drink().DrinkNumX, x);
+  }
+  for (int held = 1; held <= 30; ++held) {
+    Step(51);
+    ASSERT_TRUE(drink().DrinkShowingResult) << "held " << held;
+    EXPECT_EQ(drink().DrinkNumHold, held);
+  }
+  Step(51);
+  EXPECT_FALSE(drink().DrinkShowingResult);
+  EXPECT_FALSE(drink().DPlayDrinkWhoWin->Visible);
+}
+
 TEST_F(DrinkWindowTest, HandsWaitForTheSlideAndAfterResult0ForTheState) {
   Contest();
   Paint();  // the buttons take their pictures' sizes

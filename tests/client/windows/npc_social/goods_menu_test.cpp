@@ -215,6 +215,24 @@ TEST_F(GoodsMenuTest, NextStopsWhereTheLastRowIsShown) {
   }
 }
 
+// Prev goes back nine rows (one row of the page stays in view) and stops at
+// the first: from the last top, from a top below nine and from the first.
+TEST_F(GoodsMenuTest, PrevStepsBackNineRowsAndStopsAtTheFirst) {
+  const struct {
+    int top;
+    std::vector<int> tops;  // after each press of Prev
+  } cases[] = {{18, {9, 0, 0}}, {10, {1, 0}}, {9, {0}}, {1, {0}}, {0, {0}}};
+  for (const auto& c : cases) {
+    goods->SetGoodsList(Rows(28), false);
+    goods->GoodsTopIndex = c.top;
+    for (std::size_t i = 0; i < c.tops.size(); ++i) {
+      ClickOn(*goods->DMenuPrev);
+      EXPECT_EQ(goods->GoodsTopIndex, c.tops[i]) << "from " << c.top << ", press " << i + 1;
+    }
+  }
+  EXPECT_TRUE(npc.sent.empty());
+}
+
 // A click on the menu picks a row inside 14..279 by 32..160 of the window
 // and only a row the list holds: each edge's last point inside and the first
 // one past it, with the other coordinate well inside.

@@ -228,4 +228,24 @@ TEST_F(GuildWindowTest, RankEditorNeedsAMemberListAndLongTextsAreCutWhole) {
   EXPECT_EQ(ranks.substr(ranks.size() - 2), "中");
 }
 
+// The notice and the rank texts are cut only past their limits (4000 and
+// 5000 bytes with the line ends): the text exactly at the limit stays whole.
+TEST(GuildTextTest, NoticeAndRankTextsAreCutOnlyPastTheirLimits) {
+  const struct {
+    bool ranks;
+    std::size_t line;  // one line of this many bytes, plus its "\r"
+    bool cut;
+    std::size_t size;
+  } cases[] = {{false, 3998, false, 3999}, {false, 3999, false, 4000}, {false, 4000, true, 4000},
+               {true, 4998, false, 4999},  {true, 4999, false, 5000},  {true, 5000, true, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ranks ? "ranks " : "notice ") + std::to_string(c.line));
+    bool cut = !c.cut;
+    const std::vector<std::string> lines{std::string(c.line, 'x')};
+    const std::string text = c.ranks ? GuildRanksText(lines, cut) : GuildNoticeText(lines, cut);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(text.size(), c.size);
+  }
+}
+
 }  // namespace

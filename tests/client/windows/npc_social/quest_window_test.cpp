@@ -69,6 +69,35 @@ TEST_F(QuestWindowTest, ListsScrollToTheirLastLineAndShortGuidesDoNot) {
   EXPECT_EQ(quest().DTaskframePull->GTop, 321);
 }
 
+// A thumb drags only while its pane holds more lines than it shows: the
+// list's one row and the guide's six, exactly full and one line more.
+TEST_F(QuestWindowTest, AThumbDragsOnlyWhenThePaneHoldsMoreLinesThanItShows) {
+  const struct {
+    int pane;
+    std::string text;
+    bool drags;
+  } cases[] = {{0, "a", false},
+               {0, "a\\b", true},
+               {2, "<1/a>\\<2/b>\\<3/c>\\<4/d>\\<5/e>\\<6/f>", false},
+               {2, "<1/a>\\<2/b>\\<3/c>\\<4/d>\\<5/e>\\<6/f>\\<7/g>", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.pane == 0) {
+      SetList(c.text);
+    } else {
+      SetGuide(c.text);
+    }
+    TDButton* thumb = c.pane == 0 ? quest().DBrwuajT1 : quest().DTaskframePull;
+    const int top = c.pane == 0 ? 79 : 69, bottom = c.pane == 0 ? 145 : 321;
+    thumb->GTop = top;
+    quest().ThumbMouseDown(c.pane, plat::app::mbLeft, 100);
+    quest().ThumbMouseMove(c.pane, 600);  // past the bottom
+    EXPECT_EQ(thumb->GTop, c.drags ? bottom : top);
+    EXPECT_EQ(quest().List[c.pane].Top, c.drags ? 1 : 0);
+    quest().ThumbMouseUp();
+  }
+}
+
 TEST_F(QuestWindowTest, ColourNumbersMakeTextThatIsNotALink) {
   struct Case {
     std::string command;

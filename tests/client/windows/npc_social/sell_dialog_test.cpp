@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "client/state/client_globals.h"
 #include "client/state/sell_pending.h"
 #include "client/windows/npc_social/sell_dialog.h"
+#include "client/windows/npc_social/deal_window.h"
+#include "client/windows/npc_social/trade_windows.h"
+#include "tests/client/windows/glyph_font.h"
 #include "tests/client/windows/npc_social/npc_social_fixture.h"
 
 namespace {
@@ -152,6 +156,47 @@ TEST_F(SellDialogTest, CloseButtonReturnsTheSpotItemAndTheHintShowsLeftAbove) {
   EXPECT_FALSE(sell->DSellDlg->Visible);
   EXPECT_TRUE(ItemIsEmpty(SellDlgItem));
   EXPECT_EQ(CountBagItemByName("木剑"), 1);
+}
+
+// The sell spot and the trade offer's cells over the recording canvas, their
+// texts read back from the glyph atlas.
+class ItemCountDrawTest : public WithGlyphFont<NpcSocialTest> {
+ protected:
+  void SetUp() override {
+    WriteSparseLibrary("Items", 3, {{1, {30, 20}}});
+    WithGlyphFont<NpcSocialTest>::SetUp();
+  }
+  std::vector<std::string> WhiteTexts(const std::function<void()>& Paint) {
+    Quads();
+    Paint();
+    std::vector<std::string> out;
+    for (const GlyphText& t : Texts(Quads(), 0xFFFFFF)) out.push_back(t.text);
+    return out;
+  }
+};
+
+// A stacking item shows its count in the sell spot and in an offer cell from
+// a stack of two up; a stack of one or none shows no count.
+TEST_F(ItemCountDrawTest, AStackingItemShowsItsCountFromAStackOfTwoUp) {
+  const struct {
+    uint16_t stackMax;
+    bool shown;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+  sell->OpenSellWindow(TSellMode::Sell);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stackMax);
+    TGameItem item = MakeItem("金疮药", 0, 1);
+    item.Def.Look = 1;
+    item.Def.StackMax = c.stackMax;
+    item.Dura = 7;
+    const std::vector<std::string> count = c.shown ? std::vector<std::string>{"7"} : std::vector<std::string>{};
+    SellDlgItem = item;
+    EXPECT_EQ(WhiteTexts([&] { sell->DSellDlgSpotDirectPaint(Screen()); }), count);
+    DealItems[0] = item;
+    EXPECT_EQ(WhiteTexts([&] { TradeWindows.Deal->DDGridGridPaint(0, 0, TRect{0, 0, 38, 32}, Screen()); }), count);
+  }
+  ZeroItem(SellDlgItem);
+  ZeroItem(DealItems[0]);
 }
 
 }  // namespace

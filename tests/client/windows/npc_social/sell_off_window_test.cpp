@@ -155,4 +155,37 @@ TEST_F(SellOffWindowTest, ADiamondRowShowsItsCount) {
   EXPECT_EQ(overlay.hints[0].text, DiamondName + " 数量 40 颗");
 }
 
+// Each field of a list is read at its own place, with filler bytes around
+// it: the names, the date, the amount, the first and the last item row and
+// the state.
+TEST_F(SellOffWindowTest, EachFieldOfTheListIsReadAtItsOwnPlace) {
+  std::string b(TSellOffList::kSize, '\x5A');
+  auto shortText = [&](std::size_t At, const std::string& Text) {
+    b[At] = static_cast<char>(Text.size());
+    std::memcpy(b.data() + At + 1, Text.data(), Text.size());
+  };
+  shortText(0, "卖家");
+  shortText(21, "买家");
+  const double date = 45000.5;
+  std::memcpy(b.data() + 42, &date, sizeof date);
+  const int32_t amount = 777;
+  std::memcpy(b.data() + 50, &amount, 4);
+  const TGameItem first = MakeItem("宝刀", 5, 31), last = MakeItem("戒指", 5, 39);
+  std::memcpy(b.data() + 54, &first, sizeof first);
+  std::memcpy(b.data() + 54 + 172 * 9, &last, sizeof last);
+  b[1774] = 2;
+  selloff().SellOffListReceived(b, false);
+  const TSellOffList& list = selloff().SellOffList;
+  EXPECT_EQ(list.SellerName(), "卖家");
+  EXPECT_EQ(list.BuyerName(), "买家");
+  EXPECT_EQ(list.SubmitDate(), date);
+  EXPECT_EQ(list.Amount(), 777);
+  EXPECT_EQ(ItemName(list.Item(0)), "宝刀");
+  EXPECT_EQ(list.Item(0).MakeIndex, 31);
+  EXPECT_EQ(ItemName(list.Item(9)), "戒指");
+  EXPECT_EQ(list.Item(9).MakeIndex, 39);
+  EXPECT_TRUE(ItemIsEmpty(list.Item(10)));
+  EXPECT_EQ(list.StateText(), "完成");
+}
+
 }  // namespace

@@ -65,6 +65,47 @@ TEST_F(ShopWindowTest, ASpecialOfferTakesTheHighlightFromThePage) {
   shop().DShopDirectPaint(nullptr);
 }
 
+// Each field of an entry is read at its own place, with filler bytes on
+// both sides of it, and the selected entry's values reach the purchase box.
+TEST_F(ShopWindowTest, EachFieldOfAnEntryIsReadAtItsOwnPlace) {
+  TShopItem e;
+  e.Bytes.fill(0x5A);
+  auto shortText = [&](std::size_t At, const std::string& Text) {
+    e.Bytes[At] = static_cast<uint8_t>(Text.size());
+    std::memcpy(e.Bytes.data() + At + 1, Text.data(), Text.size());
+  };
+  auto put = [&](std::size_t At, auto Value) { std::memcpy(e.Bytes.data() + At, &Value, sizeof Value); };
+  shortText(0, "金疮药");
+  put(24, uint16_t{1234});
+  put(80, uint16_t{2});
+  put(82, int32_t{12300});
+  put(87, int32_t{456});
+  const std::string description = "甲|乙";
+  std::memcpy(e.Bytes.data() + 153, description.c_str(), description.size() + 1);
+  shortText(356, "10");
+  shortText(362, "17");
+  shortText(368, "副标题");
+  shop().ShopPageReceived(1, EncodeBuffer(e.Bytes.data(), static_cast<int32_t>(e.Bytes.size())) + "/");
+  ASSERT_EQ(shop().ShopList.size(), 1u);
+  const TShopItem& got = shop().ShopList[0];
+  EXPECT_EQ(got.Name(), "金疮药");
+  EXPECT_EQ(got.Look(), 1234);
+  EXPECT_EQ(got.AltKind(), 2);
+  EXPECT_EQ(got.Price(), 12300);
+  EXPECT_EQ(got.AltPrice(), 456);
+  EXPECT_EQ(got.Description(), description);
+  EXPECT_EQ(got.AnimFirst(), 10);
+  EXPECT_EQ(got.AnimLast(), 17);
+  EXPECT_EQ(got.Subtitle(), "副标题");
+  shop().DShopImg1Click(shop().DShopImg[0]);
+  shop().DShopDirectPaint(nullptr);
+  EXPECT_EQ(form->ShopSelectedName, "金疮药");
+  EXPECT_EQ(form->ShopSelectedLook, 1234);
+  EXPECT_EQ(form->ShopSelectedPrice, 123);
+  EXPECT_EQ(form->ShopSelectedPointPrice, 2);
+  EXPECT_EQ(form->ShopSelectedExtraPrice, 456);
+}
+
 TEST(ShopTextTest, DescriptionLinesSkipEmptySegments) {
   EXPECT_EQ(TShopWindow::DescriptionLines("甲||乙|"), (std::vector<std::string>{"甲", "乙"}));
   EXPECT_TRUE(TShopWindow::DescriptionLines("").empty());

@@ -39,6 +39,26 @@ TEST_F(TakeBackHeroTest, OnlyAnOfferedHeroCanBeChosenAndTheWindowCloses) {
   EXPECT_FALSE(HeroChoices[0].Name.Empty());  // kept until the next offer
 }
 
+// Each of the two candidates is chosen by its own button: the first and the
+// last one offered.
+TEST_F(TakeBackHeroTest, EachCandidateIsChosenByItsOwnButton) {
+  const struct {
+    int button;
+    const char* sent;
+  } cases[] = {{0, "hero 7 小明"}, {1, "hero 9 小红"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    HeroChoices[0] = Choice("小明", 45, 1, 3, 7);
+    HeroChoices[1] = Choice("小红", 30, 0, 1, 9);
+    requests.sent.clear();
+    win().DWiGetHero->SetVisible(true);
+    Paint();
+    Click(c.button == 0 ? *win().DSelHero1 : *win().DSelHero2);
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{c.sent}));
+    EXPECT_FALSE(win().DWiGetHero->Visible);
+  }
+}
+
 TEST_F(TakeBackHeroTest, OneCandidateDrawsOneColumn) {
   HeroChoices[0] = Choice("小明", 45, 1, 3, 7);
   const auto texts = TTakeBackHeroWindow::ChoiceTexts(0, 0);

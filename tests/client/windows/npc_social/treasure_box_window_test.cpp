@@ -135,12 +135,15 @@ TEST_F(TreasureBoxTest, ListsAreCutAt20AndAnEmptyListShowsAnEmptyBox) {
 
 TEST_F(TreasureBoxTest, AnItemMoveOutsideTheBoxChangesNothing) {
   Open(1, 12);
+  box().BoxItems[12] = Item("旧奖品", 150);  // a place just past the list still holding a prize
   struct Case {
     uint16_t param, tag;
   } cases[] = {{3, 12}, {12, 11}, {3, 65535}, {4, 4}};
   for (const Case& c : cases) {
     box().BoxItemMove(c.param, c.tag);
     EXPECT_EQ(box().BoxEntries.size(), 12u) << c.param << "," << c.tag;
+    EXPECT_EQ(box().BoxItems[3].MakeIndex, 104) << c.param << "," << c.tag;
+    EXPECT_EQ(box().BoxItems[12].MakeIndex, 150) << c.param << "," << c.tag;
   }
   box().BoxItems[3] = TGameItem{};
   box().BoxItemMove(3, 11);
@@ -191,6 +194,25 @@ TEST_F(TreasureBoxTest, ATakenRingPrizeMakesRoomForTheLastOuterPrize) {
   Step(101);
   EXPECT_EQ(services.sent, (Sent{"random 112 3 11"}));
   EXPECT_EQ(box().BoxSelTag, 88);
+}
+
+// Before the first spin only the ring's centre (place 8, the last a double
+// click reaches) takes its prize and closes the box; the place before it and
+// the one past it do nothing.
+TEST_F(TreasureBoxTest, BeforeTheFirstSpinOnlyTheCentreTakesItsPrize) {
+  const struct {
+    int place;
+    bool taken;
+  } cases[] = {{7, false}, {8, true}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    Open(1, 12);
+    services.sent.clear();
+    box().DBoxsBelt1DblClick(box().Belts[static_cast<std::size_t>(c.place)]);
+    EXPECT_EQ(services.sent, c.taken ? Sent{"take 1 0"} : Sent{});
+    EXPECT_EQ(box().DBoxs->Visible, !c.taken);
+    box().BoxClose();
+  }
 }
 
 TEST_F(TreasureBoxTest, AWornOutBoxAndASpinThePlayerCannotPay) {
