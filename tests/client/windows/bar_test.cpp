@@ -28,6 +28,21 @@ class RecordingBarWindows : public IBarWindows {
   void OpenBoothWindow(bool Yuanbao, bool Rmb) override {
     calls.push_back("booth " + std::to_string(Yuanbao) + std::to_string(Rmb));
   }
+  void ToggleStateWindow(int32_t FirstPage, bool ResetSecond) override {
+    calls.push_back("state " + std::to_string(FirstPage) + " " + std::to_string(ResetSecond));
+  }
+  void ToggleBagWindow() override { calls.push_back("bag"); }
+  void ToggleHeroStateWindow() override { calls.push_back("hero state"); }
+  void ToggleHeroBagWindow() override { calls.push_back("hero bag"); }
+  void ToggleShopWindow() override { calls.push_back("shop"); }
+  void TogglePandaWindow() override { calls.push_back("panda"); }
+  bool GuildWindowVisible() override { return guildShown; }
+  void HideGuildWindow() override { calls.push_back("guild hidden"); }
+  bool guildShown = false;
+  void ToggleFriendWindow() override { calls.push_back("friend"); }
+  void ToggleRankingWindow() override { calls.push_back("ranking"); }
+  void QuestButtonClick() override { calls.push_back("quest"); }
+  void TaskButtonClick() override { calls.push_back("task"); }
 };
 
 class BottomBarTest : public BarTest {
@@ -472,6 +487,110 @@ TEST_F(BottomBarTest, TheLevelAndExperienceHintsCoverTheirBoxes) {
     }
     ASSERT_EQ(overlay_.hints.size(), 1u) << c.x << "," << c.y;
     EXPECT_EQ(overlay_.hints[0].text, c.hint) << c.x << "," << c.y;
+  }
+}
+
+// Each button of the bar opens its own window or sends its own request;
+// the hero's two need the hero out.
+TEST_F(BottomBarTest, EachButtonOpensItsWindowOrSendsItsRequest) {
+  TActor hero;
+  const struct {
+    TDButton* TBottomBar::*button;
+    bool hero;
+    const char* call;  // the window call, or nil
+    const char* sent;  // the request, or nil
+  } cases[] = {{&TBottomBar::DMyState, false, "state 0 1", nullptr},
+               {&TBottomBar::DMyMagic, false, "state 3 0", nullptr},
+               {&TBottomBar::DMyBag, false, "bag", nullptr},
+               {&TBottomBar::HeroState, false, nullptr, nullptr},
+               {&TBottomBar::HeroState, true, "hero state", nullptr},
+               {&TBottomBar::HeroPackage, false, nullptr, nullptr},
+               {&TBottomBar::HeroPackage, true, "hero bag", nullptr},
+               {&TBottomBar::DBotFriend, false, "friend", nullptr},
+               {&TBottomBar::CharacterSranking, false, "ranking", nullptr},
+               {&TBottomBar::DWPandaWin1, false, "panda", nullptr},
+               {&TBottomBar::DBRWU, false, "quest", nullptr},
+               {&TBottomBar::DOption, false, nullptr, "assistant"},
+               {&TBottomBar::DAttackMode, false, nullptr, "say @AttackMode"},
+               {&TBottomBar::DButtonvip, false, nullptr, "say @服务"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (bar_.*c.button)->Name << (c.hero ? " with the hero" : ""));
+    windows_.calls.clear();
+    requests_.sent.clear();
+    HeroActor = c.hero ? &hero : nullptr;
+    bar_.ButtonClick(bar_.*c.button);
+    EXPECT_EQ(windows_.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+    EXPECT_EQ(requests_.sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+  }
+  HeroActor = nullptr;
+}
+
+// The task button ends the waiting mark and opens the task window.
+TEST_F(BottomBarTest, TheTaskButtonEndsTheWaitingMark) {
+  QuestRequestPending = true;
+  bar_.ButtonClick(bar_.DTask);
+  EXPECT_FALSE(QuestRequestPending);
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"task"});
+}
+
+// The trade and guild buttons share a 3-second guard, passed on the tick
+// after it; a shown guild window is hidden without a request.
+TEST_F(BottomBarTest, TradeAndGuildShareAThreeSecondGuard) {
+  const struct {
+    uint32_t advance;
+    TDButton* TBottomBar::*button;
+    bool guildShown;
+    const char* sent;  // nil: nothing
+  } steps[] = {{0, &TBottomBar::DBotTrade, false, "deal"},   {3000, &TBottomBar::DBotTrade, false, nullptr},
+               {0, &TBottomBar::DBotGuild, false, nullptr},  {1, &TBottomBar::DBotGuild, false, "guild"},
+               {3000, &TBottomBar::DBotTrade, false, nullptr}, {1, &TBottomBar::DBotTrade, false, "deal"},
+               {5000, &TBottomBar::DBotGuild, true, nullptr}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << (bar_.*s.button)->Name << " +" << s.advance);
+    requests_.sent.clear();
+    windows_.calls.clear();
+    windows_.guildShown = s.guildShown;
+    clock_.Advance(s.advance);
+    bar_.ButtonClick(bar_.*s.button);
+    EXPECT_EQ(requests_.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
+    EXPECT_EQ(windows_.calls, s.guildShown ? std::vector<std::string>{"guild hidden"} : std::vector<std::string>{});
+  }
+}
+
+// The shop button opens the shop at most once a second and the help
+// button asks for the help at most once in 500 ms, each on the tick after.
+TEST_F(BottomBarTest, ShopAndHelpButtonsWaitOutTheirGuards) {
+  const struct {
+    uint32_t advance;
+    TDButton* TBottomBar::*button;
+    bool acts;
+  } steps[] = {{0, &TBottomBar::DBotMemo, true},  {1000, &TBottomBar::DBotMemo, false}, {1, &TBottomBar::DBotMemo, true},
+               {0, &TBottomBar::DHelp, true},     {500, &TBottomBar::DHelp, false},     {1, &TBottomBar::DHelp, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << (bar_.*s.button)->Name << " +" << s.advance);
+    requests_.sent.clear();
+    windows_.calls.clear();
+    clock_.Advance(s.advance);
+    bar_.ButtonClick(bar_.*s.button);
+    const bool shop = s.button == &TBottomBar::DBotMemo;
+    EXPECT_EQ(windows_.calls, shop && s.acts ? std::vector<std::string>{"shop"} : std::vector<std::string>{});
+    EXPECT_EQ(requests_.sent, !shop && s.acts ? std::vector<std::string>{"menu 1 ?"} : std::vector<std::string>{});
+  }
+}
+
+// The creation window's class hints: the four classes' texts, none past them.
+TEST(BottomBarClasses, EachClassHasItsDescriptionAndNoneOutsideTheFour) {
+  const struct {
+    int32_t job;
+    const char* head;  // nil: empty
+  } cases[] = {{-1, nullptr}, {0, "战  士\\"}, {1, "魔法师\\"}, {2, "道  士\\"}, {3, "刺  客\\"}, {4, nullptr}};
+  for (const auto& c : cases) {
+    const std::string text = TBottomBar::ClassDescription(c.job);
+    if (c.head) {
+      EXPECT_EQ(text.rfind(c.head, 0), 0u) << c.job;
+    } else {
+      EXPECT_TRUE(text.empty()) << c.job;
+    }
   }
 }
 

@@ -270,4 +270,14 @@ TEST_F(BeltTest, DoubleClickUsesKindsUpToFourAnd31) {
   }
 }
 
+// While the hero holds an item a press on a belt slot takes nothing.
+TEST_F(BeltTest, NothingIsTakenWhileTheHeroHoldsAnItem) {
+  BagItems[1] = Item("Potion", 0, 1, 1, 11);
+  HeroHoldingItem = true;
+  belt_.DBelt1Click(Slot(1));
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(BagItems[1].MakeIndex, 11);
+  HeroHoldingItem = false;
+}
+
 }  // namespace

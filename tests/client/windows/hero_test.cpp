@@ -194,4 +194,37 @@ TEST_F(HeroPanelTest, FusionWaitsForTheCoolDownsLastSecond) {
   HeroAttackMode = 0;
 }
 
+// The fusion button's hint says why it waits, or how to use it; the
+// undo button's hint how to undo it.
+TEST_F(HeroPanelTest, TheFusionButtonsHintsSayWhyTheyWaitOrHowToUseThem) {
+  HeroReady = false;
+  const struct {
+    bool offered, dead;
+    int32_t coolDown;
+    const char* hint;  // nil: none
+    int32_t kind;
+  } cases[] = {{false, false, 0, nullptr, 0},
+               {true, true, 0, " 英雄死亡 ", 0},
+               {true, false, 7, " 英雄合体冷却$00FDFDFD\\~\\ 7 秒后可在次使用合体。$00FDFDFD", 1},
+               {true, false, 0, " 使用[Ctrl + D]英雄合体 ", 0}};
+  for (const auto& c : cases) {
+    HeroFusionAllowed = c.offered;
+    hero_.Dead = c.dead;
+    hero_.Stats.HP = c.dead ? 0 : 10;
+    HeroAttackMode = c.coolDown;
+    panel_.DHeroAttackModeMouseMove();
+    if (!c.hint) {
+      EXPECT_TRUE(overlay_.hints.empty());
+      continue;
+    }
+    ASSERT_EQ(overlay_.hints.size(), 1u) << c.hint;
+    EXPECT_EQ(overlay_.hints[0].text, c.hint);
+    EXPECT_EQ(overlay_.hints[0].kind, c.kind) << c.hint;
+  }
+  panel_.DHeroAttackModeOKMouseMove();
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_EQ(overlay_.hints[0].text, " 使用[Ctrl + D]解除英雄合体 ");
+  HeroAttackMode = 0;
+}
+
 }  // namespace
