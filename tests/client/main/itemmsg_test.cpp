@@ -308,6 +308,7 @@ struct UseCase {
   uint8_t stackSlot;           // EatStackSlot before the answer
   std::vector<std::string> filled;
   bool itemKept, potionKept;  // EatingItem, EatingPotion still set afterwards
+  int twinAt = 20;             // the bag slot of the prepared twin
 };
 
 // The item-use records are emptied after each test.
@@ -327,6 +328,8 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
       {SC_PENDING_USE_BACK, 0, 200, {"bag:0", "bag:20"}, true, false},
       {SC_USE_ACCEPTED, 0, 200, {"bag:20"}, false, false},
       {SC_USE_ACCEPTED, 0, 2, {"bag:2"}, false, false},  // the twin moves into the belt
+      {SC_USE_ACCEPTED, 0, 5, {"bag:5"}, false, false, 6},  // from the grid's first slot to the last belt slot
+      {SC_USE_ACCEPTED, 0, 2, {"bag:5"}, false, false, 5},  // a twin on the belt stays there
       {SC_USE_ACCEPTED, 0, 52, {"bag:20"}, false, false},  // outside the bag: refused
       {SC_USE_ACCEPTED, 0, 255, {"bag:20"}, false, false},
       {SC_USE_REFUSED, 1, 2, {"bag:0", "bag:20"}, true, false},
@@ -342,7 +345,7 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
     potion.Def.Kind = 0;
     TGameItem twin = Item("药", 8, 4);
     twin.Def.Kind = 0;
-    BagItems[20] = twin;
+    BagItems[c.twinAt] = twin;
     EatingItem = EatingPotion = potion;
     EatStackItem = twin;
     EatStackSlot = c.stackSlot;
