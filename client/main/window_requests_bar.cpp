@@ -2,8 +2,11 @@
 
 #include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
+#include "client/main/item_use.h"
 #include "client/main/main_window.h"
 #include "client/main/map_messages.h"
+#include "client/state/client_globals.h"
+#include "client/windows/bar_state.h"
 #include "platform/clock/clock.h"
 
 void TBarRequests::SendMenuCommand(uint16_t Param, const std::string& Text) {
@@ -30,7 +33,13 @@ void TBarRequests::SendItemToHeroBag(uint8_t Slot, int32_t MakeIndex, const std:
 }
 void TBarRequests::SendHeroFusion() { main_.SendHeroAttackMode(); }
 void TBarRequests::SendHeroReadyMode() { main_.SendDefMsg(CS_HERO_READY_MODE, 0, 0, 0, 0); }
-void TBarRequests::EatItem(int32_t Slot) { main_.EatItem(Slot); }
+void TBarRequests::EatItem(int32_t Slot) {
+  // The held item the belt uses came from the slot it noted: that slot is
+  // refilled.
+  const bool fromBelt = Slot == -1 && EatFromBeltSlot >= 0 && EatFromBeltSlot < kBeltSlots;
+  HeldItemBeltSlot = fromBelt ? static_cast<uint8_t>(EatFromBeltSlot) : 50;
+  main_.EatItem(Slot);
+}
 void TBarRequests::LogoutToSelectChr() { main_.LogoutToSelectChr(); }
 void TBarRequests::ExitGame() { main_.ExitGame(); }
 void TBarRequests::HoldOffCombatTicks() {

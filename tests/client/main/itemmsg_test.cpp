@@ -363,6 +363,7 @@ struct UseCase {
   uint8_t stackSlot;           // EatStackSlot before the answer
   std::vector<std::string> filled;
   bool itemKept, potionKept;  // EatingItem, EatingPotion still set afterwards
+  int twinAt = 20;             // the bag slot of the prepared twin
 };
 
 // The item-use records are emptied after each test.
@@ -385,6 +386,8 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
       {SC_USE_ACCEPTED, 0, 0, {"bag:0"}, false, false},  // the first and the last belt slot
       {SC_USE_ACCEPTED, 0, 5, {"bag:5"}, false, false},
       {SC_USE_ACCEPTED, 0, 6, {"bag:20"}, false, false},  // the first grid slot is no belt slot
+      {SC_USE_ACCEPTED, 0, 5, {"bag:5"}, false, false, 6},  // from the grid's first slot to the last belt slot
+      {SC_USE_ACCEPTED, 0, 2, {"bag:5"}, false, false, 5},  // a twin on the belt stays there
       {SC_USE_ACCEPTED, 0, 52, {"bag:20"}, false, false},  // outside the bag: refused
       {SC_USE_ACCEPTED, 0, 255, {"bag:20"}, false, false},
       {SC_USE_REFUSED, 1, 2, {"bag:0", "bag:20"}, true, false},
@@ -400,7 +403,7 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
     potion.Def.Kind = 0;
     TGameItem twin = Item("药", 8, 4);
     twin.Def.Kind = 0;
-    BagItems[20] = twin;
+    BagItems[c.twinAt] = twin;
     EatingItem = EatingPotion = potion;
     EatStackItem = twin;
     EatStackSlot = c.stackSlot;

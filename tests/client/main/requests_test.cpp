@@ -9,6 +9,9 @@
 #include "client/state/client_globals.h"
 #include "client/state/deleted_characters.h"
 #include "client/state/world_values.h"
+#include "client/widgets/d_window.h"
+#include "client/windows/bar_overlay.h"
+#include "client/windows/belt.h"
 #include "client/world/actor.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/loopback_server.h"
@@ -312,6 +315,48 @@ TEST_F(RequestsTest, TheBarFamilysOperationsActInTheProgram) {
   ReviveSeconds = 0;
   LastStruckTick = LastSpellAttackTick = LastAttackTick = 0;
   ResetItemUse();
+}
+
+}  // namespace
+
+namespace {
+
+struct SilentOverlay final : IBarOverlay {
+  void AddChatLine(const std::string&, uint32_t, uint32_t) override {}
+  void ShowHintText(int32_t, int32_t, const std::string&, uint32_t, bool, int32_t) override {}
+  void ClearHintText() override {}
+  int32_t HintHeight(const std::string&, int32_t) override { return 0; }
+};
+
+// A double click on a belt potion: the first press takes it on the cursor,
+// the second uses it from there. Its twin in the grid is kept for that belt
+// slot, as for a use straight from the slot.
+TEST_F(RequestsTest, ABeltPotionUsedFromTheCursorRefillsItsSlot) {
+  plat::clock::ManualClock clock(50000);
+  MakeWithServices();
+  SilentOverlay overlay;
+  TBelt belt(*BarRequestsHost, overlay);
+  TDWindow bottom;
+  belt.Create(&bottom);
+  auto potion = [](int32_t id) {
+    TGameItem i{};
+    i.Def.Name.Assign("金创药");
+    i.MakeIndex = id;
+    i.Dura = i.DuraMax = 1;
+    return i;
+  };
+  BagItems[3] = potion(12);
+  BagItems[20] = potion(13);
+  TDButton* slot = belt.DBelt[3].get();
+  belt.DBelt1Click(slot);
+  ASSERT_TRUE(HoldingItem);
+  belt.DBelt1DblClick(slot);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(EatingItem.MakeIndex, 12);
+  EXPECT_EQ(EatStackSlot, 3);
+  EXPECT_EQ(EatStackItem.MakeIndex, 13);
+  ResetItemUse();
+  ZeroItem(BagItems[20]);
 }
 
 }  // namespace

@@ -127,6 +127,22 @@ TEST_F(HeldItemTest, AFilledCellKeepsItsItemAndNothingShowsTwice) {
   }
 }
 
+// An item the bag's first slot already shows is put back nowhere else.
+TEST_F(HeldItemTest, AnItemShownInTheFirstBagSlotIsNotPutBackTwice) {
+  const TGameItem item = MakeItem("Thing", 42);
+  for (int32_t code : {-20, 7}) {
+    ResetClientState();
+    BagItems[0] = item;
+    Hold(code, item);
+    ReturnHeldItem();
+    EXPECT_FALSE(HoldingItem) << code;
+    int shown = 0;
+    for (int i = 0; i <= kBagGridLast; ++i) shown += !ItemIsEmpty(BagItems[i]) && SameItem(BagItems[i], item);
+    EXPECT_EQ(shown, 1) << code;
+    EXPECT_TRUE(ItemIsEmpty(DealItems[0])) << code;
+  }
+}
+
 TEST_F(HeldItemTest, HeroCodesReturnToTheHeroArrays) {
   struct Case {
     int32_t code;

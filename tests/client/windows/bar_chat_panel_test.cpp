@@ -270,6 +270,74 @@ TEST_F(ChatPanelTest, TheFirstNoticeGoesOnTheTickAfterFifteenSeconds) {
   EXPECT_TRUE(board_.notices.empty());
 }
 
+// The top edge is dragged between -310 and 101: the panel, its lines, its
+// bottom arrow, the thumb's range and the belt follow; both ends, one inside
+// each and past each.
+TEST_F(ChatPanelTest, DraggingTheTopEdgeStopsAtBothEnds) {
+  const struct {
+    int y, top, height, lines, thumbMax, belt, next;
+  } cases[] = {{1000, 101, 215, 9, 102, 59, 116},      {109, 101, 215, 9, 102, 59, 116},
+               {108, 100, 216, 9, 103, 58, 117},       {-301, -309, 625, 43, 512, -351, 526},
+               {-302, -310, 626, 43, 513, -352, 527},  {-1000, -310, 626, 43, 513, -352, 527}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    ChatDragging = true;
+    panel_.DBottomStrsMouseMove(c.y);
+    EXPECT_EQ(panel_.DBottomStrs->GTop, c.top);
+    EXPECT_EQ(panel_.DBottomStrs->GHeight, c.height);
+    EXPECT_EQ(ChatVisibleLines, c.lines);
+    EXPECT_EQ(ChatThumbMaxTop, c.thumbMax);
+    EXPECT_EQ(belt_[5].GTop, c.belt);
+    EXPECT_EQ(panel_.DBottomNext->GTop, c.next);
+  }
+  ChatDragging = false;
+}
+
+// A left press on the panel's top 18 rows starts the drag; below them, or
+// with the right button, it does not.
+TEST_F(ChatPanelTest, TheDragStartsOnTheTopEdgeOnly) {
+  const struct {
+    int dy;
+    TMouseButton button;
+    bool drags;
+  } cases[] = {{0, plat::app::mbLeft, true},
+               {17, plat::app::mbLeft, true},
+               {18, plat::app::mbLeft, false},
+               {-1, plat::app::mbLeft, false},
+               {5, plat::app::mbRight, false}};
+  for (const auto& c : cases) {
+    ChatDragging = false;
+    panel_.DBottomStrsMouseDown(c.button, 0, 100, 101 + c.dy);
+    EXPECT_EQ(ChatDragging, c.drags) << c.dy;
+  }
+  ChatDragging = false;
+}
+
+// The quick-command list's rows are 18 high: its last row is hovered and a
+// move one row past it keeps the row hovered before; opening the list
+// forgets the hovered row, so a click then fills nothing.
+TEST_F(ChatPanelTest, TheQuickListHoversItsRowsUpToTheLast) {
+  CommandItems = {"A=@a", "B=@b", "C=@c"};
+  panel_.RelationSystemClick();
+  ASSERT_TRUE(panel_.DPainting->Visible);
+  const int top = panel_.DPainting->GTop;
+  const struct {
+    int dy;
+    int row;
+  } moves[] = {{0, 1}, {17, 1}, {18, 2}, {53, 3}, {54, 3}, {20, 2}, {54, 2}, {90, 2}};
+  for (const auto& m : moves) {
+    panel_.DPaintingMouseMove(top + m.dy);
+    EXPECT_EQ(CommandHoverRow, m.row) << m.dy;
+  }
+  panel_.RelationSystemClick();
+  panel_.RelationSystemClick();
+  ASSERT_TRUE(panel_.DPainting->Visible);
+  EXPECT_EQ(CommandHoverRow, 0);
+  panel_.DPaintingClick();
+  EXPECT_TRUE(panel_.DPainting->Visible);
+  EXPECT_FALSE(panel_.DEditsay->Visible);
+}
+
 class ChatPanelTextTest : public WithGlyphFont<ChatPanelTest> {};
 
 // The rows shown run from the top line down ChatVisibleLines rows, or to the

@@ -28,6 +28,21 @@ class RecordingBarWindows : public IBarWindows {
   void OpenBoothWindow(bool Yuanbao, bool Rmb) override {
     calls.push_back("booth " + std::to_string(Yuanbao) + std::to_string(Rmb));
   }
+  void ToggleStateWindow(int32_t FirstPage, bool ResetSecond) override {
+    calls.push_back("state " + std::to_string(FirstPage) + " " + std::to_string(ResetSecond));
+  }
+  void ToggleBagWindow() override { calls.push_back("bag"); }
+  void ToggleHeroStateWindow() override { calls.push_back("hero state"); }
+  void ToggleHeroBagWindow() override { calls.push_back("hero bag"); }
+  void ToggleShopWindow() override { calls.push_back("shop"); }
+  void TogglePandaWindow() override { calls.push_back("panda"); }
+  bool GuildWindowVisible() override { return guildShown; }
+  void HideGuildWindow() override { calls.push_back("guild hidden"); }
+  bool guildShown = false;
+  void ToggleFriendWindow() override { calls.push_back("friend"); }
+  void ToggleRankingWindow() override { calls.push_back("ranking"); }
+  void QuestButtonClick() override { calls.push_back("quest"); }
+  void TaskButtonClick() override { calls.push_back("task"); }
 };
 
 class BottomBarTest : public BarTest {
@@ -37,6 +52,9 @@ class BottomBarTest : public BarTest {
     WriteSparseLibrary("ui", 1026, {{650, {64, 251}}, {651, {100, 40}}});
     WriteSparseLibrary("Prguse_16", 20, {{2, {60, 80}}, {3, {60, 80}}, {4, {60, 80}}, {5, {56, 80}}, {6, {56, 80}},
                                          {7, {120, 8}}});
+    WriteSparseLibrary("Prguse3_16", 290, {{280, {16, 16}}, {281, {16, 16}}, {282, {16, 16}}, {283, {16, 16}},
+                                           {284, {16, 16}}, {285, {16, 16}}, {286, {16, 16}}, {287, {16, 16}},
+                                           {288, {16, 16}}, {289, {16, 16}}});
     OpenAll();
     background_.GWidth = 800;
     background_.GHeight = 600;
@@ -331,6 +349,249 @@ TEST_F(BottomBarTest, HintsAboveButtonsLeftOfTheFiltersAndOnTheExperienceBar) {
   EXPECT_TRUE(overlay_.hints[0].up);
   bar_.DBotMouseMove(bar_.DButtonHP, 0, 0);
   EXPECT_TRUE(overlay_.hints.empty());
+}
+
+// The bar takes presses from its top edge down to the screen's bottom and
+// across the screen's width; one past each edge is the map's.
+TEST_F(BottomBarTest, TheBarsAreaRunsFromItsTopEdgeToTheScreensEdges) {
+  const struct {
+    int x, y;
+    bool in;
+  } cases[] = {{0, 80, true},  {0, 79, false},   {800, 600, true}, {801, 600, false},
+               {-1, 80, false}, {800, 601, false}, {400, 300, true}};
+  for (const auto& c : cases) EXPECT_EQ(bar_.DBottomInRealArea(c.x, c.y), c.in) << c.x << "," << c.y;
+}
+
+// The two hero buttons call their own hero; they, the pet button and the
+// automatic play share one guard of 10 ms, taken again on its 11th.
+TEST_F(BottomBarTest, HeroPetAndHangUpButtonsShareATenMillisecondGuard) {
+  const struct {
+    TDButton* TBottomBar::*button;
+    uint32_t after;  // ms since the last press
+    const char* sent;  // nil: held back
+  } steps[] = {{&TBottomBar::CallHero, 11, "callhero 0"},  {&TBottomBar::CallHero1, 10, nullptr},
+               {&TBottomBar::CallHero1, 1, "callhero 1"},  {&TBottomBar::DBCallPanda, 11, "pet"},
+               {&TBottomBar::DBguaji, 5, nullptr},         {&TBottomBar::DBguaji, 6, "menu 0 @HangupTrigger"}};
+  for (const auto& s : steps) {
+    requests_.sent.clear();
+    clock_.Advance(s.after);
+    bar_.ButtonClick(bar_.*s.button);
+    EXPECT_EQ(requests_.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{})
+        << (bar_.*s.button)->Name << " after " << s.after;
+  }
+}
+
+// The sign icon sends its command once and hides.
+TEST_F(BottomBarTest, TheSignIconSendsItsCommandAndHides) {
+  SignIconText = "@sign";
+  bar_.DSighIcon->SetVisible(true);
+  bar_.ButtonClick(bar_.DSighIcon);
+  EXPECT_EQ(requests_.sent, std::vector<std::string>{"menu 0 @sign"});
+  EXPECT_FALSE(bar_.DSighIcon->Visible);
+  SignIconText.clear();
+}
+
+// Each filter press flips its own state only and says or sends its own
+// text: all four states checked after each press.
+TEST_F(BottomBarTest, EachFilterPressFlipsItsOwnStateOnly) {
+  const struct {
+    TDButton* TBottomBar::*button;
+    bool publicRefused, shout, whisper, guild;
+    const char* sent;  // nil: a chat line instead
+  } steps[] = {
+      {&TBottomBar::RefuseWHISPER, false, true, false, true, "say @拒绝私聊"},
+      {&TBottomBar::Refuseguild, false, true, false, false, "say @拒绝行会聊天"},
+      {&TBottomBar::RefuseCRY, false, false, false, false, "say @禁止喊话"},
+      {&TBottomBar::RefusePublicChat, true, false, false, false, nullptr},
+      {&TBottomBar::RefuseWHISPER, true, false, true, false, "say @拒绝私聊"},
+      {&TBottomBar::RefuseCRY, true, true, true, false, "say @禁止喊话"},
+      {&TBottomBar::Refuseguild, true, true, true, true, "say @拒绝行会聊天"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE((bar_.*s.button)->Name);
+    requests_.sent.clear();
+    overlay_.chat.clear();
+    bar_.ButtonClick(bar_.*s.button);
+    EXPECT_EQ(PublicChatRefused, s.publicRefused);
+    EXPECT_EQ(ShoutToggleState, s.shout);
+    EXPECT_EQ(WhisperToggleState, s.whisper);
+    EXPECT_EQ(GuildChatToggleState, s.guild);
+    EXPECT_EQ(requests_.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
+    EXPECT_EQ(overlay_.chat.size(), s.sent ? 0u : 1u);
+  }
+}
+
+// Each toggle shows the picture of its state, both states of each.
+TEST_F(BottomBarTest, EachToggleShowsThePictureOfItsState) {
+  const struct {
+    TDButton* TBottomBar::*button;
+    bool* state;
+    int off, on;
+  } cases[] = {{&TBottomBar::RefusePublicChat, &PublicChatRefused, 280, 281},
+               {&TBottomBar::RefuseCRY, &ShoutToggleState, 283, 282},
+               {&TBottomBar::RefuseWHISPER, &WhisperToggleState, 285, 284},
+               {&TBottomBar::Refuseguild, &GuildChatToggleState, 287, 286},
+               {&TBottomBar::AutoCRY, &AutoShoutOn, 289, 288}};
+  for (const auto& c : cases) {
+    for (bool on : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (bar_.*c.button)->Name << " " << on);
+      *c.state = on;
+      Quads();
+      (bar_.*c.button)->DirectPaint(Screen());
+      const auto quads = Quads();
+      EXPECT_EQ(QuadsOf(quads, LibraryId::Prguse3_16, on ? c.on : c.off).size(), 1u);
+      EXPECT_TRUE(QuadsOf(quads, LibraryId::Prguse3_16, on ? c.off : c.on).empty());
+    }
+  }
+  AutoShoutOn = false;
+}
+
+// The automatic shout says the recorded line every 10 s, on the tick after
+// the tenth second, and stops on the tick after the tenth minute.
+TEST_F(BottomBarTest, TheAutomaticShoutRunsTenMinutesAndShoutsEveryTenSeconds) {
+  bar_.ChatEditText = [] { return std::string("buy"); };
+  bar_.ButtonClick(bar_.AutoCRY);
+  ASSERT_TRUE(AutoShoutOn);
+  bar_.AutoShoutStep();  // the first shout is due at once
+  const struct {
+    uint32_t advance;
+    bool shouts, on;
+  } steps[] = {{10000, false, true}, {1, true, true}, {10000, false, true}, {579999, true, true},
+               {1, false, false}};  // 600000 then 600001 ms after the start
+  for (const auto& s : steps) {
+    requests_.sent.clear();
+    clock_.Advance(s.advance);
+    bar_.AutoShoutStep();
+    EXPECT_EQ(requests_.sent, s.shouts ? std::vector<std::string>{"say buy"} : std::vector<std::string>{})
+        << s.advance;
+    EXPECT_EQ(AutoShoutOn, s.on) << s.advance;
+  }
+  EXPECT_TRUE(AutoShoutText.empty());
+}
+
+// The level hint covers W-135..W-96 by H-84..H-68, the experience hint
+// W-135..W-55 by H-53..H-39: each edge and one past it.
+TEST_F(BottomBarTest, TheLevelAndExperienceHintsCoverTheirBoxes) {
+  const struct {
+    int x, y;
+    const char* hint;  // nil: none
+  } cases[] = {{800 - 135, 600 - 84, "当前等级"}, {800 - 96, 600 - 68, "当前等级"}, {800 - 136, 600 - 76, nullptr},
+               {800 - 95, 600 - 76, nullptr},      {800 - 100, 600 - 85, nullptr},   {800 - 100, 600 - 67, nullptr},
+               {800 - 135, 600 - 53, "当前经验0%"}, {800 - 55, 600 - 39, "当前经验0%"}, {800 - 54, 600 - 45, nullptr},
+               {800 - 136, 600 - 45, nullptr},     {800 - 100, 600 - 54, nullptr},   {800 - 100, 600 - 38, nullptr}};
+  for (const auto& c : cases) {
+    bar_.DBotMouseMove(bar_.DBottom.get(), c.x, c.y);
+    if (!c.hint) {
+      EXPECT_TRUE(overlay_.hints.empty()) << c.x << "," << c.y;
+      continue;
+    }
+    ASSERT_EQ(overlay_.hints.size(), 1u) << c.x << "," << c.y;
+    EXPECT_EQ(overlay_.hints[0].text, c.hint) << c.x << "," << c.y;
+  }
+}
+
+// Each button of the bar opens its own window or sends its own request;
+// the hero's two need the hero out.
+TEST_F(BottomBarTest, EachButtonOpensItsWindowOrSendsItsRequest) {
+  TActor hero;
+  const struct {
+    TDButton* TBottomBar::*button;
+    bool hero;
+    const char* call;  // the window call, or nil
+    const char* sent;  // the request, or nil
+  } cases[] = {{&TBottomBar::DMyState, false, "state 0 1", nullptr},
+               {&TBottomBar::DMyMagic, false, "state 3 0", nullptr},
+               {&TBottomBar::DMyBag, false, "bag", nullptr},
+               {&TBottomBar::HeroState, false, nullptr, nullptr},
+               {&TBottomBar::HeroState, true, "hero state", nullptr},
+               {&TBottomBar::HeroPackage, false, nullptr, nullptr},
+               {&TBottomBar::HeroPackage, true, "hero bag", nullptr},
+               {&TBottomBar::DBotFriend, false, "friend", nullptr},
+               {&TBottomBar::CharacterSranking, false, "ranking", nullptr},
+               {&TBottomBar::DWPandaWin1, false, "panda", nullptr},
+               {&TBottomBar::DBRWU, false, "quest", nullptr},
+               {&TBottomBar::DOption, false, nullptr, "assistant"},
+               {&TBottomBar::DAttackMode, false, nullptr, "say @AttackMode"},
+               {&TBottomBar::DButtonvip, false, nullptr, "say @服务"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (bar_.*c.button)->Name << (c.hero ? " with the hero" : ""));
+    windows_.calls.clear();
+    requests_.sent.clear();
+    HeroActor = c.hero ? &hero : nullptr;
+    bar_.ButtonClick(bar_.*c.button);
+    EXPECT_EQ(windows_.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+    EXPECT_EQ(requests_.sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+  }
+  HeroActor = nullptr;
+}
+
+// The task button ends the waiting mark and opens the task window.
+TEST_F(BottomBarTest, TheTaskButtonEndsTheWaitingMark) {
+  QuestRequestPending = true;
+  bar_.ButtonClick(bar_.DTask);
+  EXPECT_FALSE(QuestRequestPending);
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"task"});
+}
+
+// The trade and guild buttons share a 3-second guard, passed on the tick
+// after it; a shown guild window is hidden without a request.
+TEST_F(BottomBarTest, TradeAndGuildShareAThreeSecondGuard) {
+  const struct {
+    uint32_t advance;
+    TDButton* TBottomBar::*button;
+    bool guildShown;
+    const char* sent;  // nil: nothing
+  } steps[] = {{0, &TBottomBar::DBotTrade, false, "deal"},   {3000, &TBottomBar::DBotTrade, false, nullptr},
+               {0, &TBottomBar::DBotGuild, false, nullptr},  {1, &TBottomBar::DBotGuild, false, "guild"},
+               {3000, &TBottomBar::DBotTrade, false, nullptr}, {1, &TBottomBar::DBotTrade, false, "deal"},
+               {5000, &TBottomBar::DBotGuild, true, nullptr}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << (bar_.*s.button)->Name << " +" << s.advance);
+    requests_.sent.clear();
+    windows_.calls.clear();
+    windows_.guildShown = s.guildShown;
+    clock_.Advance(s.advance);
+    bar_.ButtonClick(bar_.*s.button);
+    EXPECT_EQ(requests_.sent, s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
+    EXPECT_EQ(windows_.calls, s.guildShown ? std::vector<std::string>{"guild hidden"} : std::vector<std::string>{});
+  }
+}
+
+// The shop button opens the shop at most once a second and the help
+// button asks for the help at most once in 500 ms, each on the tick after.
+TEST_F(BottomBarTest, ShopAndHelpButtonsWaitOutTheirGuards) {
+  const struct {
+    uint32_t advance;
+    TDButton* TBottomBar::*button;
+    bool acts;
+  } steps[] = {{0, &TBottomBar::DBotMemo, true},  {1000, &TBottomBar::DBotMemo, false}, {1, &TBottomBar::DBotMemo, true},
+               {0, &TBottomBar::DHelp, true},     {500, &TBottomBar::DHelp, false},     {1, &TBottomBar::DHelp, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << (bar_.*s.button)->Name << " +" << s.advance);
+    requests_.sent.clear();
+    windows_.calls.clear();
+    clock_.Advance(s.advance);
+    bar_.ButtonClick(bar_.*s.button);
+    const bool shop = s.button == &TBottomBar::DBotMemo;
+    EXPECT_EQ(windows_.calls, shop && s.acts ? std::vector<std::string>{"shop"} : std::vector<std::string>{});
+    EXPECT_EQ(requests_.sent, !shop && s.acts ? std::vector<std::string>{"menu 1 ?"} : std::vector<std::string>{});
+  }
+}
+
+// The creation window's class hints: the four classes' texts, none past them.
+TEST(BottomBarClasses, EachClassHasItsDescriptionAndNoneOutsideTheFour) {
+  const struct {
+    int32_t job;
+    const char* head;  // nil: empty
+  } cases[] = {{-1, nullptr}, {0, "战  士\\"}, {1, "魔法师\\"}, {2, "道  士\\"}, {3, "刺  客\\"}, {4, nullptr}};
+  for (const auto& c : cases) {
+    const std::string text = TBottomBar::ClassDescription(c.job);
+    if (c.head) {
+      EXPECT_EQ(text.rfind(c.head, 0), 0u) << c.job;
+    } else {
+      EXPECT_TRUE(text.empty()) << c.job;
+    }
+  }
 }
 
 }  // namespace

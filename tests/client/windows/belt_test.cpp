@@ -88,6 +88,7 @@ TEST_F(BeltTest, StacksMergeOnlyWhenEveryRuleHolds) {
     uint32_t sinceLastOp;
     uint16_t heldBound;
     bool merges;
+    uint16_t slotCount = 4, heldCount = 6;  // of 10
   };
   const Case cases[] = {
       {"merge", 7, true, 501, 0, true},
@@ -95,19 +96,22 @@ TEST_F(BeltTest, StacksMergeOnlyWhenEveryRuleHolds) {
       {"inside 500 ms", 7, true, 500, 0, false},
       {"answer pending", 7, false, 501, 0, false},
       {"other binding", 7, true, 501, 1, false},
+      {"both one below full", 7, true, 501, 0, true, 9, 9},
+      {"belt stack full", 7, true, 501, 0, false, 10, 6},
+      {"held stack full", 7, true, 501, 0, false, 4, 10},
   };
   for (const Case& c : cases) {
     requests_.sent.clear();
-    BagItems[3] = Item("Potion", 0, 4, 10, 30);
+    BagItems[3] = Item("Potion", 0, c.slotCount, 10, 30);
     HoldingItem = true;
-    HeldItem = Item("Potion", 0, 6, 10, 31);
+    HeldItem = Item("Potion", 0, c.heldCount, 10, 31);
     HeldItem.Def.Bound = c.heldBound;
     HeldItemSource = c.source;
     ItemOpReady = c.ready;
     UiClickTick = clock_.Now() - c.sinceLastOp;
     belt_.DBelt1Click(Slot(3));
     if (c.merges) {
-      EXPECT_EQ(requests_.sent, std::vector<std::string>{"merge 30 6 1 31"}) << c.what;
+      EXPECT_EQ(requests_.sent, std::vector<std::string>{"merge 30 " + std::to_string(c.heldCount) + " 1 31"}) << c.what;
       EXPECT_FALSE(HoldingItem);
       EXPECT_FALSE(ItemOpReady);
       EXPECT_EQ(WaitingItem.Source, 7);
@@ -213,6 +217,67 @@ TEST_F(BeltTest, OnlyTheSixBeltSlotsAreUsed) {
   EXPECT_TRUE(requests_.sent.empty());
   belt_.DBelt1DblClick(Slot(5));
   EXPECT_EQ(requests_.sent, std::vector<std::string>{"eat 5"});
+}
+
+// Shift with the right button held over a stack of two or more asks for
+// the count; over a single item it shows the hint only.
+TEST_F(BeltTest, TheSplitIsAskedFromAStackOfTwo) {
+  TActor player;
+  PlayerActor = &player;
+  SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr, nullptr});
+  for (uint16_t count : {1, 2}) {
+    requests_.boxes.clear();
+    requests_.answers = {"1"};
+    BagItems[0] = Item("Potion", 0, count, 20, 77);
+    belt_.DBelt1MouseMove(Slot(0), plat::app::ssShift | plat::app::ssRight);
+    EXPECT_EQ(requests_.boxes.size(), count >= 2 ? 1u : 0u) << count;
+  }
+  EXPECT_EQ(requests_.sent, std::vector<std::string>{"split 77 1 Potion"});
+  SetItemHintSources({});
+  PlayerActor = nullptr;
+}
+
+// A double click uses a belt item of kind 0 to 4 or 31. On an emptied slot
+// it uses the held item of kind 0 to 4 taken from that slot, of kind 31
+// from anywhere, and notes the slot to refill.
+TEST_F(BeltTest, DoubleClickUsesKindsUpToFourAnd31) {
+  const struct {
+    uint8_t kind;
+    bool used;
+  } onSlot[] = {{0, true}, {4, true}, {5, false}, {30, false}, {31, true}, {32, false}};
+  for (const auto& c : onSlot) {
+    requests_.sent.clear();
+    BagItems[2] = Item("X", c.kind, 1, 1, 40);
+    belt_.DBelt1DblClick(Slot(2));
+    EXPECT_EQ(requests_.sent, c.used ? std::vector<std::string>{"eat 2"} : std::vector<std::string>{}) << int(c.kind);
+  }
+  const struct {
+    uint8_t kind;
+    int32_t source;
+    bool used;
+  } held[] = {{0, 3, true}, {4, 3, true}, {5, 3, false}, {4, 2, false}, {31, 2, true}, {30, 3, false}};
+  for (const auto& c : held) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " from " << c.source);
+    requests_.sent.clear();
+    ZeroItem(BagItems[3]);
+    HoldingItem = true;
+    HeldItem = Item("X", c.kind, 1, 1, 41);
+    HeldItemSource = c.source;
+    EatFromBeltSlot = 9;
+    belt_.DBelt1DblClick(Slot(3));
+    EXPECT_EQ(requests_.sent, c.used ? std::vector<std::string>{"eat -1"} : std::vector<std::string>{});
+    EXPECT_EQ(EatFromBeltSlot, c.used ? 3 : 9);
+  }
+}
+
+// While the hero holds an item a press on a belt slot takes nothing.
+TEST_F(BeltTest, NothingIsTakenWhileTheHeroHoldsAnItem) {
+  BagItems[1] = Item("Potion", 0, 1, 1, 11);
+  HeroHoldingItem = true;
+  belt_.DBelt1Click(Slot(1));
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_EQ(BagItems[1].MakeIndex, 11);
+  HeroHoldingItem = false;
 }
 
 }  // namespace

@@ -230,10 +230,12 @@ TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
   int32_t left = 0, top = 0, width = 0;
   EXPECT_FALSE(bar.NeighbourRect(TBarNeighbour::DMerchantDlg, left, top, width));  // hidden
   TDControl* merchant = form->FindControl("DMerchantDlg");
+  merchant->GLeft = 12;
+  merchant->GTop = 34;
   merchant->GWidth = 300;
   merchant->SetVisible(true);
   EXPECT_TRUE(bar.NeighbourRect(TBarNeighbour::DMerchantDlg, left, top, width));
-  EXPECT_EQ(std::vector<int32_t>({left, top, width}), std::vector<int32_t>({0, 0, 300}));
+  EXPECT_EQ(std::vector<int32_t>({left, top, width}), std::vector<int32_t>({12, 34, 300}));
   // The group, guild, friend and ranking windows are toggled in their own suite.
 }
 

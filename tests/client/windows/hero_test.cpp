@@ -140,6 +140,7 @@ TEST_F(HeroPanelTest, FusionIsAskedOnlyWhileOfferedAliveAndCooledDown) {
   panel_.DHeroAttackModeClick();
   panel_.DHeroAttackModeOKClick();
   EXPECT_EQ(requests_.sent, (std::vector<std::string>{"fusion", "readymode"}));
+  HeroReady = false;
 }
 
 TEST_F(HeroPanelTest, HintsWithoutAMaximumShowNoShare) {
@@ -151,6 +152,79 @@ TEST_F(HeroPanelTest, HintsWithoutAMaximumShowNoShare) {
   panel_.DHeroExpMouseMove(panel_.DHeroExp.get(), 60);
   ASSERT_EQ(overlay_.hints.size(), 1u);
   EXPECT_EQ(overlay_.hints[0].text, "转生经验值: 0% ");
+}
+
+// The experience hint covers rows 0 to 45 of the bars, the rebirth hint
+// rows 49 to H-98: each edge and one past it.
+TEST_F(HeroPanelTest, TheExperienceAndRebirthHintsCoverTheirRows) {
+  const struct {
+    int y;
+    const char* hint;  // nil: none
+  } cases[] = {{0, "经验值: 0% "},     {45, "经验值: 0% "},     {-1, nullptr},          {46, nullptr},
+               {48, nullptr},         {49, "转生经验值: 0% "}, {502, "转生经验值: 0% "}, {503, nullptr}};
+  for (const auto& c : cases) {
+    panel_.DHeroExpMouseMove(panel_.DHeroExp.get(), c.y);
+    if (!c.hint) {
+      EXPECT_TRUE(overlay_.hints.empty()) << c.y;
+      continue;
+    }
+    ASSERT_EQ(overlay_.hints.size(), 1u) << c.y;
+    EXPECT_EQ(overlay_.hints[0].text, c.hint) << c.y;
+  }
+}
+
+// The fusion is asked with the cool-down at 0 only: its last second holds
+// it back, and so does a dead hero.
+TEST_F(HeroPanelTest, FusionWaitsForTheCoolDownsLastSecond) {
+  HeroFusionAllowed = true;
+  HeroReady = false;
+  const struct {
+    int32_t coolDown;
+    bool dead, sent;
+  } cases[] = {{1, false, false}, {0, true, false}, {0, false, true}};
+  for (const auto& c : cases) {
+    requests_.sent.clear();
+    HeroAttackMode = c.coolDown;
+    hero_.Dead = c.dead;
+    hero_.Stats.HP = c.dead ? 0 : 10;
+    panel_.DHeroAttackModeClick();
+    EXPECT_EQ(requests_.sent, c.sent ? std::vector<std::string>{"fusion"} : std::vector<std::string>{})
+        << c.coolDown << " " << c.dead;
+  }
+  HeroAttackMode = 0;
+}
+
+// The fusion button's hint says why it waits, or how to use it; the
+// undo button's hint how to undo it.
+TEST_F(HeroPanelTest, TheFusionButtonsHintsSayWhyTheyWaitOrHowToUseThem) {
+  HeroReady = false;
+  const struct {
+    bool offered, dead;
+    int32_t coolDown;
+    const char* hint;  // nil: none
+    int32_t kind;
+  } cases[] = {{false, false, 0, nullptr, 0},
+               {true, true, 0, " 英雄死亡 ", 0},
+               {true, false, 7, " 英雄合体冷却$00FDFDFD\\~\\ 7 秒后可在次使用合体。$00FDFDFD", 1},
+               {true, false, 0, " 使用[Ctrl + D]英雄合体 ", 0}};
+  for (const auto& c : cases) {
+    HeroFusionAllowed = c.offered;
+    hero_.Dead = c.dead;
+    hero_.Stats.HP = c.dead ? 0 : 10;
+    HeroAttackMode = c.coolDown;
+    panel_.DHeroAttackModeMouseMove();
+    if (!c.hint) {
+      EXPECT_TRUE(overlay_.hints.empty());
+      continue;
+    }
+    ASSERT_EQ(overlay_.hints.size(), 1u) << c.hint;
+    EXPECT_EQ(overlay_.hints[0].text, c.hint);
+    EXPECT_EQ(overlay_.hints[0].kind, c.kind) << c.hint;
+  }
+  panel_.DHeroAttackModeOKMouseMove();
+  ASSERT_EQ(overlay_.hints.size(), 1u);
+  EXPECT_EQ(overlay_.hints[0].text, " 使用[Ctrl + D]解除英雄合体 ");
+  HeroAttackMode = 0;
 }
 
 }  // namespace

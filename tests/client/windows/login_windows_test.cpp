@@ -111,8 +111,10 @@ TEST_F(LoginWindowsTest, TheLogoLeavesAfterNineCountsOrAtOnceOnAClick) {
 }
 
 TEST_F(LoginWindowsTest, CheckCodeTakesLettersAndDigitsOnly) {
-  const std::pair<char, bool> keys[] = {{'7', true}, {'a', true}, {'Z', true}, {'-', false}, {'\xD6', false},
-                                        {8, true},   {13, true}};
+  const std::pair<char, bool> keys[] = {{'7', true},  {'0', true},  {'9', true},  {'/', false}, {':', false},
+                                        {'a', true},  {'z', true},  {'`', false}, {'{', false}, {'A', true},
+                                        {'Z', true},  {'@', false}, {'[', false}, {'-', false}, {'\xD6', false},
+                                        {8, true},    {13, true},   {9, false}};
   for (const auto& [key, kept] : keys) {
     char k = key;
     W().DEditCheckNumKeyPress(&W().DEditCheckNum, k);
@@ -124,6 +126,33 @@ TEST_F(LoginWindowsTest, CheckCodeTakesLettersAndDigitsOnly) {
   W().DEditCheckNum.OnKeyDown(&W().DEditCheckNum, enter, 0);
   W().DCheckNumClose.OnClick(&W().DCheckNumClose, 0, 0);
   EXPECT_EQ(requests.calls, (std::vector<std::string>{"SendCheckNum ab12", "CloseMainWindow"}));
+}
+
+// Tab goes from each login field to the other. Enter goes to the first
+// field still empty and sends the login once both are filled.
+TEST_F(LoginWindowsTest, TabAndEnterStepBetweenTheLoginFields) {
+  LoginScene->ShowLoginForm();
+  TDEdit* id = &W().DEdId;
+  TDEdit* pass = &W().DEdPasswd;
+  const struct {
+    TDEdit* from;
+    uint16_t key;
+    const char *account, *password;
+    TDEdit* focused;
+  } steps[] = {{id, plat::app::VK_TAB, "", "", pass},       {pass, plat::app::VK_TAB, "", "", id},
+               {pass, plat::app::VK_RETURN, "", "", id},    {pass, plat::app::VK_RETURN, "", "x", id},
+               {id, plat::app::VK_RETURN, "demo", "", pass}, {pass, plat::app::VK_TAB, "demo", "", id}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.from->Name << " " << s.key << " " << s.account << "/" << s.password);
+    W().DEdId.SetText(s.account);
+    W().DEdPasswd.SetText(s.password);
+    s.from->SetFocus();
+    uint16_t key = s.key;
+    s.from->OnKeyDown(s.from, key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(FocusedControl, s.focused);
+  }
+  EXPECT_TRUE(requests.calls.empty());
 }
 
 }  // namespace

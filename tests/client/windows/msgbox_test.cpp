@@ -203,6 +203,23 @@ TEST_F(MessageBox, ManyDiceAreClampedToTenAndEachStopsOnItsFace) {
   }
 }
 
+// Escape in a prompt with only OK cancels it and drops what was typed.
+TEST_F(MessageBox, EscapeInAPromptCancelsItAndDropsTheText) {
+  form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
+  OnPass([&](int pass) {
+    manager.DirectPaint(nullptr);
+    if (pass == 0) {
+      Type("12");
+    } else if (pass == 1) {
+      ASSERT_EQ(form->MessageBoxEdit.GetText(), "12");
+      Key(27);
+    }
+  });
+  EXPECT_EQ(form->RunMessageBox("how many?", 20), 2);
+  EXPECT_EQ(form->MessageBoxInput, "");
+  EXPECT_FALSE(form->DMsgDlg.Visible);
+}
+
 }  // namespace
 
 namespace {

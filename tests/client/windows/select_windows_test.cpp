@@ -136,4 +136,24 @@ TEST_F(SelectWindowsTest, TheLastOfTheTenRecoverRowsIsChosenAndOnePastIsNot) {
   DeletedCharacters.clear();
 }
 
+// The three slots take presses strictly inside 28..260, 285..515 and
+// 542..770, between the rows 74 and 450: the first and last pixel inside
+// each edge and the edge itself.
+TEST_F(SelectWindowsTest, EachSlotTakesPressesStrictlyInsideItsEdges) {
+  SelectChrScene->SetCharSlot("c", 2, 0, 1, 0);
+  const struct {
+    int x, y, slot;
+    bool hit;
+  } cases[] = {{29, 200, 0, true},   {28, 200, 0, false},  {259, 200, 0, true},  {260, 200, 0, false},
+               {286, 200, 1, true},  {285, 200, 1, false}, {514, 200, 1, true},  {515, 200, 1, false},
+               {543, 200, 2, true},  {542, 200, 2, false}, {769, 200, 2, true},  {770, 200, 2, false},
+               {400, 75, 1, true},   {400, 74, 1, false},  {400, 449, 1, true},  {400, 450, 1, false}};
+  for (const auto& c : cases) {
+    const int other = (c.slot + 1) % 3;
+    SelectChrScene->MarkSelected(other);
+    W().DSelectChrClick(c.x, c.y);
+    EXPECT_EQ(SelectChrScene->SelectedIndex, c.hit ? c.slot : other) << c.x << "," << c.y;
+  }
+}
+
 }  // namespace
