@@ -186,4 +186,30 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   EXPECT_EQ(FindBagItem(MakeItem("戒指", 22, 9101)), -1);
 }
 
+// Each auction answer sets its own fields: none takes another's value.
+TEST_F(PetAuctionTest, EachAuctionAnswerSetsItsOwnFields) {
+  auction().ServerItemOpen(4, 10, 5, 3);
+  EXPECT_TRUE(auction().DWindowSellItem->Visible);
+  EXPECT_EQ(AuctionQueueCount, 4);
+  EXPECT_EQ(AuctionBidStep, 10);
+  EXPECT_EQ(AuctionFee, 5);
+  EXPECT_EQ(AuctionMinutes, 3);
+  auction().ServerOpen(30, 7);
+  EXPECT_TRUE(auction().DWindowSell->Visible);
+  EXPECT_EQ(AuctionSecondsLeft, 30);
+  EXPECT_EQ(AuctionBidStep, 7);
+  auction().ServerList(20, 6);
+  EXPECT_EQ(AuctionSecondsLeft, 20);
+  EXPECT_EQ(AuctionQueueCount, 6);
+  auction().ServerItemClear(2, 1);
+  EXPECT_EQ(AuctionQueueCount, 2);
+  EXPECT_EQ(AuctionFee, 5);
+  EXPECT_EQ(AuctionMinutes, 3);
+  // Leaving the game ends the count-down: the quick-bid button stays hidden.
+  f->CloseWindows();
+  EXPECT_EQ(AuctionSecondsLeft, 0);
+  auction().StepCountdown();
+  EXPECT_FALSE(auction().DButtonSelllItem6->Visible);
+}
+
 }  // namespace
