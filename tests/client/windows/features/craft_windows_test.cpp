@@ -8,6 +8,7 @@
 #include "client/state/bag_operations.h"
 #include "client/state/held_item.h"
 #include "client/state/name_tables.h"
+#include "client/windows/features/feature_drawing.h"
 #include "tests/client/windows/features/feature_fixture.h"
 
 namespace {
@@ -484,6 +485,19 @@ TEST_F(CraftWindowsTest, AGemInTheLastSlotIsSentAndOnlyParam8StartsTheFlash) {
     EXPECT_EQ(mosaic().MosaicAnimFrame, frame) << param;
     EXPECT_FALSE(mosaic().MosaicAwaiting) << param;
   }
+}
+
+// An equipment hint has a box for each socket, from the first to the last
+// kind of each range; any other kind has the plain box.
+TEST_F(CraftWindowsTest, EquipmentHintsHaveABoxPerSocketForEachEquipmentKind) {
+  const std::pair<uint8_t, bool> kinds[] = {
+      {0, false},   {4, false},   {5, true},    {6, true},    {7, false},   {10, true},   {11, true},  {15, true},
+      {16, true},   {18, false},  {19, true},   {24, true},   {25, false},  {26, true},   {30, true},  {45, false},
+      {51, false},  {52, true},   {55, true},   {56, false},  {60, false},  {61, true},   {64, true},  {65, false},
+      {105, true},  {106, true},  {110, true},  {111, true},  {115, true},  {116, true},  {118, false}, {119, true},
+      {124, true},  {125, false}, {126, true},  {130, true},  {151, false}, {152, true},  {155, true}, {156, false},
+      {160, false}, {161, true},  {164, true},  {165, false}};
+  for (auto [kind, equipment] : kinds) EXPECT_EQ(ItemHintBoxKind(Gear(1, kind, 3)), equipment ? 5 : 2) << int{kind};
 }
 
 }  // namespace

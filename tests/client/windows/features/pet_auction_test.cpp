@@ -212,4 +212,28 @@ TEST_F(PetAuctionTest, EachAuctionAnswerSetsItsOwnFields) {
   EXPECT_FALSE(auction().DButtonSelllItem6->Visible);
 }
 
+// Bids go to the lot on sale, entry 0: the next lots alone take none.
+TEST_F(PetAuctionTest, BidsNeedTheLotOnSaleNotTheNextOnes) {
+  for (int entry : {1, 2}) {
+    std::memset(AuctionEntries, 0, sizeof AuctionEntries);
+    Lot(entry, "商人乙", 300, 800, MakeItem("玉佩", 19, 9200));
+    clock.Advance(101);
+    auction().DButtonSellOkClick(0);
+    clock.Advance(101);
+    auction().DButtonSellOkClick(1);
+    EXPECT_TRUE(requests.sent.empty()) << entry;
+  }
+  std::memset(AuctionEntries, 0, sizeof AuctionEntries);
+}
+
+// The pick-up box sends its state in Param, each way, and 1 in Tag.
+TEST_F(PetAuctionTest, ThePickUpBoxSendsItsStateEachWay) {
+  for (bool checked : {false, true}) {
+    f->Pet.DCheckPandaPick->Checked = checked;
+    clock.Advance(11);
+    f->Pet.DCheckPandaPickClick();
+  }
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"msg 20628 0 0 1 0", "msg 20628 0 1 1 0"}));
+}
+
 }  // namespace
