@@ -88,6 +88,9 @@ TEST_P(AssistantGateSwitch, TheServersSettingsLoadTheCharactersFileAndPickUpEver
   EXPECT_EQ(told.body, "");
   EXPECT_TRUE(AssistantSettingsLoaded);
   EXPECT_TRUE(AllowGroup);
+  TDCheckBox* group = AssistantWindow()->Box("DCheckContrast");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->Checked);  // the assistant's group box says so
   const std::string ini = "Config\\Zy" + EngineName + "_勇士\\VyrAssistant.ini";
   EXPECT_EQ(plat::ini::IniFile(ini).ReadString("Assistant", "AutoPuckUpItem", ""), "0");
 

@@ -155,6 +155,15 @@ TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {
   EXPECT_EQ(Last(), "20634 0 0 0 0 ");
   ASSERT_TRUE(Pump([] { return MagicList[0]->Level == 2; }));
   EXPECT_EQ(MagicList[0]->TrainPoints, 60);
+
+  // The pick-up box sends its state in Param and 1 in Tag; the answer checks it.
+  const std::size_t before = gate.Messages().size();
+  f.Pet.DCheckPandaPick->Checked = false;
+  Later();
+  f.Pet.DCheckPandaPickClick();
+  ASSERT_TRUE(gate.WaitMessages(before + 1));
+  EXPECT_EQ(Last(), "20628 0 0 1 0 ");
+  EXPECT_TRUE(Pump([&] { return f.Pet.DCheckPandaPick->Checked; }));
 }
 
 TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {

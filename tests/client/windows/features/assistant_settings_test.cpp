@@ -1,4 +1,5 @@
 #include "client/windows/features/assistant_settings.h"
+#include <tuple>
 
 #include <filesystem>
 #include <string>
@@ -280,6 +281,22 @@ TEST_F(AssistantSettingsTest, LongFilterListsApply) {
   ASSERT_EQ(FilterItems.size(), 4000u);
   EXPECT_TRUE(FilterItems.at(0).RareHint);
   EXPECT_TRUE(FilterItems.back().RareHint);
+}
+
+// A seconds value of 0.1 is the lowest kept; below it the default is read
+// and written back.
+TEST_F(AssistantSettingsTest, SecondsTakeATenthAndNothingBelow) {
+  for (auto [stored, read, written] : {std::tuple{"0.1", 0.1, "0.1"}, std::tuple{"0.09", 4.0, "4"},
+                                       std::tuple{"12", 12.0, "12"}}) {
+    SCOPED_TRACE(stored);
+    Put(Ini("己"), std::string("[Assistant]\r\nEditCommonHpTimer=") + stored + "\r\nAutoMagicTime=" + stored + "\r\n");
+    LoadedAssistantSettings = TLoadedAssistantSettings();
+    LoadAssistantSettings("己", keys);
+    EXPECT_DOUBLE_EQ(LoadedAssistantSettings.ProtectSeconds[0], read);
+    plat::ini::IniFile ini(Ini("己"));
+    EXPECT_EQ(ini.ReadString("Assistant", "EditCommonHpTimer", ""), written);
+    EXPECT_EQ(ini.ReadString("Assistant", "AutoMagicTime", ""), written);
+  }
 }
 
 }  // namespace

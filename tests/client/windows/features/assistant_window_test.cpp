@@ -428,4 +428,90 @@ TEST_F(AssistantWindowTest, TheNotesAndTheHelpScrollToTheirLastTops) {
   WhisperLogTop = win->HelpListTop = 0;
 }
 
+// The keys a custom shortcut takes, at both ends of each range.
+TEST(AssistantHotKeyCodes, EachRangeIsTakenFromItsFirstToItsLastKey) {
+  const std::pair<uint16_t, bool> cases[] = {
+      {0, true},    {7, true},    {8, false},   {9, true},    {12, true},   {13, false},  {14, true},  {15, true},
+      {16, false},  {20, false},  {21, true},   {32, true},   {33, false},  {40, false},  {41, true},  {45, true},
+      {46, false},  {47, true},   {92, true},   {93, false},  {94, true},   {123, true},  {124, false}, {143, false},
+      {144, true},  {145, true},  {146, false}, {185, false}, {186, true},  {192, true},  {193, false}, {218, false},
+      {219, true},  {222, true},  {223, false}, {225, false}, {226, true},  {227, false}, {231, false}, {232, false}};
+  for (auto [key, taken] : cases) EXPECT_EQ(HotKeyCodeAccepted(key), taken) << key;
+}
+
+// Each named key and the first and last of each named range.
+TEST(AssistantHotKeyCodes, EachKeyIsNamedAndEachShortcutSpelled) {
+  const std::pair<uint16_t, const char*> names[] = {
+      {9, "Tab"},     {12, "Num 5"},  {27, "Esc"},     {32, "Space"},     {45, "Insert"},      {'A', "A"},
+      {96, "Num 0"},  {105, "Num 9"}, {106, "Num *"},  {111, "Num /"},    {112, "F1"},         {123, "F12"},
+      {144, "Pause"}, {145, "Scroll Lock"}, {186, ";"}, {187, "+"},       {191, "/"},          {192, "`"},
+      {219, "["},     {221, "]"},     {222, "'"},      {226, "\\"}};
+  for (auto [key, name] : names) EXPECT_EQ(HotKeyName(key), name) << key;
+  const std::pair<uint16_t, const char*> shortcuts[] = {
+      {0, ""},          {0x2000, ""},        {8, "BkSp"},      {13, "Enter"},       {27, "Esc"},
+      {33, "PgUp"},     {34, "PgDn"},        {35, "End"},      {36, "Home"},        {37, "Left"},
+      {38, "Up"},       {39, "Right"},       {40, "Down"},     {45, "Ins"},         {46, "Del"},
+      {0x2000 + 'A', "Shift+A"}, {0x4000 + 'A', "Ctrl+A"}, {0x8000 + 'A', "Alt+A"},
+      {0xE000 + 112, "Shift+Ctrl+Alt+F1"}};
+  for (auto [shortcut, text] : shortcuts) EXPECT_EQ(ShortCutToText(shortcut), text) << shortcut;
+}
+
+// Each held modifier adds its own bit to the captured shortcut.
+TEST_F(AssistantWindowTest, EachModifierAddsItsOwnBitToACapturedKey) {
+  Tab(4);
+  TDButton& row = *win->KeyButtons[2];
+  const struct {
+    TShiftState shift;
+    uint16_t shortcut;
+    const char* label;
+  } cases[] = {{plat::app::ssCtrl, 0x4000 + 'K', "Ctrl+K"},
+               {plat::app::ssShift, 0x2000 + 'K', "Shift+K"},
+               {plat::app::ssAlt, 0x8000 + 'K', "Alt+K"},
+               {plat::app::ssCtrl | plat::app::ssShift | plat::app::ssAlt, 0xE000 + 'K', "Ctrl+Shift+Alt+K"}};
+  for (const auto& c : cases) {
+    uint16_t key = 'K';
+    row.OnKeyDown(&row, key, c.shift);
+    EXPECT_EQ(host.shortcuts[2], c.shortcut) << c.label;
+    EXPECT_EQ(row.Hint, c.label);
+    EXPECT_EQ(key, 0) << c.label;
+    row.OnMouseDown(&row, plat::app::mbRight, 0, 0, 0);  // cleared for the next
+  }
+}
+
+// The category list's seven rows choose categories 1 to 7, from the first
+// row to the last; a row below it keeps the last.
+TEST_F(AssistantWindowTest, TheCategoryListReachesItsLastRowAndNoFurther) {
+  Tab(1);
+  TDButton& list = *win->DNewVyrItemNameStr;
+  const std::pair<int, const char*> rows[] = {{0, "(全部分类)"}, {6, "药品类"}, {7, "药品类"}, {1, "武器类"}};
+  for (auto [row, name] : rows) {
+    ClickOn(*win->DNewVyrItemName);
+    ASSERT_TRUE(list.Visible) << row;
+    list.OnMouseMove(&list, 0, 0, list.GTop + 18 * row + 3);
+    list.OnClick(&list, 0, 0);
+    EXPECT_EQ(win->DNewVyrItemName->Hint, name) << row;
+    EXPECT_FALSE(list.Visible) << row;
+  }
+  const std::pair<int, const char*> chosen[] = {{7, "药品类"}, {8, "药品类"}, {0, "药品类"}, {1, "(全部分类)"}};
+  for (auto [index, name] : chosen) {
+    win->CategoryChosen(index);
+    EXPECT_EQ(win->DNewVyrItemName->Hint, name) << index;
+  }
+}
+
+// The item rows answer from the first pixel row of the list; above it nothing.
+TEST_F(AssistantWindowTest, TheItemRowsAnswerFromTheListsFirstPixelRow) {
+  TShowItem item;
+  item.Name = "木剑";
+  FilterItems = {item, item};
+  Tab(1);
+  const std::pair<int, int> cases[] = {{60, -1}, {75, -1}, {76, 0}, {91, 0}, {92, 1}, {107, 1}, {108, -1}};
+  for (auto [y, selected] : cases) {
+    win->FilterListTop = 0;
+    win->FilterListSelected = -1;
+    win->ItemRowsMouseUp(30, y);
+    EXPECT_EQ(win->FilterListSelected, selected) << y;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <string>
 #include <utility>
@@ -80,6 +81,80 @@ TEST_F(FeatureBoundsTest, TheRefineOptionsAnswerBetweenTheirEdges) {
     f->Refine.DaysMode = 5;
     f->Refine.DaysOptionsClick(y);
     EXPECT_EQ(f->Refine.DaysMode, mode) << y;
+  }
+}
+
+// Folded and unfolded again with every flag on: all ten buttons come back,
+// the ninth flag's button and the tenth included.
+TEST_F(FeatureBoundsTest, UnfoldingBringsBackEveryFlaggedButtonToTheTenth) {
+  ServerConfig.ShowActivity10 = 1;
+  for (uint8_t& flag : ServerConfig.ShowActivities) flag = 1;
+  TActivityBar& bar = f->Activities;
+  bar.DActivities0Click();
+  ASSERT_EQ(bar.DActivities[0]->Tag, 1);
+  bar.DActivities0Click();
+  ASSERT_EQ(bar.DActivities[0]->Tag, 0);
+  for (int i = 1; i <= 10; ++i) EXPECT_TRUE(bar.DActivities[i]->Visible) << i;
+  EXPECT_EQ(bar.DActivities[9]->GTop, 90);
+  EXPECT_EQ(bar.DActivities[10]->GLeft, GameScreenWidth - 85 - 54 * 4);
+}
+
+// A slot takes an item held from its own window's slots, from the first to
+// the last of them, and none from one past either end.
+TEST_F(FeatureBoundsTest, EachWindowsSlotsTakeTheirOwnSourcesToBothEndsAndNoneBeyond) {
+  TGameItem gear = MakeItem("木剑", 5, 7001);
+  gear.Def.Sockets = 2;
+  const struct {
+    const char* window;
+    std::function<void()> click;
+    TGameItem* slot;
+    int32_t low, high;
+  } cases[] = {
+      {"refine", [&] { f->Refine.DaysItemsClick(1); }, &RefineItems[1], -66, -61},
+      {"merge", [&] { f->Merge.DFitintoSlotClick(2); }, &MergeItems[2], -69, -67},
+      {"inlay", [&] { f->Mosaic.DMosaicSlotClick(0); }, &MosaicItems[0], -54, -47},
+      {"listing", [&] { f->Auction.DButtonSelllItem1Click(); }, &AuctionSellItem, -255, -255},
+  };
+  for (const auto& c : cases) {
+    for (auto [source, takes] : {std::pair{c.low - 1, false}, std::pair{c.low, true}, std::pair{c.high, true},
+                                 std::pair{c.high + 1, false}}) {
+      SCOPED_TRACE(std::string(c.window) + " " + std::to_string(source));
+      ResetClientState();
+      HoldingItem = true;
+      HeldItemSource = source;
+      HeldItem = gear;
+      c.click();
+      EXPECT_EQ(!ItemIsEmpty(*c.slot), takes);
+      EXPECT_EQ(HoldingItem, !takes);
+    }
+  }
+  ResetClientState();
+}
+
+// The start and buy-out prices take the highest 32-bit value and refuse the
+// next one, each price on its own.
+TEST_F(FeatureBoundsTest, AuctionPricesReachTheHighest32BitValueAndNoFurther) {
+  const struct {
+    const char* start;
+    const char* buyout;
+    const char* sent;  // nullptr: nothing sent
+  } cases[] = {
+      {"2147483647", "2147483647", "auction 2147483647 2147483647 9001"},
+      {"2147483648", "1000", nullptr},
+      {"100", "2147483648", nullptr},
+      {"0", "0", "auction 0 0 9001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.buyout);
+    requests.sent.clear();
+    AuctionListingPending = false;
+    AuctionSellItem = MakeItem("屠龙刀", 5, 9001);
+    f->Auction.DEditSelllItem1->SetText(c.start);
+    f->Auction.DEditSelllItem3->SetText(c.buyout);
+    clock.Advance(301);
+    f->Auction.DButtonSellItemOkClick();
+    EXPECT_EQ(requests.sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+    EXPECT_EQ(AuctionListingPending, c.sent != nullptr);
   }
 }
 

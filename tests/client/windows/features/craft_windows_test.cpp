@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
+#include <tuple>
 
 #include <cstring>
 
 #include "client/state/bag_operations.h"
 #include "client/state/held_item.h"
 #include "client/state/name_tables.h"
+#include "client/windows/features/feature_drawing.h"
 #include "tests/client/windows/features/feature_fixture.h"
 
 namespace {
@@ -99,6 +103,8 @@ TEST_F(CraftWindowsTest, TheRefineOpenerSetsModeCaptionAndSlots) {
       {3, "", 2, "装备合成", false, true, true, 85, 270},  {8, "", 6, "精练绑定", false, true, true, 85, 270},
       {0, "", 8, "淬炼装备", false, true, true, 85, 270},  {0, "锻造", 8, "锻造", false, true, true, 85, 270},
       {12, "", 9, "装备清洗", false, false, false, 98, 268},
+      {1, "", 0, "", true, true, true, 92, 290},          {4, "", 3, "宝石合成", false, true, true, 85, 270},
+      {6, "", 4, "精练分离", false, true, true, 85, 270},  {7, "", 5, "精练重注", false, true, true, 85, 270},
   };
   for (const Case& c : cases) {
     f->CloseWindows();
@@ -197,6 +203,7 @@ TEST_F(CraftWindowsTest, MergeNeedsBothItemsAnEmptyMiddleAndOneRequestAtATime) {
   merge().ServerItems(2, answer);
   EXPECT_EQ(MergeItems[0].MakeIndex, 6300);
   EXPECT_EQ(MergeItems[1].MakeIndex, 6201);
+  EXPECT_EQ(MergeItems[2].MakeIndex, 6202);
   EXPECT_FALSE(merge().FitIntoAwaiting);
   TGameItem result[3] = {MakeItem("赤焰灯", 3, 6400), {}, {}};
   merge().ServerItems(1, result);
@@ -351,6 +358,146 @@ TEST_F(CraftWindowsTest, EmptyInlaySlotsNameTheirSocketsGem) {
     EXPECT_EQ(overlay.hints[0].text, c.text) << c.slot;
   }
   for (TGameItem& i : MosaicItems) ZeroItem(i);
+}
+
+// Each opener group places the close button and the six slots; the wash
+// shows its first three slots only.
+TEST_F(CraftWindowsTest, TheRefineSlotsStandWhereTheirGroupPlacesThem) {
+  struct P {
+    int x, y;
+  };
+  const struct {
+    int32_t recog;
+    P close;
+    P slots[6];  // {-1, -1}: hidden
+  } cases[] = {
+      {1, {238, 32}, {{105, 208}, {139, 152}, {73, 152}, {164, 96}, {46, 96}, {105, 59}}},
+      {3, {218, 38}, {{104, 204}, {138, 148}, {72, 148}, {163, 92}, {45, 92}, {104, 55}}},
+      {12, {235, 38}, {{115, 95}, {42, 65}, {188, 65}, {-1, -1}, {-1, -1}, {-1, -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recog);
+    f->CloseWindows();
+    f->OpenCraftWindow(c.recog, "");
+    ASSERT_TRUE(refine().Dayswere->Visible);
+    EXPECT_EQ(refine().DaysClose->GLeft, c.close.x);
+    EXPECT_EQ(refine().DaysClose->GTop, c.close.y);
+    for (int i = 0; i < 6; ++i) {
+      const TDButton& slot = *refine().DaysItems[i];
+      EXPECT_EQ(slot.Visible, c.slots[i].x >= 0) << i;
+      if (!slot.Visible) continue;
+      EXPECT_EQ(slot.GLeft, c.slots[i].x) << i;
+      EXPECT_EQ(slot.GTop, c.slots[i].y) << i;
+    }
+  }
+}
+
+// Refining needs the equipment and a stone in any slot to the last; each
+// mode sends its number and starts its flash.
+TEST_F(CraftWindowsTest, RefiningTakesAStoneFromAnySlotToTheLastAndEachModeItsFlash) {
+  const struct {
+    int32_t recog;
+    int mode, kind;
+  } modes[] = {{1, 0, 1}, {2, 1, 2}, {9, 7, 1}};
+  for (const auto& m : modes) {
+    for (int stone : {1, 5}) {
+      SCOPED_TRACE(std::to_string(m.recog) + " stone in " + std::to_string(stone));
+      f->CloseWindows();
+      f->OpenCraftWindow(m.recog, "");
+      requests.sent.clear();
+      RefineItems[0] = Gear(5001);
+      RefineItems[stone] = MakeItem("玄天神石", 3, 5009);
+      Later();
+      refine().DaysOkClick();
+      std::string ids = "5001/0/0/0/0/0";
+      ids.replace(2 * static_cast<std::size_t>(stone) + 3, 1, "5009");
+      EXPECT_EQ(requests.sent, (std::vector<std::string>{"days " + std::to_string(m.mode) + " " + ids}));
+      EXPECT_EQ(refine().DaysAnimKind, m.kind);
+      EXPECT_EQ(refine().DaysAnimState, 1);
+    }
+  }
+}
+
+// Each merge opener names its kind, sends its mode and places the slots.
+TEST_F(CraftWindowsTest, EachMergeOpenerNamesItsKindSendsItsModeAndPlacesTheSlots) {
+  const struct {
+    int32_t recog;
+    const char* hint;
+    int mode;
+  } cases[] = {{10, "赤焰灯合成", 0}, {11, "宝石融合", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recog);
+    f->CloseWindows();
+    requests.sent.clear();
+    f->OpenCraftWindow(c.recog, "");
+    ASSERT_TRUE(merge().DFitinto->Visible);
+    EXPECT_EQ(merge().DFitintoOK->Hint, c.hint);
+    MergeItems[1] = MakeItem("主", 3, 6501);
+    MergeItems[2] = MakeItem("副", 3, 6502);
+    Later();
+    merge().DFitintoOKClick();
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{"fit " + std::to_string(c.mode) + " 0/6501/6502/"}));
+  }
+  const std::tuple<TDButton*, int, int> places[] = {
+      {merge().DFitintoSlots[0], 123, 99}, {merge().DFitintoSlots[1], 55, 42}, {merge().DFitintoSlots[2], 185, 42},
+      {merge().DFitintoOK, 114, 170},      {merge().DFitintoClose, 269, 37}};
+  for (auto [button, x, y] : places) {
+    EXPECT_EQ(button->GLeft, x) << button->Name;
+    EXPECT_EQ(button->GTop, y) << button->Name;
+  }
+}
+
+// Each equipment kind refuses a gem whose value at its own byte of the item
+// record is set, from the first to the last kind of each rule; other kinds
+// and other bytes take it.
+TEST_F(CraftWindowsTest, EachEquipmentKindRefusesTheGemOfItsOwnByte) {
+  const struct {
+    std::vector<uint8_t> kinds;
+    int offset;
+  } rules[] = {{{5, 6}, 28},     {{10, 11}, 30},         {{30}, 32}, {{19, 20, 21}, 34}, {{15, 16}, 36},
+               {{24, 26}, 38},   {{22, 23}, 40},         {{54, 64}, 42}, {{52, 62}, 44},
+               {{53, 55, 56, 63}, 46}, {{61}, 48}};
+  for (const auto& r : rules) {
+    const int other = r.offset == 28 ? 30 : 28;
+    for (uint8_t kind : r.kinds) {
+      SCOPED_TRACE(std::to_string(kind) + " at " + std::to_string(r.offset));
+      EXPECT_FALSE(GemAllowedIn(Gem(7300, r.offset), kind));
+      EXPECT_TRUE(GemAllowedIn(Gem(7301, other), kind));
+      EXPECT_TRUE(GemAllowedIn(Gem(7302), kind));
+    }
+  }
+  for (uint8_t kind : {uint8_t{0}, uint8_t{7}, uint8_t{45}, uint8_t{65}})
+    EXPECT_TRUE(GemAllowedIn(Gem(7303, 28), kind)) << int{kind};
+}
+
+// A gem in the last slot alone is enough to send; only the answer with
+// Param 8 starts the inlay flash.
+TEST_F(CraftWindowsTest, AGemInTheLastSlotIsSentAndOnlyParam8StartsTheFlash) {
+  f->OpenCraftWindow(5, "");
+  MosaicItems[7] = Gem(7407);
+  Later();
+  mosaic().DMosaicOKClick();
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"mosaic 0/0/0/0/0/0/0/7407"}));
+  for (auto [param, frame] : {std::pair{7, 0}, std::pair{8, 1}, std::pair{9, 0}}) {
+    mosaic().MosaicAnimFrame = 0;
+    TGameItem answer[8] = {};
+    mosaic().ServerItems(static_cast<uint16_t>(param), answer);
+    EXPECT_EQ(mosaic().MosaicAnimFrame, frame) << param;
+    EXPECT_FALSE(mosaic().MosaicAwaiting) << param;
+  }
+}
+
+// An equipment hint has a box for each socket, from the first to the last
+// kind of each range; any other kind has the plain box.
+TEST_F(CraftWindowsTest, EquipmentHintsHaveABoxPerSocketForEachEquipmentKind) {
+  const std::pair<uint8_t, bool> kinds[] = {
+      {0, false},   {4, false},   {5, true},    {6, true},    {7, false},   {10, true},   {11, true},  {15, true},
+      {16, true},   {18, false},  {19, true},   {24, true},   {25, false},  {26, true},   {30, true},  {45, false},
+      {51, false},  {52, true},   {55, true},   {56, false},  {60, false},  {61, true},   {64, true},  {65, false},
+      {105, true},  {106, true},  {110, true},  {111, true},  {115, true},  {116, true},  {118, false}, {119, true},
+      {124, true},  {125, false}, {126, true},  {130, true},  {151, false}, {152, true},  {155, true}, {156, false},
+      {160, false}, {161, true},  {164, true},  {165, false}};
+  for (auto [kind, equipment] : kinds) EXPECT_EQ(ItemHintBoxKind(Gear(1, kind, 3)), equipment ? 5 : 2) << int{kind};
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "platform/clock/clock.h"
 
 #include <map>
 #include <memory>
@@ -142,6 +143,46 @@ TEST_F(FeatureDrawingTest, TheRefineFlashCoversTheWindowOverEachSentStoneFromEve
     f->Refine.DaysItemsDirectPaint(slot, Screen());
     EXPECT_EQ(Of(Quads(), LibraryId::Prguse_16, 621).size(), 1u) << slot;
   }
+}
+
+// Buttons 1 to 7 have a picture each, three apart; 8 to 10 share one; the
+// fold button has the interface library's.
+TEST_F(FeatureDrawingTest, EachActivityButtonHasItsPicture) {
+  TActivityBar& bar = f->Activities;
+  EXPECT_EQ(bar.DActivities[0]->ImageLibrary, Libraries[LibraryId::ui].get());
+  EXPECT_EQ(bar.DActivities[0]->ImageIndex, 1516);
+  const int pictures[11] = {0, 1800, 1803, 1806, 1809, 1812, 1815, 1818, 1821, 1821, 1821};
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(bar.DActivities[i]->ImageLibrary, Libraries[LibraryId::Prguse_16].get()) << i;
+    EXPECT_EQ(bar.DActivities[i]->ImageIndex, pictures[i]) << i;
+  }
+}
+
+// The refine flash runs frames 1 to 5 for a request, 1 to 18 for a result
+// (state 2) and 1 to 9 for a craft result (state 5), one frame per 150 ms
+// and no more, then ends.
+TEST_F(FeatureDrawingTest, EachRefineFlashRunsToItsLastFrameAndEnds) {
+  f->OpenCraftWindow(1, "");
+  for (auto [state, last] : {std::pair{1, 5}, std::pair{2, 18}, std::pair{5, 9}}) {
+    SCOPED_TRACE(state);
+    f->Refine.DaysAnimState = static_cast<uint8_t>(state);
+    f->Refine.DaysAnimFrame = 0;
+    f->Refine.DaysAnimTick = plat::clock::GetTickCount();
+    for (int frame = 1; frame <= last; ++frame) {
+      clock_.Advance(100);
+      f->Refine.DaysItemsDirectPaint(0, Screen());
+      ASSERT_EQ(f->Refine.DaysAnimFrame, frame - 1);
+      clock_.Advance(51);
+      f->Refine.DaysItemsDirectPaint(0, Screen());
+      ASSERT_EQ(f->Refine.DaysAnimState, state) << frame;
+      ASSERT_EQ(f->Refine.DaysAnimFrame, frame);
+    }
+    clock_.Advance(151);
+    f->Refine.DaysItemsDirectPaint(0, Screen());
+    EXPECT_EQ(f->Refine.DaysAnimState, 0);
+    EXPECT_EQ(f->Refine.DaysAnimFrame, 0);
+  }
+  Quads();
 }
 
 }  // namespace

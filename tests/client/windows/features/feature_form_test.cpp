@@ -57,7 +57,24 @@ TEST_F(FeatureFormTest, TheFormsWindowsArePlacedForTheScreenSize) {
   // Places that do not follow the screen, and sizes set after the pictures.
   for (auto [name, x, y, w, h] : {std::tuple{"DFitinto", 100, 180, -1, -1}, std::tuple{"DMosaic", 100, 180, -1, -1},
                                   std::tuple{"DWPandaWin", 240, 200, -1, -1}, std::tuple{"DMosaic1", 134, 49, 34, 31},
-                                  std::tuple{"DEditSelllItem1", 108, 118, 60, 21}}) {
+                                  std::tuple{"DEditSelllItem1", 108, 118, 60, 21},
+                                  std::tuple{"DEditSelllItem3", 108, 178, 60, 21},
+                                  std::tuple{"DButtonSelllItem1", 80, 45, -1, -1},
+                                  std::tuple{"DButtonSelllItem2", 280, 50, -1, -1},
+                                  std::tuple{"DButtonSelllItem3", 280, 110, -1, -1},
+                                  std::tuple{"DButtonSelllItem4", 280, 170, -1, -1},
+                                  std::tuple{"DButtonSelllItem5", 98, 70, -1, -1},
+                                  std::tuple{"DButtonSellItemOk", 65, 208, -1, -1},
+                                  std::tuple{"DButtonSellItemClose", 438, 12, -1, -1},
+                                  std::tuple{"DButtonSellOk", 35, 280, -1, -1},
+                                  std::tuple{"DButtonSellOkEx", 141, 280, -1, -1},
+                                  std::tuple{"DButtonSellClose", 243, 2, -1, -1},
+                                  std::tuple{"DMosaicOK", 117, 158, -1, -1},
+                                  std::tuple{"DMosaicClose", 283, 37, -1, -1},
+                                  std::tuple{"DBPandaWinOk", 292, 133, -1, -1},
+                                  std::tuple{"DBPandaWinClose", 355, 26, -1, -1},
+                                  std::tuple{"DCheckPandaPick", 202, 133, 91, 17},
+                                  std::tuple{"DaysOptions", -12, 47, -1, -1}}) {
     EXPECT_EQ(C(name).GLeft, x) << name;
     EXPECT_EQ(C(name).GTop, y) << name;
     if (w >= 0) {
@@ -142,6 +159,16 @@ TEST_F(FeatureFormTest, EachActivityButtonSaysItsCommand) {
                                                       "say @装备", "say @礼包", "say @奖品", "say @攻城", "say @保留"}));
   EXPECT_EQ(f->Activities.DActivities[8]->Tag, 8);
   EXPECT_EQ(f->Activities.DActivities[10]->Tag, 10);
+}
+
+// Leaving the game hides every window and button of the form, each on its own.
+TEST_F(FeatureFormTest, LeavingTheGameHidesEachWindowAndButton) {
+  for (const char* name : {"Dayswere", "DFitinto", "DMosaic", "DWPandaWin", "DWindowSellItem", "DWindowSell",
+                           "DButtonSell", "DButtonSellItem", "DButtonSelllItem6", "DActivities0", "DActivities10"}) {
+    C(name).SetVisible(true);
+    f->CloseWindows();
+    EXPECT_FALSE(C(name).Visible) << name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 
 #include <map>
 #include <memory>
@@ -195,6 +197,37 @@ TEST_F(MiniMapFrameTextTest, TheFrameNamesTheCellAndEachArea) {
     EXPECT_EQ(Texts(Quads(), 0xFFFFFF), (std::vector<GlyphText>{{c.cellX, 6, "31:245"}, {kW - 61, 6, c.name}}))
         << c.area;
   }
+  MiniMapSize = 0;
+}
+
+// The map takes the mouse from its first row under the title (y 27): on the
+// title row the hovered column is kept, the row cleared and a left press
+// walks nowhere. The large map scales the picture to 295 x 195.
+TEST_F(MiniMapDrawingTest, TheMapTakesTheMouseFromTheRowUnderItsTitle) {
+  player.X = 0, player.Y = 0;  // the small view's top left corner
+  std::vector<std::pair<int, int>> walks;
+  map->WalkTo = [&](int32_t X, int32_t Y) { walks.emplace_back(X, Y); };
+  const struct {
+    int size, x, y;
+    int hoverX, hoverY;
+    bool walks;
+  } cases[] = {
+      {1, kW - 125 + 48, 26, 5, 0, false}, {1, kW - 125 + 48, 27, 32, 0, true}, {1, kW - 125 + 48, 37, 32, 10, true},
+      {2, kW - 205 + 59, 26, 5, 0, false}, {2, kW - 205 + 59, 66, 80, 80, true}, {2, kW - 215, 27, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    MiniMapSize = c.size;
+    map->MiniMapHoverX = map->MiniMapHoverY = 5;
+    walks.clear();
+    map->DWMiniMapMouseMove(map->DWMiniMap.get(), 0, c.x, c.y);
+    EXPECT_EQ(map->MiniMapHoverX, c.hoverX);
+    EXPECT_EQ(map->MiniMapHoverY, c.hoverY);
+    map->DWMiniMapMouseDown(map->DWMiniMap.get(), plat::app::mbLeft, plat::app::ssLeft, c.x, c.y);
+    using Walks = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(walks, (c.walks ? Walks{{c.hoverX, c.hoverY}} : Walks{}));
+  }
+  map->WalkTo = nullptr;
   MiniMapSize = 0;
 }
 

@@ -186,4 +186,54 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   EXPECT_EQ(FindBagItem(MakeItem("戒指", 22, 9101)), -1);
 }
 
+// Each auction answer sets its own fields: none takes another's value.
+TEST_F(PetAuctionTest, EachAuctionAnswerSetsItsOwnFields) {
+  auction().ServerItemOpen(4, 10, 5, 3);
+  EXPECT_TRUE(auction().DWindowSellItem->Visible);
+  EXPECT_EQ(AuctionQueueCount, 4);
+  EXPECT_EQ(AuctionBidStep, 10);
+  EXPECT_EQ(AuctionFee, 5);
+  EXPECT_EQ(AuctionMinutes, 3);
+  auction().ServerOpen(30, 7);
+  EXPECT_TRUE(auction().DWindowSell->Visible);
+  EXPECT_EQ(AuctionSecondsLeft, 30);
+  EXPECT_EQ(AuctionBidStep, 7);
+  auction().ServerList(20, 6);
+  EXPECT_EQ(AuctionSecondsLeft, 20);
+  EXPECT_EQ(AuctionQueueCount, 6);
+  auction().ServerItemClear(2, 1);
+  EXPECT_EQ(AuctionQueueCount, 2);
+  EXPECT_EQ(AuctionFee, 5);
+  EXPECT_EQ(AuctionMinutes, 3);
+  // Leaving the game ends the count-down: the quick-bid button stays hidden.
+  f->CloseWindows();
+  EXPECT_EQ(AuctionSecondsLeft, 0);
+  auction().StepCountdown();
+  EXPECT_FALSE(auction().DButtonSelllItem6->Visible);
+}
+
+// Bids go to the lot on sale, entry 0: the next lots alone take none.
+TEST_F(PetAuctionTest, BidsNeedTheLotOnSaleNotTheNextOnes) {
+  for (int entry : {1, 2}) {
+    std::memset(AuctionEntries, 0, sizeof AuctionEntries);
+    Lot(entry, "商人乙", 300, 800, MakeItem("玉佩", 19, 9200));
+    clock.Advance(101);
+    auction().DButtonSellOkClick(0);
+    clock.Advance(101);
+    auction().DButtonSellOkClick(1);
+    EXPECT_TRUE(requests.sent.empty()) << entry;
+  }
+  std::memset(AuctionEntries, 0, sizeof AuctionEntries);
+}
+
+// The pick-up box sends its state in Param, each way, and 1 in Tag.
+TEST_F(PetAuctionTest, ThePickUpBoxSendsItsStateEachWay) {
+  for (bool checked : {false, true}) {
+    f->Pet.DCheckPandaPick->Checked = checked;
+    clock.Advance(11);
+    f->Pet.DCheckPandaPickClick();
+  }
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"msg 20628 0 0 1 0", "msg 20628 0 1 1 0"}));
+}
+
 }  // namespace
