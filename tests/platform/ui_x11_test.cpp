@@ -267,14 +267,15 @@ TEST_F(UiX11, FolderBoxPicksTheFolderClickedOrOpened) {
                Xdo("type --delay 20 '" + a.substr(5) + "'");
           xtest::GrabSettled(id);
         } else {
-          // The X server spaces a double click's presses itself: a busy
-          // test thread would spread them.
+          // The X server takes a double click's presses in one request, with
+          // no delay between them: a busy test thread would spread them, and
+          // so would a starved server's late wake-up after a delay.
           int row = a.back() - '0';
           const xtest::Rect box = xtest::Geometry(id);
           ok = xtest::Clicks(box.x + plat::ui::kFolderListLeft + 40,
                              box.y + plat::ui::kFolderListTop + row * plat::ui::kFolderRowHeight +
                                  plat::ui::kFolderRowHeight / 2,
-                             1, a.rfind("double", 0) == 0 ? 2 : 1, 20, 120);
+                             1, a.rfind("double", 0) == 0 ? 2 : 1, 0, 0);
           xtest::GrabSettled(id);  // the box has taken the clicks
         }
         if (!ok) return false;
