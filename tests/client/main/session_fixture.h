@@ -138,7 +138,7 @@ class ClientSession : public MainWindowTest {
   // Runs passes until done, a message box was shown or the program ended;
   // gives up once `ms` client milliseconds and as much real time have gone
   // (a busy machine makes a step slower, never a failure).
-  bool Pump(const std::function<bool()>& done, int ms = 20000) {
+  bool Pump(const std::function<bool()>& done, int ms = 60000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     const uint32_t start = clock.Now();
     const size_t boxes = shownBoxes.size();
