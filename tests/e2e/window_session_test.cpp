@@ -110,12 +110,20 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "a potion on the belt";
   Screenshot(client, "windows_village");
 
-  // A double click on the belt's potion uses it; its slot empties.
+  // A double click on the belt's potion uses it; the bag's potion stack
+  // refills its slot (its count shows).
+  const xtest::Shot beforeUse = shot();
   DoubleClickAt(client, kBeltFirstX, kBeltY);
   const auto use = Next(Gate::Game, kUseItem, 0, 20);
   ASSERT_TRUE(use) << "the potion is used";
   EXPECT_EQ(use->header.Recog, 5003);
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) == 0; }, 20)) << "the belt slot empties";
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const xtest::Shot now = shot();
+        return Changed(beforeUse, now, kBeltFirst) > 10 && Count(now, kBeltFirst, BrightRed) > 20;
+      },
+      20))
+      << "the bag's stack refills the belt slot";
   // The server used it up and raised HP.
   const TCharStats stats = Kept().stats;
   const int32_t max_hp = stats.MaxHP, healed = std::min(max_hp, stats.HP + 30);
@@ -163,6 +171,13 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(grew(before, kGoodsMenu)) << "his goods";
   const int32_t gold = Kept().gold;
   const int potions = CountInBag(Kept(), "金创药");
+  // Red potion pixels in the bag and on the belt.
+  const xtest::Rect belt{392, 587, 264, 32};
+  auto redShown = [&] {
+    const xtest::Shot now = shot();
+    return Count(now, kBagWindow, BrightRed) + Count(now, belt, BrightRed);
+  };
+  const int redBefore = redShown();
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between choice and buy
   PressAt(client, kBuyX, kBuyY);
@@ -170,7 +185,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   ASSERT_TRUE(buy) << "the potion is bought";
   EXPECT_EQ(buy->header.Recog, test_support::demo::kMerchantId);
   EXPECT_EQ(buy->text, "金创药");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "the new potion";
+  EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 20)) << "the new potion";
   EXPECT_TRUE(KeptSoon([&](const auto& c) { return c.gold == gold - 10 && CountInBag(c, "金创药") == potions + 1; }));
   Screenshot(client, "windows_bought");
   // Its close button closes it with the goods.
