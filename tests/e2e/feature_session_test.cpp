@@ -363,7 +363,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   before = shot();
   EXPECT_EQ(say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
-  EXPECT_GT(Changed(before, shot(), kBeltSixth), 200) << "its key on the belt";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 20)) << "its key on the belt";
   pause(1500);
   Screenshot(client, "feature_treasure_box");
   // A double click on the box shows it closed; the key from the belt opens

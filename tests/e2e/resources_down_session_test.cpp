@@ -99,17 +99,31 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   constexpr double kDrawn = 0.6;
+  // The best share of a picture shown at (x, y), looked for until it is
+  // drawn or 20 s have gone.
+  auto drawn = [&](const char* library, int index, int x, int y) {
+    double best = 0;
+    Eventually([&] { return (best = Shown(shot(), library, index, x, y)) > kDrawn; }, 20);
+    return best;
+  };
 
   // The goods menu: its buy and close buttons; buy sends the purchase.
+  const xtest::Rect dialog{0, 0, 416, 176};
+  xtest::Shot s = shot();
   PressAt(client, kMerchantX, kMerchantY);
-  pause(1500);
-  PressAt(client, kBuyLinkX, kBuyLinkY);
-  ASSERT_TRUE(Eventually([&] { return panel(kGoodsMenu); }, 20)) << "his goods";
+  ASSERT_TRUE(Next(Gate::Game, kNpcClick, 0, 30)) << "the merchant is clicked";
+  ASSERT_TRUE(changes(s, dialog)) << "his dialog";
+  // (A press before the dialog takes clicks is pressed again.)
+  bool goods = false;
+  for (int tries = 0; tries < 3 && !goods; ++tries) {
+    PressAt(client, kBuyLinkX, kBuyLinkY);
+    goods = Eventually([&] { return panel(kGoodsMenu); }, 20);
+  }
+  ASSERT_TRUE(goods) << "his goods";
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
-  pause(1000);
-  xtest::Shot s = Screenshot(client, "down_goods");
-  EXPECT_GT(Shown(s, "Prguse_16", 45, 215, 347), kDrawn) << "the buy button";
-  EXPECT_GT(Shown(s, "Prguse2_16", 279, 291, 176), kDrawn) << "the goods menu's close button";
+  EXPECT_GT(drawn("Prguse_16", 45, 215, 347), kDrawn) << "the buy button";
+  s = Screenshot(client, "down_goods");
+  EXPECT_GT(drawn("Prguse2_16", 279, 291, 176), kDrawn) << "the goods menu's close button";
   PressAt(client, 215 + 20, 347 + 10);
   ASSERT_TRUE(Next(Gate::Game, kBuyItem, 0, 20)) << "the buy button is pressed";
   PressAt(client, 291 + 6, 176 + 8);
@@ -122,16 +136,14 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   s = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
   ASSERT_TRUE(changes(s, kGroupWindow)) << "the group window";
-  pause(1000);
+  EXPECT_GT(drawn("Prguse2_16", 279, 634, 263), kDrawn) << "the group window's close button";
   s = Screenshot(client, "down_group");
   const xtest::Shot group = s;
-  EXPECT_GT(Shown(s, "Prguse2_16", 279, 634, 263), kDrawn) << "the group window's close button";
   PressAt(client, 374 + 22 + 20, 263 + 203 + 8);  // 新建
-  pause(1500);
-  s = Screenshot(client, "down_prompt");
-  EXPECT_GT(Shown(s, "Prguse_16", 41, 610, 421), kDrawn) << "the prompt's OK";
+  EXPECT_GT(drawn("Prguse_16", 41, 610, 421), kDrawn) << "the prompt's OK";
+  Screenshot(client, "down_prompt");
   PressAt(client, 610 + 40, 421 + 17);  // no name: nothing is asked for
-  pause(1000);
+  EXPECT_TRUE(Eventually([&] { return Shown(shot(), "Prguse_16", 41, 610, 421) < 0.2; }, 20)) << "the prompt closes";
   PressAt(client, 634 + 6, 263 + 8);
   EXPECT_TRUE(changes(group, kGroupWindow)) << "the group window closes";
 
@@ -141,9 +153,8 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   PressAt(client, kBarGuildX, kBarButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20));
   ASSERT_TRUE(changes(s, kGuildPage)) << "the guild window";
-  pause(1000);
+  EXPECT_GT(drawn("Prguse2_16", 279, 584, 6), kDrawn) << "the guild window's close button";
   s = Screenshot(client, "down_guild");
-  EXPECT_GT(Shown(s, "Prguse2_16", 279, 584, 6), kDrawn) << "the guild window's close button";
   PressAt(client, 584 + 6, 6 + 8);
   EXPECT_TRUE(changes(s, kGuildPage)) << "the guild window closes";
 
@@ -151,21 +162,19 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   PressAt(client, kBarTradeX, kBarButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0, 20)) << "a trade is asked for";
   ASSERT_TRUE(Eventually([&] { return panel(kOwnDeal); }, 20)) << "the trade windows";
-  pause(1000);
-  s = Screenshot(client, "down_trade");
-  EXPECT_GT(Shown(s, "Prguse_16", 45, 843, 289), kDrawn) << "the trade's OK";
-  EXPECT_GT(Shown(s, "Prguse_16", 28, 699, 298), kDrawn) << "the own gold button";
-  EXPECT_GT(Shown(s, "Prguse_16", 28, 699, 137), kDrawn) << "the partner's gold button";
+  EXPECT_GT(drawn("Prguse_16", 45, 843, 289), kDrawn) << "the trade's OK";
+  EXPECT_GT(drawn("Prguse_16", 28, 699, 298), kDrawn) << "the own gold button";
+  EXPECT_GT(drawn("Prguse_16", 28, 699, 137), kDrawn) << "the partner's gold button";
+  Screenshot(client, "down_trade");
   PressAt(client, 843 + 20, 289 + 10);
   EXPECT_TRUE(Next(Gate::Game, kDealConfirm, 0, 20)) << "the trade's OK is pressed";
   pause(1000);
 
   // The log-out box's OK and Cancel; OK leaves the game.
   Key("alt+x");
-  pause(2000);
-  s = Screenshot(client, "down_logout");
-  EXPECT_GT(Shown(s, "Prguse_16", 41, kBoxOkX - 40, kBoxOkY - 17), kDrawn) << "the box's OK";
-  EXPECT_GT(Shown(s, "Prguse_16", 43, kBoxOkX - 40 + 110, kBoxOkY - 17), kDrawn) << "the box's Cancel";
+  EXPECT_GT(drawn("Prguse_16", 41, kBoxOkX - 40, kBoxOkY - 17), kDrawn) << "the box's OK";
+  EXPECT_GT(drawn("Prguse_16", 43, kBoxOkX - 40 + 110, kBoxOkY - 17), kDrawn) << "the box's Cancel";
+  Screenshot(client, "down_logout");
   PressAt(client, kBoxOkX, kBoxOkY);
   EXPECT_TRUE(Next(Gate::Game, kLeaveGame, 0, 30)) << "the box's OK is pressed";
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();

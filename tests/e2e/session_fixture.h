@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -236,7 +237,17 @@ class SessionX11 : public ::testing::Test {
 
   // The client the launcher started runs in a process group of its own:
   // it is ended here, before its folder goes.
+  // A failed session leaves the screen as it was and the game gate's
+  // requests in its output, to tell a slow client from a wrong one.
   void TearDown() override {
+    if (HasFailure() && !clientWindow.empty()) {
+      Screenshot(clientWindow, "failed_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      std::ostringstream trail;
+      for (const auto& m : gates->Messages())
+        if (m.gate == Gate::Game && !m.run_login)
+          trail << ' ' << m.header.Ident << ':' << m.header.Recog << '/' << m.header.Param << '/' << m.header.Tag;
+      std::cout << "game gate requests:" << trail.str() << std::endl;
+    }
     for (int pid : ClientPids()) ::kill(pid, SIGKILL);
   }
 
@@ -309,6 +320,7 @@ class SessionX11 : public ::testing::Test {
     std::string client;
     Eventually([&] { return !(client = xtest::FindWindow("^Velmora", kOneLook)).empty(); }, 120);
     EXPECT_FALSE(client.empty()) << "no client window" << (SanitizerReports().empty() ? "" : SanitizerReports().front());
+    clientWindow = client;
     return client;
   }
 
@@ -446,6 +458,7 @@ class SessionX11 : public ::testing::Test {
   bool holdClientLogin = false;
   fs::path bagCache;
   std::string bagBytes;
+  std::string clientWindow;  // the X window LauncherToClient found
   std::unique_ptr<GateServer> gates;
   std::unique_ptr<test_support::ResourceServer> resources;
   test_support::LauncherHttpPeer http;
