@@ -301,13 +301,13 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
   // (A press while the last step still runs is not taken: it is made again
-  // when no step came.)
+  // when no step came, held longer for a slow client.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
     bool walked = false;
     for (int tries = 0; tries < 3 && !walked; ++tries) {
       pause(1200);
-      PressAt(client, kOneWestX, kOneWestY);
+      PressAt(client, kOneWestX, kOneWestY, 1, nullptr, 200 << tries);
       walked = Next(Gate::Game, kWalk, steps, 10).has_value();
     }
     EXPECT_TRUE(walked) << "step " << step;
@@ -427,8 +427,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     };
     const int stacks = potionCells();
     const xtest::Shot beforeSplit = shot();
-    PressAt(client, kStackX, kBagRow2Y, 3, "Shift_L");
-    ASSERT_TRUE(ShowsOver(client, beforeSplit, kMessageBox)) << "the split prompt";
+    // (The split comes with the first move the game sees while the button is
+    // held: a person holds it longer on a slow machine.)
+    bool prompted = false;
+    for (int holdMs : {200, 600, 1200}) {
+      PressAt(client, kStackX, kBagRow2Y, 3, "Shift_L", holdMs);
+      if ((prompted = ShowsOver(client, beforeSplit, kMessageBox, 30))) break;
+    }
+    ASSERT_TRUE(prompted) << "the split prompt";
     Screenshot(client, "feature_split_prompt");
     Type("2");
     Key("Return");

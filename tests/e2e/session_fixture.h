@@ -125,10 +125,13 @@ inline bool ClickAt(const std::string& window, int x, int y) {
 // Presses a mouse button at a point of a window's client area and lets it go
 // a fifth of a second later (in the X server's time), as a person does: the
 // game acts on a press in its next frame, and a release before that frame
-// cancels a step.
-inline bool PressAt(const std::string& window, int x, int y, int button = 1, const char* heldKey = nullptr) {
+// cancels a step. A client slower than the hold reads the press and the
+// release in one pass and never sees the button held: a person then holds
+// it longer (`holdMs`).
+inline bool PressAt(const std::string& window, int x, int y, int button = 1, const char* heldKey = nullptr,
+                    int holdMs = 200) {
   const xtest::Rect r = xtest::Geometry(window);
-  return xtest::Clicks(r.x + x, r.y + y, button, 1, 200, 0, heldKey);
+  return xtest::Clicks(r.x + x, r.y + y, button, 1, holdMs, 0, heldKey);
 }
 
 // Two clicks 120 ms apart (in the X server's time) at a point of a window's

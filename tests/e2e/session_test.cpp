@@ -45,8 +45,8 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const std::string client = LauncherToClient();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
-  auto pressCell = [&](int dx, int dy, int button = 1) {
-    return PressAt(client, kFeetX + 48 * dx, kFeetY + 32 * dy, button);
+  auto pressCell = [&](int dx, int dy, int button = 1, int holdMs = 200) {
+    return PressAt(client, kFeetX + 48 * dx, kFeetY + 32 * dy, button, nullptr, holdMs);
   };
   // A press on the cell (dx, dy) from the player, once the last step has
   // ended; pressed again (as a person would) while the player stands still.
@@ -55,10 +55,11 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     const std::size_t before = Got(Gate::Game, ident).size();
     // A press is repeated only when no answer came in a long while: a loaded
     // machine may take many seconds to send one, and a second press would
-    // then be a second step.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // then be a second step. Each repeat is held longer, for a client too
+    // slow to see the last one held.
+    for (int holdMs : {200, 400, 800, 800}) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-      pressCell(dx, dy, button);
+      pressCell(dx, dy, button, holdMs);
       if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
     return std::nullopt;
