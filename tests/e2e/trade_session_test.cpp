@@ -94,7 +94,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(off->header.Recog, 5002);
   EXPECT_EQ(off->header.Param, 0) << "the dress slot";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRobeCell, RobeBlue) > 40; }, 20)) << "the robe in the bag";
-  EXPECT_GT(Changed(before, shot(), kDressSlot), 100) << "the dress slot empties";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kDressSlot) > 100; }, 20)) << "the dress slot empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return c.worn[0].MakeIndex == 0 && InBag(c, 5002); }));
   Screenshot(client, "trade_robe_off");
   // The heavy armour held over the dress slot is refused: it comes back to
@@ -150,7 +150,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kFirstWareX, kFirstWareY);
   pause(500);
   PressAt(client, kStallBuyX, kStallBuyY);
-  pause(1000);
+  ASSERT_TRUE(ShowsOver(client, wares, kMessageBox)) << "the stall's purchase prompt";
   Screenshot(client, "trade_stall_prompt");
   PressAt(client, kPromptOkX, kPromptOkY);
   const auto bought = Next(Gate::Game, kStallBuy, 0, 20);
@@ -202,14 +202,18 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(added->header.Recog, kHelmetId);
   EXPECT_EQ(added->text, "青铜头盔");
   EXPECT_TRUE(Eventually([&] { return Changed(withHelmet, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
-  // The ring joins it and is taken back onto the bag.
+  // The ring joins it (shown once the server took it) and is taken back
+  // onto the bag.
+  const xtest::Shot withRing = shot();
   PressAt(client, kBagRingX, kBagRingY);
   pause(500);
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
   const auto ring = Next(Gate::Game, kSellOffAdd, 1, 20);
   ASSERT_TRUE(ring) << "the ring goes onto the grid";
   EXPECT_EQ(ring->header.Recog, kRingId);
-  pause(1000);
+  const xtest::Rect secondCell{kSellOffFirstCell.x + 38, kSellOffFirstCell.y, kSellOffFirstCell.w, kSellOffFirstCell.h};
+  ASSERT_TRUE(Eventually([&] { return Changed(withRing, shot(), secondCell) > 200; }, 30)) << "the ring on the grid";
+  pause(500);
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
   pause(500);
   PressAt(client, kBagRingX, kBagRingY);
