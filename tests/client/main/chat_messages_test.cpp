@@ -104,6 +104,26 @@ TEST_F(ChatMessages, ChatLinesBoxesGuildAndWhisperHistory) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"guild guild line", "box 4 secret", "whisper 13:04:05 secret"}));
 }
 
+// Every chat kind takes its line's text colour from the low byte of Param
+// and its back colour from the high byte, each a palette number.
+TEST_F(ChatMessages, EachChatKindTakesBothColourHalvesFromParam) {
+  const uint16_t kinds[] = {SC_SHOUT, SC_CHAT_TEXT, SC_CHAT_TEXT2, SC_PRIVATE_LINE, SC_GUILD_LINE};
+  const struct {
+    int fore, back;
+  } pairs[] = {{249, 100}, {100, 249}, {0, 255}, {255, 0}};
+  for (uint16_t kind : kinds) {
+    for (const auto& p : pairs) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(p.fore) + "/" + std::to_string(p.back));
+      Screen().ChatLines.clear();
+      Send(kind, 0, static_cast<uint16_t>(p.fore | p.back << 8), 0, 0, "line");
+      ASSERT_EQ(Screen().ChatLines.size(), 1u);
+      EXPECT_EQ(Screen().ChatLines[0].Text, "line");
+      EXPECT_EQ(Screen().ChatLines[0].Color, Pal(p.fore));
+      EXPECT_EQ(Screen().ChatLines[0].BackColor, Pal(p.back));
+    }
+  }
+}
+
 TEST_F(ChatMessages, ShoutsFollowTheAssistantSwitch) {
   Send(SC_SHOUT, 0, 0, 0, 88, "shout box");
   host.chat.shoutsHidden = true;

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "client/main/hot_key_table.h"
 #include "client/main/main_window.h"
+#include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/select_chr_windows.h"
+#include "client/world/actor_host.h"
 #include "tests/client/main/session_fixture.h"
 
 using namespace session_test;
@@ -88,17 +91,28 @@ TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
   Start();
   ASSERT_TRUE(ToLoginScene());
   ASSERT_TRUE(ChooseServer());
-  TDControl* id = session_form::Control("DEdId");
+  auto* id = dynamic_cast<TDEdit*>(session_form::Control("DEdId"));
+  ASSERT_NE(id, nullptr);
+  // Escape from the first field and from the one after it; what is typed
+  // next goes to the login window's account field each time.
   for (const char* window : {"DLoginNew", "DLoginChgPw"}) {
-    ASSERT_TRUE(ClickControl(window));
-    ASSERT_NE(FocusedControl, nullptr) << window;
-    ASSERT_FALSE(session_form::Shown(id)) << window;
-    Type("newbie1");
-    PressKey(plat::app::VK_ESCAPE, 27);
-    EXPECT_TRUE(session_form::Shown(id)) << window;
-    EXPECT_FALSE(session_form::Shown(session_form::Control("DNewAccount")) ||
-                 session_form::Shown(session_form::Control("DChgPw")))
-        << window;
+    for (int tabs : {0, 1}) {
+      SCOPED_TRACE(std::string(window) + " tabs " + std::to_string(tabs));
+      ASSERT_TRUE(ClickControl(window));
+      ASSERT_NE(FocusedControl, nullptr);
+      ASSERT_FALSE(session_form::Shown(id));
+      Type("newbie1");
+      for (int i = 0; i < tabs; ++i) PressKey(plat::app::VK_TAB, '\t');
+      PressKey(plat::app::VK_ESCAPE, 27);
+      EXPECT_TRUE(session_form::Shown(id));
+      EXPECT_FALSE(session_form::Shown(session_form::Control("DNewAccount")) ||
+                   session_form::Shown(session_form::Control("DChgPw")));
+      EXPECT_EQ(FocusedControl, id);
+      const std::string before = id->GetText();
+      Type("q");
+      EXPECT_EQ(id->GetText(), before + "q");
+      id->SetText("");
+    }
   }
   ASSERT_TRUE(LogIn());
   ASSERT_TRUE(ClickControl("DscCredits"));
@@ -107,6 +121,60 @@ TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
   PressKey(plat::app::VK_ESCAPE, 27);
   EXPECT_FALSE(session_form::Shown(restore));
   EXPECT_EQ(Count(Gate::Selection, CS_RESTORE_CHARACTER), 0);
+}
+
+// A key bound to an action (here the plain Z to the shield action) typed
+// into a field goes into the field, in every field of the login, account
+// and creation windows and in the chat line; in the game it acts.
+TEST_F(KeysAndWindows, AnActionsKeyTypedIntoAFieldStaysInIt) {
+  const int shield = static_cast<int>(THotKeyAction::ActShieldKey);
+  auto expectTyped = [&](TDEdit& e, const std::string& what) {
+    SCOPED_TRACE(what);
+    main->ActionShortcut[shield] = 'Z';
+    main->ActionEnabled[shield] = true;
+    ASSERT_TRUE(session_form::Shown(&e));
+    e.SetText("");
+    e.SetFocus();
+    ASSERT_EQ(FocusedControl, &e);
+    const bool hidden = HideOtherHumans;
+    PressKey('Z', 'z');
+    EXPECT_EQ(HideOtherHumans, hidden);
+    EXPECT_EQ(e.GetText(), "z");
+    e.SetText("");
+  };
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  for (const char* name : {"DEdId", "DEdPasswd"}) {
+    auto* e = dynamic_cast<TDEdit*>(session_form::Control(name));
+    ASSERT_NE(e, nullptr) << name;
+    expectTyped(*e, name);
+  }
+  const struct {
+    const char* window;
+    TLoginEdit first, last;
+  } accounts[] = {{"DLoginNew", leAccount, leAnswer}, {"DLoginChgPw", leChgAccount, leChgConfirm}};
+  for (const auto& a : accounts) {
+    ASSERT_TRUE(ClickControl(a.window));
+    for (int e = a.first; e <= a.last; ++e)
+      expectTyped(LoginScene->Edit(static_cast<TLoginEdit>(e)), std::string(a.window) + " " + std::to_string(e));
+    PressKey(plat::app::VK_ESCAPE, 27);
+  }
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(ClickControl("DscNewChr"));
+  ASSERT_TRUE(Pump([&] { return session_form::Shown(&FrmDlg->SelectChrWindows->DEdChrName); }));
+  expectTyped(FrmDlg->SelectChrWindows->DEdChrName, "DEdChrName");
+  PressKey(plat::app::VK_ESCAPE, 27);
+  ASSERT_TRUE(EnterGame());
+  session_form::OpenChatEdit("");
+  expectTyped(*FrmDlg->BarFamily->Chat.DEditsay, "DEditsay");
+  PressKey(plat::app::VK_ESCAPE, 27);
+  ASSERT_FALSE(session_form::Shown(FrmDlg->BarFamily->Chat.DEditsay.get()));
+  // Without a field the key is the action's.
+  const bool hidden = HideOtherHumans;
+  PressKey('Z', 'z');
+  EXPECT_NE(HideOtherHumans, hidden);
+  HideOtherHumans = hidden;
 }
 
 // Pause and Alt+Enter are the chat line's keys while it is typed into: no

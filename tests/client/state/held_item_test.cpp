@@ -72,6 +72,11 @@ TEST_F(HeldItemTest, EachSourceCodeReturnsToItsPlace) {
       {-126, &JewelryItems[5]},    {-131, &FashionItems[0]},    {-145, &FashionItems[14]},
       {-248, &DialogSpotItems[0]}, {-254, &DialogSpotItems[6]}, {-255, &AuctionSellItem},
       {-100, nullptr},             {-256, nullptr},             {46, nullptr},
+      // One past each end of every range.
+      {-16, nullptr},              {-19, nullptr},              {-39, nullptr},              {-47, &MosaicItems[0]},
+      {-55, nullptr},              {-60, nullptr},              {-90, nullptr},              {-96, nullptr},
+      {-113, nullptr},             {-120, nullptr},             {-127, nullptr},             {-130, nullptr},
+      {-146, nullptr},             {-247, nullptr},
   };
   for (const Case& c : cases) {
     ResetClientState();

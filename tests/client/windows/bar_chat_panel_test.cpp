@@ -2,6 +2,7 @@
 
 #include "client/windows/chat_board_view.h"
 #include "client/state/data_loaders.h"
+#include "client/state/palette.h"
 #include "client/widgets/d_window.h"
 #include "client/windows/bar_windows.h"
 #include "client/windows/chat_panel.h"
@@ -357,6 +358,26 @@ TEST_F(ChatPanelTextTest, TheShownRowsRunFromTheTopLineToTheLastRowOrLine) {
       want.push_back({216, static_cast<float>(349 + 101 + 19 + 12 * (i - c.top)), "L" + std::to_string(i)});
     EXPECT_EQ(Texts(Quads(), 0x00FF00), want);
   }
+}
+
+// A segment's colour spec "|f:b" (or f TAB b) draws the segment, and every
+// later segment without a spec, in palette colour f; the text around it
+// keeps the line's own colour.
+TEST_F(ChatPanelTextTest, ASegmentsSpecColoursItAndTheSegmentsAfterIt) {
+  board_.lines = {{"a{seg|249:100}b", 0x00FF00}, {"{next}", 0x00FF00}, {"{tab|100\t249}", 0x00FF00}};
+  Quads();
+  Paint();
+  const std::vector<DrawnQuad> quads = Quads();
+  auto texts = [&](uint32_t color) {
+    std::vector<std::string> out;
+    for (const GlyphText& t : Texts(quads, color)) out.push_back(t.text);
+    return out;
+  };
+  const uint32_t f249 = static_cast<uint32_t>(PaletteColor(249, 0)), f100 = static_cast<uint32_t>(PaletteColor(100, 0));
+  ASSERT_NE(f249, f100);
+  EXPECT_EQ(texts(f249), (std::vector<std::string>{"seg", "next"}));
+  EXPECT_EQ(texts(f100), std::vector<std::string>{"tab"});
+  EXPECT_EQ(texts(0x00FF00), (std::vector<std::string>{"a", "b"}));
 }
 
 // Each notice stands on its own row of the band in the notice colour, over

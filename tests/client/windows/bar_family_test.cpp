@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "client/state/client_globals.h"
+#include "client/widgets/d_window.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/select_chr_windows.h"
@@ -73,10 +77,25 @@ TEST_F(BarFamilyTest, TheFamilysRequestsGoToTheHostInstalledAtTheCall) {
 
 TEST_F(BarFamilyTest, IconButtonsFindTheirWindowByPlaceCode) {
   TServerIconButtons& b = form->BarFamily->IconButtons;
-  EXPECT_EQ(b.ParentByCode(6), form->FindControl("DBottom"));
-  EXPECT_EQ(b.ParentByCode(4), form->FindControl("DItemBag"));
+  // The windows of other families stand in as plain windows of their name.
+  const char* const windows[] = {"DStateWin", "DStateHero", "DUserState1", "DItemBag",
+                                 "DHeroItemBag", "DBottom",   "DWMiniMap"};
+  std::vector<std::unique_ptr<TDWindow>> standIns;
+  for (const char* name : windows) {
+    if (form->FindControl(name)) continue;
+    standIns.push_back(std::make_unique<TDWindow>());
+    standIns.back()->Name = name;
+    standIns.back()->SetDParent(&form->DBackground);
+  }
+  for (int32_t code = 1; code <= 7; ++code) {
+    TDControl* window = form->FindControl(windows[code - 1]);
+    ASSERT_NE(window, nullptr) << code;
+    EXPECT_EQ(b.ParentByCode(code), window) << code;
+  }
   EXPECT_EQ(b.ParentByCode(0), nullptr);
+  EXPECT_EQ(b.ParentByCode(8), nullptr);
   EXPECT_EQ(b.ParentByCode(99), nullptr);
+  for (auto& w : standIns) w->SetDParent(nullptr);
 }
 
 // The character creation's class buttons describe their class under the

@@ -273,6 +273,35 @@ TEST_F(BottomBarTest, GroupPermissionTogglesOnARightPressOncePerFiveSeconds) {
   EXPECT_EQ(requests_.sent.back(), "group 1");
 }
 
+// Each right press on the group button that passes the guard flips the
+// permission, sends it and says it: allowed in palette 219 on white, refused
+// on black. The guard holds five seconds, to the millisecond.
+TEST_F(BottomBarTest, EachGroupPressSaysItsStateAndWaitsOutFiveSeconds) {
+  const std::string pal = std::to_string(static_cast<uint32_t>(PaletteColor(219, 0)));
+  const struct {
+    uint32_t advance;
+    bool passes, allowed;
+  } steps[] = {{0, true, true}, {5000, false, true}, {1, true, false}, {5000, false, false}, {1, true, true}};
+  for (const auto& s : steps) {
+    clock_.Advance(s.advance);
+    SCOPED_TRACE(clock_.Now());
+    requests_.sent.clear();
+    overlay_.chat.clear();
+    bar_.DBotGroupMouseDown(plat::app::mbRight);
+    EXPECT_EQ(AllowGroup, s.allowed);
+    EXPECT_EQ(GroupButtonLit, s.allowed);
+    EXPECT_EQ(AllowGroupOption, s.allowed);
+    if (!s.passes) {
+      EXPECT_TRUE(requests_.sent.empty());
+      EXPECT_TRUE(overlay_.chat.empty());
+      continue;
+    }
+    EXPECT_EQ(requests_.sent, std::vector<std::string>{s.allowed ? "group 1" : "group 0"});
+    EXPECT_EQ(overlay_.chat, std::vector<std::string>{s.allowed ? "[允许组队] " + pal + "/" + std::to_string(0xFFFFFF)
+                                                                : "[拒绝组队] " + pal + "/0"});
+  }
+}
+
 TEST_F(BottomBarTest, LeavingButtonsHoldOffTheCombatChecks) {
   bar_.ButtonClick(bar_.DBotLogout);
   bar_.ButtonClick(bar_.DBotExit);

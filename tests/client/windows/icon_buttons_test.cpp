@@ -92,6 +92,26 @@ TEST_F(IconButtonsTest, PlacementByNumber) {
   }
 }
 
+// Each paint style 1..7 draws the button's picture moved on by its own
+// step while pressed: 0, 1, 2, 1, 0, 1, 2.
+TEST_F(IconButtonsTest, EachPaintStyleDrawsItsPressedPicture) {
+  const int32_t pressedAdd[] = {0, 1, 2, 1, 0, 1, 2};
+  for (int32_t style = 1; style <= 7; ++style) {
+    SCOPED_TRACE(style);
+    const std::string name = "S" + std::to_string(style);
+    ASSERT_TRUE(buttons_.ClientGetIconButtons(Plain("ui", name, 0, style), 10, 100, 0));
+    TDButton* b = FindIconButton(name + "-0");
+    ASSERT_NE(b, nullptr);
+    b->Pressed = true;
+    Quads();
+    Paint(b);
+    const std::vector<DrawnQuad> quads = Quads();
+    for (int32_t add = 0; add <= 2; ++add)
+      EXPECT_EQ(QuadsOf(quads, LibraryId::ui, 2 + add).size(), add == pressedAdd[style - 1] ? 1u : 0u) << add;
+    b->Pressed = false;
+  }
+}
+
 TEST_F(IconButtonsTest, ParentButtonNamedAfterTheBar) {
   ASSERT_TRUE(buttons_.ClientGetIconButtons(Plain("ui", "Box", 0, 0), 0, 0, 0));
   ASSERT_TRUE(buttons_.ClientGetIconButtons(Plain("ui", "In|Box-0", 1, 0), 5, 100, 0));

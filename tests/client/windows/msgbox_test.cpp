@@ -30,6 +30,10 @@ TEST_F(MessageBox, ButtonsArePlacedRightToLeftByStyle) {
       {1, 3, {"DMsgDlgNo@324,126", "DMsgDlgYes@214,126"}, 452, 179},
       {1, 12, {"DMsgDlgCancel@324,126", "DMsgDlgOk@214,126"}, 452, 179},
       {1, 0, {"DMsgDlgOk@324,126"}, 452, 179},
+      {1, 5, {"DMsgDlgYes@324,126", "DMsgDlgOk@214,126"}, 452, 179},
+      {1, 7, {"DMsgDlgNo@324,126", "DMsgDlgYes@214,126", "DMsgDlgOk@104,126"}, 452, 179},
+      {1, 11, {"DMsgDlgCancel@324,126", "DMsgDlgNo@214,126", "DMsgDlgYes@104,126"}, 452, 179},
+      {1, 13, {"DMsgDlgCancel@324,126", "DMsgDlgYes@214,126", "DMsgDlgOk@104,126"}, 452, 179},
       {0, 0, {}, 188, 105},
       {2, 4, {"DMsgDlgOk@90,305"}, 256, 359},
       {7, 0, {"DMsgDlgOk@324,126"}, 256, 359},  // any other style keeps the last size
@@ -52,7 +56,9 @@ TEST_F(MessageBox, ButtonsArePlacedRightToLeftByStyle) {
   }
 }
 
-// Escape also closes a notice with only OK, as read.
+// Enter answers OK when neither Yes nor No is shown, Yes when it is the only
+// button; Escape answers Cancel when it is shown, and also closes a notice
+// with only OK, as read. Each box of one, two and three buttons.
 TEST_F(MessageBox, EnterAndEscapeCloseOnlyWhereTheButtonsAllowIt) {
   struct Case {
     int buttons;
@@ -60,7 +66,14 @@ TEST_F(MessageBox, EnterAndEscapeCloseOnlyWhereTheButtonsAllowIt) {
     int result;  // 0: the key leaves the box open
   };
   const Case cases[] = {
-      {12, 13, 1}, {4, 13, 1}, {3, 13, 0}, {1, 13, 6}, {4, 27, 1}, {12, 27, 2}, {3, 27, 0}, {12, 'A', 0},
+      // One button: Yes, No, OK, Cancel.
+      {1, 13, 6}, {1, 27, 0}, {2, 13, 0}, {2, 27, 0}, {4, 13, 1}, {4, 27, 1}, {8, 13, 0}, {8, 27, 2},
+      // Two buttons.
+      {3, 13, 0}, {3, 27, 0}, {12, 13, 1}, {12, 27, 2}, {5, 13, 0}, {5, 27, 0}, {6, 13, 0}, {6, 27, 0},
+      {9, 13, 0}, {9, 27, 2}, {10, 13, 0}, {10, 27, 2},
+      // Three buttons.
+      {7, 13, 0}, {7, 27, 0}, {11, 13, 0}, {11, 27, 2}, {13, 13, 0}, {13, 27, 2}, {14, 13, 0}, {14, 27, 2},
+      {12, 'A', 0},
   };
   for (const Case& c : cases) {
     bool stillOpen = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/scenes/login_scene.h"
 #include "client/scenes/select_chr_scene.h"
@@ -10,8 +12,11 @@
 #include "client/state/deleted_characters.h"
 #include "client/state/screen_globals.h"
 #include "client/windows/frm_dlg.h"
+#include "platform/app/keys.h"
 #include "platform/clock/clock.h"
 #include "tests/client/scenes/login_requests_double.h"
+#include "tests/client/windows/bar_fixture.h"
+#include "tests/client/windows/glyph_font.h"
 
 namespace {
 
@@ -153,6 +158,107 @@ TEST_F(SelectWindowsTest, EachSlotTakesPressesStrictlyInsideItsEdges) {
     SelectChrScene->MarkSelected(other);
     W().DSelectChrClick(c.x, c.y);
     EXPECT_EQ(SelectChrScene->SelectedIndex, c.hit ? c.slot : other) << c.x << "," << c.y;
+  }
+}
+
+// In the name field Enter is the creation window's OK and Escape its close
+// button; both keys are used up. Other keys stay with the field.
+TEST_F(SelectWindowsTest, TheNameFieldsEnterCreatesAndEscapeClosesTheWindow) {
+  struct Case {
+    uint16_t key;
+    bool used;
+    bool open;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {plat::app::VK_RETURN, true, false, {"SendNewChr 新人/1/0/0"}},
+      {plat::app::VK_ESCAPE, true, false, {}},
+      {plat::app::VK_TAB, false, true, {}},
+      {'A', false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Click(W().DscNewChr);
+    ASSERT_TRUE(W().DCreateChr.Visible);
+    W().DEdChrName.SetText("新人");
+    requests.calls.clear();
+    uint16_t key = c.key;
+    W().DEdChrName.OnKeyDown(&W().DEdChrName, key, 0);
+    EXPECT_EQ(key, c.used ? 0 : c.key);
+    EXPECT_EQ(W().DCreateChr.Visible, c.open);
+    EXPECT_EQ(SelectChrScene->Creating(), c.open);
+    EXPECT_EQ(requests.calls, c.calls);
+    if (c.open) Click(W().DccClose);
+  }
+}
+
+// The selection windows over a recording canvas with a glyph font.
+class SelectTextTest : public WithGlyphFont<BarTest> {
+ protected:
+  void SetUp() override {
+    WithGlyphFont<BarTest>::SetUp();
+    LoginScene = std::make_unique<TLoginScene>();
+    SelectChrScene = std::make_unique<TSelectChrScene>();
+    LoginScene->Requests = SelectChrScene->Requests = &requests;
+    form = std::make_unique<TFrmDlg>(nullptr);
+    form->FormCreate();
+    SelectChrScene->ClearSlots();
+    SelectChrScene->SetCharSlot("a", 0, 0, 1, 0);
+  }
+  void TearDown() override {
+    FocusedControl = nullptr;
+    AssassinEnabled = false;
+    DeletedCharacters.clear();
+    form->FormDestroy();
+    form.reset();
+    SelectChrScene.reset();
+    LoginScene.reset();
+    WithGlyphFont<BarTest>::TearDown();
+    GameScreenWidth = 1024;
+    GameScreenHeight = 768;
+  }
+  TSelectChrWindows& W() { return *form->SelectChrWindows; }
+  std::vector<std::string> TextsIn(const std::vector<DrawnQuad>& quads, uint32_t color) {
+    std::vector<std::string> out;
+    for (const GlyphText& t : Texts(quads, color)) out.push_back(t.text);
+    return out;
+  }
+
+  RecordingPregameRequests requests;
+  std::unique_ptr<TFrmDlg> form;
+};
+
+// A row of the restore list shows the name, the sex, the class and the
+// level; the chosen row is red with a tick before the name.
+TEST_F(SelectTextTest, ARestoreRowShowsNameSexClassAndLevel) {
+  DeletedCharacters = {{"甲", 1, 0, 9, 0}, {"乙", 2, 0, 12, 1}};
+  W().dgrdRecoverNameGridSelect(0, 1);
+  Quads();
+  for (int row : {0, 1}) W().dgrdRecoverNameGridPaint(0, row, TRect{0, 18 * row, 216, 18 * row + 18}, Screen());
+  const std::vector<DrawnQuad> quads = Quads();
+  EXPECT_EQ(TextsIn(quads, 0xFFFFFF), (std::vector<std::string>{"甲", "男", "魔法师", "9级"}));
+  std::string red;
+  for (const std::string& t : TextsIn(quads, 0x0000FF)) red += t;
+  EXPECT_EQ(red, "√乙女道士12级");
+}
+
+// The class name of the character being made (the one picture its bold
+// text makes) stands left of and above the question-mark button, 428 px
+// left with three classes and 456 px with four: near the same place over
+// the window either way.
+TEST_F(SelectTextTest, TheNewCharactersClassNameStandsAboveTheClassButtons) {
+  for (bool assassin : {false, true}) {
+    SCOPED_TRACE(assassin);
+    AssassinEnabled = assassin;
+    W().DscNewChr.OnClick(&W().DscNewChr, 0, 0);
+    ASSERT_TRUE(SelectChrScene->Creating());
+    Quads();
+    W().DccCloseDirectPaint(&W().DccReserved, Screen());
+    const std::vector<DrawnQuad> quads = Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    const TDButton& b = W().DccReserved;
+    EXPECT_NEAR(quads[0].x, b.ParentToScreenX(b.GLeft) - (assassin ? 456 : 428), 1);
+    EXPECT_NEAR(quads[0].y, b.ParentToScreenY(b.GTop) - 114, 1);
+    SelectChrScene->CancelCreate();
   }
 }
 
