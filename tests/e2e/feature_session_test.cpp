@@ -208,9 +208,10 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       pause(1000);
       const xtest::Shot before = shot();
       Key("F9");
-      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 10)) << "F9 after " << after;
+      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 20)) << "F9 after " << after;
       Key("F9");
-      pause(500);
+      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) < 20000; }, 20))
+          << "F9 again after " << after;
     };
     for (const auto& a : kCraftActivities) {
       before = shot();
