@@ -328,4 +328,17 @@ TEST_F(NpcMessages, ASlotItemAnswerReleasesItsBox) {
   EXPECT_TRUE(NpcSpotAwaiting[4]);
 }
 
+// The first and the last spot box take their item and its count; box 7 and
+// above are tested with the other malformed boxes.
+TEST_F(NpcMessages, TheFirstAndTheLastSpotBoxTakeTheirItem) {
+  for (uint16_t box : {0, 6}) {
+    NpcSpotAwaiting[box] = true;
+    Send(SC_SLOT_ITEM, 0, 2, 0, box, Encoded(MakeItem("铁剑", 9)));
+    EXPECT_EQ(ItemName(NpcSpotItems[box]), "铁剑") << box;
+    EXPECT_FALSE(NpcSpotAwaiting[box]) << box;
+    Send(SC_SLOT_ITEM, 0x10007, 1, 0, box, "");
+    EXPECT_EQ(NpcSpotItems[box].Dura, 7) << box;
+  }
+}
+
 }  // namespace

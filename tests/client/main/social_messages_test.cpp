@@ -359,4 +359,40 @@ TEST_F(SocialMessages, HeroChoicesFillTwoSlotsInTurn) {
   EXPECT_EQ(log(), (Log{"heroes shown", "heroes shown", "heroes shown"}));
 }
 
+// A page fills the first and the last list of each kind (the players' one to
+// five, the heroes' one to four); the numbers around them fill none.
+TEST_F(SocialMessages, RankingPagesFillTheFirstAndTheLastListOfEachKind) {
+  TRankEntry player{};
+  player.Rank = 1;
+  player.Name.Assign("名");
+  THeroRankEntry hero{};
+  hero.Rank = 1;
+  hero.HeroName.Assign("英");
+  const struct {
+    int32_t kind;
+    uint16_t list;
+    bool filled;
+  } cases[] = {{0, 0, false}, {0, 1, true}, {0, 5, true}, {0, 6, false},
+               {1, 0, false}, {1, 1, true}, {1, 4, true}, {1, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.list));
+    for (auto& l : IndividualRankLists) l.clear();
+    for (auto& l : HeroRankLists) l.clear();
+    const std::string body = c.kind == 0 ? EncodeBuffer(&player, sizeof player) : EncodeBuffer(&hero, sizeof hero);
+    Send(SC_RANKING_LIST, c.kind, 0, c.list, 1, body + "/");
+    std::size_t rows = 0;
+    for (const auto& l : IndividualRankLists) rows += l.size();
+    for (const auto& l : HeroRankLists) rows += l.size();
+    EXPECT_EQ(rows, c.filled ? 1u : 0u);
+    if (!c.filled) continue;
+    if (c.kind == 0) {
+      ASSERT_EQ(IndividualRankLists[c.list].size(), 1u);
+      EXPECT_EQ(IndividualRankLists[c.list][0].Name.Str(), "名");
+    } else {
+      ASSERT_EQ(HeroRankLists[c.list].size(), 1u);
+      EXPECT_EQ(HeroRankLists[c.list][0].HeroName.Str(), "英");
+    }
+  }
+}
+
 }  // namespace

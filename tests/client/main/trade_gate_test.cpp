@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "client/main/client_idents.h"
+#include "client/main/main_services_bag.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/windows/character/bag_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "client/windows/npc_social/booth_window.h"
@@ -222,6 +224,57 @@ TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
   // The server's answer comes as the main window's message box.
   ASSERT_TRUE(Pump([&] { return !dialogs.boxes.empty(); }));
   EXPECT_EQ(dialogs.boxes.back(), "购买成功：商品2-4");
+}
+
+// The stall's requests through the main window: an add while the last one is
+// unanswered stays on the cursor; a withdraw asks for the item by its index
+// and name, and one made while another waits goes out too, its copy queued.
+TEST_F(TradeGateTest, AStallAddWaitsForItsAnswerAndWithdrawsNameTheirItems) {
+  Start();
+  StallAllowYuanbao = true;
+  TBoothWindow& b = *TradeWindows.Booth;
+  ClickBar("DBooth");
+  ASSERT_TRUE(b.DWBooth->Visible);
+  auto clickBag = [](int s) {
+    BagFamily->ItemBag.DItemGridGridSelect(&BagFamily->ItemBag.DItemGrid, (s - 6) % 8, (s - 6) / 8, 0);
+  };
+  auto countSent = [&](uint16_t ident) {
+    int n = 0;
+    for (const auto& msg : gate.Messages()) n += msg.gate == Gate::Game && msg.header.Ident == ident;
+    return n;
+  };
+  BagItems[6] = Ware("木剑", 11);
+  BagItems[7] = Ware("戒指", 12);
+  Hold(6);
+  b.DGridBoothGridSelect(4, 3);  // the last cell
+  Hold(7);
+  b.DGridBoothGridSelect(0, 0);  // the sword's add is unanswered: the ring stays on the cursor
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(ItemName(HeldItem), "戒指");
+  ExpectSent(CS_STALL_ADD_ITEM, 11, 19, 0, EncodeString("木剑/100"));
+  ASSERT_TRUE(Pump([&] { return ItemName(StallItems[19]) == "木剑"; }));
+  EXPECT_EQ(countSent(CS_STALL_ADD_ITEM), 1);
+  b.DGridBoothGridSelect(0, 0);
+  ExpectSent(CS_STALL_ADD_ITEM, 12, 0, 0, EncodeString("戒指/100"));
+  ASSERT_TRUE(Pump([&] { return ItemName(StallItems[0]) == "戒指"; }));
+
+  // Both withdrawn before either answer: each asked for, both end in the bag.
+  for (int cell : {19, 0}) {
+    b.DGridBooth.SelCol = cell % 5;
+    b.DGridBooth.SelRow = cell / 5;
+    b.DGridBoothDblClick();
+    ASSERT_EQ(HeldItemSource, -(70 + cell));
+    clickBag(cell == 19 ? 20 : 21);
+    EXPECT_FALSE(HoldingItem);
+  }
+  ExpectSent(CS_STALL_DEL_ITEM, 11, 0, 0, EncodeString("木剑"));
+  ExpectSent(CS_STALL_DEL_ITEM, 12, 0, 0, EncodeString("戒指"));
+  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(b.StallPendingItem); }));
+  EXPECT_EQ(countSent(CS_STALL_DEL_ITEM), 2);
+  EXPECT_EQ(ItemName(BagItems[20]), "木剑");
+  EXPECT_EQ(ItemName(BagItems[21]), "戒指");
+  EXPECT_TRUE(ItemIsEmpty(StallItems[19]));
+  EXPECT_TRUE(ItemIsEmpty(StallItems[0]));
 }
 
 }  // namespace

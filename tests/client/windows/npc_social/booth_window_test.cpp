@@ -229,4 +229,66 @@ TEST_F(BoothWindowTest, TheHoverShowsTheSelectedSlotsPriceWhereverTheMouseIs) {
   EXPECT_EQ(overlay.hints[0].x, 300 - 138);
 }
 
+// An answered add, a refused withdraw and an answered one at the stall's
+// first and last cell; a cell one past the stall takes nothing.
+TEST_F(BoothWindowTest, AddsAndWithdrawsSettleAtTheStallsFirstAndLastCell) {
+  const TGameItem sword = MakeItem("木剑", 5, 11);
+  for (int cell : {0, 19, 20}) {
+    SCOPED_TRACE(cell);
+    for (TGameItem& i : StallItems) ZeroItem(i);
+    ClearBag();
+    requests.sent.clear();
+    booth().StallPendingItem = sword;
+    booth().StallPendingSlot = -1;
+    booth().StallAddOk(cell, Entry(1, 250));
+    EXPECT_TRUE(ItemIsEmpty(booth().StallPendingItem));
+    if (cell == 20) {
+      EXPECT_GE(FindBagItem(sword), 0);
+      for (const TGameItem& i : StallItems) EXPECT_TRUE(ItemIsEmpty(i));
+      continue;
+    }
+    ASSERT_EQ(ItemName(StallItems[cell]), "木剑");
+    EXPECT_EQ(TBoothWindow::EntryPrice(StallEntries[cell].Bytes), 250);
+    EXPECT_EQ(TBoothWindow::CurrencyWord(StallEntries[cell].Bytes), DiamondName);
+    EXPECT_EQ(FindBagItem(sword), -1);
+    for (bool refused : {true, false}) {
+      booth().DGridBooth.SelCol = cell % 5;
+      booth().DGridBooth.SelRow = cell / 5;
+      booth().DGridBoothDblClick();
+      ASSERT_EQ(HeldItemSource, -(70 + cell));
+      Click(10);
+      EXPECT_EQ(requests.sent.back(), "stalldel 11 木剑");
+      if (refused) {
+        booth().StallDelFail();  // back into its own cell, out of the bag
+        EXPECT_EQ(ItemName(StallItems[cell]), "木剑");
+        EXPECT_EQ(FindBagItem(sword), -1);
+        EXPECT_TRUE(StallEntries[cell].InUse());
+      } else {
+        booth().StallDelOk(cell);
+        EXPECT_TRUE(ItemIsEmpty(StallItems[cell]));
+        EXPECT_FALSE(StallEntries[cell].InUse());
+        EXPECT_GE(FindBagItem(sword), 0);
+      }
+    }
+  }
+}
+
+// The price window opens on a price of 1 each time, whatever was typed for
+// the last item.
+TEST_F(BoothWindowTest, ThePriceWindowOpensOnOneEachTime) {
+  booth().OpenBoothWindow(true, false);
+  std::vector<std::string> shown;
+  OnPass([this, &shown](int) {
+    if (!booth().DBoothPrice.Visible) return;
+    shown.push_back(booth().DBoothPriceEdit.GetText());
+    booth().DBoothPriceEdit.SetText("250");
+    booth().DBoothPriceOKClick(booth().DBoothPriceOK);
+  });
+  Offer("木剑", 11, 0);
+  booth().StallAddOk(0, Entry(0, 250));
+  Offer("戒指", 12, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"stalladd 11 木剑 250 0 0", "stalladd 12 戒指 250 1 0"}));
+}
+
 }  // namespace

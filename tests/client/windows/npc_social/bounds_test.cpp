@@ -272,4 +272,43 @@ TEST_F(NpcSocialBoundsTest, AnItemHeldFromTheOffersFirstOrLastCellIsPutBackByThe
   }
 }
 
+// A withdrawn item lies in the bag while its answer is awaited; when the
+// window's items go back to the bag that one is not added a second time.
+TEST_F(NpcSocialBoundsTest, AWithdrawnItemTheBagHoldsIsNotReturnedTwice) {
+  const TGameItem sword = MakeItem("木剑", 5, 11);
+  auto copies = [&] {
+    int n = 0;
+    for (const TGameItem& i : BagItems) n += !ItemIsEmpty(i) && i.MakeIndex == sword.MakeIndex;
+    return n;
+  };
+  const struct {
+    const char* what;
+    bool stall;
+    std::function<void()> close;
+  } cases[] = {{"stall taken down", true, [&] { booth().StallClosed(1); }},
+               {"stall window closed", true, [&] { booth().ReturnEverything(); }},
+               {"consignment cancelled", false, [&] { selloff().SellOffCancelled(); }},
+               {"consignment handed over", false, [&] { selloff().SellOffEnded(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearBag();
+    if (c.stall) {
+      StallItems[19] = sword;
+      booth().DGridBooth.SelCol = 4;
+      booth().DGridBooth.SelRow = 3;
+      booth().DGridBoothDblClick();
+    } else {
+      SellOffItems[8] = sword;
+      const int columns = selloff().DSellOffItemGrid.ColCount;
+      selloff().DSellOffItemGridGridSelect(8 % columns, 8 / columns);
+    }
+    ASSERT_TRUE(HoldingItem);
+    Click(10);
+    ASSERT_EQ(copies(), 1);
+    c.close();
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(ItemIsEmpty(c.stall ? booth().StallPendingItem : selloff().SellOffPendingItem));
+  }
+}
+
 }  // namespace

@@ -177,4 +177,23 @@ TEST(DealNameTest, NamesAreCentredOn106PixelsFrom59) {
   for (auto [width, left] : {std::pair{0, 112}, {106, 59}, {107, 59}, {120, 52}}) EXPECT_EQ(TDealWindow::NameLeft(width), left) << width;
 }
 
+// A take-back from the offer starts the guard like an offer does: the grid
+// refuses clicks until it is over.
+TEST_F(DealWindowTest, ATakeBackStartsTheGuard) {
+  Start();
+  DealItems[9] = MakeItem("木剑", 5, 11);
+  DealItems[0] = MakeItem("戒指", 5, 12);
+  Grid(9);  // the tenth cell
+  ASSERT_EQ(HeldItemSource, -29);
+  Click(10);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"dealdel 11 木剑"}));
+  EXPECT_EQ(deal().DealGuardUntil, plat::clock::GetTickCount() + kDealGuardMs);
+  Grid(0);
+  EXPECT_FALSE(HoldingItem);
+  Tick(kDealGuardMs + 1);
+  Grid(0);
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(HeldItemSource, -20);
+}
+
 }  // namespace

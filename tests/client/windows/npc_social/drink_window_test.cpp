@@ -281,4 +281,20 @@ TEST_F(DrinkWindowTest, ClosingSendsNothingAndTheNextOpeningSetsAllSixJars) {
   EXPECT_EQ(drink().DrinkNpcName, "酒鬼");
 }
 
+// The chosen jar leaves the table at both ends of the six; no jar past them.
+TEST_F(DrinkWindowTest, TheFirstAndTheSixthJarLeaveTheTableNoneBeyond) {
+  for (int32_t cup : {0, 5, 6}) {
+    SCOPED_TRACE(cup);
+    Contest();
+    drink().DrinkSelCup = static_cast<uint8_t>(cup);
+    drink().TakeChosenCup();
+    std::vector<int32_t> left;
+    for (int32_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(drink().Jars[static_cast<std::size_t>(i)]->Visible, i != cup) << i;
+      if (i != cup) left.push_back(i);
+    }
+    EXPECT_EQ(drink().DrinkCups, left);
+  }
+}
+
 }  // namespace

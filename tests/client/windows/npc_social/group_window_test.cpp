@@ -119,4 +119,12 @@ TEST_F(GroupWindowTest, FaceAndAllowMarkAreDrawnAtTheWindow) {
   EXPECT_TRUE(QuadsOf(Quads(), LibraryId::Prguse_16, 122).empty());
 }
 
+// No member, no name; the leader alone is shown in his own place.
+TEST_F(GroupWindowTest, TheLeaderAloneIsShown) {
+  GroupMembers.clear();
+  EXPECT_TRUE(TGroupWindow::MemberTexts(100, 50).empty());
+  GroupMembers = {"甲"};
+  EXPECT_EQ(TGroupWindow::MemberTexts(100, 50), (std::vector<TSocialText>{{128, 130, "甲", 0xC0C0C0}}));
+}
+
 }  // namespace

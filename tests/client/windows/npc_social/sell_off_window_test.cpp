@@ -153,6 +153,15 @@ TEST_F(SellOffWindowTest, ADiamondRowShowsItsCount) {
   selloff().DSellOffItem0Click(selloff().DSellOffItem[1]);
   ASSERT_EQ(overlay.hints.size(), 1u);
   EXPECT_EQ(overlay.hints[0].text, DiamondName + " 数量 40 颗");
+  // Beside its row: 115 pixels right of the row for the diamonds, 125 for an item.
+  TDControl& row1 = *selloff().DSellOffItem[1];
+  EXPECT_EQ(overlay.hints[0].x, row1.ParentToScreenX(row1.GLeft) + 115);
+  EXPECT_EQ(overlay.hints[0].y, row1.ParentToScreenY(row1.GTop));
+  selloff().DSellOffItem0Click(selloff().DSellOffItem[0]);
+  TDControl& row0 = *selloff().DSellOffItem[0];
+  ASSERT_EQ(overlay.hints.size(), 1u);
+  EXPECT_EQ(overlay.hints[0].x, row0.ParentToScreenX(row0.GLeft) + 125);
+  EXPECT_EQ(overlay.hints[0].y, row0.ParentToScreenY(row0.GTop));
 }
 
 // Each field of a list is read at its own place, with filler bytes around
@@ -186,6 +195,40 @@ TEST_F(SellOffWindowTest, EachFieldOfTheListIsReadAtItsOwnPlace) {
   EXPECT_EQ(list.Item(9).MakeIndex, 39);
   EXPECT_TRUE(ItemIsEmpty(list.Item(10)));
   EXPECT_EQ(list.StateText(), "完成");
+}
+
+// A held item is dropped onto the grid's first and last cell; the cell one
+// past them (the diamonds' count) takes none and asks nothing.
+TEST_F(SellOffWindowTest, HeldItemsGoOntoTheGridsFirstAndLastCellNotOntoTheDiamondCell) {
+  selloff().SellOffDialog(55);
+  Answer({});
+  for (int cell : {0, 8, 9}) {
+    SCOPED_TRACE(cell);
+    for (TGameItem& i : SellOffItems) ZeroItem(i);
+    ClearBag();
+    requests.sent.clear();
+    Put(6, "木剑", 11);
+    Click(6);
+    Grid(cell);
+    if (cell == 9) {
+      EXPECT_TRUE(HoldingItem);
+      EXPECT_TRUE(requests.sent.empty());
+      EXPECT_TRUE(boxes.empty());
+      ReturnHeldItem();
+      continue;
+    }
+    EXPECT_FALSE(HoldingItem);
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{"selloffadd 11 木剑"}));
+    selloff().SellOffAddOk();
+    ASSERT_EQ(ItemName(SellOffItems[0]), "木剑");
+    // Picked up from the grid and put down on the cell: back on the grid, nothing asked.
+    Grid(0);
+    ASSERT_EQ(HeldItemSource, -30);
+    Grid(cell);
+    EXPECT_FALSE(HoldingItem);
+    EXPECT_EQ(ItemName(SellOffItems[0]), "木剑");
+    EXPECT_EQ(requests.sent.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ TEST_F(ShopWindowTest, ASpecialOfferTakesTheHighlightFromThePage) {
   EXPECT_EQ(shop().ShopSelected, -1);
   EXPECT_EQ(shop().ShopSpecialSelected, 1);
   shop().DShopDirectPaint(nullptr);
+  EXPECT_EQ(form->ShopSelectedName, "c");
+  // And back: an entry of the page takes it from the special offer.
+  shop().DShopImg1Click(shop().DShopImg[0]);
+  EXPECT_EQ(shop().ShopSelected, 0);
+  EXPECT_EQ(shop().ShopSpecialSelected, -1);
+  shop().DShopDirectPaint(nullptr);
+  EXPECT_EQ(form->ShopSelectedName, "a");
 }
 
 // Each field of an entry is read at its own place, with filler bytes on
@@ -212,6 +219,24 @@ TEST_F(ShopTextDrawTest, TheTenthRowAndTheFifthSpecialAreTheLastDrawn) {
   auto drawn = [&](const std::string& Name) { return std::count(texts.begin(), texts.end(), Name); };
   for (int i = 0; i < 11; ++i) EXPECT_EQ(drawn("货" + std::to_string(i)), i < 10 ? 1 : 0) << i;
   for (int i = 0; i < 6; ++i) EXPECT_EQ(drawn("特" + std::to_string(i)), i < 5 ? 1 : 0) << i;
+}
+
+// The selected entry's description is drawn a line per "|" part, 14 pixels
+// apart, the empty parts skipped.
+TEST_F(ShopTextDrawTest, DescriptionLinesAreFourteenPixelsApart) {
+  shop().ShopPageReceived(1, Entry("货", 100, "甲|乙||丙"));
+  shop().DShopImg1Click(shop().DShopImg[0]);
+  Quads();
+  shop().DShopDirectPaint(Screen());
+  std::vector<GlyphText> lines;
+  for (const GlyphText& t : Texts(Quads(), 0xFFFFFF))
+    if (t.text == "甲" || t.text == "乙" || t.text == "丙") lines.push_back(t);
+  ASSERT_EQ(lines.size(), 3u);
+  std::sort(lines.begin(), lines.end(), [](const GlyphText& a, const GlyphText& b) { return a.y < b.y; });
+  EXPECT_EQ(lines[0].text + lines[1].text + lines[2].text, "甲乙丙");
+  EXPECT_EQ(lines[1].y - lines[0].y, 14);
+  EXPECT_EQ(lines[2].y - lines[1].y, 14);
+  EXPECT_EQ(lines[0].x, lines[2].x);
 }
 
 }  // namespace
