@@ -34,6 +34,7 @@ class FeatureDrawingTest : public BarTest {
     for (int n = 1800; n < 1824; ++n) prg[n] = {44, 44};
     for (int n = 574; n < 589; ++n) prg[n] = {60, 26};
     ui[0] = ui[1] = {16, 16};
+    for (int n = 169; n < 187; ++n) ui[n] = {20, 20};  // the inlay and merge flashes
     prg2[279] = prg2[280] = {16, 16};
     for (int n = 1780; n < 1783; ++n) items[n] = {28, 25};
     for (int n = 590; n < 640; ++n) prg[n] = {260, 330};
