@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/engine/play_sound_thread.h"
+#include "client/engine/sound_list.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
 #include "client/main/main_services_input.h"
@@ -55,6 +56,18 @@ class AssistantGateTest : public DemoGateWindowTest {
     const int x = C.ParentToScreenX(C.GLeft) + 5, y = C.ParentToScreenY(C.GTop) + 5;
     M.FormMouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
     M.FormMouseUp(plat::app::mbLeft, 0, x, y);
+  }
+  // The server's settings load the character's; F12 opens the window on
+  // tab Tab.
+  void OpenLoadedOnTab(TfrmMain& M, int Tab) {
+    ASSERT_TRUE(gate.Push(Gate::Login, {test_support::BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG,
+                                                               std::string(46, '\0'))}));
+    ASSERT_TRUE(Pump([&] { return AssistantSettingsLoaded; }));
+    uint16_t f12 = 123;
+    M.FormKeyDown(f12, 0);
+    TAssistantWindow& w = *AssistantWindow();
+    ASSERT_TRUE(w.Visible());
+    w.TabClick(w.Tabs[static_cast<std::size_t>(Tab)]);
   }
   // Messages with the manual clock running for Ms.
   void Run(uint32_t Ms) {
@@ -224,13 +237,8 @@ namespace {
 // empties the field, and a keyword typed again searches every category.
 TEST_F(AssistantGateTest, AChosenCategoryEmptiesTheKeywordAndAKeywordSearchesEveryCategory) {
   TfrmMain& m = InGame();
-  ASSERT_TRUE(gate.Push(Gate::Login, {test_support::BytesMsg(BodyForm::RecordTwice, SC_SERVER_CONFIG,
-                                                             std::string(46, '\0'))}));
-  ASSERT_TRUE(Pump([&] { return AssistantSettingsLoaded; }));
-  uint16_t f12 = 123;
-  m.FormKeyDown(f12, 0);
+  ASSERT_NO_FATAL_FAILURE(OpenLoadedOnTab(m, 1));
   TAssistantWindow& w = *AssistantWindow();
-  w.TabClick(w.Tabs[1]);
   auto typeKeyword = [&] {
     w.DNewVyrItemNamekey->SetFocus();
     for (char c : std::string("蜡")) m.FormKeyPress(c);
@@ -249,6 +257,36 @@ TEST_F(AssistantGateTest, AChosenCategoryEmptiesTheKeywordAndAKeywordSearchesEve
   typeKeyword();
   EXPECT_EQ(FilterItems.size(), filtered);
   EXPECT_EQ(w.DNewVyrItemName->Hint, "(全部分类)");
+}
+
+}  // namespace
+
+namespace {
+
+// The sound box of the first tab switches the sounds the program plays,
+// through the bottom bar's switch, at each click; the box beside it does not.
+TEST_F(AssistantGateTest, TheSoundBoxSwitchesTheProgramsSoundsAtEachClick) {
+  TfrmMain& m = InGame();
+  ASSERT_NO_FATAL_FAILURE(OpenLoadedOnTab(m, 0));
+  TAssistantWindow& w = *AssistantWindow();
+  TDCheckBox* sound = w.Box("DCheckSYNameShow");
+  TDCheckBox* shake = w.Box("DCheckMakeShake");
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(shake, nullptr);
+  ASSERT_TRUE(sound->Visible);
+  ASSERT_TRUE(sound->Checked);
+  ASSERT_TRUE(SoundEnabled);
+  ASSERT_FALSE(shake->Checked);
+  for (bool on : {false, true, false}) {
+    Click(m, *sound);
+    EXPECT_EQ(sound->Checked, on);
+    EXPECT_EQ(SoundEnabled, on);
+  }
+  Click(m, *shake);
+  ASSERT_TRUE(shake->Checked);
+  EXPECT_FALSE(SoundEnabled);
+  Click(m, *sound);
+  EXPECT_TRUE(SoundEnabled);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "client/main/client_idents.h"
 #include "client/main/main_services_dialogs.h"
+#include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
 #include "client/windows/bar_family.h"
@@ -13,6 +14,7 @@
 #include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/gate_script.h"
 #include "tests/support/gate_server.h"
 
 using namespace main_test;
@@ -213,6 +215,19 @@ TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {
   a.DButtonSellOkClick(1);
   ASSERT_TRUE(Pump([] { return !AuctionEntryExists(0); }));
   EXPECT_EQ(Last(), "20644 0 1 0 0 ");
+}
+
+// The pet's show answer checks the pick-up box for Param 1 only; any other
+// Param clears it.
+TEST_F(FeatureGateTest, OnlyParam1OfThePetsShowAnswerChecksThePickUpBox) {
+  TFrmDlg1& f = Start();
+  TDCheckBox& pick = *f.Pet.DCheckPandaPick;
+  for (auto [param, checked] : {std::pair{1, true}, std::pair{0, false}, std::pair{1, true}, std::pair{2, false}}) {
+    SCOPED_TRACE(param);
+    pick.Checked = !checked;
+    ASSERT_TRUE(gate.Push(Gate::Game, {test_support::HeaderMsg(SC_PET_SHOW, 0, static_cast<uint16_t>(param))}));
+    EXPECT_TRUE(Pump([&] { return pick.Checked == checked; }));
+  }
 }
 
 }  // namespace

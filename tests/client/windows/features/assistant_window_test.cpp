@@ -514,4 +514,19 @@ TEST_F(AssistantWindowTest, TheItemRowsAnswerFromTheListsFirstPixelRow) {
   }
 }
 
+// The server's switch shows the energy-stone box only while the first tab
+// is open; on another tab the box stays hidden.
+TEST_F(AssistantWindowTest, TheStoneBoxFollowsTheServersSwitchOnTheFirstTabOnly) {
+  Tab(0);
+  win->SetSupplementBoxVisible(true);
+  EXPECT_TRUE(W("DCheckSupplement").Visible);
+  win->SetSupplementBoxVisible(false);
+  EXPECT_FALSE(W("DCheckSupplement").Visible);
+  for (int tab : {1, 6}) {
+    Tab(tab);
+    win->SetSupplementBoxVisible(true);
+    EXPECT_FALSE(W("DCheckSupplement").Visible) << tab;
+  }
+}
+
 }  // namespace

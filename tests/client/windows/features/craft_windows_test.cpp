@@ -108,7 +108,9 @@ TEST_F(CraftWindowsTest, TheRefineOpenerSetsModeCaptionAndSlots) {
   };
   for (const Case& c : cases) {
     f->CloseWindows();
-    form->FindControl("DItemBag")->SetVisible(false);
+    TDControl& bag = *form->FindControl("DItemBag");
+    bag.SetVisible(false);
+    bag.GLeft = bag.GTop = 0;
     refine().DaysOkCaption.clear();
     f->OpenCraftWindow(c.recog, c.body);
     EXPECT_TRUE(refine().Dayswere->Visible) << c.recog;
@@ -116,7 +118,9 @@ TEST_F(CraftWindowsTest, TheRefineOpenerSetsModeCaptionAndSlots) {
     EXPECT_EQ(refine().DaysOkCaption, c.caption) << c.recog;
     EXPECT_EQ(refine().DaysOptions->Visible, c.options) << c.recog;
     EXPECT_EQ(refine().DaysItems[5]->Visible, c.slot5) << c.recog;
-    EXPECT_EQ(form->FindControl("DItemBag")->Visible, c.bag) << c.recog;
+    EXPECT_EQ(bag.Visible, c.bag) << c.recog;
+    EXPECT_EQ(bag.GLeft, c.bag ? 440 : 0) << c.recog;  // opened beside the window
+    EXPECT_EQ(bag.GTop, c.bag ? 70 : 0) << c.recog;
     EXPECT_EQ(refine().DaysOk->GLeft, c.okX) << c.recog;
     EXPECT_EQ(refine().DaysOk->GTop, c.okY) << c.recog;
   }

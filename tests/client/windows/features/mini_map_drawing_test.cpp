@@ -12,6 +12,7 @@
 #include "client/windows/features/mini_map_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
+#include "client/world/play_scene.h"
 #include "tests/client/windows/bar_fixture.h"
 #include "tests/client/windows/glyph_font.h"
 
@@ -33,6 +34,7 @@ class MiniMapDrawingTest : public BarTest {
     for (int n : {993, 994}) ui[n] = {40, 40};
     for (int n : {995, 996, 997}) ui[n] = {40, 38};
     for (int n : {983, 984, 985}) ui[n] = {22, 22};
+    for (int n : {790, 791, 792, 793}) ui[n] = {12, 16};
     WriteSparseLibrary("ui", 1000, ui);
     OpenAll();
     InitEffectTables(gfx_->canvas.get(), kW, 600);
@@ -229,6 +231,32 @@ TEST_F(MiniMapDrawingTest, TheMapTakesTheMouseFromTheRowUnderItsTitle) {
   }
   map->WalkTo = nullptr;
   MiniMapSize = 0;
+}
+
+// Guild flags within ten cells each way of the player stand over the map,
+// the own guild's flag apart from the others'; the tenth cell counts, the
+// eleventh does not.
+TEST_F(MiniMapDrawingTest, GuildFlagsToTheTenthCellShowTheOwnGuildApart) {
+  PlayScene = std::make_unique<TPlayScene>();
+  GuildName = "龙门";
+  player.X = 200, player.Y = 300;
+  auto flag = [](int X, int Y, const std::string& Name) {
+    auto a = std::make_unique<TActor>();
+    a->X = X, a->Y = Y, a->Race = 103, a->Name = Name;
+    PlayScene->Actors.push_back(std::move(a));
+  };
+  flag(210, 300, "龙门");  // own, the tenth cell right
+  flag(190, 300, "虎门");  // the tenth left
+  flag(200, 310, "虎门");  // the tenth down
+  flag(211, 300, "龙门");  // the eleventh: out
+  flag(200, 289, "虎门");
+  MiniMapSize = 1;
+  ASSERT_FALSE(map->MiniMapBlink);
+  const auto all = PaintMap();
+  EXPECT_EQ(QuadsOf(all, LibraryId::ui, 792).size(), 1u);
+  EXPECT_EQ(QuadsOf(all, LibraryId::ui, 790).size(), 2u);
+  PlayScene.reset();
+  GuildName.clear();
 }
 
 }  // namespace

@@ -236,4 +236,20 @@ TEST_F(PetAuctionTest, ThePickUpBoxSendsItsStateEachWay) {
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"msg 20628 0 0 1 0", "msg 20628 0 1 1 0"}));
 }
 
+// The clearing answer keeps the listed item with the server for Series 1
+// only; Series 0 and 2 give it back to the bag. Each empties the slot.
+TEST_F(PetAuctionTest, OnlySeries1OfTheClearingAnswerKeepsTheListedItem) {
+  for (auto [series, back] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(series);
+    const TGameItem item = MakeItem("盾", 15, 9100 + series);
+    AuctionSellItem = item;
+    AuctionListingPending = true;
+    auction().ServerItemClear(3, static_cast<uint16_t>(series));
+    EXPECT_EQ(FindBagItem(item) >= 0, back);
+    EXPECT_TRUE(ItemIsEmpty(AuctionSellItem));
+    EXPECT_FALSE(AuctionListingPending);
+    EXPECT_EQ(AuctionQueueCount, 3);
+  }
+}
+
 }  // namespace
