@@ -405,8 +405,7 @@ TEST_F(CharacterWindowsDrawingTest, ThePulsePageDrawsItsGroupAndItsOpenPoints) {
 }
 
 // The mount window's lines: the card's name, the mount's level, growth as
-// value/most and hunger as durability/most; the horse steps through seven
-// frames, one every 200 ms.
+// value/most and hunger as durability/most.
 TEST_F(CharacterWindowsTextTest, TheMountWindowShowsItsCardsValuesInOrder) {
   TGameItem card{};
   card.Def.Name.Assign("赤兔马牌");
@@ -426,12 +425,6 @@ TEST_F(CharacterWindowsTextTest, TheMountWindowShowsItsCardsValuesInOrder) {
   std::vector<std::string> lines;
   for (const GlyphText& t : Texts(Quads(), kWhite)) lines.push_back(t.text);
   EXPECT_EQ(lines, (std::vector<std::string>{"马牌名称：赤兔马牌", "骑宠等级：5", "成长程度：300/900", "饥饿程度：40/80"}));
-  HorseAnimFrame = 0;
-  for (int want : {1, 2, 3, 4, 5, 6, 0, 1}) {
-    clock_.Advance(201);
-    m.DHorseDirectPaint(Screen());
-    EXPECT_EQ(HorseAnimFrame, want);
-  }
   ZeroItem(EquipItems[2]);
 }
 

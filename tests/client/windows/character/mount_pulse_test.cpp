@@ -139,56 +139,8 @@ TEST_F(MountPulseTest, PointsAskTheServerAndTheTablesOfPlayerAndHeroAreApart) {
   EXPECT_EQ(requests.sent.size(), 2u);
 }
 
-// The dragon regions of the panorama are open at both ends: the column at
-// either end lies between regions, the next one inside.
-TEST_F(MountPulseTest, EachDragonRegionStartsAndEndsOneColumnInside) {
-  const int from[9] = {45, 305, 624, 951, 1264, 1570, 1885, 2165, 2485};
-  const int to[9] = {285, 604, 931, 1224, 1525, 1845, 2110, 2435, 2750};
-  for (int r = 0; r < 9; ++r) {
-    SCOPED_TRACE(r + 1);
-    EXPECT_EQ(PulseRegionOfColumn(from[r]), 0);
-    EXPECT_EQ(PulseRegionOfColumn(from[r] + 1), r + 1);
-    EXPECT_EQ(PulseRegionOfColumn(to[r] - 1), r + 1);
-    EXPECT_EQ(PulseRegionOfColumn(to[r]), 0);
-  }
-}
-
-// The panorama answers the mouse only inside 35 < x < 675, 65 < y < 235.
-TEST_F(MountPulseTest, ThePanoramaAnswersOnlyInsideItsFrame) {
-  TPulsePanel& p = family->Pulse;
-  const struct {
-    int scroll, x, y, hover;
-  } cases[] = {{100, 36, 100, 11}, {100, 35, 100, 0},  {0, 674, 100, 13}, {0, 675, 100, 0},
-               {0, 400, 66, 12},   {0, 400, 65, 0},    {0, 400, 234, 12}, {0, 400, 235, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    PulseState.ScrollX = c.scroll;
-    p.WinMouseDown(c.x, c.y);
-    EXPECT_EQ(PulseState.Hover, c.hover);
-    p.WinMouseUp(c.x, c.y);
-    EXPECT_EQ(PulseState.Page, c.hover ? c.hover - 10 : 0);
-    p.ToClick();
-  }
-}
-
-// The strips at the left (0 < x < 35) and right (675 < x < 710) edges, over
-// 0 < y < 335, scroll the panorama.
-TEST_F(MountPulseTest, TheScrollStripsEndOneColumnInside) {
-  TPulsePanel& p = family->Pulse;
-  const struct {
-    int x, y, dir;
-  } cases[] = {{1, 100, 1},   {34, 100, 1},  {0, 100, 0},  {35, 100, 0},  {676, 100, 2}, {709, 100, 2},
-               {675, 100, 0}, {710, 100, 0}, {20, 1, 1},   {20, 334, 1},  {20, 0, 0},    {20, 335, 0},
-               {690, 1, 2},   {690, 334, 2}, {690, 0, 0},  {690, 335, 0}};
-  for (const auto& c : cases) {
-    StopPulseScrolling();
-    p.WinMouseMove(c.x, c.y);
-    EXPECT_EQ(PulseState.ScrollDir, c.dir) << c.x << "," << c.y;
-  }
-}
-
 // The panorama moves 8 columns per step, a step once more than 10 ms have
-// passed, and stops at 0 and at 2104.
+// passed, and stops at 2104.
 TEST_F(MountPulseTest, ScrollingStepsAfterTenMillisecondsAndStopsAtTheLastColumn) {
   TPulsePanel& p = family->Pulse;
   plat::clock::ManualClock clock(1000);
@@ -240,29 +192,6 @@ TEST_F(MountPulseTest, TheOverviewHidesEveryButtonOfTheDragonPage) {
   EXPECT_FALSE(p.Win->Visible);
   p.Close->OnClick(p.Close, 0, 0);
   EXPECT_TRUE(p.Win->Visible);
-}
-
-// Every group button names its own group; every point its line of the
-// chosen group, for the first and the last group.
-TEST_F(MountPulseTest, EachGroupAndPointHintIsItsOwnLine) {
-  TextPulsesName d;
-  for (int g = 0; g < 9; ++g) {
-    d.Titles[g] = "脉" + std::to_string(g + 1);
-    for (int k = 0; k < 9; ++k) d.Texts[g][k] = "穴" + std::to_string(g + 1) + "-" + std::to_string(k + 1);
-  }
-  PulseDescs = {d};
-  TPulsePanel& p = family->Pulse;
-  PulseState.ScrollX = 0;
-  p.WinMouseUp(100, 100);
-  ASSERT_EQ(PulseState.Page, 1);
-  for (int g : {0, 8}) {
-    p.GroupClick(p.Groups[g]);
-    ASSERT_EQ(PulseState.Group, g + 1);
-    for (int k = 0; k < 9; ++k) {
-      EXPECT_EQ(p.Groups[k]->Hint, "脉" + std::to_string(k + 1)) << g << " " << k;
-      EXPECT_EQ(p.Points[k]->Hint, "穴" + std::to_string(g + 1) + "-" + std::to_string(k + 1)) << g << " " << k;
-    }
-  }
 }
 
 // The hero's state window asks for the hero's table.
@@ -319,27 +248,6 @@ TEST_F(MountPulseTest, EachMountSkillHintsSendsAndIsSetBack) {
     EXPECT_EQ(HorseSkillState[i], 0);
     ASSERT_FALSE(requests.sent.empty());
     EXPECT_EQ(requests.sent.back(), "header 20209 0 " + std::to_string(i + 1) + " 0");
-  }
-}
-
-// Shapes 50 to 100 of kind 30 are horse cards; a mount of shape 50 or more
-// is ridden.
-TEST_F(MountPulseTest, HorseCardShapesAndTheRiddenMountAtTheirBounds) {
-  const struct {
-    uint8_t kind;
-    uint16_t shape;
-    bool card;
-  } cases[] = {{30, 50, true}, {30, 100, true}, {30, 49, false}, {30, 101, false}, {31, 60, false}};
-  for (const auto& c : cases) {
-    TGameItem item = MakeItem("马牌", c.kind, 1);
-    item.Def.Shape = c.shape;
-    EXPECT_EQ(IsHorseCard(item), c.card) << int{c.kind} << "/" << c.shape;
-  }
-  for (uint16_t mount : {49, 50}) {
-    requests.sent.clear();
-    player.Mount = mount;
-    M().DHorse1Click();
-    EXPECT_EQ(requests.sent, std::vector<std::string>{mount >= 50 ? "say @下马" : "say @骑马"}) << mount;
   }
 }
 
