@@ -310,8 +310,16 @@ TEST_F(ItemUseTest, TheHeroUsesItsLastLiveSlotButNotTheNext) {
   clock.Advance(5001);
   HeroBagItems[8] = Item("金创药", 0, 0, 0);
   m.HeroEatItem(8);
-  ASSERT_TRUE(Pump([&] { return GameMessages(CS_HERO_USE_ITEM).size() == 1; }));
-  EXPECT_EQ(GameMessages(CS_HERO_USE_ITEM)[0].header.Recog, 95);
+  clock.Advance(5001);
+  HeroBagItems[7] = Item("金创药", 0, 0, 94);
+  m.HeroEatItem(7);
+  std::vector<int32_t> sent;
+  ASSERT_TRUE(Pump([&] {
+    sent.clear();
+    for (const auto& r : GameMessages(CS_HERO_USE_ITEM)) sent.push_back(r.header.Recog);
+    return !sent.empty() && sent.back() == 94;
+  }));
+  EXPECT_EQ(sent, (std::vector<int32_t>{95, 94}));
   ZeroItem(HeroBagItems[10]);
 }
 
