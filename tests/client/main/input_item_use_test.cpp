@@ -128,10 +128,16 @@ TEST_F(ItemUseTest, BooksAskFirstAndOtherKindsStayInTheBag) {
     }
     EXPECT_EQ(FindBagItem(r.item) < 0, r.used);
   }
-  // A weapon in the bag is not used by hand.
+  // A weapon or a book in the bag is not used by hand; kind 60 is.
   BagItems[10] = Item("木剑", 5, 1, 30);
   m.EatItem(10);
   EXPECT_FALSE(ItemIsEmpty(BagItems[10]));
+  BagItems[12] = Item("剑法", 4, 120, 31);
+  m.EatItem(12);
+  EXPECT_FALSE(ItemIsEmpty(BagItems[12]));
+  BagItems[13] = Item("灵符", 60, 0, 32);
+  m.EatItem(13);
+  EXPECT_TRUE(ItemIsEmpty(BagItems[13]));
 }
 
 TEST_F(ItemUseTest, AutomaticPotionsAtTheThresholdAndInterval) {
@@ -193,6 +199,156 @@ TEST_F(ItemUseTest, TheRefillTableNamesTheBundleOfAUsedPotion) {
   BagItems[45] = Item("金创药包", 31, 150, 52);
   m.EatItem(8);
   EXPECT_TRUE(ItemIsEmpty(BagItems[45]));
+}
+
+// The first 47 bag slots count as free room; a bundle is unpacked with six
+// of them free, not with five. Free slots past them do not count.
+TEST_F(ItemUseTest, ABundleNeedsSixFreeSlotsAmongTheFirstFortySeven) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  const struct {
+    int firstFree;  // free from here to slot 46
+    bool unpacked;
+  } cases[] = {{41, true}, {42, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstFree);
+    overlay.chat.clear();
+    for (int i = 0; i < kBagSlots; ++i) ZeroItem(BagItems[i]);
+    for (int i = 0; i < c.firstFree; ++i) BagItems[i] = Item("石", 5, 1, 100 + i);
+    BagItems[51] = Item("金创药包", 31, 150, 60);
+    BagItems[51].Def.Variant = 1;
+    EXPECT_EQ(m.UnpackBundle(1), c.unpacked);
+    EXPECT_EQ(ItemIsEmpty(BagItems[51]), c.unpacked);
+    EXPECT_EQ(overlay.chat, c.unpacked ? std::vector<std::string>{} : std::vector<std::string>{"包裹空间不够，无法解包！"});
+  }
+  for (int i = 0; i < kBagSlots; ++i) ZeroItem(BagItems[i]);
+}
+
+// The bundle in the lowest bag slot is found too; a bag item whose variant
+// is the bundle's shape (its potions still there) keeps it closed.
+TEST_F(ItemUseTest, TheBundleInSlotZeroOpensUnlessItsPotionsAreStillThere) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  BagItems[0] = Item("魔法药包", 31, 160, 61);
+  BagItems[0].Def.Variant = 2;
+  BagItems[30] = Item("魔法药", 0, 0, 62);
+  BagItems[30].Def.Variant = 160;
+  EXPECT_FALSE(m.UnpackBundle(2));
+  EXPECT_FALSE(ItemIsEmpty(BagItems[0]));
+  ZeroItem(BagItems[30]);
+  EXPECT_TRUE(m.UnpackBundle(2));
+  EXPECT_TRUE(ItemIsEmpty(BagItems[0]));
+}
+
+// After a used potion runs out its bundle opens with six free slots, not
+// with five; only kind 0 but shape 3 and kind 3 but shape 4 ask for one.
+TEST_F(ItemUseTest, TheUsedPotionsBundleOpensByKindShapeAndFreeRoom) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  RefillTable = {TRefillEntry{150, "药"}};
+  const struct {
+    uint8_t kind;
+    uint16_t shape;
+    int firstFree;
+    bool unpacked;
+  } cases[] = {{0, 4, 42, true}, {0, 3, 42, false}, {3, 3, 42, true},
+               {3, 4, 42, false}, {0, 4, 43, false}, {1, 0, 42, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.shape) + " from " + std::to_string(c.firstFree));
+    ResetItemUse();
+    clock.Advance(5001);
+    for (int i = 0; i < kBagSlots; ++i) ZeroItem(BagItems[i]);
+    // Slot 0 empties with the use: free are slot 0 and firstFree .. 46.
+    for (int i = 1; i < c.firstFree; ++i) BagItems[i] = Item("石", 5, 1, 100 + i);
+    BagItems[51] = Item("药包", 31, 150, 70);
+    BagItems[0] = Item("药", c.kind, c.shape, 71);
+    m.EatItem(0);
+    ASSERT_EQ(EatingItem.MakeIndex, 71);
+    EXPECT_EQ(ItemIsEmpty(BagItems[51]), c.unpacked);
+  }
+  for (int i = 0; i < kBagSlots; ++i) ZeroItem(BagItems[i]);
+}
+
+// Belt slots are 0 to 5: a use from slot 5 prepares its twin (the first
+// from slot 6 on) for the belt, a use from slot 6 prepares nothing.
+TEST_F(ItemUseTest, OnlyBeltSlotsPrepareARefillFromSlotSixOn) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  for (int used : {5, 6}) {
+    SCOPED_TRACE(used);
+    ResetItemUse();
+    clock.Advance(5001);
+    BagItems[used] = Item("蜡烛", 2, 0, 80);
+    BagItems[7] = Item("蜡烛", 2, 0, 81);
+    m.EatItem(used);
+    ASSERT_EQ(EatingItem.MakeIndex, 80);
+    EXPECT_EQ(EatStackSlot, used == 5 ? 5 : 200);
+    EXPECT_EQ(EatStackItem.MakeIndex, used == 5 ? 81 : 0);
+  }
+  ResetItemUse();
+  clock.Advance(5001);
+  BagItems[7] = Item("蜡烛", 2, 0, 82);
+  BagItems[6] = Item("蜡烛", 2, 0, 83);
+  BagItems[0] = Item("蜡烛", 2, 0, 84);
+  m.EatItem(0);
+  EXPECT_EQ(EatStackItem.MakeIndex, 83) << "slot 6 is the first looked at";
+}
+
+// The hero uses slots below the hero bag's size only, and sends only items
+// with an id above 0.
+TEST_F(ItemUseTest, TheHeroUsesItsLastLiveSlotButNotTheNext) {
+  TfrmMain& m = World(20, 20);
+  JoinGame(m);
+  HeroBagSize = 10;
+  HeroBagItems[9] = Item("金创药", 0, 0, 95);
+  HeroBagItems[10] = Item("金创药", 0, 0, 96);
+  m.HeroEatItem(10);
+  EXPECT_FALSE(ItemIsEmpty(HeroBagItems[10]));
+  EXPECT_TRUE(ItemIsEmpty(HeroEatingItem));
+  m.HeroEatItem(9);
+  EXPECT_TRUE(ItemIsEmpty(HeroBagItems[9]));
+  clock.Advance(5001);
+  HeroBagItems[8] = Item("金创药", 0, 0, 0);
+  m.HeroEatItem(8);
+  clock.Advance(5001);
+  HeroBagItems[7] = Item("金创药", 0, 0, 94);
+  m.HeroEatItem(7);
+  std::vector<int32_t> sent;
+  ASSERT_TRUE(Pump([&] {
+    sent.clear();
+    for (const auto& r : GameMessages(CS_HERO_USE_ITEM)) sent.push_back(r.header.Recog);
+    return !sent.empty() && sent.back() == 94;
+  }));
+  EXPECT_EQ(sent, (std::vector<int32_t>{95, 94}));
+  ZeroItem(HeroBagItems[10]);
+}
+
+// The hero's automatic potions look only at the live hero slots, and its MP
+// potion is the one of refine 1.
+TEST_F(ItemUseTest, TheHerosAutomaticPotionsStayInsideTheHeroBag) {
+  TfrmMain& m = World(20, 20);
+  TActor heroActor;
+  heroActor.Stats.MaxHP = heroActor.Stats.MaxMP = 200;
+  heroActor.Stats.HP = heroActor.Stats.MP = 10;
+  HeroActor = &heroActor;
+  HeroBagSize = 10;
+  HeroHpPotion = {true, 50, 0};
+  HeroBagItems[10] = Item("金创药", 0, 0, 97);  // past the size
+  m.AutoUsePotions();
+  EXPECT_FALSE(ItemIsEmpty(HeroBagItems[10]));
+  EXPECT_EQ(overlay.chat, std::vector<std::string>{"提示:(英雄)的[金创药]没了,请及时补充!"});
+  HeroHpPotion = {};
+  HeroMpPotion = {true, 50, 0};
+  HeroBagItems[3] = Item("金创药", 0, 0, 98);
+  HeroBagItems[2] = Item("魔法药", 0, 0, 99);
+  HeroBagItems[2].Def.Refine = 1;
+  clock.Advance(5001);
+  m.AutoUsePotions();
+  EXPECT_TRUE(ItemIsEmpty(HeroBagItems[2]));
+  EXPECT_FALSE(ItemIsEmpty(HeroBagItems[3]));
+  HeroMpPotion = {};
+  HeroActor = nullptr;
+  ZeroItem(HeroBagItems[10]);
 }
 
 }  // namespace

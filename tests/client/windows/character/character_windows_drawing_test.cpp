@@ -30,7 +30,9 @@ class CharacterWindowsDrawingTest : public LibraryCanvasTest {
     ResetWorldValues();
     GameScreenWidth = 800;
     GameScreenHeight = 600;
-    WriteSparseLibrary("ui", 2530, {{1427, {120, 12}}, {1428, {120, 12}}, {2090, {2740, 229}}, {2521, {262, 282}}});
+    WriteSparseLibrary("ui", 2530,
+                       {{1427, {120, 12}}, {1428, {120, 12}}, {2090, {2740, 229}}, {2098, {16, 16}}, {2099, {16, 16}},
+                        {2100, {16, 16}}, {2140, {40, 20}}, {2148, {40, 20}}, {2521, {262, 282}}});
     WriteSparseLibrary("Items", 3, {{1, {30, 20}}});
     WriteSparseLibrary("MagIcon-16", 4, {{2, {24, 24}}, {3, {24, 24}}});
     OpenLibraries();
@@ -355,6 +357,75 @@ TEST_F(CharacterWindowsTextTest, TheTrainingRowShowsLevelsUpToFour) {
       if (t.text.rfind("Lv.", 0) == 0) levels.push_back(t.text);
     EXPECT_EQ(levels, std::vector<std::string>{c.text});
   }
+}
+
+// The pulse panel's heading: the level and the free points in gold, the
+// progress as "progress/max" in white.
+TEST_F(CharacterWindowsTextTest, ThePulseHeadingShowsLevelProgressAndPoints) {
+  TPulsePanel& p = family->Pulse;
+  p.Win->SetVisible(true);
+  PulseValues[0] = 5, PulseValues[1] = 7, PulseValues[2] = 30, PulseValues[3] = 120;
+  Quads();
+  p.WinDirectPaint(Screen());
+  const auto quads = Quads();
+  std::vector<std::string> gold, white;
+  for (const GlyphText& t : Texts(quads, Rgb(215, 181, 147))) gold.push_back(t.text);
+  for (const GlyphText& t : Texts(quads, kWhite)) white.push_back(t.text);
+  EXPECT_EQ(gold, (std::vector<std::string>{"等级：7", "可用点数：5"}));
+  EXPECT_EQ(white, std::vector<std::string>{"30/120"});
+  std::memset(PulseValues, 0, sizeof PulseValues);
+}
+
+// The chosen group's picture (2139 + group) stands at (391, 45); an open
+// point is drawn with picture 2100, a closed one with 2098.
+TEST_F(CharacterWindowsDrawingTest, ThePulsePageDrawsItsGroupAndItsOpenPoints) {
+  TPulsePanel& p = family->Pulse;
+  p.Win->SetVisible(true);
+  const int X = p.Win->GLeft, Y = p.Win->GTop;
+  PulseState.Page = 3;
+  for (int group : {1, 9}) {
+    PulseState.Group = group;
+    Quads();
+    p.WinDirectPaint(Screen());
+    const auto pic = QuadsOf(Quads(), LibraryId::ui, 2139 + group);
+    ASSERT_EQ(pic.size(), 1u) << group;
+    EXPECT_EQ(pic[0].x, X + 391);
+    EXPECT_EQ(pic[0].y, Y + 45);
+  }
+  PulseState.Group = 2;
+  PulsePoints[2][1][4] = 1;
+  for (int k : {3, 4}) {
+    Quads();
+    p.PointDirectPaint(p.Points[k], Screen());
+    const auto quads = Quads();
+    EXPECT_EQ(QuadsOf(quads, LibraryId::ui, 2100).size(), k == 4 ? 1u : 0u) << k;
+    EXPECT_EQ(QuadsOf(quads, LibraryId::ui, 2098).size(), k == 4 ? 0u : 1u) << k;
+  }
+  std::memset(PulsePoints, 0, sizeof PulsePoints);
+}
+
+// The mount window's lines: the card's name, the mount's level, growth as
+// value/most and hunger as durability/most.
+TEST_F(CharacterWindowsTextTest, TheMountWindowShowsItsCardsValuesInOrder) {
+  TGameItem card{};
+  card.Def.Name.Assign("赤兔马牌");
+  card.Def.Kind = 30;
+  card.Def.Shape = 52;
+  card.Def.SoulLevel = 5;
+  card.Def.SoulExpMax = 900;
+  card.Value = 300;
+  card.Dura = 40;
+  card.DuraMax = 80;
+  EquipItems[2] = card;
+  TMountWindow& m = family->Mount;
+  m.Open();
+  ASSERT_TRUE(m.DHorse->Visible);
+  Quads();
+  m.DHorseDirectPaint(Screen());
+  std::vector<std::string> lines;
+  for (const GlyphText& t : Texts(Quads(), kWhite)) lines.push_back(t.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"马牌名称：赤兔马牌", "骑宠等级：5", "成长程度：300/900", "饥饿程度：40/80"}));
+  ZeroItem(EquipItems[2]);
 }
 
 }  // namespace

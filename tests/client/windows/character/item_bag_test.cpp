@@ -392,7 +392,8 @@ TEST_F(BagTest, HeroBagWindowFollowsTheSizeFromTheNextFrame) {
   struct Case {
     int32_t size, image, rows, top, height;
   };
-  const Case cases[] = {{10, 141, 2, 25, 63}, {35, 144, 7, 22, 238}, {40, 145, 8, 22, 273}, {33, 145, 8, 22, 273}};
+  const Case cases[] = {{10, 141, 2, 25, 63},  {20, 142, 4, 25, 133}, {30, 143, 6, 23, 203},
+                        {35, 144, 7, 22, 238}, {40, 145, 8, 22, 273}, {33, 145, 8, 22, 273}};
   for (const Case& c : cases) {
     HeroBagSize = c.size;
     hero().DHeroItemBagDirectPaint(&hero().DHeroItemBag, nullptr);
@@ -409,6 +410,83 @@ TEST_F(BagTest, WarehouseButtonSendsItsCommandOncePerTenMilliseconds) {
   clock.Advance(11);
   bag().DArrangementExClick(&bag().DArrangementEx);
   EXPECT_EQ(services.sent, (Log{"menu @MaterialWarehouse", "menu @MaterialWarehouse"}));
+}
+
+// For every hero bag size the last slot is live and the next one is not.
+TEST_F(BagTest, TheLastHeroSlotOfEachSizeIsLiveAndTheNextIsNot) {
+  for (int32_t size : {10, 20, 30, 35, 40}) {
+    HeroBagSize = size;
+    EXPECT_EQ(hero().LiveSlot((size - 1) % 5, (size - 1) / 5), size - 1) << size;
+    EXPECT_EQ(hero().LiveSlot(size % 5, size / 5), -1) << size;
+  }
+  HeroBagSize = 53;  // clamped to the 52 slots there are
+  EXPECT_EQ(hero().LiveSlot(1, 10), 51);
+  EXPECT_EQ(hero().LiveSlot(2, 10), -1);
+}
+
+// A double click in the hero bag uses kinds up to 4 and kind 31; any other
+// kind is armed to be worn, and the next move wears it on the hero.
+TEST_F(BagTest, HeroDoubleClickUsesKindsUpToFourAndArmsTheRest) {
+  HeroActor = &heroActor;
+  HeroBagSize = 10;
+  const struct {
+    uint8_t kind;
+    bool used;
+  } cases[] = {{0, true}, {4, true}, {31, true}, {5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.kind});
+    services.sent.clear();
+    HeroBagAutoEquipArmed = false;
+    HeroBagItems[9] = MakeItem("物", c.kind, 150);
+    HeroDblClick(9);
+    EXPECT_EQ(services.sent, c.used ? Log{"heroeat 9"} : Log{});
+    // Held from this slot: kinds up to 4 are used, others armed.
+    HeroHoldingItem = true;
+    HeroHeldItem = HeroBagItems[9];
+    HeroHeldItemSource = 9;
+    ZeroItem(HeroBagItems[9]);
+    services.sent.clear();
+    HeroDblClick(9);
+    const bool eaten = c.kind <= 4;
+    EXPECT_EQ(services.sent, eaten ? Log{"heroeat -1"} : Log{});
+    EXPECT_EQ(HeroBagAutoEquipArmed, !eaten);
+    HeroHoldingItem = false;
+    ZeroItem(HeroHeldItem);
+  }
+  // Armed: the next move over the bag wears the slot's item on the hero.
+  ASSERT_TRUE(HeroBagAutoEquipArmed);
+  services.sent.clear();
+  HeroMove(7);
+  EXPECT_EQ(services.sent, Log{"equip 2 7"});
+  EXPECT_FALSE(HeroBagAutoEquipArmed);
+}
+
+// A stack of two is the smallest the hero's split asks about.
+TEST_F(BagTest, TheHerosSplitStartsAtAStackOfTwo) {
+  HeroActor = &heroActor;
+  HeroBagSize = 10;
+  for (uint16_t count : {1, 2}) {
+    services.boxes.clear();
+    services.answers = {"1"};
+    HeroBagItems[9] = MakeItem("金创药", 0, 160, count, 10, 10);
+    HeroMove(9, ssShift | ssRight);
+    EXPECT_EQ(services.boxes.size(), count >= 2 ? 1u : 0u) << count;
+  }
+}
+
+// Gold on the hero's cursor (from the trade or the bag) is never put into a
+// hero bag cell.
+TEST_F(BagTest, GoldOnTheHerosCursorStaysThere) {
+  HeroActor = &heroActor;
+  HeroBagSize = 10;
+  for (int32_t source : {-97, -98}) {
+    HeroHoldingItem = true;
+    HeroHeldItem = MakeItem("金币", 0, 0);
+    HeroHeldItemSource = source;
+    HeroClick(3);
+    EXPECT_TRUE(HeroHoldingItem) << source;
+    EXPECT_TRUE(ItemIsEmpty(HeroBagItems[3])) << source;
+  }
 }
 
 }  // namespace

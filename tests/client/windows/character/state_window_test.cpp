@@ -198,4 +198,38 @@ TEST_F(StateWindowTest, PlacementFollowsTheSurfaceSize) {
   EXPECT_FALSE(form->FindControl("DStateWin")->Visible);
 }
 
+// Each field of the hero's side is the hero's own value, never the player's:
+// every one of them at its own place.
+TEST_F(StateWindowTest, TheHerosSideReadsEveryFieldFromTheHero) {
+  const TStateSide h = HeroSide();
+  EXPECT_TRUE(h.Hero);
+  EXPECT_EQ(h.Owner(), 2);
+  EXPECT_EQ(&h.Page, &HeroStatePage);
+  EXPECT_EQ(&h.FashionView, &HeroFashionView);
+  EXPECT_EQ(&h.AttrSubPage, &HeroAttrSubPage);
+  EXPECT_EQ(&h.MagicPage, &HeroMagicPage);
+  EXPECT_EQ(&h.InnerForcePage, &HeroInnerForcePage);
+  EXPECT_EQ(&h.MagicTopIndex, &HeroMagicTopIndex);
+  EXPECT_EQ(h.Equip, HeroEquipItems);
+  EXPECT_EQ(h.Fashion, HeroFashionItems);
+  EXPECT_EQ(h.Anims, HeroEquipEffectAnims);
+  EXPECT_EQ(&h.Holding, &HeroHoldingItem);
+  EXPECT_EQ(&h.HeldSource, &HeroHeldItemSource);
+  EXPECT_EQ(&h.Held, &HeroHeldItem);
+  EXPECT_EQ(&h.Waiting, &HeroWaitingItem);
+  EXPECT_EQ(&h.AutoEquip, &HeroAutoEquipping);
+  EXPECT_EQ(&h.Hint, &HeroHintItem);
+  EXPECT_EQ(&h.Magics, &HeroMagicList);
+  EXPECT_EQ(&h.InnerForce, &HeroInnerForceMagics);
+  EXPECT_EQ(&h.Stone, &HeroEnergyStone);
+  EXPECT_EQ(&h.StoneMagicId, &HeroEnergyStoneMagicId);
+  EXPECT_EQ(&h.StoneTick, &HeroEnergyStoneTick);
+  EXPECT_EQ(&h.RebirthActive, &HeroRebirthActive);
+  EXPECT_EQ(&h.SkillButtonsOn, &HeroSkillFButtonsOn);
+  EXPECT_EQ(&h.RebirthLevel, &HeroRebirthLevel);
+  EXPECT_EQ(&h.FashionShown, &HeroFashionShown);
+  EXPECT_EQ(&family->HeroState.Side.Page, &HeroStatePage);
+  EXPECT_EQ(&family->State.Side.Page, &StatePage);
+}
+
 }  // namespace

@@ -96,4 +96,33 @@ TEST_F(UsePromptTest, KindsUpToFourAndThirtyOneAreUsedTheRestWorn) {
   }
 }
 
+// The offered item's hint: the player's hint of it, its lines each closed by
+// "\", left of the window and below its top, in dark grey, kind 2.
+TEST_F(UsePromptTest, TheOfferedItemIsHintedLeftOfTheWindow) {
+  family->UsePrompt.DTaskAddItemMouseMove();
+  EXPECT_TRUE(overlay.hints.empty()) << "nothing offered";
+  TGameItem ring = MakeItem("戒指", 22, 901);
+  ring.Def.Dc = 3u | 7u << 16;
+  Offer(ring, 0, 5);
+  HintItem = ring;
+  std::string title, t2, t3, t4, t5;
+  bool usable = true;
+  BuildItemHint(title, t2, t3, t4, t5, usable, 1);
+  ASSERT_FALSE(title.empty());
+  std::string want = title;
+  for (const std::string* part : {&t2, &t3, &t4})
+    if (!part->empty()) want += *part + "\\";
+  want += t5;
+  ZeroItem(HintItem);
+  family->UsePrompt.DTaskAddItemMouseMove();
+  ASSERT_EQ(overlay.hints.size(), 1u);
+  const TDWindow& w = *family->UsePrompt.DTaskAdd;
+  EXPECT_EQ(overlay.hints[0].x, w.ParentToScreenX(w.GLeft) - 160);
+  EXPECT_EQ(overlay.hints[0].y, w.ParentToScreenY(w.GTop) + 32);
+  EXPECT_EQ(overlay.hints[0].color, 0x232323u);
+  EXPECT_EQ(overlay.hints[0].kind, 2);
+  EXPECT_EQ(overlay.hints[0].text, want);
+  EXPECT_EQ(MouseItem.MakeIndex, 901);
+}
+
 }  // namespace
