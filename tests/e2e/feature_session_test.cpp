@@ -89,15 +89,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  auto say = [&](const std::string& text) {
-    const std::size_t said = count(kChat);
-    Key("Return");
-    pause(500);
-    Type(plat::text::GbkToUtf8(text));
-    Key("Return");
-    const auto chat = Next(Gate::Game, kChat, said, 20);
-    return chat ? chat->text : std::string();
-  };
+  auto say = [&](const std::string& text) { return Say(text); };
 
   Key("F9");
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20));

@@ -203,6 +203,7 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
 }
 
 inline constexpr uint16_t kLogoClickIdent = 1999;
+inline constexpr uint16_t kChatIdent = 3030;
 // One look for a window (the callers wait themselves).
 inline constexpr std::chrono::milliseconds kOneLook{0};
 
@@ -416,6 +417,23 @@ class SessionX11 : public ::testing::Test {
     PressAt(client, to.first, to.second);
     return Next(Gate::Game, ident, before, 20);
   }
+  // Says a GBK line in the chat line (Enter opens it, Enter says it); gives
+  // back what the game gate got. Under load the X input tool may lose a
+  // character it types through a borrowed key, so a line that arrives
+  // garbled is said again, as a person would.
+  std::string Say(const std::string& text) {
+    std::string got;
+    for (int attempt = 0; attempt < 3 && got != text; ++attempt) {
+      const std::size_t said = Got(Gate::Game, kChatIdent).size();
+      Key("Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause before typing
+      Type(plat::text::GbkToUtf8(text));
+      Key("Return");
+      const auto chat = Next(Gate::Game, kChatIdent, said, 20);
+      got = chat ? chat->text : std::string();
+    }
+    return got;
+  }
   std::vector<std::string> RunLogins() {
     std::vector<std::string> out;
     for (const auto& m : gates->Messages())
@@ -471,7 +489,7 @@ class SessionX11 : public ::testing::Test {
 enum : uint16_t {
   kCharacterPage = 100, kCreateCharacter = 101, kPlayCharacter = 103, kChooseServer = 104, kBagContents = 81,
   kPickup = 1001, kDoorOpen = 1002, kLeaveGame = 1009, kNpcClick = 1010, kLogoClick = 1999, kLogin = 2001,
-  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = 3030, kCreateAccount = 2002,
+  kWalk = 3011, kRun = 3013, kNpcSelect = 1011, kChat = kChatIdent, kCreateAccount = 2002,
 };
 
 inline constexpr int32_t Cell(int x, int y) { return (y << 16) | x; }

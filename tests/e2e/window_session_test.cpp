@@ -346,13 +346,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // "@马牌" gives a horse card (into the bag, still open); a double click wears
   // it in the light slot, and a right click on it there opens the mount window.
   EXPECT_TRUE(bagOpen()) << "the bag";
-  const std::size_t said = count(kChat);
   const xtest::Shot withoutCard = shot();
-  Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause before typing
-  Type(plat::text::GbkToUtf8("@马牌"));
-  Key("Return");
-  ASSERT_TRUE(Next(Gate::Game, kChat, said, 20)) << "the chat line is said";
+  ASSERT_EQ(Say("@马牌"), "@马牌") << "the chat line is said";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, test_support::demo::kHorseCardId); }));
   // The card lands in the bag's first free cell, wherever earlier steps left it.
   int cardX = 0, cardY = 0;
