@@ -89,7 +89,6 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  auto say = [&](const std::string& text) { return Say(text); };
 
   Key("F9");
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20));
@@ -330,7 +329,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }
   // "@斗酒": the drinking game; a fist is thrown.
   before = shot();
-  EXPECT_EQ(say("@斗酒"), "@斗酒");
+  EXPECT_EQ(Say("@斗酒"), "@斗酒");
   EXPECT_TRUE(grew(before, kDrinkWindow)) << "the drinking game";
   // A hand is taken once the game's first round has come; the throw button
   // shows then. (A click before it is repeated.)
@@ -354,7 +353,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   Key("F9");
   pause(1000);
   before = shot();
-  EXPECT_EQ(say("@宝箱"), "@宝箱");
+  EXPECT_EQ(Say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 20)) << "its key on the belt";
   pause(1500);

@@ -239,10 +239,10 @@ class SessionX11 : public ::testing::Test {
     ASSERT_TRUE(plat::fs::WriteFileAt(bagCache, bagBytes));
   }
 
-  // The client the launcher started runs in a process group of its own:
-  // it is ended here, before its folder goes.
   // A failed session leaves the screen as it was and the game gate's
-  // requests in its output, to tell a slow client from a wrong one.
+  // requests in its output, to tell a slow client from a wrong one. The
+  // client the launcher started runs in a process group of its own: it is
+  // ended here, before its folder goes.
   void TearDown() override {
     if (HasFailure() && !clientWindow.empty()) {
       Screenshot(clientWindow, "failed_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
