@@ -34,9 +34,9 @@ list=http://127.0.0.1:$http
 
 # The launcher inside the demo folder (a client folder, so it asks for none),
 # carrying the client program it writes out as Client.dat, and pointed at the
-# list server. Its own settings stay under build/.
+# list server, which also serves its home page. Its own settings stay under build/.
 build/tools/pack_launcher --program build/launcher/Gatehouse --out "$folder/Gatehouse" --default-skin \
-  --set "ServerListUrl=$list/serverlist.txt" --set "UpdateListUrl=$list/updatelist.txt" \
+  --set "ServerListUrl=$list/serverlist.txt" --set "UpdateListUrl=$list/updatelist.txt" --set "HomePage=$list/" \
   --client build/client/orv2
 export ORV_REDIRECT_URL=$list/redirect.txt
 export XDG_CONFIG_HOME=$PWD/build/gatehouse-config

@@ -1,6 +1,7 @@
 // Starts the peers a client needs on 127.0.0.1: the login, selection and game
 // gates with the demo script, the resource server over a demo game folder and
-// the launcher's list server; writes that folder's settings to point at them
+// the launcher's list server (which also serves the demo's home page at "/");
+// writes that folder's settings to point at them
 // and prints where they listen.
 // Runs until interrupted (or for --seconds N).
 #include <atomic>
@@ -42,13 +43,26 @@ struct PeerContext {
   uint16_t resource_port = 0;
 };
 
+// The demo's home page (GBK): what the demo server offers and how to log in.
+std::string HomePage(const PeerContext& context) {
+  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>演示世界</title></head><body>\r\n"
+         "<h1>演示世界</h1>\r\n<p>演示服务器正在运行：登录网关 127.0.0.1:" +
+         std::to_string(context.login_port) + "，资源服务器 127.0.0.1:" + std::to_string(context.resource_port) +
+         "。</p>\r\n<p>演示帐号 " + test_support::kDemoAccount + "，密码 " + test_support::kDemoPassword +
+         "；在启动器里选择“演示服务器”，按开始按钮进入游戏。</p>\r\n</body></html>\r\n";
+}
+
 // The launcher's list server: the server list names the demo server at the
 // login gate (whose script also answers the launcher's account requests)
-// with the resource server as its download server; the update list is empty
-// and the redirect table names nothing.
+// with the resource server as its download server and the home page at "/"
+// as its page; the update list is empty and the redirect table names nothing.
 ExtraPeer StartLauncherHttp(const PeerContext& context) {
   auto peer = std::make_shared<test_support::LauncherHttpPeer>();
   const std::string page = peer->Url("/");
+  test_support::HttpTestServer::Reply home;
+  home.body = HomePage(context);
+  home.content_type = "text/html; charset=gbk";
+  peer->Server().Set("/", home);
   peer->SetText("/redirect.txt", {});
   peer->SetText("/serverlist.txt",
                 {test_support::LauncherHttpPeer::ServerLine("演示区", test_support::demo::kServerName, "127.0.0.1",

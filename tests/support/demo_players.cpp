@@ -9,6 +9,7 @@ DemoPlayers::DemoPlayers(DemoCharacter start) : start_(std::move(start)) {
   for (const TGameItem& item : start_.worn)
     if (item.MakeIndex != 0) handed_out_.insert(item.MakeIndex);
   for (const TGameItem& item : start_.hero_bag) handed_out_.insert(item.MakeIndex);
+  for (const TGameItem& item : start_.stored) handed_out_.insert(item.MakeIndex);
   for (const auto& [slot, item] : start_.hero_worn) handed_out_.insert(item.MakeIndex);
 }
 
@@ -21,6 +22,7 @@ DemoCharacter& DemoPlayers::Character(const std::string& name) {
     for (TGameItem& item : c.worn)
       if (item.MakeIndex != 0) handed_out_.insert(item.MakeIndex = NewMakeIndex());
     for (TGameItem& item : c.hero_bag) handed_out_.insert(item.MakeIndex = NewMakeIndex());
+    for (TGameItem& item : c.stored) handed_out_.insert(item.MakeIndex = NewMakeIndex());
     for (auto& [slot, item] : c.hero_worn) handed_out_.insert(item.MakeIndex = NewMakeIndex());
   }
   return characters_.emplace(name, std::move(c)).first->second;

@@ -1,6 +1,7 @@
 #pragma once
 // What the demo server keeps of each character: its bag (belt included),
-// worn items, gold, HP and MP, and the trade and treasure box under way.
+// worn items, gold, HP and MP, what the shopkeeper keeps for it, and the
+// trade and treasure box under way.
 
 #include <array>
 #include <atomic>
@@ -44,6 +45,8 @@ struct DemoCharacter {
   // consignment offer has been bought.
   std::vector<std::string> group;
   bool offer_bought = false;
+  // What the shopkeeper keeps for the character, in the order it was stored.
+  std::vector<TGameItem> stored;
   // The hero's bag and worn items (by equipment slot).
   std::vector<TGameItem> hero_bag;
   std::vector<std::pair<int, TGameItem>> hero_worn;

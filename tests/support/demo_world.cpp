@@ -543,7 +543,7 @@ bool WriteTables(const fs::path& folder) {
   ok &= WriteText(data / "ChgSkillDesc.dat", "火球术=向目标发射一个火球\r\n" + DemoTalentHints());
   ok &= WriteText(data / "Tips.dat", "欢迎来到演示世界。\r\n按住鼠标右键可以跑步。\r\n");
   ok &= WriteText(notes / "AttrDescList.txt", "1=攻击 +%d\r\n2=防御 +%d\r\n");
-  ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品 147,-1\r\n木剑 1 1 1 1 武器 250,-1\r\n蜡烛 0 0 1 0 其他 147,-1\r\n");
+  ok &= WriteText(notes / "FilterItemNameList.txt", "金创药 0 1 1 1 药品类 147,-1\r\n木剑 1 1 1 1 武器类 250,-1\r\n蜡烛 0 0 1 0 其他类 147,-1\r\n");
   ok &= WriteText(notes / "FilterItemDescList.Dat", "金创药=恢复少量生命\r\n");
   ok &= WriteText(notes / "EqualSuitDescList.dat", ";编号,件数,名称,衣服,...\r\n0,2,新手套装,布衣,,,,,,,,,,,1件:防御+1,2件:攻击+2,,,,,\r\n");
   ok &= WriteText(notes / "EffectResList.txt", "");

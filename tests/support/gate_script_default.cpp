@@ -44,8 +44,8 @@ enum : uint16_t {
   SC_GROUND_ITEM_SHOW = 610, SC_GROUND_ITEM_HIDE = 611, SC_DOOR_OPENED = 612, SC_EQUIPMENT_LIST = 621, SC_MAP_CHANGE_BEGIN = 633,
   SC_MAP_CHANGE = 634, SC_NPC_DIALOG = 643, SC_NPC_DIALOG_CLOSE = 644, SC_SERVER_CONFIG = 20002,
   SC_GOODS_MENU = 645, SC_SELL_WINDOW = 646, SC_SELL_PRICE = 647, SC_SELL_OK = 648, SC_SELL_FAIL = 649,
-  SC_BUY_OK = 650, SC_GOODS_DETAIL_MENU = 652, SC_REPAIR_WINDOW = 668, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671,
-  SC_STORAGE_WINDOW = 700, SC_STORE_OK = 701, SC_STORE_FULL = 702, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705,
+  SC_BUY_OK = 650, SC_BUY_FAIL = 651, SC_GOODS_DETAIL_MENU = 652, SC_REPAIR_WINDOW = 668, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671,
+  SC_STORAGE_WINDOW = 700, SC_STORE_OK = 701, SC_STORE_FAIL = 703, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705,
   SC_MAKE_MENU = 712, SC_MAKE_OK = 713,
   SC_MINIMAP_OK = 710, SC_MINIMAP_NONE = 711, SC_DROP_ACCEPTED = 600, SC_HERO_DROP_ACCEPTED = 5053,
 };
@@ -72,6 +72,9 @@ struct ActorRecord28 {
 };
 #pragma pack(pop)
 static_assert(sizeof(ActorRecord28) == 28);
+
+// The gold a character enters the world with.
+constexpr int32_t kStartGold = 1000;
 
 constexpr int32_t Cell(int x, int y) { return static_cast<int32_t>((y << 16) | x); }
 
@@ -119,7 +122,7 @@ std::vector<ServerMessage> EnterWorld() {
   stats.Exp = 1500, stats.MaxExp = 6000;
   stats.Weight = 12, stats.MaxWeight = 120, stats.WearWeight = 8, stats.MaxWearWeight = 40;
   stats.HandWeight = 5, stats.MaxHandWeight = 30;
-  out.push_back(RecordMsg(SC_PLAYER_STATS, stats, 1000, 0, 0, 0));
+  out.push_back(RecordMsg(SC_PLAYER_STATS, stats, kStartGold, 0, 0, 0));
   std::string config(46, '\0');
   config[6] = static_cast<char>(500 & 0xFF), config[7] = static_cast<char>(500 >> 8);   // cast interval
   config[8] = static_cast<char>(900 & 0xFF), config[9] = static_cast<char>(900 >> 8);   // hit interval
@@ -268,21 +271,24 @@ void AddSelectionGate(GateScript& s) {
 }
 
 // The shopkeeper: goods with a detailed list, making, buying items from the
-// player (candles refused), repairs, a storage that refuses potions, and two
-// stored items to take back. The gold each answer reports is the demo
-// player's 1000 changed by that one deal.
+// player (candles refused), repairs, and a storage that refuses potions and
+// keeps everything else for the player to take back. The gold each answer
+// reports is the start gold changed by that one deal.
 std::string ItemListText(const std::vector<TGameItem>& items) {
   std::string text;
   for (const TGameItem& item : items) text += EncodeBuffer(&item, sizeof item) + "/";
   return text;
 }
 
-// What the shopkeeper sells: name, goods kind, price and row.
+// What the shopkeeper sells: name, goods kind (2: a detailed list of its
+// own), price and row; the item bought: its kind, look and durability.
 struct Goods {
   const char* name;
   int kind, price, row;
+  uint8_t item_kind;
+  uint16_t look, dura;
 };
-constexpr Goods kGoods[] = {{"金创药", 0, 10, 1}, {"蜡烛", 0, 5, 2}, {"木剑", 2, 100, 3}};
+constexpr Goods kGoods[] = {{"金创药", 0, 10, 1, 0, 1, 1}, {"蜡烛", 0, 5, 2, 3, 4, 5}, {"木剑", 2, 100, 3, 5, 2, 4000}};
 
 void AddShopkeeper(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
@@ -308,21 +314,34 @@ void AddShopkeeper(GateScript& s) {
   select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
   select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
   select("@storage", {HeaderMsg(SC_STORAGE_WINDOW, kMerchantId)});
-  const TGameItem stored_ring = Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000);
-  const TGameItem stored_candle = Item("蜡烛", 3, 4, 6002, 5, 5);
-  select("@getback", {RawMsg(SC_STORED_ITEMS, ItemListText({stored_ring, stored_candle}), kMerchantId)});
+  // (The keeper lists what he keeps for the character.)
+  select("@getback", {RawMsg(SC_STORED_ITEMS, "", kMerchantId)});
   select("@exit", {HeaderMsg(SC_NPC_DIALOG_CLOSE, kMerchantId)});
   // The message line: thanks, and the dialog stays.
   rule(CS_NPC_DIALOG_SELECT, {TextMsg(SC_NPC_DIALOG, "杂货商/谢谢你的留言。\\<看看木剑/{木剑}>\\<离开/@exit>", kMerchantId, 0)});
 
-  const TGameItem sword1 = Item("木剑", 5, 1, 7001, 4000, 4000);
-  const TGameItem sword2 = Item("木剑", 5, 1, 7002, 3000, 4000);
-  rule(CS_GOODS_DETAIL, {TextMsg(SC_GOODS_DETAIL_MENU, ItemListText({sword1, sword2}), kMerchantId, 0, 0)});
-  GateRule& detail_buy = rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 900, 7001), RecordMsg(SC_ITEM_ADDED, sword1)});
-  detail_buy.param = 7001;
-  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 990, 1), RecordMsg(SC_ITEM_ADDED, Item("金创药", 0, 1, 7101, 1, 1))})
-      .fields = {"金创药"};
-  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_OK, 995, 2), RecordMsg(SC_ITEM_ADDED, Item("蜡烛", 3, 4, 7102, 5, 5))});
+  // Goods with a detailed list (the wooden sword) are bought by the row of
+  // that list: each item at the price, which the list shows where the item's
+  // DuraMax stands; the item bought arrives as it is. Other goods are bought
+  // by name. (The gold answered is the start gold less the price.)
+  for (const Goods& g : kGoods) {
+    auto bought = [&](int32_t make_index, uint16_t dura, uint16_t value) {
+      return std::vector<ServerMessage>{HeaderMsg(SC_BUY_OK, kStartGold - g.price, value),
+                                        RecordMsg(SC_ITEM_ADDED, Item(g.name, g.item_kind, g.look, make_index, dura, g.dura))};
+    };
+    if (g.kind != 2) {
+      rule(CS_BUY_ITEM, bought(7100 + g.row, g.dura, static_cast<uint16_t>(g.row))).fields = {g.name};
+      continue;
+    }
+    std::vector<TGameItem> listed;
+    for (const auto& [make_index, dura] : {std::pair<int32_t, uint16_t>{7001, g.dura}, {7002, g.dura * 3 / 4}}) {
+      listed.push_back(Item(g.name, g.item_kind, g.look, make_index, dura, static_cast<uint16_t>(g.price)));
+      rule(CS_BUY_ITEM, bought(make_index, dura, static_cast<uint16_t>(make_index))).param = static_cast<uint16_t>(make_index);
+    }
+    GateRule& detail = rule(CS_GOODS_DETAIL, {TextMsg(SC_GOODS_DETAIL_MENU, ItemListText(listed), kMerchantId, 0, 0)});
+    detail.fields = {g.name};
+  }
+  rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_FAIL, 1)});  // nothing else is for sale
   rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, 950), RecordMsg(SC_ITEM_ADDED, Item("回城卷", 0, 2, 7103, 1, 1))});
 
   rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 0)}).fields = {"蜡烛"};
@@ -331,13 +350,10 @@ void AddShopkeeper(GateScript& s) {
   rule(CS_SELL_ITEM, {HeaderMsg(SC_SELL_OK, 1025)});
   rule(CS_REPAIR_COST, {HeaderMsg(SC_REPAIR_COST, 8)});
   rule(CS_REPAIR_ITEM, {HeaderMsg(SC_REPAIR_OK, 992, 4000, 4000)});
-  rule(CS_STORE_ITEM, {HeaderMsg(SC_STORE_FULL)}).fields = {"金创药"};
+  rule(CS_STORE_ITEM, {HeaderMsg(SC_STORE_FAIL)}).fields = {"金创药"};
+  // What he takes he keeps, and hands back once (the state keeper).
   rule(CS_STORE_ITEM, {HeaderMsg(SC_STORE_OK)});
-  GateRule& ring_back = rule(CS_TAKE_BACK_STORED, {HeaderMsg(SC_TAKE_BACK_OK, 6001), RecordMsg(SC_ITEM_ADDED, stored_ring)});
-  ring_back.param = 6001;
-  GateRule& candle_back =
-      rule(CS_TAKE_BACK_STORED, {HeaderMsg(SC_TAKE_BACK_OK, 6002), RecordMsg(SC_ITEM_ADDED, stored_candle)});
-  candle_back.param = 6002;
+  rule(CS_TAKE_BACK_STORED, {HeaderMsg(SC_TAKE_BACK_OK)});
 }
 
 void AddGameGate(GateScript& s) {
@@ -347,7 +363,11 @@ void AddGameGate(GateScript& s) {
   };
   GateRule& login = rule(kRunLogin, EnterWorld());
   login.fields = {"{player}", "*", "{cert}"};
-  login.set_vars = {{"char", "{f1}"}, {"field", ""}, {"px", std::to_string(kStartX)}, {"py", std::to_string(kStartY)}};
+  login.set_vars = {{"char", "{f1}"},
+                    {"field", ""},
+                    {"px", std::to_string(kStartX)},
+                    {"py", std::to_string(kStartY)},
+                    {"guild_told", ""}};
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
@@ -426,6 +446,10 @@ std::vector<DemoGroundItem> DemoVillageGround() {
           {kCandleGroundId, kCandleX, kCandleY, 4, Item("蜡烛", 3, 4, 5006, 5, 5)}};
 }
 
+std::vector<TGameItem> DemoStoredItems() {
+  return {Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000), Item("蜡烛", 3, 4, 6002, 5, 5)};
+}
+
 int32_t DemoMerchantPrice(const std::string& name) {
   for (const Goods& g : kGoods)
     if (name == g.name) return g.price;
@@ -455,6 +479,7 @@ GateScript DefaultGateScript() {
       {"char", kCharacterName},
       {"listed", ""},
       {"field", ""},
+      {"guild_told", ""},
       {"px", std::to_string(kStartX)},
       {"py", std::to_string(kStartY)},
   };

@@ -18,6 +18,8 @@ namespace test_support {
 
 // What lies on the village's ground when a character first enters it.
 std::vector<DemoGroundItem> DemoVillageGround();
+// What the shopkeeper keeps for a character when it first enters the world.
+std::vector<TGameItem> DemoStoredItems();
 // The shopkeeper's price of an item he sells, or 0.
 int32_t DemoMerchantPrice(const std::string& name);
 // A good of the in-game shop: its picture and price in hundredths of a yuanbao.
@@ -63,7 +65,7 @@ void LayOnGround(Turn& t, const TGameItem& item);
 // Entering a map (logging in or changing maps): the map is kept and what
 // lies on its ground is shown, in place of the scripted ground items.
 void ShowGround(Turn& t);
-// The shopkeeper's prices and repairs, the broker's offer and the shop.
+// The shopkeeper's prices, repairs and storage, the broker's offer and the shop.
 void AddMerchantHandlers(std::map<uint16_t, Handler>& handlers);
 // The yuanbao as kept (the currency record the client reads them from).
 ServerMessage CurrencyMessage(const DemoCharacter& c);

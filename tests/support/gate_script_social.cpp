@@ -10,7 +10,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_SYSTEM_MESSAGE = 99, SC_GROUP_PERMISSION = 659,
+  SC_SYSTEM_MESSAGE = 99, SC_GUILD_LINE = 104, SC_GROUP_PERMISSION = 659,
   SC_GUILD_PAGE = 753, SC_GUILD_MEMBER_LIST = 756, SC_GUILD_MEMBER_ADDED = 757, SC_GUILD_MEMBER_EXPELLED = 759,
   SC_RANKING_LIST = 2500, SC_HERO_CHOICES = 20068,
 };
@@ -25,6 +25,10 @@ std::string GuildPage(const std::string& notice) {
   return std::string(demo::kGuildName) + "\r\r1\r<Notice>\r" + notice +
          "<KillGuilds>\r黑风寨\r<AllyGuilds>\r青云门\r白马寺\r";
 }
+
+// What the guild said before the player logged in.
+constexpr const char* kGuildHistory[] = {"小明: 今晚八点在城门集合。", "小红: 我多带几瓶金创药。",
+                                         "小明: 掌门来了，大家准备出发！"};
 
 std::vector<TRankEntry> PlayerPage(int page) {
   std::vector<TRankEntry> rows;
@@ -72,9 +76,16 @@ void AddSocialRules(GateScript& s) {
   for (uint16_t allow : {0, 1}) rule(CS_GROUP_PERMISSION, {HeaderMsg(SC_GROUP_PERMISSION, 0, allow)}).param = allow;
   for (uint16_t ident : {CS_GROUP_CREATE, CS_GROUP_ADD, CS_GROUP_REMOVE}) rule(ident, {});
 
-  // Guild: the player leads the demo guild.
-  for (uint16_t ident : {CS_GUILD_WINDOW, CS_GUILD_PAGE})
-    rule(ident, {TextMsg(SC_GUILD_PAGE, GuildPage("欢迎加入本行会！\r每晚八点行会战。\r"), 0, 50, 3)});
+  // Guild: the player leads the demo guild. The guild window opened the
+  // first time after a log-in brings what the guild said before (the guild's
+  // chat history).
+  const ServerMessage page = TextMsg(SC_GUILD_PAGE, GuildPage("欢迎加入本行会！\r每晚八点行会战。\r"), 0, 50, 3);
+  for (uint16_t ident : {CS_GUILD_WINDOW, CS_GUILD_PAGE}) rule(ident, {page});
+  std::vector<ServerMessage> with_history{page};
+  for (const char* line : kGuildHistory) with_history.push_back(TextMsg(SC_GUILD_LINE, line, 0, 0x00FF));
+  GateRule& first = rule(CS_GUILD_WINDOW, with_history);
+  first.when = {{"guild_told", ""}};
+  first.set_vars = {{"guild_told", "1"}};
   const std::string members = "#1/*掌门人/{char}/#2/*副掌门/#3/*行会成员/小明/小红/";
   rule(CS_GUILD_MEMBER_LIST, {TextMsg(SC_GUILD_MEMBER_LIST, members)});
   rule(CS_GUILD_RANKS, {TextMsg(SC_GUILD_MEMBER_LIST, members)});

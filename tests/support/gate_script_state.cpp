@@ -26,13 +26,13 @@ enum : uint16_t {
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
-  SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_STORE_OK = 701, SC_ITEMS_REMOVED = 709,
+  SC_DEAL_GOLD_FAIL = 685, SC_DEAL_REMOTE_GOLD = 686, SC_DEAL_DONE = 687, SC_ITEMS_REMOVED = 709,
   SC_MAKE_OK = 713, SC_HERO_EQUIPMENT_LIST = 5032, SC_HERO_BAG_CONTENTS = 5033, SC_BOX_ITEMS = 5064, SC_AUCTION_ITEM_CLEAR = 20641, SC_BOX_RESULT = 20032, SC_PENDING_SETTLE = 20216,
 };
 enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
-  CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_STORE_ITEM = 1031, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
+  CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
   CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000, CS_HERO_BAG_CONTENTS = 5031,
 };
 
@@ -240,13 +240,6 @@ void DealCancel(Turn& t) {
   t.c.deal_gold = t.c.deal_remote_gold = 0;
 }
 
-// Stored: the merchant's answer takes the item named by Param (low word)
-// and Tag (high word) out of the bag.
-void HandedToMerchant(Turn& t) {
-  if (!Has(t.answers, SC_STORE_OK)) return;
-  TakeItem(t.c, (Num(t.vars, "tag") << 16) | (Num(t.vars, "param") & 0xFFFF));
-}
-
 // The key opens the box: both leave the bag while it is open; the prizes get
 // ids of their own.
 void BoxOpen(Turn& t) {
@@ -294,7 +287,7 @@ std::map<uint16_t, Handler> AllHandlers() {
       {CS_EQUIP, Equip},               {CS_UNEQUIP, Unequip},          {CS_STACK_MERGE, StackMerge},
       {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
       {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
-      {CS_STORE_ITEM, HandedToMerchant}, {CS_BOX_OPEN, BoxOpen},
+      {CS_BOX_OPEN, BoxOpen},
       {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
       {CS_HERO_BAG_CONTENTS, CallHero},
   };
@@ -355,6 +348,7 @@ DemoCharacter StartOf(const GateScript& s) {
   c.ground[c.map] = DemoVillageGround();
   c.hero_bag = DemoHeroBagItems();
   c.hero_worn = DemoHeroWornItems();
+  c.stored = DemoStoredItems();
   for (const GateRule& r : s.rules) {
     if (r.gate != Gate::Game) continue;
     for (const ServerMessage& m : r.answers) {

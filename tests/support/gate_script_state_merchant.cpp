@@ -1,6 +1,7 @@
-// The state keeper's dealings: the shopkeeper buys for less than he sells
-// and repairs by the damage, the broker's offer is bought once for its
-// yuanbao, and the shop's goods reach the bag for theirs.
+// The state keeper's dealings: the shopkeeper buys for less than he sells,
+// repairs by the damage and keeps what is stored with him until it is taken
+// back, the broker's offer is bought once for its yuanbao, and the shop's
+// goods reach the bag for theirs.
 
 #include <algorithm>
 #include <cstring>
@@ -16,16 +17,19 @@ namespace {
 
 enum : uint16_t {
   SC_PLAYER_TITLES = 55, SC_ITEM_ADDED = 200, SC_SELL_PRICE = 647, SC_SELL_OK = 648,
-  SC_SELL_FAIL = 649, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671, SC_SHOP_MESSAGE = 9003,
+  SC_SELL_FAIL = 649, SC_REPAIR_OK = 669, SC_REPAIR_COST = 671, SC_STORE_OK = 701, SC_STORE_FULL = 702,
+  SC_STORE_FAIL = 703, SC_STORED_ITEMS = 704, SC_TAKE_BACK_OK = 705, SC_TAKE_BACK_FAIL = 706,
+  SC_TAKE_BACK_FULL = 707, SC_SHOP_MESSAGE = 9003,
   SC_SELLOFF_BUY_LIST = 23023, SC_SELLOFF_BUY_OK = 23027,
 };
 enum : uint16_t {
   CS_NPC_DIALOG_SELECT = 1011, CS_SELL_PRICE = 1012, CS_SELL_ITEM = 1013, CS_REPAIR_ITEM = 1023,
-  CS_REPAIR_COST = 1024, CS_SHOP_BUY = 9002, CS_SHOP_PRESENT = 9006, CS_SHOP_BUY_USE = 9009, CS_SELLOFF_BUY = 23026,
+  CS_REPAIR_COST = 1024, CS_STORE_ITEM = 1031, CS_TAKE_BACK_STORED = 1032, CS_SHOP_BUY = 9002, CS_SHOP_PRESENT = 9006, CS_SHOP_BUY_USE = 9009, CS_SELLOFF_BUY = 23026,
 };
 
 constexpr int32_t kUnsoldPrice = 10;      // what the shopkeeper gives for what he does not sell
 constexpr int kDuraPerGold = 100;         // repairs cost a gold piece per 100 points of damage
+constexpr std::size_t kStorageRoom = 44;  // what the storage list holds
 
 // The item of the merchant's request: Param the id's low word, Tag its high word.
 TGameItem* RequestItem(Turn& t) {
@@ -82,6 +86,43 @@ void Repair(Turn& t) {
   t.c.gold -= cost;
   item->Dura = item->DuraMax;
   t.answers = {HeaderMsg(SC_REPAIR_OK, t.c.gold, item->Dura, item->DuraMax)};
+}
+
+// Stored: the item leaves the bag for the shopkeeper's list while it has room.
+void Store(Turn& t) {
+  if (!Has(t.answers, SC_STORE_OK)) return;
+  const TGameItem* item = RequestItem(t);
+  if (!item || t.c.stored.size() >= kStorageRoom) {
+    t.answers = {HeaderMsg(item ? SC_STORE_FULL : SC_STORE_FAIL)};
+    return;
+  }
+  t.c.stored.push_back(*item);
+  TakeItem(t.c, item->MakeIndex);
+}
+
+// 取东西 lists what he keeps.
+void StoredShown(Turn& t) {
+  std::string list;
+  for (const TGameItem& item : t.c.stored) list += EncodeBuffer(&item, sizeof item) + "/";
+  for (ServerMessage& m : t.answers)
+    if (m.header.Ident == SC_STORED_ITEMS) m.body = list;
+}
+
+// A kept item comes back once, with its own id, while the bag has room.
+void TakeBack(Turn& t) {
+  if (!Has(t.answers, SC_TAKE_BACK_OK)) return;
+  const int32_t id = static_cast<int32_t>((static_cast<uint32_t>(Num(t.vars, "tag")) << 16) |
+                                          (static_cast<uint32_t>(Num(t.vars, "param")) & 0xFFFF));
+  auto kept = std::find_if(t.c.stored.begin(), t.c.stored.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
+  if (kept == t.c.stored.end() || t.c.bag.size() >= kBagCapacity) {
+    t.answers = {HeaderMsg(kept == t.c.stored.end() ? SC_TAKE_BACK_FAIL : SC_TAKE_BACK_FULL)};
+    return;
+  }
+  const TGameItem item = *kept;
+  t.c.stored.erase(kept);
+  t.c.bag.push_back(item);
+  t.answers = {HeaderMsg(SC_TAKE_BACK_OK, id)};
+  t.more.push_back(RecordMsg(SC_ITEM_ADDED, item));  // (after the answers: its id is its own already)
 }
 
 // Pays `yuanbao` when the character has them; the chat board says when not.
@@ -161,7 +202,12 @@ void AddMerchantHandlers(std::map<uint16_t, Handler>& handlers) {
   handlers[CS_SELL_ITEM] = Sell;
   handlers[CS_REPAIR_COST] = RepairCostAsked;
   handlers[CS_REPAIR_ITEM] = Repair;
-  handlers[CS_NPC_DIALOG_SELECT] = OfferShown;
+  handlers[CS_STORE_ITEM] = Store;
+  handlers[CS_TAKE_BACK_STORED] = TakeBack;
+  handlers[CS_NPC_DIALOG_SELECT] = [](Turn& t) {
+    OfferShown(t);
+    StoredShown(t);
+  };
   handlers[CS_SELLOFF_BUY] = OfferBought;
   handlers[CS_SHOP_BUY] = ShopBuy;
   handlers[CS_SHOP_BUY_USE] = ShopBuy;

@@ -80,7 +80,9 @@ void HttpTestServer::Serve(int fd) {
   const long long declared = reply.declared_length >= 0 ? reply.declared_length : size;
   const long long sent = reply.sent_bytes >= 0 ? std::min(reply.sent_bytes, size) : size;
   std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
-                       std::to_string(declared) + "\r\nConnection: close\r\n\r\n";
+                       std::to_string(declared) + "\r\n";
+  if (!reply.content_type.empty()) answer += "Content-Type: " + reply.content_type + "\r\n";
+  answer += "Connection: close\r\n\r\n";
   if (reply.chunk_bytes > 0) {
     if (!SendAll(fd, answer)) return;
     for (long long at = 0; at < sent && !stop_; at += reply.chunk_bytes) {

@@ -630,6 +630,96 @@ TEST_F(DemoStateTest, SellingGivesLessThanBuyingAndRepairsCostByTheDamage) {
   EXPECT_EQ(Kept().gold, 995);
 }
 
+// The shopkeeper keeps what is stored with him per character, across
+// log-ins, lists it and hands each item back once.
+TEST_F(DemoStateTest, TheShopkeeperKeepsWhatIsStoredAndHandsItBackOnce) {
+  auto merchant = [&](uint16_t ident, int32_t id, const char* name) {
+    client.Send(ident, demo::kMerchantId, static_cast<uint16_t>(id & 0xFFFF), static_cast<uint16_t>(id >> 16), 0, name);
+  };
+  auto listed = [&] {
+    client.Send(1011, demo::kMerchantId, 0, 0, 0, "@getback");
+    std::vector<int32_t> ids;
+    for (const TGameItem& item : BagIn(Expect(client, 704))) ids.push_back(item.MakeIndex);
+    return ids;
+  };
+  const std::vector<int32_t> start = listed();
+  EXPECT_FALSE(start.empty());
+  merchant(1031, demo::kRingId, "铁戒指");
+  Expect(client, 701);
+  EXPECT_EQ(InBag(Kept(), demo::kRingId), nullptr);
+  merchant(1031, kSingle, "金创药");  // he keeps no potions
+  Expect(client, 703);
+  EXPECT_NE(InBag(Kept(), kSingle), nullptr);
+  merchant(1031, demo::kRingId, "铁戒指");  // what he has already is not stored twice
+  Expect(client, 703);
+  std::vector<int32_t> expected = start;
+  expected.push_back(demo::kRingId);
+  EXPECT_EQ(listed(), expected);
+
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  EXPECT_EQ(listed(), expected) << "kept across log-ins";
+  EXPECT_EQ(script.players->Get("小法师").stored.size(), start.size()) << "per character";
+
+  merchant(1032, demo::kRingId, "铁戒指");
+  std::vector<Packet> back = client.ReadUntil(200);
+  ASSERT_EQ(Idents(back), (std::vector<uint16_t>{705, 200}));
+  EXPECT_EQ(back[0].header.Recog, demo::kRingId);
+  EXPECT_EQ(ItemIn(back[1]).MakeIndex, demo::kRingId);
+  merchant(1032, demo::kRingId, "铁戒指");
+  Expect(client, 706);
+  const DemoCharacter c = Kept();
+  EXPECT_EQ(std::count_if(c.bag.begin(), c.bag.end(), [](const TGameItem& i) { return i.MakeIndex == demo::kRingId; }), 1);
+  EXPECT_EQ(listed(), start);
+}
+
+// The detailed list shows each wooden sword with its own picture at the
+// price it costs; what the shopkeeper does not sell is refused.
+TEST_F(DemoStateTest, TheDetailedListShowsThePriceItCharges) {
+  const uint16_t sword_look = InBag(Kept(), kBagSword)->Def.Look;
+  client.Send(1015, demo::kMerchantId, 0, 0, 0, "木剑");
+  Packet detail = Expect(client, 652);
+  detail.body = DecodeString(detail.body);
+  const std::vector<TGameItem> swords = BagIn(detail);
+  ASSERT_EQ(swords.size(), 2u);
+  for (const TGameItem& sword : swords) {
+    EXPECT_EQ(sword.DuraMax, 100) << "the price the list shows";
+    EXPECT_EQ(sword.Def.Look, sword_look);
+  }
+  client.Send(1014, demo::kMerchantId, static_cast<uint16_t>(swords[1].MakeIndex), 0, 0, "木剑");
+  std::vector<Packet> bought = client.ReadUntil(200);
+  ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{650, 200}));
+  EXPECT_EQ(bought[0].header.Recog, 900);
+  EXPECT_EQ(bought[0].header.Param, swords[1].MakeIndex);
+  const TGameItem sword = ItemIn(bought[1]);
+  EXPECT_EQ(sword.Def.Name.Str(), "木剑");
+  EXPECT_EQ(sword.Def.Look, sword_look);
+  EXPECT_EQ(sword.DuraMax, 4000);
+  EXPECT_EQ(Kept().gold, 900);
+  client.Send(1014, demo::kMerchantId, 9, 0, 0, "屠龙刀");
+  Expect(client, 651);
+  EXPECT_EQ(Kept().gold, 900);
+}
+
+// The guild window opened first after a log-in brings the guild's chat.
+TEST_F(DemoStateTest, TheGuildWindowBringsTheGuildsChatOncePerLogIn) {
+  for (int login = 0; login < 2; ++login) {
+    client.Send(1035);
+    Expect(client, 753);
+    const std::vector<Packet> history = client.Read(3);
+    ASSERT_EQ(Idents(history), (std::vector<uint16_t>(3, 104)));
+    EXPECT_NE(Text(history[0]).find(": "), std::string::npos);
+    client.Send(1035);
+    Expect(client, 753);
+    client.Send(3030, 0, 0, 0, 0, "你好");
+    EXPECT_EQ(Idents(client.ReadUntil(40)), (std::vector<uint16_t>{40})) << "once";
+    ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+    client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+    client.ReadUntil(101);
+  }
+}
+
 TEST_F(DemoStateTest, QuestDetailsHaveTheirTitles) {
   for (const auto& [command, title] : {std::pair{"@quest_wolf", "打狼："}, std::pair{"@quest_wolf=250", "打狼："},
                                        std::pair{"@quest_herb", "采药："}}) {

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 
 #include "client/engine/wzl_reader.h"
 #include "platform/image/image.h"
@@ -143,6 +145,25 @@ TEST_F(DemoWorldTest, MapsSettingsAndSoundsAreInPlace) {
   const std::string list = ReadAll(folder_->path() / "Wav" / "sound.lst");
   EXPECT_NE(list.find("106: wav\\s106.wav"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder_->path() / "Wav" / "s106.wav"));
+}
+
+// Every item filter line names a category the assistant's item tab lists,
+// so each category but the whole list shows its items.
+TEST_F(DemoWorldTest, TheItemFilterUsesTheAssistantsCategories) {
+  ASSERT_TRUE(built_);
+  const std::string list = ReadAll(folder_->path() / "Notes" / "FilterItemNameList.txt");
+  static const std::set<std::string> kShown{"武器类", "服装类", "服饰类", "首饰类", "其他类", "药品类"};
+  std::set<std::string> used;
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string name, flag, category;
+    fields >> name >> flag >> flag >> flag >> flag >> category;
+    if (name.empty()) continue;
+    EXPECT_EQ(kShown.count(category), 1u) << name << " in " << category;
+    used.insert(category);
+  }
+  EXPECT_EQ(used, (std::set<std::string>{"武器类", "其他类", "药品类"}));
 }
 
 // The splash window is as large as the progress picture: it holds the black
