@@ -9,7 +9,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr uint16_t kDropItem = 1000;
+constexpr uint16_t kDropItem = 1000, kGuildWindow = 1035;
 
 TEST_F(SessionX11, FromTheLauncherIntoTheClient) {
   auto launcher = StartLauncher();
@@ -300,6 +300,34 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const auto again = Next(Gate::Game, kChat, 1);
   ASSERT_TRUE(again) << "the keyboard works after the bar clicks";
   EXPECT_EQ(again->text, "still here");
+
+  // The mini map the bar's button opened shows the people around her at
+  // their cells: the elder two cells north in an NPC's green, the chicken in
+  // red. The guild window's chat page holds what the guild said before.
+  {
+    auto green = [](int r, int g, int b) { return g > 200 && r < 80 && b < 80; };
+    auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+    const int mapLeft = 1024 - 125, mapTop = 27;  // the small view; a cell is 1.5 pixels across, 1 down
+    auto around = [&](int cellX, int cellY) { return xtest::Rect{mapLeft + cellX * 3 / 2 - 3, mapTop + cellY - 3, 7, 7}; };
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(24, 18), green) >= 6; }, 20)) << "the elder's mark";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(16, 23), red) >= 6; }, 20)) << "the chicken's mark";
+    Screenshot(client, "mini_map_marks");
+
+    constexpr int kBarGuildX = 292, kBarGuildY = 628, kGuildChatX = 125, kGuildChatY = 434, kGuildCloseX = 593,
+                  kGuildCloseY = 11;
+    const xtest::Rect lines{18, 37, 200, 40};
+    auto chatGreen = [](int r, int g, int b) { return g > 100 && r < 40 && b < 40; };
+    const std::size_t asked = Got(Gate::Game, kGuildWindow).size();
+    PressAt(client, kBarGuildX, kBarGuildY);
+    ASSERT_TRUE(Next(Gate::Game, kGuildWindow, asked, 20)) << "the guild window is asked for";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(Count(shot(), lines, chatGreen), 20) << "its home page";
+    PressAt(client, kGuildChatX, kGuildChatY);
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), lines, chatGreen) > 100; }, 20)) << "the guild's chat";
+    Screenshot(client, "guild_chat");
+    PressAt(client, kGuildCloseX, kGuildCloseY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
 
   // On to the house door at (30, 16): runs, steps, then a step into the
   // closed door asks for it to open.

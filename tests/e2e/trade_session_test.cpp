@@ -8,6 +8,7 @@
 
 #include "tests/e2e/session_fixture.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/gate_script_keeper.h"
 
 #include "platform/text/text.h"
 
@@ -21,6 +22,7 @@ enum : uint16_t {
   kEquip = 1003, kUnequip = 1004, kDealRequest = 1025, kDealAddItem = 1026, kDealConfirm = 1030, kQueryShopPage = 9000,
   kShopBuy = 9002, kQueryQuestList = 20179, kViewStall = 20244, kStallBuy = 20247, kSellOffAdd = 23002,
   kSellOffDel = 23007, kSellOffEnd = 23015, kSellOffListCancel = 23024, kSellOffBuy = 23026,
+  kGoodsDetail = 1015, kBuyItem = 1014, kStoreItem = 1031, kTakeBackStored = 1032,
 };
 
 // Places of the client's screen with the demo character at his first cell.
@@ -264,6 +266,84 @@ TEST_F(SessionX11, TradesInTheVillage) {
   Screenshot(client, "trade_consignment_withdrawn");
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(1000);
+
+  // The shopkeeper keeps what is stored with him: his list of kept items
+  // (with the bag beside it), the ring put into his storage window and
+  // listed there after, and taken back once. His wooden swords' detailed
+  // list shows each at the price it costs; the second one is bought.
+  {
+    constexpr int kShopkeeperX = 369, kShopkeeperY = 198;  // three cells north-west
+    constexpr int kBuyLinkX = 40, kGetBackLinkX = 88, kStoreLinkX = 40, kFirstLinksY = 41, kSecondLinksY = 57;
+    constexpr int kMenuRowX = 40, kMenuFirstRowY = 214, kMenuOkX = 242, kMenuOkY = 358;
+    constexpr int kStoreSlotX = 317, kStoreSlotY = 268, kStoreOkX = 358, kStoreOkY = 333;
+    constexpr int kSideBagRingX = 483, kSideBagRingY = 108;  // the bag's first cell, beside the dialog
+    const xtest::Rect kGoodsMenu{0, 176, 308, 199};
+    auto menuRow = [&](int row) { PressAt(client, kMenuRowX, kMenuFirstRowY + 13 * row); };
+    auto link = [&](int x, int y, const char* command) {
+      const std::size_t before = count(kNpcSelect);
+      PressAt(client, x, y);
+      const auto sent = Next(Gate::Game, kNpcSelect, before, 20);
+      return sent && sent->text == command;
+    };
+    const std::size_t clicks = count(kNpcClick);
+    PressAt(client, kShopkeeperX, kShopkeeperY);
+    const auto shopkeeper = Next(Gate::Game, kNpcClick, clicks, 20);
+    ASSERT_TRUE(shopkeeper) << "the shopkeeper is clicked";
+    EXPECT_EQ(shopkeeper->header.Recog, kMerchantId);
+    EXPECT_TRUE(Eventually([&] { return panel(kDialog); }, 20)) << "his dialog";
+    pause(500);
+    ASSERT_TRUE(link(kGetBackLinkX, kSecondLinksY, "@getback"));
+    EXPECT_TRUE(Eventually([&] { return panel(kGoodsMenu); }, 20)) << "what he keeps";
+    const std::size_t kept = Kept().stored.size();
+    pause(500);
+    ASSERT_TRUE(link(kStoreLinkX, kSecondLinksY, "@storage"));
+    pause(1000);
+    PressAt(client, kSideBagRingX, kSideBagRingY);
+    pause(500);
+    PressAt(client, kStoreSlotX, kStoreSlotY);
+    pause(1000);
+    PressAt(client, kStoreOkX, kStoreOkY);
+    const auto handed = Next(Gate::Game, kStoreItem, 0, 20);
+    ASSERT_TRUE(handed) << "the ring is handed over";
+    EXPECT_EQ(handed->header.Param, kRingId);
+    EXPECT_TRUE(KeptSoon([&](const auto& c) { return !InBag(c, kRingId) && c.stored.size() == kept + 1; }));
+    pause(500);
+    ASSERT_TRUE(link(kGetBackLinkX, kSecondLinksY, "@getback"));
+    pause(1000);
+    const xtest::Shot keptList = Screenshot(client, "trade_shopkeeper_keeps");
+    menuRow(static_cast<int>(kept));
+    pause(500);
+    PressAt(client, kMenuOkX, kMenuOkY);
+    const auto taken = Next(Gate::Game, kTakeBackStored, 0, 20);
+    ASSERT_TRUE(taken) << "the ring is taken back";
+    EXPECT_EQ(taken->header.Param, kRingId);
+    EXPECT_TRUE(KeptSoon([&](const auto& c) { return InBag(c, kRingId) && c.stored.size() == kept; }));
+    const xtest::Rect lastRow{14, 176 + 32 + 13 * static_cast<int>(kept), 200, 13};
+    EXPECT_TRUE(Eventually([&] { return Changed(keptList, shot(), lastRow) > 50; }, 20)) << "it leaves his list";
+
+    const int32_t gold = Kept().gold;
+    ASSERT_TRUE(link(kBuyLinkX, kFirstLinksY, "@buy"));
+    pause(1000);
+    menuRow(2);  // the wooden sword
+    pause(500);
+    PressAt(client, kMenuOkX, kMenuOkY);
+    const auto detail = Next(Gate::Game, kGoodsDetail, 0, 20);
+    ASSERT_TRUE(detail) << "its detailed list is asked for";
+    EXPECT_EQ(detail->text, "木剑");
+    pause(1500);
+    Screenshot(client, "trade_shopkeeper_swords");
+    menuRow(1);
+    pause(500);
+    PressAt(client, kMenuOkX, kMenuOkY);
+    const auto sword = Next(Gate::Game, kBuyItem, 0, 20);
+    ASSERT_TRUE(sword) << "the second sword is bought";
+    EXPECT_EQ(sword->header.Param, 7002);
+    EXPECT_TRUE(KeptSoon([&](const auto& c) {
+      return c.gold == gold - test_support::DemoMerchantPrice("木剑") && InBag(c, 7002);
+    }));
+    PressAt(client, kDialogCloseX, kDialogCloseY);
+    pause(1000);
+  }
 
   // Ctrl+B opens the shop; its second goods is bought.
   Key("ctrl+b");

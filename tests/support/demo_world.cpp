@@ -17,6 +17,7 @@
 #include "tests/support/demo_world_npc_games.h"
 #include "tests/support/demo_world_owners.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/demo_world_merchant.h"
 #include "tests/support/demo_world_social.h"
 #include "tests/support/demo_world_trade.h"
 #include "tests/support/image_library_writer.h"
@@ -609,7 +610,7 @@ std::vector<DemoPictureFamily> DrawDemoPictureFamilies() {
                    {"interface", AddInterface}, {"social", AddSocialPictures}, {"trade", AddTradePictures},
                    {"npc_games", AddNpcGamePictures}, {"assistant", AddAssistantPictures},
                    {"character", AddCharacterPictures}, {"feature", AddFeaturePictures},
-                   {"mini_map", AddMiniMaps}, {"shared", AddSharedPictures}};
+                   {"mini_map", AddMiniMaps}, {"merchant", AddMerchantPictures}, {"shared", AddSharedPictures}};
   std::vector<DemoPictureFamily> families;
   for (const auto& f : kFamilies) {
     families.push_back({f.name, {}});

@@ -19,6 +19,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Hum", 0, 2395, "people"},
     {"Items", 1, 4, "ground"},
     {"Items", 5, 7, "npc_games"},
+    {"Items", 8, 8, "merchant"},
     {"Items", 10, 23, "character"},
     {"Items", 30, 36, "feature"},
     {"Items", 1185, 1588, "npc_games"},

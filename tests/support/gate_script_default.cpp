@@ -14,6 +14,7 @@
 #include "tests/support/demo_rules.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
+#include "tests/support/demo_world_merchant.h"
 #include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
@@ -288,6 +289,8 @@ struct Goods {
   uint8_t item_kind;
   uint16_t look, dura;
 };
+// What the return scroll he makes costs.
+constexpr int32_t kReturnScrollPrice = 50;
 constexpr Goods kGoods[] = {{"金创药", 0, 10, 1, 0, 1, 1}, {"蜡烛", 0, 5, 2, 3, 4, 5}, {"木剑", 2, 100, 3, 5, 2, 4000}};
 
 void AddShopkeeper(GateScript& s) {
@@ -310,7 +313,7 @@ void AddShopkeeper(GateScript& s) {
     goods += std::string(g.name) + "/" + std::to_string(g.kind) + "/" + std::to_string(g.price) + "/" +
              std::to_string(g.row) + "/";
   select("@buy", {TextMsg(SC_GOODS_MENU, goods, kMerchantId)});
-  select("@make", {TextMsg(SC_MAKE_MENU, "回城卷/0/50/1/", kMerchantId)});
+  select("@make", {TextMsg(SC_MAKE_MENU, "回城卷/0/" + std::to_string(kReturnScrollPrice) + "/1/", kMerchantId)});
   select("@sell", {HeaderMsg(SC_SELL_WINDOW, kMerchantId)});
   select("@repair", {HeaderMsg(SC_REPAIR_WINDOW, kMerchantId)});
   select("@storage", {HeaderMsg(SC_STORAGE_WINDOW, kMerchantId)});
@@ -342,7 +345,8 @@ void AddShopkeeper(GateScript& s) {
     detail.fields = {g.name};
   }
   rule(CS_BUY_ITEM, {HeaderMsg(SC_BUY_FAIL, 1)});  // nothing else is for sale
-  rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, 950), RecordMsg(SC_ITEM_ADDED, Item("回城卷", 0, 2, 7103, 1, 1))});
+  rule(CS_MAKE_ITEM, {HeaderMsg(SC_MAKE_OK, kStartGold - kReturnScrollPrice),
+                      RecordMsg(SC_ITEM_ADDED, Item("回城卷", 3, kReturnScrollLook, 7103, 1, 1))});
 
   rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 0)}).fields = {"蜡烛"};
   rule(CS_SELL_PRICE, {HeaderMsg(SC_SELL_PRICE, 25)});

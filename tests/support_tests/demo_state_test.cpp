@@ -700,6 +700,16 @@ TEST_F(DemoStateTest, TheDetailedListShowsThePriceItCharges) {
   client.Send(1014, demo::kMerchantId, 9, 0, 0, "屠龙刀");
   Expect(client, 651);
   EXPECT_EQ(Kept().gold, 900);
+  // The return scroll he makes has a picture of its own and costs what his list says.
+  client.Send(1011, demo::kMerchantId, 0, 0, 0, "@make");
+  const std::string menu = Text(Expect(client, 712));
+  client.Send(1034, demo::kMerchantId, 0, 0, 0, "回城卷");
+  std::vector<Packet> made = client.ReadUntil(200);
+  ASSERT_EQ(Idents(made), (std::vector<uint16_t>{713, 200}));
+  EXPECT_EQ(menu, "回城卷/0/" + std::to_string(900 - made[0].header.Recog) + "/1/");
+  const uint16_t scroll_look = ItemIn(made[1]).Def.Look;
+  EXPECT_NE(scroll_look, sword_look);
+  EXPECT_NE(scroll_look, InBag(Kept(), kSingle)->Def.Look);
 }
 
 // The guild window opened first after a log-in brings the guild's chat.
