@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/demo_launcher_lists.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/gate_server.h"
 #include "tests/support/launcher_http_peer.h"
@@ -43,32 +44,10 @@ struct PeerContext {
   uint16_t resource_port = 0;
 };
 
-// The demo's home page (GBK): what the demo server offers and how to log in.
-std::string HomePage(const PeerContext& context) {
-  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>演示世界</title></head><body>\r\n"
-         "<h1>演示世界</h1>\r\n<p>演示服务器正在运行：登录网关 127.0.0.1:" +
-         std::to_string(context.login_port) + "，资源服务器 127.0.0.1:" + std::to_string(context.resource_port) +
-         "。</p>\r\n<p>演示帐号 " + test_support::kDemoAccount + "，密码 " + test_support::kDemoPassword +
-         "；在启动器里选择“演示服务器”，按开始按钮进入游戏。</p>\r\n</body></html>\r\n";
-}
-
-// The launcher's list server: the server list names the demo server at the
-// login gate (whose script also answers the launcher's account requests)
-// with the resource server as its download server and the home page at "/"
-// as its page; the update list is empty and the redirect table names nothing.
+// The launcher's list server, which also serves the demo's home page.
 ExtraPeer StartLauncherHttp(const PeerContext& context) {
   auto peer = std::make_shared<test_support::LauncherHttpPeer>();
-  const std::string page = peer->Url("/");
-  test_support::HttpTestServer::Reply home;
-  home.body = HomePage(context);
-  home.content_type = "text/html; charset=gbk";
-  peer->Server().Set("/", home);
-  peer->SetText("/redirect.txt", {});
-  peer->SetText("/serverlist.txt",
-                {test_support::LauncherHttpPeer::ServerLine("演示区", test_support::demo::kServerName, "127.0.0.1",
-                                                            context.login_port, page, "127.0.0.1",
-                                                            context.resource_port)});
-  peer->SetText("/updatelist.txt", {});
+  test_support::ServeDemoLauncherLists(*peer, context.login_port, context.resource_port);
   return ExtraPeer{"launcher_http", peer->port(), peer};
 }
 
