@@ -287,7 +287,7 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ExpectRequest(Got(CS_STORE_ITEM, 1), CS_STORE_ITEM, kMerchantId, 8003, 0, "金创药");
   ASSERT_TRUE(Pump([&] { return InBag(8003); }));
   ASSERT_FALSE(dialogs.boxes.empty());
-  EXPECT_EQ(dialogs.boxes.back(), "您的仓库已经满了，不能再保管任何东西了.");
+  EXPECT_EQ(dialogs.boxes.back(), "您不能寄存物品.");  // he keeps no potions
   // Storage never asks for a price.
   // Storage never asks for a price, nor does an emptied spot (the refused
   // candle left the spot before its query was due).
