@@ -130,8 +130,8 @@ LibraryImage Page(int number) {
   c.FrameRect(40, top, 360, 140, 0xFF806040, 1);
   switch (number % 5) {
     case 0:  // mountains around a misty valley
-      for (int k = 0; k < 5; ++k) c.Triangle(40 + k * 75, top + 138, 140 + k * 75, top + 138, 90 + k * 75, top + 30 + (k % 2) * 30, kWash);
-      for (int k = 0; k < 5; ++k) c.Line(90 + k * 75, top + 30 + (k % 2) * 30, 40 + k * 75, top + 138, 1.5, kInk);
+      for (int k = 0; k < 5; ++k) c.Triangle(42 + k * 64, top + 138, 142 + k * 64, top + 138, 92 + k * 64, top + 30 + (k % 2) * 30, kWash);
+      for (int k = 0; k < 5; ++k) c.Line(92 + k * 64, top + 30 + (k % 2) * 30, 42 + k * 64, top + 138, 1.5, kInk);
       for (int k = 0; k < 3; ++k) c.FillEllipse(150 + k * 70, top + 100 + k * 6, 50, 7, 0xC0F0ECE0);
       break;
     case 1:  // the stone tablet and the spring
