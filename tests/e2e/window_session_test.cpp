@@ -355,6 +355,20 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
   EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel) && steady(kHeroPulsePanel)) << "the hero's pulse panel";
   Screenshot(client, "windows_hero_pulse");
+  {
+    // The mouse resting on the arrows at the panel's right edge scrolls the
+    // panorama; moved off them, it stops.
+    const xtest::Rect panorama{kHeroPulsePanel.x + 40, kHeroPulsePanel.y + 60, 600, 170};
+    const xtest::Shot still = shot();
+    const xtest::Rect r = xtest::Geometry(client);
+    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulsePanel.x + 690) + " " +
+               std::to_string(r.y + kHeroPulsePanel.y + 150));
+    EXPECT_TRUE(Eventually([&] { return Changed(still, shot(), panorama) > panorama.w * panorama.h / 4; }, 30))
+        << "the panorama scrolls";
+    Screenshot(client, "windows_hero_pulse_scrolled");
+    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulseX) + " " + std::to_string(r.y + kHeroPulseY));
+    EXPECT_TRUE(steady(panorama)) << "and stops";
+  }
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutPulse, shot(), kHeroPulsePanel) < kHeroPulsePanel.w * kHeroPulsePanel.h / 10;
