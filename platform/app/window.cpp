@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,7 @@ Window::Window(std::string_view caption, int clientWidth, int clientHeight) : ca
   if (!w) throw std::runtime_error(std::string("window creation failed: ") + SDL_GetError());
   window_ = w;
   id_ = SDL_GetWindowID(w);
+  CenterOnScreen();
   WatchDisplay(w, app);
   app.RegisterWindow(this);
 }
@@ -167,7 +169,28 @@ Point Window::PointerOnScreen() const {
   return p;
 }
 
-void Window::CenterOnScreen() { SDL_SetWindowPosition(Sdl(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+Point CentredClientOrigin(const Rect& area, int width, int height, const Rect& frame) {
+  const int outerW = frame.left + width + frame.width, outerH = frame.top + height + frame.height;
+  const int left = area.left + std::max((area.width - outerW) / 2, 0);
+  const int top = area.top + std::max((area.height - outerH) / 2, 0);
+  return {left + frame.left, top + frame.top};
+}
+
+void Window::CenterOnScreen() {
+  SDL_Window* w = Sdl(window_);
+  const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) {
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  Rect frame;  // no borders while the window system has not told them
+  if (SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.height, &frame.width) != 0) frame = Rect{};
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  const Point p = CentredClientOrigin({usable.x, usable.y, usable.w, usable.h}, width, height, frame);
+  SDL_SetWindowPosition(w, p.x, p.y);
+}
 
 void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(Sdl(window_), bordered ? SDL_TRUE : SDL_FALSE); }
 

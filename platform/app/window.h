@@ -24,6 +24,13 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// The screen position of a client area `width` x `height` centred in `area`
+// (screen pixels) inside a frame whose borders are `frame`'s left, top,
+// width (the right border) and height (the bottom border): the frame is
+// centred, and where it is larger than the area its left and top edges stay
+// on the area's.
+Point CentredClientOrigin(const Rect& area, int width, int height, const Rect& frame);
+
 // A top-level window (an OpenGL-capable SDL window), created hidden. Its
 // events run on the window thread from the application's loop; a handler may
 // destroy its window. Mouse coordinates are client pixels, scaled to the
@@ -68,7 +75,8 @@ class Window {
   // Where the mouse pointer is on the screen, asked of the window system
   // (follows the pointer while a button is held over this window).
   Point PointerOnScreen() const;
-  // Centres the window on its screen.
+  // Centres the window on the usable area of its screen; a window larger
+  // than that area keeps its frame's top-left corner on it.
   void CenterOnScreen();
   // With or without a border and title bar.
   void SetBordered(bool bordered);

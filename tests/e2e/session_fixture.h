@@ -514,3 +514,36 @@ inline constexpr int kBarMapX = 233, kBarMapY = 634, kBarStateX = 864, kBarState
 inline constexpr int kFeetX = 513, kFeetY = 304;
 
 }  // namespace e2e
+
+namespace e2e {
+
+// Light gold: the demo windows' titles and the frames of their close buttons.
+inline bool TitleGold(int r, int g, int b) { return r > 200 && g > 160 && b > 80 && b < 200 && r > b + 40; }
+inline bool WhiteText(int r, int g, int b) { return r > 210 && g > 210 && b > 210; }
+
+// A rectangle of a window's client area lies on the X screen whole and
+// shows at least `least` pixels that pass `test` (a title, a first line or a
+// close button drawn there).
+inline ::testing::AssertionResult ShownOnScreen(const std::string& window, const xtest::Rect& r,
+                                                bool (*test)(int, int, int) = TitleGold, int least = 8) {
+  const xtest::Rect client = xtest::Geometry(window);
+  int width = 0, height = 0;
+  std::istringstream(xtest::XdoOutput("getdisplaygeometry")) >> width >> height;
+  const int x = client.x + r.x, y = client.y + r.y;
+  if (x < 0 || y < 0 || x + r.w > width || y + r.h > height)
+    return ::testing::AssertionFailure() << "at " << x << "," << y << " off the " << width << "x" << height << " screen";
+  const int shown = Count(xtest::Grab(client), r, [&](int red, int green, int blue) { return test(red, green, blue); });
+  if (shown < least) return ::testing::AssertionFailure() << "only " << shown << " pixels of it drawn";
+  return ::testing::AssertionSuccess();
+}
+
+// Waits until a window's title and close button show on the screen.
+inline ::testing::AssertionResult TitleAndCloseShown(const std::string& window, const xtest::Rect& title,
+                                                     const xtest::Rect& close, bool (*titleTest)(int, int, int) = TitleGold) {
+  Eventually([&] { return ShownOnScreen(window, title, titleTest) && ShownOnScreen(window, close); }, 20);
+  if (auto t = ShownOnScreen(window, title, titleTest); !t) return ::testing::AssertionFailure() << "title: " << t.message();
+  if (auto c = ShownOnScreen(window, close); !c) return ::testing::AssertionFailure() << "close button: " << c.message();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e

@@ -14,7 +14,7 @@ using namespace e2e;
 
 // Client idents the game gate records.
 enum : uint16_t {
-  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
+  kEquip = 1003, kUseItem = 1006, kCallHero = 5000, kSellOffCancel = 23012, kHeroPulseClick = 20114, kQueryQuestList = 20179, kBuyItem = 1014, kMiniMap = 1033, kGuildWindow = 1035, kQueryRanking = 3500,
 };
 
 // Places of the client's screen with the demo character at its first cell.
@@ -60,13 +60,28 @@ constexpr int kBagCellX = 42, kBagCellY = 110, kBagPitchX = 38, kBagPitchY = 38,
 constexpr int kLightSlotX = 986, kLightSlotY = 172;
 const xtest::Rect kMountWindow{480, 70, 276, 296};
 constexpr int kHeroJewelryX = 774, kHeroJewelryY = 287, kHeroPulseX = 836, kHeroPulseY = 103;
+// Titles (or a dialog's first line) and close buttons of windows at the top
+// of the screen: the shopkeeper's dialog, the broker's consignment window,
+// the guide, the quest log, the shop, the notebook and the invitation.
+struct TopWindow {
+  xtest::Rect title, close;
+};
+constexpr TopWindow kDialogTop{{20, 16, 160, 16}, {399, 1, 18, 18}};
+constexpr TopWindow kSellOffTop{{878, 6, 80, 18}, {1007, 2, 18, 18}};
+constexpr TopWindow kGuideTop{{163, 11, 60, 18}, {344, 22, 18, 18}};
+constexpr TopWindow kQuestTop{{825, 8, 60, 18}, {1004, 3, 18, 18}};
+constexpr TopWindow kShopTop{{58, 8, 60, 18}, {606, 5, 18, 18}};
+constexpr TopWindow kNotebookTop{{370, 13, 60, 18}, {644, 14, 17, 16}};
+constexpr TopWindow kInvitationTop{{180, 6, 60, 18}, {376, 40, 18, 18}};
+constexpr int kBrokerX = 561, kBrokerY = 385, kSellOffLinkX = 40, kSellOffLinkY = 42;
+constexpr int kQuestButtonX = 946, kQuestButtonY = 662;
 
 // The dark blue of the windows' panels (not grass, road or wall).
 
 TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   auto launcher = StartLauncher();
   ASSERT_TRUE(launcher->Started());
-  ASSERT_TRUE(xtest::MapKeys(plat::text::GbkToUtf8("@马牌")));
+  ASSERT_TRUE(xtest::MapKeys(plat::text::GbkToUtf8("@马牌潜龙请酒")));
   const std::string client = LauncherToClient();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
@@ -163,6 +178,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(npc->header.Recog, test_support::demo::kMerchantId);
   EXPECT_TRUE(grew(before, kDialog)) << "his dialog";
   EXPECT_GT(Count(shot(), kDialog, PanelBlue), kDialog.w * kDialog.h / 2);
+  EXPECT_TRUE(TitleAndCloseShown(client, kDialogTop.title, kDialogTop.close, WhiteText)) << "the dialog's first line";
   before = shot();
   PressAt(client, kBuyLinkX, kBuyLinkY);
   const auto buyLink = Next(Gate::Game, kNpcSelect, 0, 20);
@@ -194,6 +210,25 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   const xtest::Rect dialogTop{0, 0, 416, 68};
   EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
       << "the dialog closes";
+
+  // The broker's consignment window opens at the top right: its title and
+  // close button show; the close button cancels the consignment.
+  {
+    const std::size_t clicks = count(kNpcClick), links = count(kNpcSelect), cancels = count(kSellOffCancel);
+    PressAt(client, kBrokerX, kBrokerY);
+    ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker is clicked";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), kDialog, PanelBlue) > kDialog.w * kDialog.h / 2; }, 20))
+        << "his dialog";
+    PressAt(client, kSellOffLinkX, kSellOffLinkY);
+    const auto sellOff = Next(Gate::Game, kNpcSelect, links, 20);
+    ASSERT_TRUE(sellOff);
+    EXPECT_EQ(sellOff->text, "@selloff");
+    EXPECT_TRUE(TitleAndCloseShown(client, kSellOffTop.title, kSellOffTop.close)) << "the consignment window";
+    Screenshot(client, "windows_consignment");
+    PressAt(client, kSellOffTop.close.x + 9, kSellOffTop.close.y + 9);
+    EXPECT_TRUE(Next(Gate::Game, kSellOffCancel, cancels, 20)) << "its close button cancels";
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, kSellOffTop.title); }, 20)) << "and closes it";
+  }
 
   // The bottom bar opens the ranking, group and guild windows; the ranking
   // asks the gate for the list chosen on it, the guild for its page.
@@ -296,6 +331,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
       << "the guide window";
   EXPECT_TRUE(steady(kGuideWindow));
+  EXPECT_TRUE(TitleAndCloseShown(client, kGuideTop.title, kGuideTop.close)) << "the guide";
   Screenshot(client, "windows_guide");
   PressAt(client, kGuideX, kBarButtonsY);
 
@@ -319,6 +355,20 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
   EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel) && steady(kHeroPulsePanel)) << "the hero's pulse panel";
   Screenshot(client, "windows_hero_pulse");
+  {
+    // The mouse resting on the arrows at the panel's right edge scrolls the
+    // panorama; moved off them, it stops.
+    const xtest::Rect panorama{kHeroPulsePanel.x + 40, kHeroPulsePanel.y + 60, 600, 170};
+    const xtest::Shot still = shot();
+    const xtest::Rect r = xtest::Geometry(client);
+    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulsePanel.x + 690) + " " +
+               std::to_string(r.y + kHeroPulsePanel.y + 150));
+    EXPECT_TRUE(Eventually([&] { return Changed(still, shot(), panorama) > panorama.w * panorama.h / 4; }, 30))
+        << "the panorama scrolls";
+    Screenshot(client, "windows_hero_pulse_scrolled");
+    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulseX) + " " + std::to_string(r.y + kHeroPulseY));
+    EXPECT_TRUE(steady(panorama)) << "and stops";
+  }
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutPulse, shot(), kHeroPulsePanel) < kHeroPulsePanel.w * kHeroPulsePanel.h / 10;
@@ -376,6 +426,35 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kLightSlotX, kLightSlotY, 3);
   EXPECT_TRUE(grew(withoutMount, kMountWindow) && steady(kMountWindow)) << "the mount window";
   Screenshot(client, "windows_mount");
+  Key("F10");
+  Key("F9");
+  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
+
+  // Windows that open at the top of the screen show their titles and close
+  // buttons there: the quest log, the shop, the notebook and the invitation;
+  // each close button closes its window.
+  struct TopStep {
+    const char* name;
+    const char* file;
+    std::function<void()> open;
+    TopWindow top;
+  };
+  const TopStep tops[] = {
+      {"quest log", "quest_log", [&] { PressAt(client, kQuestButtonX, kQuestButtonY); }, kQuestTop},
+      {"shop", "shop", [&] { Key("ctrl+b"); }, kShopTop},
+      {"notebook", "notebook", [&] { EXPECT_EQ(Say("@潜龙"), "@潜龙"); }, kNotebookTop},
+      {"invitation", "invitation", [&] { EXPECT_EQ(Say("@请酒"), "@请酒"); }, kInvitationTop},
+  };
+  for (const TopStep& step : tops) {
+    const xtest::Shot without = shot();
+    step.open();
+    EXPECT_TRUE(grew(without, step.top.title, 20)) << "the " << step.name << " opens";
+    EXPECT_TRUE(TitleAndCloseShown(client, step.top.title, step.top.close)) << "the " << step.name;
+    Screenshot(client, std::string("windows_top_") + step.file);
+    PressAt(client, step.top.close.x + step.top.close.w / 2, step.top.close.y + step.top.close.h / 2);
+    EXPECT_TRUE(Eventually([&] { return Changed(without, shot(), step.top.title) < step.top.title.w * step.top.title.h / 10; }, 20))
+        << "its close button closes the " << step.name;
+  }
 
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }

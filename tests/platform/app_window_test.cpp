@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,43 @@ TEST_F(AppWindow, IsAnOpenGlWindowFoundByItsId) {
   EXPECT_FALSE(window.Visible());
   EXPECT_EQ(window.ClientWidth(), 320);
   EXPECT_EQ(window.ClientHeight(), 200);
+}
+
+TEST(AppWindowPlace, CentredFrameKeepsItsTopLeftOnTheScreen) {
+  using plat::app::CentredClientOrigin;
+  using plat::app::Rect;
+  const Rect screen{0, 0, 1280, 720}, frame{4, 27, 4, 4};
+  struct Case {
+    Rect area;
+    int w, h;
+    Rect frame;
+    int x, y;
+  } cases[] = {
+      {screen, 640, 480, {}, 320, 120},           // room on every side: centred
+      {screen, 1024, 768, {}, 128, 0},            // taller than the screen: top row on its top
+      {screen, 1024, 768, frame, 128, 27},        // the title bar on the screen, the client below it
+      {screen, 1600, 900, frame, 4, 27},          // larger both ways
+      {{0, 40, 1280, 680}, 1024, 768, frame, 128, 67},  // a panel above the usable area
+      {screen, 1024, 600, frame, 128, 71},          // fits with its frame: the frame centred
+  };
+  for (const Case& c : cases) {
+    const plat::app::Point p = CentredClientOrigin(c.area, c.w, c.h, c.frame);
+    EXPECT_EQ(p.x, c.x) << c.w << "x" << c.h;
+    EXPECT_EQ(p.y, c.y) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(AppWindow, AWindowLargerThanItsScreenStartsOnTheScreen) {
+  auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(sdl), 0), &usable), 0);
+  window.SetClientSize(usable.w + 200, usable.h + 100);
+  window.CenterOnScreen();
+  EXPECT_GE(window.Position().x, usable.x);
+  EXPECT_GE(window.Position().y, usable.y);
+  Window big{"大", usable.w + 64, usable.h + 48};
+  EXPECT_GE(big.Position().x, usable.x);
+  EXPECT_GE(big.Position().y, usable.y);
 }
 
 TEST_F(AppWindow, CaptionIsGbkAndShownAsUtf8) {

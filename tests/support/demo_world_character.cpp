@@ -1,5 +1,8 @@
 #include "tests/support/demo_world_character.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/state/library_lookups.h"
 #include "tests/support/demo_world_art.h"
 
@@ -58,6 +61,233 @@ LibraryImage EquipPage(const LibraryImage& window, bool female) {
     c.FillRect(x - kLeft, y - kTop, 34, 31, 0xFF1A2440);
     c.FrameRect(x - kLeft, y - kTop, 34, 31, 0xFFB09050);
   }
+  return c.Take();
+}
+
+
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t Scaled(uint32_t argb, double f) {
+  auto ch = [&](int shift) {
+    return static_cast<uint32_t>(std::clamp(((argb >> shift) & 0xFF) * f, 0.0, 255.0)) << shift;
+  };
+  return (argb & 0xFF000000) | ch(16) | ch(8) | ch(0);
+}
+
+// The panorama's size: the frame part it lies on, and the widest scroll.
+constexpr int kPanoramaW = 2740, kPanoramaH = 299;
+// Where each dragon lies along the panorama (the middle of its region) and its colours.
+struct DragonLook {
+  int centre;
+  uint32_t body, belly;
+  bool left;  // its head to the left
+  const char* name;
+};
+constexpr DragonLook kDragons[9] = {
+    {165, 0xFF2E8A4E, 0xFFD8C070, false, "狴犴"},  {455, 0xFF3A6EB0, 0xFFD0D8E0, true, "赑屃"},
+    {778, 0xFFB03A2A, 0xFFF0C060, false, "蒲牢"},  {1088, 0xFF7A3AA0, 0xFFE0B0E0, true, "睚眦"},
+    {1395, 0xFFC08A20, 0xFFF8E8A0, false, "囚牛"}, {1708, 0xFF2A9A9A, 0xFFC0F0E0, true, "麒麟"},
+    {1998, 0xFF8A8A98, 0xFFF0F0F8, false, "狻猊"}, {2300, 0xFF3A4A8A, 0xFFB0C0F0, true, "负屃"},
+    {2618, 0xFF9A2A5A, 0xFFF0B0C0, false, "螭吻"}};
+
+// A coiling dragon about 240 pixels long around (cx, cy): a tapering,
+// scaled body in three waves, a spined back, four clawed legs, and a horned
+// head with whiskers reaching for a glowing pearl.
+void Dragon(Canvas& c, const DragonLook& d, double cy) {
+  const double dir = d.left ? -1 : 1;
+  const double tail = d.centre - dir * 120, neck = d.centre + dir * 82;
+  auto at = [&](double t) {  // t 0 at the tail, 1 at the neck
+    const double x = tail + (neck - tail) * t;
+    const double y = cy + 26 * std::sin(t * 3 * kPi) * (0.4 + 0.6 * t) - 18 * t;
+    return std::pair{x, y};
+  };
+  auto width = [](double t) { return 3 + 13 * std::sqrt(t); };
+  const uint32_t dark = Scaled(d.body, 0.45), light = Scaled(d.body, 1.35);
+  // Legs under the body at two humps, claws spread.
+  for (double t : {0.32, 0.42, 0.72, 0.82}) {
+    const auto [x, y] = at(t);
+    const double fx = x + dir * 10, fy = y + width(t) + 18;
+    c.Line(x, y, fx, fy, 6, dark);
+    c.Line(x, y, fx, fy, 4, d.body);
+    for (int k = -1; k <= 1; ++k) c.Line(fx, fy, fx + dir * 6 + k * 3, fy + 5, 1.5, 0xFFF0E8D0);
+  }
+  // Spines along the back.
+  for (double t = 0.08; t < 0.97; t += 0.05) {
+    const auto [x, y] = at(t);
+    const double w = width(t);
+    c.Triangle(x - 4, y - w + 2, x + 4, y - w + 2, x - dir * 3, y - w - 6 - w / 3, Scaled(d.belly, 0.8));
+  }
+  // The body: outline, colour, a lighter back line and the belly plates.
+  for (int pass = 0; pass < 3; ++pass)
+    for (double t = 0; t <= 1.0; t += 0.004) {
+      const auto [x, y] = at(t);
+      const double w = width(t);
+      if (pass == 0) c.FillEllipse(x, y, w + 1.5, w + 1.5, 0xFF101008);
+      if (pass == 1) c.FillEllipse(x, y, w, w, d.body);
+      if (pass == 2) {
+        c.FillEllipse(x, y + w * 0.45, w * 0.8, w * 0.45, d.belly);
+        c.FillEllipse(x, y - w * 0.45, w * 0.5, w * 0.22, light);
+      }
+    }
+  // Scales: small dark arcs across the body.
+  for (double t = 0.1; t < 0.98; t += 0.025) {
+    const auto [x, y] = at(t);
+    const double w = width(t) * 0.5;
+    c.Line(x - w / 2, y - w / 3, x, y + w / 4, 1, dark);
+    c.Line(x, y + w / 4, x + w / 2, y - w / 3, 1, dark);
+  }
+  // The head at the neck: skull, snout, open jaw, eye, horns, mane and whiskers.
+  const auto [hx0, hy0] = at(1.0);
+  const double hx = hx0 + dir * 14, hy = hy0 - 4;
+  for (int k = 0; k < 6; ++k)  // the mane behind the head
+    c.Triangle(hx - dir * 10, hy - 10 + k * 4, hx - dir * 10, hy - 4 + k * 4, hx - dir * (30 + k % 2 * 6), hy - 12 + k * 6,
+               Scaled(d.belly, 0.9));
+  c.FillEllipse(hx, hy, 20, 13, 0xFF101008);
+  c.FillEllipse(hx, hy, 18.5, 11.5, d.body);
+  c.FillEllipse(hx + dir * 18, hy + 2, 13, 7.5, 0xFF101008);
+  c.FillEllipse(hx + dir * 18, hy + 2, 11.5, 6.5, d.body);  // the snout
+  c.Triangle(hx + dir * 6, hy + 8, hx + dir * 32, hy + 10, hx + dir * 26, hy + 20, 0xFF101008);  // the jaw
+  c.Triangle(hx + dir * 8, hy + 9, hx + dir * 29, hy + 11, hx + dir * 24, hy + 17, 0xFFC02020);
+  for (int k = 0; k < 3; ++k) c.Triangle(hx + dir * (12 + 6 * k), hy + 9, hx + dir * (15 + 6 * k), hy + 9,
+                                         hx + dir * (13.5 + 6 * k), hy + 13, 0xFFFFFFFF);  // teeth
+  c.Disc(hx + dir * 4, hy - 3, 3.2, 0xFFFFE040, 0xFF101008);
+  c.Disc(hx + dir * 5, hy - 3, 1.4, 0xFF101008, 0);
+  c.Disc(hx + dir * 26, hy - 1, 1.2, 0xFF101008, 0);  // the nostril
+  c.Line(hx - dir * 4, hy - 9, hx - dir * 24, hy - 26, 3, 0xFFE8D8A0);  // horns
+  c.Line(hx - dir * 14, hy - 18, hx - dir * 12, hy - 28, 2, 0xFFE8D8A0);
+  c.Line(hx + dir * 2, hy - 10, hx - dir * 14, hy - 30, 3, 0xFFE8D8A0);
+  for (int k = 0; k < 2; ++k)  // whiskers
+    for (double s = 0; s < 1; s += 0.02) {
+      const double x = hx + dir * (28 + 40 * s), y = hy + 4 + k * 4 + 10 * std::sin(s * 2 * kPi + k) * s;
+      c.Pixel(static_cast<int>(x), static_cast<int>(y), 0xFFF8F0D0);
+      c.Pixel(static_cast<int>(x), static_cast<int>(y) + 1, 0xFFF8F0D0);
+    }
+  // The pearl ahead of the mouth.
+  const double px = hx + dir * 58, py = hy - 18;
+  for (double r = 14; r > 0; r -= 2) c.FillEllipse(px, py, r, r, (static_cast<uint32_t>(20 + (14 - r) * 14) << 24) | 0xFFF0B0);
+  c.Disc(px, py, 6, 0xFFFFF4D0, 0xFFC09040);
+  c.Text(d.centre, 206, d.name, 0xFFE8A0, 16, true);
+}
+
+// The nine dragons under a night sky with mountains and clouds, the whole
+// height of the frame part it is drawn on.
+LibraryImage Panorama() {
+  Canvas c(kPanoramaW, kPanoramaH);
+  c.Gradient(0, 0, kPanoramaW, kPanoramaH, 0xFF101A38, 0xFF28485A);
+  uint32_t seed = 77;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  for (int n = 0; n < 260; ++n) c.Pixel(next() % kPanoramaW, next() % 120, 0xFFE0E8FF);  // stars
+  for (int x = -60; x < kPanoramaW + 60; x += 90 + static_cast<int>(next() % 70)) {  // far mountains
+    const double h = 70 + next() % 60;
+    c.Triangle(x - 110, 250, x + 110, 250, x, 250 - h, 0xFF1C3040);
+    c.Triangle(x - 20, 250 - h * 0.8, x + 18, 250 - h * 0.75, x, 250 - h, 0xFF9AB0C0);  // snow
+  }
+  c.Gradient(0, 236, kPanoramaW, kPanoramaH - 236, 0xFF1A3A30, 0xFF0E2018);  // the ground
+  for (int x = 0; x < kPanoramaW; x += 7) c.Line(x, 238, x + 3, 232 - next() % 6, 1, 0xFF2E5A40);
+  for (int n = 0; n < 40; ++n) {  // clouds
+    const double x = next() % kPanoramaW, y = 40 + next() % 150;
+    for (int k = 0; k < 4; ++k) c.FillEllipse(x + k * 18, y + (k % 2) * 4, 26, 9, 0x40C8D8F0);
+  }
+  for (int i = 0; i < 9; ++i) Dragon(c, kDragons[i], 138 + (i % 2) * 8);
+  // Thin gold lines between the dragons' places.
+  for (int x : {295, 614, 941, 1244, 1547, 1865, 2137, 2460}) c.Line(x, 70, x, 228, 1, 0x60C0A060);
+  return c.Take();
+}
+
+// A strip beside the panorama on which the mouse rests to scroll it: a
+// bronze edge with an arrow pointing the way.
+void ScrollStrip(Canvas& c, int x, int w, int h, bool left) {
+  c.Gradient(x, 0, w, h, 0xFF3A2A18, 0xFF1A120A);
+  c.FrameRect(x, 0, w, h, 0xFFB09050, 2);
+  const double cx = x + w / 2.0, cy = h / 2.0;
+  for (int k = 0; k < 3; ++k) {
+    const double y = cy - 40 + k * 40, tip = left ? cx - 9 : cx + 9, back = left ? cx + 8 : cx - 8;
+    c.Triangle(back, y - 12, back, y + 12, tip, y, 0xFFF0D080);
+    c.Triangle(back + (left ? 2 : -2), y - 8, back + (left ? 2 : -2), y + 8, tip + (left ? 4 : -4), y, 0xFFB08030);
+  }
+}
+
+// The panel's pictures: its frame with the left scroll strip, the frame part
+// with the right strip, the panorama with the nine dragons, each dragon's
+// lit and pressed look (its part of the panorama, aligned as the panel draws
+// it), and the header plate.
+void AddPulsePanorama(std::map<int, LibraryImage>& ui) {
+  {
+    Canvas c(700, 305, 0xFF141018);
+    c.FrameRect(0, 0, 700, 305, 0xFFB09050, 2);
+    ScrollStrip(c, 0, 32, 305, true);
+    c.FillRect(32, 0, 636, 6, 0xFF3A2A18);
+    c.FillRect(32, 299, 636, 6, 0xFF3A2A18);
+    ui[2091] = c.Take();
+  }
+  ui[2094] = Frame(636, 299, 0xFF101A38);
+  {
+    Canvas c(32, 305);
+    ScrollStrip(c, 0, 32, 305, false);
+    ui[2092] = c.Take();
+  }
+  const LibraryImage panorama = Panorama();
+  // Region r's highlight: drawn at panel row Y (panorama row Y - 6) from
+  // panorama column O on, up to 290 columns and down to the band's end.
+  static constexpr int kO[9] = {5, 276, 595, 902, 1215, 1526, 1845, 2120, 2435};
+  static constexpr int kY[9] = {61, 65, 63, 57, 62, 62, 66, 63, 62};
+  for (int r = 1; r <= 9; ++r)
+    for (int pressed = 0; pressed < 2; ++pressed) {
+      const int top = kY[r - 1] - 6, h = 236 - top;
+      Canvas c(290, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 290; ++x) {
+          const int px = std::min(kO[r - 1] + x, kPanoramaW - 1);
+          const uint32_t p = panorama.picture.At(px, top + y);
+          c.Pixel(x, y, pressed ? (Scaled(p, 0.8) | 0x00300000) : Scaled(p, 1.45));
+        }
+      ui[2108 + 2 * r + pressed] = c.Take();
+    }
+  ui[2090] = panorama;
+  {
+    Canvas c(330, 40);
+    c.Gradient(0, 0, 330, 40, 0xFF5A2A14, 0xFF2A120A);
+    c.FrameRect(0, 0, 330, 40, 0xFFE0C070, 2);
+    c.FrameRect(4, 4, 322, 32, 0xFF805830, 1);
+    for (int x : {10, 320}) c.Disc(x, 20, 4, 0xFFE0C070, 0xFF402010);
+    ui[2093] = c.Take();
+  }
+}
+
+
+// The mount window: its name, the stall where the mount stands (centred on
+// x 137 from y 60) with a horse in it, the plate under the four lines of the
+// card, and the plate of the three skills above the two buttons.
+LibraryImage MountWindow() {
+  Canvas c(276, 296);
+  c.Paste(demo_art::Panel(276, 296, "坐骑"), 0, 0);
+  c.Gradient(57, 34, 162, 108, 0xFF3A5A7A, 0xFF5A7A4A);  // sky over grass
+  c.FillRect(57, 118, 162, 24, 0xFF4A6A30);
+  c.FrameRect(56, 33, 164, 110, 0xFFB09050, 2);
+  // A brown horse standing to the right.
+  constexpr uint32_t kCoat = 0xFF8A5428, kDark = 0xFF3A2010;
+  for (int leg : {100, 112, 150, 162}) {
+    c.Line(leg, 92, leg + (leg % 3), 130, 6, kDark);
+    c.Line(leg, 92, leg + (leg % 3), 128, 4, kCoat);
+    c.FillRect(leg - 2 + leg % 3, 128, 6, 4, 0xFF202020);
+  }
+  c.FillEllipse(132, 88, 40, 17, kDark);
+  c.FillEllipse(132, 88, 38.5, 15.5, kCoat);  // the body
+  c.Line(160, 80, 178, 56, 14, kDark);
+  c.Line(160, 80, 178, 56, 11, kCoat);  // the neck
+  c.FillEllipse(186, 56, 14, 7, kDark);
+  c.FillEllipse(186, 56, 12.5, 5.5, kCoat);  // the head
+  c.Triangle(172, 48, 176, 48, 172, 40, kDark);  // an ear
+  c.Disc(182, 53, 1.5, 0xFF101010, 0);
+  for (int k = 0; k < 6; ++k) c.Line(160 + k * 3, 74 - k * 4, 154 + k * 3, 82 - k * 4, 2, 0xFF201008);  // the mane
+  c.Line(92, 82, 80, 110, 4, 0xFF201008);  // the tail
+  c.FillRect(118, 74, 24, 8, 0xFF9A1A1A);  // the saddle
+  c.FrameRect(118, 74, 24, 8, 0xFFE0C060, 1);
+  // The card's lines and the skills.
+  c.FillRect(16, 144, 244, 70, 0xC0101018);
+  c.FrameRect(16, 144, 244, 70, 0xFF605030, 1);
+  c.FillRect(16, 222, 244, 36, 0xC0101018);
+  c.FrameRect(16, 222, 244, 36, 0xFF605030, 1);
   return c.Take();
 }
 
@@ -185,27 +415,13 @@ void AddCharacterWindowPictures(std::map<std::string, std::map<int, LibraryImage
   }
   prg2[275] = demo_art::Button(72, 24, "", 0), prg2[276] = demo_art::Button(72, 24, "", 2);
   // The mount window.
-  libs["Prguse3_16"][492] = demo_art::Panel(276, 296, "坐骑");
+  libs["Prguse3_16"][492] = MountWindow();
   // The wear-and-use prompt and the badges.
   ui[2710] = demo_art::Panel(150, 130, "穿戴使用提示");
   ui[870] = ui[871] = ui[2084] = Frame(30, 30, 0xFF8030C0);
   libs["MagIcon-16"][558] = Frame(30, 30, 0xFFC0A030);
   // The pulse panel: frame, panorama, header, bar, titles, groups and points.
-  ui[2091] = Frame(700, 305, 0xFF101820);
-  ui[2094] = Frame(636, 299, 0xFF18202C);
-  ui[2092] = Frame(32, 305, 0xFF202020);
-  {
-    Canvas c(2740, 229, 0xFF14202C);
-    static const char* const dragons[9] = {"狴犴", "赑屃", "蒲牢", "睚眦", "囚牛", "麒麟", "狻猊", "负屃", "螭吻"};
-    static const int centres[9] = {165, 455, 778, 1088, 1395, 1708, 1998, 2300, 2618};
-    for (int i = 0; i < 9; ++i) {
-      c.FillEllipse(centres[i], 130, 90, 60, 0xFF305070);
-      // (Names of many strokes, drawn large enough to read.)
-      c.Text(centres[i], 118, dragons[i], 0xE0E0A0, 20, true);
-    }
-    ui[2090] = c.Take();
-  }
-  ui[2093] = Frame(330, 40, 0xFF281C10);
+  AddPulsePanorama(ui);
   ui[1427] = Frame(124, 14, 0xFF101010), ui[1428] = demo_art::Bar(124, 14, 0xFF40C0E0);
   ui[2095] = demo_art::Button(60, 20, "返回", 0), ui[2096] = demo_art::Button(60, 20, "返回", 1);
   ui[2097] = demo_art::Button(60, 20, "返回", 2);

@@ -1,5 +1,7 @@
 #include "tests/support/demo_world_feature.h"
 
+#include <algorithm>
+
 #include "tests/support/demo_item.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/gate_script.h"
@@ -68,6 +70,29 @@ LibraryImage Plain(int w, int h, uint32_t fill, uint32_t frame) {
   return c.Take();
 }
 
+
+// A cut gem of this colour: a crown of facets over a pointed base, lit from
+// the top left.
+LibraryImage Gem(uint32_t colour) {
+  auto shade = [&](double f) {
+    auto ch = [&](int shift) { return static_cast<uint32_t>(std::min(255.0, ((colour >> shift) & 0xFF) * f)) << shift; };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+  };
+  Canvas c(26, 26);
+  c.Triangle(3, 10, 23, 10, 13, 24, 0xFF301010);
+  c.Triangle(4, 10, 22, 10, 13, 23, shade(0.75));
+  c.Triangle(8, 10, 18, 10, 13, 23, shade(0.95));
+  c.FillRect(7, 4, 12, 6, shade(1.2));
+  c.Triangle(3, 10, 7, 4, 7, 10, shade(1.0));
+  c.Triangle(23, 10, 19, 4, 19, 10, shade(0.8));
+  c.FrameRect(7, 3, 12, 1, 0xFF301010);
+  c.Line(3, 10, 7, 3, 1, 0xFF301010);
+  c.Line(23, 10, 19, 3, 1, 0xFF301010);
+  c.Line(3, 10, 23, 10, 1, shade(0.6));
+  c.FillRect(9, 5, 3, 2, 0xFFFFFFFF);  // the glint
+  return c.Take();
+}
+
 TGameItem Thing(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
   return DemoItem(name, kind, look, id);
 }
@@ -109,10 +134,14 @@ void AddFeaturePictures(std::map<std::string, std::map<int, LibraryImage>>& libs
   items[1780] = Plain(28, 25, 0xFF303030, 0xFF606060);
   items[1781] = Plain(28, 25, 0xFF303850, 0xFF6070A0);
   items[1782] = Plain(28, 25, 0xFF503030, 0xFFA06060);
-  items[1842] = Icon(26, "宝", 0xFFC02020);
+  // A gem shows the same picture in the bag and set in a socket (its
+  // type's picture for its level): the demo's 合击石 (type 2, level 1) and
+  // the blade's own 怒气石 (type 5, level 3).
+  items[1810] = Gem(0xFFD02030);
+  items[1842] = Gem(0xFFF08020);
   items[30] = Icon(26, "石", 0xFF3050C0);
   items[31] = demo_art::ItemPicture(2, false);
-  items[32] = Icon(26, "宝", 0xFFD02020);
+  items[32] = Gem(0xFFD02030);
   items[33] = Icon(26, "芯", 0xFFA08040);
   items[34] = Icon(26, "油", 0xFF806020);
   items[35] = Icon(26, "玉", 0xFF30A050);
@@ -133,7 +162,7 @@ std::vector<TGameItem> DemoFeatureBagItems() {
   TGameItem blade = Thing("青钢剑", 5, 31, demo::kSocketBladeId);
   blade.Def.Sockets = 3;
   blade.Def.Gems[0] = 0x0305;
-  TGameItem gem = Thing("红宝石", 45, 32, demo::kGemId);
+  TGameItem gem = Thing("合击石", 45, 32, demo::kGemId);
   gem.Def.Shape = 1;
   return {stone, blade, gem, Thing("灯芯", 3, 33, demo::kLampWickId), Thing("灯油", 3, 34, demo::kLampOilId),
           Thing("玉佩", 19, 35, demo::kAuctionJadeId)};

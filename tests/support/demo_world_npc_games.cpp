@@ -1,6 +1,8 @@
 #include "tests/support/demo_world_npc_games.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,8 @@
 
 namespace test_support {
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 using namespace demo_art;
 using Library = std::map<int, LibraryImage>;
@@ -97,13 +101,84 @@ LibraryImage Card(bool back) {
   return c.Take();
 }
 
-// (Dark letters on the light page, plain: an outline would run their strokes together.)
+// A notebook page: aged paper with its title, three lines of the tale and
+// a drawing of what the page tells. (Dark letters on the light page, plain:
+// an outline would run their strokes together.)
 LibraryImage Page(int number) {
   Canvas c(440, 280, 0xFFE8DCC0);
+  uint32_t seed = 31u + static_cast<uint32_t>(number) * 7u;
+  for (int n = 0; n < 900; ++n) {  // the paper's grain and stains
+    seed = seed * 1103515245u + 12345u;
+    c.Pixel(static_cast<int>(seed >> 8) % 440, static_cast<int>(seed >> 20) % 280, (seed & 1) ? 0xFFD8C8A8 : 0xFFF0E6D0);
+  }
+  c.Gradient(0, 0, 440, 10, 0xFFC8B490, 0x00E8DCC0);
   c.FrameRect(0, 0, 440, 280, 0xFF806040, 2);
-  c.Text(220, 16, "潜龙笔记 第" + std::string(1, static_cast<char>('1' + number)) + "页", 0x402010, 16, true, false);
-  c.Text(220, 60, "潜龙之地，藏于山谷深处。", 0x402010, 14, true, false);
-  c.Disc(220, 170, 50, 0xFF607040);
+  c.FrameRect(6, 6, 428, 268, 0xFFB09870, 1);
+  static const char* const kLines[5][3] = {
+      {"潜龙之地，藏于山谷深处。", "群山环抱，云雾不散，", "唯有识路之人方能寻得。"},
+      {"谷口有一石碑，刻有古文。", "碑下泉水清冽，", "传说饮之可明心见性。"},
+      {"沿溪而上，可见一洞。", "洞中幽暗，有龙吟之声，", "胆怯者不敢近前。"},
+      {"洞内石壁绘有地图，", "指向谷中一座古门，", "门上九龙盘绕。"},
+      {"古门之后便是潜龙之地。", "勇者若已准备妥当，", "可请村长引路前往。"}};
+  const std::string title = "潜龙笔记 第" + std::string(1, static_cast<char>('1' + number)) + "页";
+  c.Text(220, 14, title, 0x402010, 16, true, false);
+  c.Line(120, 36, 320, 36, 1, 0xFF806040);
+  for (int k = 0; k < 3; ++k) c.Text(24, 50 + 20 * k, kLines[number % 5][k], 0x402010, 14, false, false);
+  // The drawing, in ink and wash, in the lower part of the page.
+  constexpr uint32_t kInk = 0xFF3A2A1A, kWash = 0xFF9AA890;
+  const int top = 120;
+  c.FrameRect(40, top, 360, 140, 0xFF806040, 1);
+  switch (number % 5) {
+    case 0:  // mountains around a misty valley
+      for (int k = 0; k < 5; ++k) c.Triangle(42 + k * 64, top + 138, 142 + k * 64, top + 138, 92 + k * 64, top + 30 + (k % 2) * 30, kWash);
+      for (int k = 0; k < 5; ++k) c.Line(92 + k * 64, top + 30 + (k % 2) * 30, 42 + k * 64, top + 138, 1.5, kInk);
+      for (int k = 0; k < 3; ++k) c.FillEllipse(150 + k * 70, top + 100 + k * 6, 50, 7, 0xC0F0ECE0);
+      break;
+    case 1:  // the stone tablet and the spring
+      c.FillRect(180, top + 30, 60, 90, 0xFFB0A890);
+      c.FrameRect(180, top + 30, 60, 90, kInk, 2);
+      for (int y = top + 44; y < top + 110; y += 12) c.Line(192, y, 228, y, 1, kInk);
+      c.FillEllipse(290, top + 118, 50, 12, 0xFF8AB0C8);
+      break;
+    case 2:  // the cave in the cliff
+      c.Triangle(60, top + 138, 380, top + 138, 220, top + 20, kWash);
+      c.FillEllipse(220, top + 110, 40, 30, 0xFF201810);
+      c.FillRect(180, top + 110, 80, 28, 0xFF201810);
+      for (int k = 0; k < 4; ++k) c.Line(80 + k * 30, top + 138, 110 + k * 30, top + 90, 1, kInk);
+      break;
+    case 3:  // the map with the way marked
+      c.FillRect(70, top + 14, 300, 112, 0xFFD8C8A0);
+      c.FrameRect(70, top + 14, 300, 112, kInk, 1);
+      for (int k = 0; k < 10; ++k) c.Disc(90 + k * 27, top + 100 - 60 * std::sin(k * 0.4), 2, 0xFFB02020, 0);
+      c.Text(340, top + 24, "门", 0xB02020, 14, true, false);
+      break;
+    default:  // the gate with the dragons coiled round it
+      c.FillRect(160, top + 30, 120, 108, 0xFF5A4030);
+      c.FillRect(176, top + 50, 88, 88, 0xFF201810);
+      c.FrameRect(160, top + 30, 120, 108, kInk, 2);
+      for (double t = 0; t < 1; t += 0.01) c.Disc(160 + 120 * t, top + 30 + 8 * std::sin(t * 6 * kPi), 3, 0xFF3A6A4A, 0);
+      break;
+  }
+  return c.Take();
+}
+
+// The notebook: a leather cover round the page with its name at the top.
+LibraryImage NotebookCover() {
+  Canvas c(528, 371);
+  c.Gradient(0, 0, 528, 371, 0xFF6A3A1E, 0xFF3A1E0E);
+  uint32_t seed = 5;
+  for (int n = 0; n < 2500; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    c.Pixel(static_cast<int>(seed >> 8) % 528, static_cast<int>(seed >> 20) % 371, (seed & 1) ? 0xFF7A4828 : 0xFF30180A);
+  }
+  c.FrameRect(0, 0, 528, 371, 0xFFD8B060, 3);
+  c.FrameRect(8, 24, 512, 339, 0xFFA07840, 1);
+  for (int corner = 0; corner < 4; ++corner) {
+    const int x = corner % 2 ? 500 : 12, y = corner / 2 ? 343 : 28;
+    c.Disc(x + 8, y + 8, 7, 0xFFE8C060, 0xFF604010);
+  }
+  c.FillRect(43 - 4, 30 - 4, 448, 288, 0xFF2A160A);  // under the page
+  c.Text(264, 5, "潜龙笔记", 0xF0D080, 14, true);
   return c.Take();
 }
 
@@ -123,6 +198,77 @@ LibraryImage Token(std::string_view label, uint32_t colour) {
   Canvas c(40, 40);
   c.Disc(20, 20, 17, colour);
   c.Text(20, 13, label, 0xFFFFFF, 12, true);
+  return c.Take();
+}
+
+
+
+// A wooden chest with iron bands, gold corners and a lock, seen from the
+// front a little from above, on a 300 x 250 picture; `open` 0..6 lifts its
+// lid (tilting back) and lets the gold inside show.
+LibraryImage Chest(int open) {
+  Canvas c(300, 250);
+  constexpr uint32_t kWood = 0xFF8A5428, kWoodDark = 0xFF5A3418, kIron = 0xFF3A3A44, kGold = 0xFFE8C050;
+  const int left = 62, right = 238, bodyTop = 120, bodyBottom = 214;
+  // The back of the lid's inside and the gold, once it opens.
+  const int lift = open * 9;
+  if (open > 0) {
+    c.FillRect(left + 4, bodyTop - lift - 4, right - left - 8, lift + 8, 0xFF2A1408);
+    for (int k = 0; k < 14; ++k)
+      c.Disc(left + 20 + (k * 37) % (right - left - 40), bodyTop - 2 - (k % 3) * 4, 6, 0xFFF0C840, 0xFF805010);
+  }
+  // The body: planks, bands, rivets.
+  c.Gradient(left, bodyTop, right - left, bodyBottom - bodyTop, kWood, kWoodDark);
+  for (int x = left + 22; x < right; x += 22) c.FillRect(x, bodyTop, 2, bodyBottom - bodyTop, kWoodDark);
+  c.FrameRect(left, bodyTop, right - left, bodyBottom - bodyTop, 0xFF201008, 2);
+  for (int x : {left + 30, right - 38}) {
+    c.FillRect(x, bodyTop, 8, bodyBottom - bodyTop, kIron);
+    for (int y = bodyTop + 8; y < bodyBottom; y += 16) c.Disc(x + 4, y, 1.6, 0xFFB0B0C0, 0);
+  }
+  for (int corner = 0; corner < 4; ++corner) {  // gold corner plates
+    const int x = corner % 2 ? right - 16 : left, y = corner / 2 ? bodyBottom - 16 : bodyTop;
+    c.FillRect(x, y, 16, 16, kGold);
+    c.FrameRect(x, y, 16, 16, 0xFF805010, 1);
+  }
+  // The lid: a rounded top, tilting back (thinner) as it rises.
+  const int lidBottom = bodyTop - lift, lidH = std::max(10, 46 - open * 6);
+  for (int y = 0; y < lidH; ++y) {
+    const double t = static_cast<double>(y) / lidH;
+    const int inset = static_cast<int>(18 * (1 - std::sin(t * kPi / 2)));
+    const uint32_t wood = open > 0 ? 0xFF6A3C1C : (y < lidH / 3 ? 0xFFA06830 : kWood);
+    c.FillRect(left + inset, lidBottom - lidH + y, right - left - 2 * inset, 1, wood);
+  }
+  c.FillRect(left - 2, lidBottom - 8, right - left + 4, 8, kIron);
+  for (int x = left + 8; x < right; x += 20) c.Disc(x, lidBottom - 4, 1.6, 0xFFB0B0C0, 0);
+  for (int x : {left + 30, right - 38}) c.FillRect(x, lidBottom - lidH + 6, 8, lidH - 6, kIron);
+  // The lock on the front: a gold plate with a keyhole.
+  c.FillRect(136, bodyTop - 6, 28, 34, kGold);
+  c.FrameRect(136, bodyTop - 6, 28, 34, 0xFF805010, 2);
+  c.Disc(150, bodyTop + 6, 4, 0xFF201008, 0);
+  c.Triangle(147, bodyTop + 8, 153, bodyTop + 8, 150, bodyTop + 20, 0xFF201008);
+  // Its name on a plate below.
+  c.FillRect(110, 224, 80, 22, 0xE0201810);
+  c.FrameRect(110, 224, 80, 22, kGold, 1);
+  c.Text(150, 228, "宝箱", 0xF0D070, 14, true);
+  return c.Take();
+}
+
+// The light out of the opening chest, blended additively over it: black
+// (adding nothing) but for rays from the lid's gap that grow as it opens.
+LibraryImage ChestLight(int open) {
+  Canvas c(300, 250, 0xFF000000);
+  if (open == 0) {
+    c.Disc(150, 126, 3, 0xFF403010, 0);  // a glint at the lock
+    return c.Take();
+  }
+  const double gapY = 120 - open * 9;
+  for (int ray = 0; ray < 9; ++ray) {
+    const double a = kPi * (0.15 + 0.7 * ray / 8.0);
+    const double len = 30 + open * 14;
+    c.Line(150 + 70 * std::cos(a) * 0.9, gapY, 150 - std::cos(a) * (70 + len), gapY - std::sin(a) * len, 3 + open / 2,
+           0xFF000000 | (static_cast<uint32_t>(20 + open * 12) * 0x010100u));
+  }
+  c.FillEllipse(150, gapY + 4, 60 + open * 4, 6 + open, 0xFF000000 | (static_cast<uint32_t>(30 + open * 14) * 0x010100u));
   return c.Take();
 }
 
@@ -148,15 +294,11 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(ui, 1265, Bar(50, 2, 0xFFB09050));
   Buttons(ui, 1266, 28, 16, "引");  // the bottom strip's guide button
 
-  // Treasure box: the closed box and its opening, the ring, the cards and the grid.
+  // Treasure box: the closed box and its opening (the lid rising frame by
+  // frame), with the light that shines out of it blended over it.
   for (int f = 0; f < 7; ++f) {
-    Canvas c(300, 250);
-    c.FillRect(60, 80 - f * 6, 180, 50 + f * 6, 0xFF805020);
-    c.FillRect(60, 130, 180, 100, 0xFF603010);
-    c.FrameRect(60, 80 - f * 6, 180, 150 + f * 6, 0xFFE0C060, 3);
-    c.Text(150, 170, "宝箱", 0xFFE0C060, 16, true);
-    Put(p3, 520 + f, c.Take());
-    Put(p3, 527 + f, Glow(60, f, 0xFFFFD040));
+    Put(p3, 520 + f, Chest(f));
+    Put(p3, 527 + f, ChestLight(f));
   }
   Put(p3, 510, Face(200, 220, "宝箱"));
   Put(p3, 511, Button(50, 30, "重试", 0));
@@ -190,7 +332,7 @@ void AddNpcGamePictures(std::map<std::string, Library>& libs) {
   Put(items, 1588, Token("符", 0xFFC04040));
 
   // Notes.
-  Put(uib, 20, Face(528, 371, ""));
+  Put(uib, 20, NotebookCover());
   Buttons(uib, 21, 17, 16, "x");
   Put(uib, 23, Button(60, 18, "下一页", 2));
   Put(uib, 24, Button(60, 18, "下一页", 0));

@@ -1,5 +1,6 @@
 #include "tests/support/demo_world_trade.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -17,6 +18,29 @@ void Buttons(Library& lib, std::initializer_list<std::pair<int, std::string_view
     lib[index] = Button(w, h, label, 0);
     if (!lib.count(index + 1)) lib[index + 1] = Button(w, h, label, 2);
   }
+}
+
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The shop's emblem: a gold-rimmed seal with a gold ingot over its name and
+// coins around it.
+LibraryImage ShopEmblem() {
+  Canvas c(140, 140);
+  c.Disc(70, 70, 67, 0xFFE8C050, 0xFF5A3A10);
+  c.Disc(70, 70, 60, 0xFF8A1A1A, 0xFFB08020);
+  for (int k = 0; k < 12; ++k) {  // coins round the rim
+    const double a = k * kPi / 6;
+    c.Disc(70 + 52 * std::cos(a), 70 + 52 * std::sin(a), 4, 0xFFF0D060, 0xFF805010);
+  }
+  // The ingot: a boat-shaped base under a round top.
+  c.FillEllipse(70, 64, 34, 14, 0xFF805010);
+  c.FillEllipse(70, 62, 32, 12, 0xFFF0C040);
+  c.FillEllipse(70, 52, 16, 14, 0xFF805010);
+  c.FillEllipse(70, 52, 14.5, 12.5, 0xFFF8D860);
+  c.FillEllipse(64, 47, 4, 3, 0xFFFFF8D0);
+  c.Text(70, 84, "商铺", 0xFFE8A0, 18, true);
+  return c.Take();
 }
 
 }  // namespace
@@ -87,6 +111,7 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
     c.Paste(FormPanel(628, 404, "", {{186, 14, "首饰"}, {244, 14, "补给"}, {302, 14, "强化"}, {360, 14, "好友"},
                                      {418, 14, "限量"}, {540, 40, "特价"}}),
          0, 0);
+    c.Text(88, 9, "商铺", 0xFFE0A0, 14, true);
     c.Paste(Button(30, 20, "<", 0), 199, 343);
     c.Paste(Button(30, 20, ">", 0), 253, 343);
     p3[298] = c.Take();
@@ -103,7 +128,7 @@ void AddTradePictures(std::map<std::string, std::map<int, LibraryImage>>& libs) 
   p3[314] = Button(64, 19, "兑换", 2);
   p3[315] = Button(60, 20, "E系统", 0);
   p3[316] = Button(60, 20, "E系统", 2);
-  libs["Effect"][380] = Ball(140, "商铺", 0xFF8060C0);
+  libs["Effect"][380] = ShopEmblem();
 }
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +77,48 @@ TEST(DemoPictures, TheRefineWindowMarksItsEquipmentSlot) {
   EXPECT_NE(panel.At(103, 206), panel.At(137, 150)) << "the mark around slot 0";
 }
 
+
+// The pulse panel's panorama fills the frame part it is drawn on (no band
+// below it) and reaches as far as the widest scroll shows; each dragon's lit
+// look is its own part of the panorama, so that it lines up with it.
+TEST(DemoPictures, ThePulsePanoramaFillsItsFrameAndItsDragonsLightInPlace) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddCharacterWindowPictures(libs);
+  const auto& ui = libs["ui"];
+  const auto& panorama = ui.at(2090).picture;
+  EXPECT_EQ(panorama.height, ui.at(2094).picture.height);
+  EXPECT_EQ(panorama.width, 2104 + 636);
+  static constexpr int kO[9] = {5, 276, 595, 902, 1215, 1526, 1845, 2120, 2435};
+  static constexpr int kY[9] = {61, 65, 63, 57, 62, 62, 66, 63, 62};
+  for (int r = 1; r <= 9; ++r) {
+    const auto& lit = ui.at(2108 + 2 * r).picture;
+    ASSERT_GT(lit.width, 200) << r;
+    ASSERT_GT(lit.height, 150) << r;
+    int brighter = 0, same = 0;
+    for (int y = 0; y < lit.height; y += 7)
+      for (int x = 0; x < lit.width; x += 7) {
+        const uint32_t p = panorama.At(kO[r - 1] + x, kY[r - 1] - 6 + y), l = lit.At(x, y);
+        brighter += ((l >> 8) & 0xFF) >= ((p >> 8) & 0xFF) && ((l >> 16) & 0xFF) >= ((p >> 16) & 0xFF);
+        ++same;
+      }
+    EXPECT_EQ(brighter, same) << "dragon " << r;
+    EXPECT_NE(lit.pixels, ui.at(2109 + 2 * r).picture.pixels) << "dragon " << r << " pressed";
+  }
+}
+
+// A set gem shows the picture of its type and level in the socket: the
+// demo's gem has the same picture in the bag and set (type 2, level 1).
+TEST(DemoPictures, TheDemoGemLooksTheSameInTheBagAndSet) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddFeaturePictures(libs);
+  const auto& items = libs["Items"];
+  const std::vector<TGameItem> bag = DemoFeatureBagItems();
+  const auto gem = std::find_if(bag.begin(), bag.end(), [](const TGameItem& i) { return i.MakeIndex == demo::kGemId; });
+  ASSERT_NE(gem, bag.end());
+  EXPECT_EQ(gem->Def.Name.Str(), "合击石");
+  EXPECT_EQ(items.at(gem->Def.Look).picture.pixels, items.at(1809 + 1).picture.pixels);
+  EXPECT_NE(items.at(1842).picture.pixels, items.at(1810).picture.pixels) << "the blade's own gem is another";
+}
 }  // namespace
 }  // namespace test_support
 
