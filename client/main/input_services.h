@@ -55,8 +55,9 @@ class IInputServices {
   virtual bool ChatEditVisible() = 0;
   // Shown with Text and the focus.
   virtual void OpenChatEdit(const std::string& Text) = 0;
-  // The flag the chat edit sets when it closes so that the next Enter is
-  // ignored; read and cleared.
+  // The flag the chat edit sets when it says a line so that the character
+  // of that same key is ignored; read and cleared, and cleared by every key
+  // going down.
   virtual bool ChatEditSkipsEnter() = 0;
   virtual void ClearChatEditSkipEnter() = 0;
   virtual bool GuildChatMode() = 0;  // the guild window's chat mode

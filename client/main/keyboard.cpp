@@ -77,8 +77,11 @@ bool TfrmMain::LeaveGameAllowed() {
 
 void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
   using namespace plat::app;
-  if (FirstActivationPending) return;
   IInputServices* in = Services.Input;
+  // The chat edit's skip covers the character of the key that said the
+  // line; a key that has none (Alt+Enter) leaves nothing for a later key.
+  if (in) in->ClearChatEditSkipEnter();
+  if (FirstActivationPending) return;
   if (in && in->LogoVisible()) in->ClickLogo();
   // Taken before the widgets see the key: an Enter may close the edit.
   const bool typing = EditTyping();

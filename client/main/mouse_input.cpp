@@ -65,6 +65,9 @@ constexpr int kWeaponSlot = 1;
 constexpr int kPickaxeShape = 19;
 
 uint32_t AutoPickupTick = 0;
+// Set while a held press is repeated by a mouse move: the repeat walks and
+// attacks again, but sends none of the one-off requests of a press.
+bool PressRepeating = false;
 uint32_t SelfMagicTick = 0;
 uint32_t DuraWarningTick = 0;
 uint32_t AutoMagicTick = 0;
@@ -208,6 +211,7 @@ void TfrmMain::FormMouseDown(MouseButton Button, ShiftState Shift, int X, int Y)
 }
 
 void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift) {
+  const bool Repeat = PressRepeating;
   IInputServices* in = Services.Input;
   PendingMagicKey = 0;
   MouseX = X;
@@ -241,7 +245,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     TActor* actor = PlayScene->GetAttackFocusCharacter(X, Y, false, count, PickCycle);
     if (count != PickCycle || !actor) PickCycle = 0;
     if (actor && (Shift & ssCtrl)) {
-      if (MoreThanElapsed(LastStepTick, kViewPlayerAfterStepMs) && IsHumanRace(actor->Race))
+      if (!Repeat && MoreThanElapsed(LastStepTick, kViewPlayerAfterStepMs) && IsHumanRace(actor->Race))
         SendViewPlayer(actor->RecogId, actor->X, actor->Y);
       return;
     }
@@ -293,6 +297,10 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
   if (actor || (Shift & ssShift)) {
     MoveTargetX = -1;
     if (actor) {
+      // A talk or a look is sent once a press; holding does not repeat it.
+      const bool oneOff =
+          !actor->StallName.empty() || actor->Race == 50 || (actor->Race == 150 && actor->FeatureExtra != 0);
+      if (Repeat && oneOff) return;
       if (!actor->StallName.empty()) {
         for (TViewStallEntry& e : ViewStallEntries) e = TViewStallEntry{};
         SendViewStall(actor->RecogId, actor->X, actor->Y);
@@ -331,7 +339,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     return;
   }
   if (MouseCellX == p->X && MouseCellY == p->Y) {
-    if (CanActNow() && CanSendAction()) SendPickup();
+    if (!Repeat && CanActNow() && CanSendAction()) SendPickup();
     return;
   }
   if (MoreThanElapsed(LastAttackTryTick, kWalkAfterAttackTryMs)) {
@@ -377,8 +385,13 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
   EmptyItem(MouseItem);
   EmptyItem(HintItem);
   EmptyItem(HeroHintItem);
-  if ((Shift & (ssLeft | ssRight)) && MoreThanElapsed(MouseDownTick, kHoldRepeatMs))
+  if ((Shift & (ssLeft | ssRight)) && MoreThanElapsed(MouseDownTick, kHoldRepeatMs)) {
+    struct Repeating {
+      Repeating() { PressRepeating = true; }
+      ~Repeating() { PressRepeating = false; }
+    } repeating;
     GameMouseDown(plat::app::mbLeft, X, Y, Shift);
+  }
 }
 
 void TfrmMain::FormMouseUp(MouseButton Button, ShiftState Shift, int X, int Y) {

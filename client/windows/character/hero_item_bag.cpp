@@ -194,6 +194,8 @@ void THeroItemBag::DHeroItemGridGridSelect(TDControl*, int ACol, int ARow, TShif
 void THeroItemBag::DHeroItemGridGridMouseMove(TDControl* Sender, int ACol, int ARow, TShiftState Shift) {
   const int slot = LiveSlot(ACol, ARow);
   if (HeroBagAutoEquipArmed) {
+    // The wear waits for the release of the double click's second press.
+    if (Shift & plat::app::ssLeft) return;
     if (HeroHoldingItem) {
       DHeroItemGridGridSelect(Sender, ACol, ARow, Shift);
     } else if (MoreThanElapsed(AutoEquipTick, 100)) {

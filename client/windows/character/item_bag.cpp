@@ -300,6 +300,10 @@ void TItemBag::DItemGridGridSelect(TDControl*, int ACol, int ARow, TShiftState S
 void TItemBag::DItemGridGridMouseMove(TDControl* Sender, int ACol, int ARow, TShiftState Shift) {
   const int s = ACol + ARow * DItemGrid.ColCount + kBagGridFirst;
   if (BagAutoEquipArmed) {
+    // The double click's second press is still down: its release is the
+    // click that puts the item back, and the wear waits for it, so that
+    // the release finds no item the server has meanwhile put in the cell.
+    if (Shift & plat::app::ssLeft) return;
     if (HoldingItem) {
       DItemGridGridSelect(Sender, ACol, ARow, Shift);
     } else if (MoreThanElapsed(AutoEquipTick, 100)) {

@@ -385,6 +385,37 @@ TEST_F(BagGateTest, ItemsArrivingAfterADoubleClickWearTakeTheirOwnCells) {
   EXPECT_EQ(FindBagItem(Item("青钢剑", 5, kWorn)), -1);
 }
 
+// The double click's second press held a while, the mouse moving (or the
+// mouse timer repeating its place) under it: the blade is worn once the
+// press ends, and the sword the server gives back into the emptied cell
+// stays there when the press ends.
+TEST_F(BagGateTest, TheSwordGivenBackForADoubleClickWearStaysInTheBag) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EquipItems[1] = Item("木剑", 5, kSword);
+  BagItems[6] = Item("青钢剑", 5, kWorn);
+  const int x = bag().DItemGrid.ParentToScreenX(bag().DItemGrid.GLeft) + 19;
+  const int y = bag().DItemGrid.ParentToScreenY(bag().DItemGrid.GTop) + 17;
+  TDControl& form = FrmDlg->DBackground;
+  form.MouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+  form.MouseUp(plat::app::mbLeft, 0, x, y);
+  form.DblClick(x, y);
+  form.MouseDown(plat::app::mbLeft, plat::app::ssLeft | plat::app::ssDouble, x, y);
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(50);
+    form.MouseMove(plat::app::ssLeft, x, y);
+  }
+  Settle();  // time for the answer to a wear sent while the press is down
+  form.MouseUp(plat::app::mbLeft, 0, x, y);
+  clock.Advance(200);
+  form.MouseMove(0, x, y);
+  ExpectHeader(Sent(CS_EQUIP), CS_EQUIP, kWorn, 1, 0, 0, "青钢剑");
+  ASSERT_TRUE(Pump([] { return EquipItems[1].MakeIndex == kWorn && FindBagItem(Item("木剑", 5, kSword)) >= 0; }));
+  form.MouseMove(0, x + 40, y);
+  EXPECT_FALSE(HoldingItem) << ItemName(HeldItem);
+  EXPECT_EQ(Shown(kSword).places, std::vector<std::string>{"bag:6"});
+  EXPECT_EQ(Count(CS_EQUIP), 1);
+}
+
 TEST_F(BagGateTest, ItemsDroppedOnTheGroundLeaveWithTheServersAnswer) {
   ASSERT_NO_FATAL_FAILURE(Start());
   struct Case {
