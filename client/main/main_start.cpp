@@ -137,6 +137,8 @@ void TfrmMain::BindWindowEvents() {
   window_->OnActivate = [this] { FormActivate(); };
   window_->OnCloseQuery = [this](bool& canClose) { canClose = WMSysCommandClose(); };
   window_->OnClose = [this] { FormClose(); };
+  // Lost from outside (destroyed, or its X server gone): closed without the question.
+  window_->OnLost = [this] { FormClose(); };
   window_->OnResize = [this](int, int) { WMExitSizeMove(); };
   window_->OnClick = [this](int X, int Y) { FormClick(X, Y); };
   window_->OnDblClick = [this](int X, int Y) { FormDblClick(X, Y); };
