@@ -331,8 +331,10 @@ void TfrmMain::SetFullScreen(bool On) {
 }
 
 void TfrmMain::FormShow() {
-  // Stage 0: the login gate.
+  // Stage 0: the login gate. The login scene is drawn while the connection
+  // is made (the connect makes it current again).
   ConnectionStage = 0;
+  if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
   try {
     GameSocket.Open();
   } catch (const plat::net::SocketError& e) {
