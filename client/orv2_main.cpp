@@ -16,6 +16,7 @@
 #include "platform/app/application.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
+#include "platform/process/exit_guard.h"
 #include "platform/process/process.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
@@ -41,6 +42,9 @@ bool GameDataPresent(const std::filesystem::path& Folder) {
 }  // namespace
 
 int main() {
+  // From here until the program's objects are freed, an exit() from inside a
+  // library ends the process without tearing the globals down under them.
+  plat::process::ExitGuard exitGuard;
   plat::app::Application app;
   const std::filesystem::path folder = ProgramFolder();
   std::filesystem::current_path(folder);

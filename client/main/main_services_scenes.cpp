@@ -59,7 +59,7 @@ void TMainScenes::OpenUpdateAccount(bool Update) {
 }
 
 std::string TMainScenes::NewAccountTypedId() {
-  return LoginScene ? LoginScene->Edit(leAccount).GetText() : std::string();
+  return LoginScene ? LoginScene->NewAccountId : std::string();
 }
 
 void ConnectPregameScenes(IPregameRequests* Requests) {

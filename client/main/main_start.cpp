@@ -137,6 +137,8 @@ void TfrmMain::BindWindowEvents() {
   window_->OnActivate = [this] { FormActivate(); };
   window_->OnCloseQuery = [this](bool& canClose) { canClose = WMSysCommandClose(); };
   window_->OnClose = [this] { FormClose(); };
+  // Lost from outside (destroyed, or its X server gone): closed without the question.
+  window_->OnLost = [this] { FormClose(); };
   window_->OnResize = [this](int, int) { WMExitSizeMove(); };
   window_->OnClick = [this](int X, int Y) { FormClick(X, Y); };
   window_->OnDblClick = [this](int X, int Y) { FormDblClick(X, Y); };
@@ -329,8 +331,10 @@ void TfrmMain::SetFullScreen(bool On) {
 }
 
 void TfrmMain::FormShow() {
-  // Stage 0: the login gate.
+  // Stage 0: the login gate. The login scene is drawn while the connection
+  // is made (the connect makes it current again).
   ConnectionStage = 0;
+  if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
   try {
     GameSocket.Open();
   } catch (const plat::net::SocketError& e) {

@@ -324,7 +324,7 @@ void TLoginScene::LoadAccountInfo(const TAccountRecord& Record) {
 void TLoginScene::OpenUpdateAccount(bool Update) {
   UpdateMode = Update;
   ShowForm(2);
-  SetEditText(Edit(leAccount), StoredAccount.Account.Str());
+  SetEditText(Edit(leAccount), Update ? StoredAccount.Account.Str() : NewAccountId);
   SetEditText(Edit(lePassword), StoredAccount.Password.Str());
   SetEditText(Edit(leFullName), StoredAccount.UserName.Str());
   SetEditText(Edit(leMobilePhone), StoredAccount.MobilePhone.Str());
@@ -352,6 +352,7 @@ void TLoginScene::SubmitNewAccount() {
   record.Quiz.Assign(Text(Edit(leQuestion)));
   record.Answer.Assign(Trim(Text(Edit(leAnswer))));
   Wipe(password);
+  NewAccountId = Text(Edit(leAccount));
   StoredAccount = record;
   Clear(StoredAccount.Account);
   Clear(StoredAccount.Password);

@@ -129,6 +129,10 @@ class TLoginScene final : public TScene {
   // The door's last frame started the screen's falling transition.
   bool DoorFading = false;
   TAccountRecord StoredAccount{};
+  // The account id of the last new-account request as the player typed it
+  // (the form is emptied when it goes out): the refusal names it and the
+  // form opened again keeps it.
+  std::string NewAccountId;
   std::string LoginId;
   std::string LoginPassword;
   bool UpdateMode = false;

@@ -186,6 +186,8 @@ void TSelectChrScene::OpenCreateWindow(int Slot) {
   if (Forms.DEdChrName) {
     Forms.DEdChrName->GLeft = 355;
     Forms.DEdChrName->GTop = 84;
+    // A name typed before the window was last closed is not the new one's.
+    Forms.DEdChrName->SetText("");
     Forms.DEdChrName->SetVisible(true);
     Forms.DEdChrName->SetFocus();
   }

@@ -23,6 +23,7 @@ constexpr uint32_t kScaleColor = 12632256;
 constexpr uint32_t kCheckLabelColor = 4242417;
 constexpr uint32_t kCheckHintColor = 9225967;
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr const char* kLoginMusic = "wav\\log-in-long2.wav";
 
 using pregame::PaintOwnPicture;
 using pregame::Pressed;
@@ -198,11 +199,17 @@ void TLoginWindows::DLOGODirectPaint(TDControl*, TDXTexture* dsurface) {
 void TLoginWindows::DLOGOClick() {
   if (!DLOGO.Visible) return;
   DLOGO.SetVisible(false);
-  PlayBGM("wav\\log-in-long2.wav");
+  PlayBGM(kLoginMusic);
   if (IPregameRequests* r = Requests()) r->SendLogoClick();
 }
 
 void TLoginWindows::ShowServerButtons() {
+  // A list sent before the logo was passed takes its place at once: the
+  // logo ends as a click ends it, without asking for the list again.
+  if (DLOGO.Visible) {
+    DLOGO.SetVisible(false);
+    PlayBGM(kLoginMusic);
+  }
   const int n = static_cast<int>(ServerList.size());
   const int shown = n >= 1 && n <= kServerButtons ? n : 0;
   for (int i = 0; i < kServerButtons; ++i) DSServer[static_cast<size_t>(i)].SetVisible(i < shown);

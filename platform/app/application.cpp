@@ -26,6 +26,8 @@ namespace plat::app {
 
 // True once the X server of the windows went away (window.cpp).
 bool XDisplayLost();
+// True once a request on the X display failed (window.cpp).
+bool XRequestFailed();
 // The descriptor of the X connection of `window`, -1 when it is not on X or
 // the display went away; `queued` tells that events were read already
 // (window.cpp).
@@ -81,6 +83,7 @@ struct Application::State {
   }
 
   bool terminated = false;
+  bool windowsLost = false;
   int depth = 0;
   Token nextToken = 1;
   std::vector<Entry<std::function<void()>>> pumpHandlers;
@@ -127,8 +130,10 @@ Application::~Application() {
   }
   for (SDL_Cursor* c : state_->cursors)
     if (c) SDL_FreeCursor(c);
-  // Closing a display whose server went away would end the process in Xlib.
-  if (!XDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Closing a display whose server went away, or one whose requests fail
+  // (the window system's own error handler is back by then), would end the
+  // process in Xlib.
+  if (!XDisplayLost() && !XRequestFailed()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_app = nullptr;
 }
 
@@ -180,6 +185,10 @@ void Application::ProcessMessages() { PumpOnce(); }
 void Application::Run() {
   while (!state_->terminated)
     if (!PumpOnce()) IdleWait();
+  if (!state_->windowsLost) return;
+  const std::vector<Window*> windows = state_->windows;
+  for (Window* w : windows)
+    if (Alive(w)) Guarded([&] { Fire(w->OnLost); });
 }
 
 void Application::IdleWait() {
@@ -213,6 +222,14 @@ void Application::IdleWait() {
 }
 
 void Application::Terminate() { state_->terminated = true; }
+
+void Application::LoseWindows() {
+  if (!g_app) return;
+  g_app->state_->windowsLost = true;
+  g_app->state_->terminated = true;
+}
+
+bool Application::WindowsLost() const { return state_->windowsLost; }
 
 bool Application::Terminated() const { return state_->terminated; }
 

@@ -50,6 +50,13 @@ class Application {
   void Terminate();
   // True once Terminate() was called.
   bool Terminated() const;
+  // The window system lost the windows (one was destroyed from outside, or
+  // its X server went away): the loop ends as Terminate() ends it, and Run()
+  // then tells each window still registered (OnLost) before it returns.
+  // Acts on the current application, if any, and makes no window-system
+  // request: the window system's error handlers call it.
+  static void LoseWindows();
+  bool WindowsLost() const;
 
   // Adds a handler called on every pass of the loop (also in nested loops)
   // after the window events; returns the token that removes it.

@@ -22,46 +22,47 @@ int Scale(int v, int to, int from) {
   return static_cast<int>(std::nearbyint(static_cast<double>(v) * to / from));
 }
 
-// The X server went away (stopped, or the session ended): instead of Xlib
-// ending the process from inside whatever call noticed it, with the
-// program's threads still running, the application stops its loop and the
-// program ends through its own shutdown. Xlib refuses further requests on
-// the lost display.
-void DisplayLost(Display*, void* app) { static_cast<Application*>(app)->Terminate(); }
-
 bool g_displayLost = false;
-XErrorHandler g_previousErrorHandler = nullptr;
+bool g_requestFailed = false;
 
-// Xlib's own handler of a lost connection ends the process itself; this one
-// only lets the display's exit handler (DisplayLost) run.
-int IgnoreIOError(Display*) {
+// Xlib's own handlers end the process with exit() from inside the call that
+// noticed the fault (a buffer swap into a window destroyed from outside, any
+// request once the server went away), while the program's objects are in
+// use. These only note the loss and ask the application to stop its loop,
+// so that the program ends through its own shutdown. They make no request.
+void WindowsLost() { Application::LoseWindows(); }
+
+// The X server went away (stopped, or the session ended). Xlib refuses
+// further requests on the lost display once the exit handler returns.
+int OnXIOError(Display*) {
   g_displayLost = true;
   return 0;
 }
+void OnDisplayLost(Display*, void*) { WindowsLost(); }
 
-// Requests that still fail on the way out after the connection was lost
-// (the last frame's buffer swap) are not errors of the program.
-int OnXError(Display* display, XErrorEvent* error) {
-  if (g_displayLost) return 0;
-  return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+// A request failed: a window of the program is gone, or the requests that
+// follow its loss fail too.
+int OnXError(Display*, XErrorEvent*) {
+  g_requestFailed = true;
+  WindowsLost();
+  return 0;
 }
 
-void WatchDisplay(SDL_Window* w, Application& app) {
+void WatchDisplay(SDL_Window* w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
   if (!display) return;
-  if (XSetIOErrorHandler(IgnoreIOError) != IgnoreIOError) {
-    XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError) g_previousErrorHandler = previous;
-  }
-  XSetIOErrorExitHandler(display, DisplayLost, &app);
+  XSetIOErrorHandler(OnXIOError);
+  XSetErrorHandler(OnXError);
+  XSetIOErrorExitHandler(display, OnDisplayLost, nullptr);
 }
 
 }  // namespace
 
 bool XDisplayLost() { return g_displayLost; }
+bool XRequestFailed() { return g_requestFailed; }
 
 namespace {
 
@@ -92,7 +93,7 @@ Window::Window(std::string_view caption, int clientWidth, int clientHeight) : ca
   window_ = w;
   id_ = SDL_GetWindowID(w);
   CenterOnScreen();
-  WatchDisplay(w, app);
+  WatchDisplay(w);
   app.RegisterWindow(this);
 }
 

@@ -122,6 +122,10 @@ class Window {
   std::function<void()> OnActivate;
   std::function<void(bool& canClose)> OnCloseQuery;
   std::function<void()> OnClose;
+  // The window is gone (destroyed from outside, or its X server went away)
+  // and the program is ending; called by Application::Run once its loop has
+  // ended. No window-system request can reach the window any more.
+  std::function<void()> OnLost;
   std::function<void(int clientWidth, int clientHeight)> OnResize;
   // The window moved to this screen position; byUser when the user dragged
   // it (a mouse button held), not when code or the window manager placed it.

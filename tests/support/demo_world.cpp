@@ -130,9 +130,10 @@ constexpr UiPiece kUiPieces[] = {
     {"ChrSel_16", 418, 140, 39, UiPiece::kButton, "新建用户"},
     {"ChrSel_16", 421, 140, 39, UiPiece::kButton, "修改密码"},
     {"ChrSel_16", 415, 140, 39, UiPiece::kButton, "关闭"},
-    {"ChrSel_16", 394, 180, 43, UiPiece::kButton, "服务器"},
-    {"ChrSel_16", 395, 180, 43, UiPiece::kButton, "服务器", 1},
-    {"ChrSel_16", 396, 180, 43, UiPiece::kButton, "服务器", 2},
+    // The server buttons are blank: the client writes the server's name on them.
+    {"ChrSel_16", 394, 180, 43, UiPiece::kButton, ""},
+    {"ChrSel_16", 395, 180, 43, UiPiece::kButton, "", 1},
+    {"ChrSel_16", 396, 180, 43, UiPiece::kButton, "", 2},
     {"L_Prguse", 0, 400, 200, UiPiece::kPanel, "演示世界"},
     {"ui", 2009, 210, 44, UiPiece::kPanel, ""},
     {"ui", 2007, 60, 22, UiPiece::kButton, "帐号"},

@@ -78,13 +78,8 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
 }
 
-// The client's X server stopped under it: the client ends by itself, with
-// its own shutdown (exit code 0), not from inside the X library and without
-// a crash while its statics are destroyed.
-TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
-  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  test_support::GateServer gate(test_support::DefaultGateScript());
-  TempFolder game;
+// A game folder with the client program and settings naming the gate.
+std::filesystem::path ClientFolder(const TempFolder& game, const test_support::GateServer& gate) {
   const std::filesystem::path program = game.path() / "orv2";
   std::error_code ec;
   std::filesystem::create_hard_link(ORV2_PROGRAM, program, ec);
@@ -93,36 +88,100 @@ TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
   std::ofstream(game.path() / "Client.ini", std::ios::binary)
       << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
       << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
-  XServer x;
-  ASSERT_FALSE(x.Display().empty());
-  const std::string asan = (game.path() / "asan").string();
+  return program;
+}
+
+// Starts the client on the display; a sanitizer report goes to the game folder.
+pid_t StartClient(const std::filesystem::path& program, const std::string& display) {
+  const std::string asan = (program.parent_path() / "asan").string();
   const pid_t pid = fork();
   if (pid == 0) {
     unsetenv("SDL_VIDEODRIVER");
-    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ASAN_OPTIONS", ("detect_leaks=0:log_path=" + asan).c_str(), 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  ASSERT_GT(pid, 0);
-  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
-  x.Stop();
+  return pid;
+}
+
+// Waits (at most a minute) for the client to end by itself: a normal exit
+// with code 0, no signal and no sanitizer report.
+::testing::AssertionResult EndsCleanly(pid_t pid, const TempFolder& game) {
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
-      FAIL() << "the client did not end";
+      return ::testing::AssertionFailure() << "the client did not end";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                              : "exit code " + std::to_string(WEXITSTATUS(status)));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                                  : "exit code " + std::to_string(WEXITSTATUS(status)));
   for (const auto& e : std::filesystem::directory_iterator(game.path()))
-    EXPECT_NE(e.path().filename().string().rfind("asan", 0), 0u) << "a sanitizer report";
+    if (e.path().filename().string().rfind("asan", 0) == 0)
+      return ::testing::AssertionFailure() << "a sanitizer report";
+  return ::testing::AssertionSuccess();
+}
+
+// The client's X server stopped under it: the client ends by itself, with
+// its own shutdown (exit code 0), not from inside the X library and without
+// a crash while its statics are destroyed.
+TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  test_support::GateServer gate(test_support::DefaultGateScript());
+  TempFolder game;
+  const std::filesystem::path program = ClientFolder(game, gate);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  const pid_t pid = StartClient(program, x.Display());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
+  x.Stop();
+  EXPECT_TRUE(EndsCleanly(pid, game));
+}
+
+// The game window destroyed from outside while the client draws (a window
+// tool's close that destroys the window): the next frame's requests on it
+// fail, and the client ends through its own shutdown.
+TEST(Orv2Program, EndsCleanlyWhenItsWindowIsDestroyedFromOutside) {
+  if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  test_support::GateServer gate(test_support::DefaultGateScript());
+  TempFolder game;
+  const std::filesystem::path program = ClientFolder(game, gate);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  const pid_t pid = StartClient(program, x.Display());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
+  // The game window, 1024 x 768, among the client's windows.
+  const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
+  const auto output = [](const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  };
+  std::string window;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (window.empty() && std::chrono::steady_clock::now() < end) {
+    std::istringstream ids(output(xdo + "search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; ids >> id && window.empty();)
+      if (output(xdo + "getwindowgeometry " + id + " 2>/dev/null").find("1024x768") != std::string::npos) window = id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_FALSE(window.empty()) << "no game window";
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // frames are drawn into it
+  ASSERT_EQ(std::system((xdo + "windowclose " + window + " > /dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(EndsCleanly(pid, game));
 }
 
 // Started from a folder without its Data folder, the client names the

@@ -72,7 +72,7 @@ class ClientSession : public MainWindowTest {
     for (const auto& e : fs::directory_iterator(game.path())) fs::remove_all(e.path());
     std::string error;
     EXPECT_TRUE(test_support::BuildDemoWorld(game.path(), nullptr, &error)) << error;
-    gate = std::make_unique<GateServer>(test_support::DefaultGateScript());
+    gate = std::make_unique<GateServer>(script);
     gate->SetHostile(hostile);
     gate->Hold(true);  // let go between passes only
     gate->HoldConnections(Gate::Login, holdLoginConnections);
@@ -300,6 +300,8 @@ class ClientSession : public MainWindowTest {
   }
 
   plat::clock::ManualClock clock{1000};
+  // The gates' script, changed before Start.
+  test_support::GateScript script = test_support::DefaultGateScript();
   std::unique_ptr<GateServer> gate;
   TSceneOverlay sceneOverlay;
   TMainScenes mainScenes;

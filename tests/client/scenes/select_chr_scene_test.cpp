@@ -121,6 +121,19 @@ TEST_F(SelectChrSceneTest, NewCharacterIsRequestedWithHairOneAndItsJobAndSex) {
   EXPECT_TRUE(scene.Slots[0].Selected && !scene.Slots[0].IdlePose);
 }
 
+TEST_F(SelectChrSceneTest, TheCreateWindowOpensWithAnEmptyNameHoweverItWasLastClosed) {
+  Fill({"a"});
+  for (const auto close : {&TSelectChrScene::CancelCreate, &TSelectChrScene::SubmitNewCharacter}) {
+    scene.NewCharacter();
+    EXPECT_EQ(name.GetText(), "");
+    name.SetText("newmage");
+    (scene.*close)();
+    ASSERT_FALSE(createChr.Visible);
+  }
+  scene.NewCharacter();
+  EXPECT_EQ(name.GetText(), "");
+}
+
 TEST_F(SelectChrSceneTest, StartSendsTheLastValidSelectedSlot) {
   scene.StartGame();
   EXPECT_EQ(requests.boxes.size(), 1u);
