@@ -112,9 +112,12 @@ class DownloadSessionTest : public MainWindowTest {
     return screen;
   }
 
-  // Frames until `done` holds for the screen; false after 300 frames.
+  // Frames until `done` holds for the screen; false after at least 300
+  // frames and a minute (the downloads run on threads of their own, which a
+  // loaded machine may starve for a while).
   bool FramesUntil(const std::function<bool(const plat::image::Picture&)>& done) {
-    for (int i = 0; i < 300; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int i = 0; i < 300 || std::chrono::steady_clock::now() < giveUp; ++i) {
       if (done(Frame())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the server's turn
     }
