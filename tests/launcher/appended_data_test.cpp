@@ -56,7 +56,9 @@ TEST(AppendedData, RoundTripsThroughThePacker) {
   auto bytes = ReadResource(file, *exe);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "client program");
-  ASSERT_TRUE(CopyResource(file, *data->FindResource("ZIPFILE"), dir.path() / "data.zip"));
+  const TResourceEntry* zip = data->FindResource("ZIPFILE");
+  ASSERT_NE(zip, nullptr);
+  ASSERT_TRUE(CopyResource(file, *zip, dir.path() / "data.zip"));
   EXPECT_EQ(ReadAll(dir.path() / "data.zip"), std::string("zip data"));
 }
 

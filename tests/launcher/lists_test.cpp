@@ -40,8 +40,10 @@ TEST_F(ListsTest, ServerListBecomesATreeWithBadLinesSkipped) {
   EXPECT_EQ(nodes[1].Text, "One");
   EXPECT_EQ(nodes[2].Text, "Three");
   EXPECT_EQ(nodes[3].Text, "Other");
+  ASSERT_NE(nodes[4].Data, nullptr);
   EXPECT_EQ(nodes[4].Data->Port, 7002);
   EXPECT_EQ(main->RzTreeView1.Selected, 1);
+  ASSERT_NE(main->SelectedServer(), nullptr);
   EXPECT_EQ(main->SelectedServer()->HttpPort, 8000);
   ASSERT_EQ(main->SkippedLines.size(), 1u);
   EXPECT_EQ(main->SkippedLines[0], "Other|Bad|127.0.0.1|port");

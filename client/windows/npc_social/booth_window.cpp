@@ -244,7 +244,9 @@ void TBoothWindow::StallAddOk(int32_t Slot, const std::string& EntryBytes) {
     ArrangeBag();
     return;
   }
-  StallItems[Slot] = StallPendingItem;
+  // A cell that shows an item keeps it: the offer takes the first free cell
+  // (the bag when none is), and an answer with nothing out moves nothing.
+  if (!ItemIsEmpty(StallPendingItem)) PutIntoCell(StallItems, Slot, StallPendingItem);
   EmptyItem(StallPendingItem);
   takeBacks_.Settled(StallPendingItem, StallPendingSlot);
   if (!EntryBytes.empty()) {

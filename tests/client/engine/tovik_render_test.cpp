@@ -247,6 +247,7 @@ TEST(TovikBlend, EveryCodeSetsItsFactorsAndStageOperations) {
     SCOPED_TRACE(c.code);
     s.engine->RenderQuad(MakeQuad(s.texA, c.code));
     s.engine->FlushBatch(false);
+    ASSERT_FALSE(s.Draws().empty());
     const RecordedDraw& d = s.Draws().back();
     EXPECT_EQ(d.srcBlend, static_cast<uint32_t>(c.src));
     EXPECT_EQ(d.destBlend, static_cast<uint32_t>(c.dst));

@@ -22,6 +22,7 @@
 #include "client/windows/character/bag_state.h"
 #include "client/windows/character/character_family.h"
 #include "client/windows/character/character_state.h"
+#include "client/windows/character/state_window.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
 #include "tests/client/main/dispatch_fake_host.h"
@@ -104,14 +105,17 @@ GateScript BagScript() {
 // Where an item can be shown: every slot of the player and the hero that a
 // window draws, and the cursor.
 struct TShown {
-  std::vector<std::string> places;  // "array:index" of each slot holding the item
-  bool gold = false;                // a slot or a waiting record shows gold as an item
+  std::vector<std::string> places;   // "array:index" of each slot holding the item
+  bool gold = false;                 // a slot or a waiting record shows gold as an item
+  std::vector<std::string> foreign;  // slots showing a record that is not the item
 };
 
 void Scan(TShown& out, const char* name, const TGameItem* a, int n, int32_t id) {
   for (int i = 0; i < n; ++i) {
     if (ItemIsEmpty(a[i])) continue;
-    if (a[i].MakeIndex == id) out.places.push_back(std::string(name) + ":" + std::to_string(i));
+    const std::string place = std::string(name) + ":" + std::to_string(i);
+    if (a[i].MakeIndex == id) out.places.push_back(place);
+    else out.foreign.push_back(place);
     if (ItemName(a[i]) == GoldName) out.gold = true;
   }
 }
@@ -296,6 +300,7 @@ class BagGateTest : public GateWindowTest {
       ASSERT_TRUE(Pump([&] { return Settled(); }));
       const TShown shown = Shown(r.id);
       EXPECT_FALSE(shown.gold);
+      EXPECT_EQ(shown.foreign, std::vector<std::string>{});
       if (a.place.empty()) {
         EXPECT_TRUE(shown.places.empty()) << shown.places.front();
         continue;
@@ -786,6 +791,44 @@ TEST_F(BagGateTest, EquipsEndInTheirSlotOrBackInTheBag) {
   ExpectSent();
 }
 
+// A bag item held over the state window's equipment slot of its kind, the
+// player's and the hero's: worn through the server, or back in the bag.
+TEST_F(BagGateTest, SlotDropsEndInTheirSlotOrBackInTheBag) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
+  int requests = 0;
+  for (bool heroSide : {false, true}) {
+    TStateWindow& w = heroSide ? f.HeroState : f.State;
+    for (int kind = 0; kind < 256; ++kind) {
+      const int tag = EquipSlotOfKind(kind);
+      if (tag < 0 || tag >= static_cast<int>(w.Slots.size()) || !w.Slots[static_cast<size_t>(tag)]) continue;
+      const std::string name = "kind " + std::to_string(kind) + (heroSide ? " on the hero's slot " : " on slot ") +
+                               std::to_string(tag);
+      SCOPED_TRACE(name);
+      auto send = [&w, heroSide, kind, tag, this] {
+        Hold(heroSide, heroSide ? 3 : 10, Ware(static_cast<uint8_t>(kind), kind == 2 ? 21 : 0));
+        w.Side.Page = 0;
+        w.Side.FashionView = 0;
+        w.SlotClick(w.Slots[static_cast<size_t>(tag)]);
+      };
+      Clear();
+      send();
+      if (Settled()) continue;  // not worn there
+      ++requests;
+      const int32_t code = (heroSide ? HeroWaitingItem : WaitingItem).Source;
+      const uint16_t ok = code <= 14 ? (heroSide ? SC_HERO_EQUIP_OK : SC_EQUIP_OK)
+                          : code < 130 ? (heroSide ? SC_HERO_EQUIP_EXTRA_OK : SC_EQUIP_EXTRA_OK)
+                                       : (heroSide ? SC_HERO_EQUIP_SET2_OK : SC_EQUIP_SET2_OK);
+      Run({name, heroSide ? CS_HERO_EQUIP : CS_EQUIP, send,
+           Each({ok}, PlaceOfCode(code, heroSide)) +
+               Each({heroSide ? SC_HERO_EQUIP_FAIL : SC_EQUIP_FAIL}, heroSide ? "herobag" : "bag")});
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(requests, 20);
+  ExpectSent();
+}
+
 // Items passing between the bags, gold given to the hero, and items dropped
 // on the ground.
 TEST_F(BagGateTest, MovesGoldAndDropsEndInOnePlace) {
@@ -846,6 +889,8 @@ TEST_F(BagGateTest, MovesGoldAndDropsEndInOnePlace) {
     ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(answer)}));
     ASSERT_TRUE(Pump([&] { return Settled() && ItemOpReady; }));
     EXPECT_FALSE(Shown(0).gold);
+    EXPECT_EQ(Shown(0).places, std::vector<std::string>{});
+    EXPECT_EQ(Shown(0).foreign, std::vector<std::string>{});
     EXPECT_EQ(CountBagItems(), 0);
     EXPECT_EQ(player.Gold, 5000);
   }

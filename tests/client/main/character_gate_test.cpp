@@ -42,19 +42,20 @@ class CharacterGateTest : public GateWindowTest {
     ResetBarState();  // automatic equipping stamps the bag's action tick
     ResetWorldValues();  // the pulse tables
   }
-  TCharacterFamily& Start() {
+  void Start() {
     WriteServerSettings(gate.port(Gate::Game));
     TfrmMain& m = MakeWithServices();
     CreateDialogForms();
-    EXPECT_NE(CharacterFamily(), nullptr);
+    ASSERT_NE(CharacterFamily(), nullptr);
     m.FormShow();
-    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
     PlayerActor = &player;
-    return *CharacterFamily();
   }
   // The last message the game gate received, as ident, the four fields and the text.
   std::string Last() {
-    const auto sent = gate.Messages().back();
+    const auto all = gate.Messages();
+    if (all.empty()) return "nothing sent";
+    const auto& sent = all.back();
     const TMessageHeader& h = sent.header;
     return std::to_string(h.Ident) + " " + std::to_string(h.Recog) + " " + std::to_string(h.Param) + " " +
            std::to_string(h.Tag) + " " + std::to_string(h.Series) + " " + sent.text;
@@ -72,7 +73,8 @@ class CharacterGateSwitch : public OnEachSwitch<CharacterGateTest> {};
 INSTANTIATE_TEST_SUITE_P(Gates, CharacterGateSwitch, WholeAnswerSwitches(), SwitchName);
 
 TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   EXPECT_NE(CharacterRequestsHost, nullptr);
   EXPECT_TRUE(FrmDlg->BarWindows->StateWindowToggle != nullptr);
   EXPECT_TRUE(FrmDlg->BarWindows->HeroStateWindowToggle != nullptr);
@@ -88,7 +90,8 @@ TEST_F(CharacterGateTest, RealMainWindowSetsTheFamilysServices) {
 }
 
 TEST_F(CharacterGateTest, F10ShowsTheWornEquipmentAndF11KeepsTheView) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   TMainInput input;
   StateFashionView = 1;
   input.ToggleStateWindow(3, 0);  // F11
@@ -102,7 +105,8 @@ TEST_F(CharacterGateTest, F10ShowsTheWornEquipmentAndF11KeepsTheView) {
 }
 
 TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   f.ToggleStateWindow(0, true);
 
   // A ring from the bag onto the right ring slot.
@@ -147,7 +151,8 @@ TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {
 }
 
 TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   auto skill = std::make_unique<TSkillEntry>();
   *skill = TSkillEntry{};
   skill->MagicId = demo::kTrainableSkillId;
@@ -174,7 +179,8 @@ TEST_F(CharacterGateTest, StrengtheningWithTheDemoJade) {
 }
 
 TEST_P(CharacterGateSwitch, JewelryAndZodiacSlotsAndAutomaticEquipping) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   // A bag ring dropped on the tiger: the server takes it into zodiac slot 3.
   HoldingItem = true, HeldItemSource = 12, HeldItem = BagItem(demo::kRingId);
   f.JewelryZodiac.SlotClick(TJewelryZodiacWindows::Player, true, 3);
@@ -205,7 +211,8 @@ TEST_P(CharacterGateSwitch, JewelryAndZodiacSlotsAndAutomaticEquipping) {
 }
 
 TEST_P(CharacterGateSwitch, PulsePanelsOfPlayerAndHeroShowTheServersTables) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   f.State.ClickProps[0]->OnClick(f.State.ClickProps[0], 0, 0);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, 20111));
   EXPECT_EQ(Last(), "20111 0 0 0 0 ");
@@ -232,7 +239,8 @@ TEST_P(CharacterGateSwitch, PulsePanelsOfPlayerAndHeroShowTheServersTables) {
 }
 
 TEST_F(CharacterGateTest, ViewingACharacterOpensTheViewedPlayerWindow) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   frmMain->SendViewPlayer(demo::kNpcId, 24, 18);
   ASSERT_TRUE(gate.WaitFor(Gate::Game, CS_VIEW_PLAYER));
   ASSERT_TRUE(Pump([&] { return f.Viewed.DUserState1->Visible; }));
@@ -245,7 +253,8 @@ TEST_F(CharacterGateTest, ViewingACharacterOpensTheViewedPlayerWindow) {
 // The soul bonus and viewed-player records through the dispatcher: one cut
 // short is dropped, a whole one shown.
 TEST_F(CharacterGateTest, SoulBonusAndAShortViewedRecordFromTheDispatcher) {
-  TCharacterFamily& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TCharacterFamily& f = *CharacterFamily();
   FakeDispatchHost host;
   TServerDispatcher dispatcher(host);
   // The game table serves while the player's actor exists.

@@ -35,19 +35,20 @@ class FeatureGateTest : public GateWindowTest {
     ResetClientState();
     ResetBarState();  // the bar buttons' click ticks
   }
-  TFrmDlg1& Start() {
+  void Start() {
     WriteServerSettings(gate.port(Gate::Game));
     TfrmMain& m = MakeWithServices();
     CreateDialogForms();
-    EXPECT_NE(FeatureForm(), nullptr);
+    ASSERT_NE(FeatureForm(), nullptr);
     m.FormShow();
-    EXPECT_TRUE(Pump([&] { return m.SocketConnected; }));
+    ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
     PlayerActor = &player;
-    return *FeatureForm();
   }
   // The last message the game gate received, as ident, the four fields and the text.
   std::string Last() {
-    const auto sent = gate.Messages().back();
+    const auto all = gate.Messages();
+    if (all.empty()) return "nothing sent";
+    const auto& sent = all.back();
     const TMessageHeader& h = sent.header;
     return std::to_string(h.Ident) + " " + std::to_string(h.Recog) + " " + std::to_string(h.Param) + " " +
            std::to_string(h.Tag) + " " + std::to_string(h.Series) + " " + sent.text;
@@ -67,7 +68,8 @@ class FeatureGateSwitch : public OnEachSwitch<FeatureGateTest> {};
 INSTANTIATE_TEST_SUITE_P(Gates, FeatureGateSwitch, WholeAnswerSwitches(), SwitchName);
 
 TEST_P(FeatureGateSwitch, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAnsweredBothWays) {
-  TFrmDlg1& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TFrmDlg1& f = *FeatureForm();
   EXPECT_NE(FeatureRequestsHost, nullptr);
   f.Activities.DActivities1Click(*f.Activities.DActivities[6]);
   ASSERT_TRUE(Sent(CS_CHAT));
@@ -97,7 +99,8 @@ TEST_P(FeatureGateSwitch, TheActivityCommandsOpenTheCraftWindowsAndRefiningIsAns
 }
 
 TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
-  TFrmDlg1& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TFrmDlg1& f = *FeatureForm();
   f.Activities.DActivities1Click(*f.Activities.DActivities[2]);
   ASSERT_TRUE(Pump([&] { return f.Merge.DFitinto->Visible; }));
   EXPECT_EQ(f.Merge.DFitintoOK->Hint, "赤焰灯合成");
@@ -142,7 +145,8 @@ TEST_P(FeatureGateSwitch, MergingAndInlayingAreAnsweredBothWays) {
 }
 
 TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {
-  TFrmDlg1& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TFrmDlg1& f = *FeatureForm();
   TBottomBar& bar = FrmDlg->BarFamily->Bar;
   Later();
   bar.ButtonClick(bar.DBCallPanda);
@@ -169,7 +173,8 @@ TEST_P(FeatureGateSwitch, ThePetComesWithItsButtonAndFeedingTrainsIt) {
 }
 
 TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {
-  TFrmDlg1& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TFrmDlg1& f = *FeatureForm();
   TAuctionWindows& a = f.Auction;
   Later();
   a.DButtonSellItemClick();
@@ -220,7 +225,8 @@ TEST_P(FeatureGateSwitch, ListingBiddingAndBuyingOutAtAuction) {
 // The pet's show answer checks the pick-up box for Param 1 only; any other
 // Param clears it.
 TEST_F(FeatureGateTest, OnlyParam1OfThePetsShowAnswerChecksThePickUpBox) {
-  TFrmDlg1& f = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TFrmDlg1& f = *FeatureForm();
   TDCheckBox& pick = *f.Pet.DCheckPandaPick;
   for (auto [param, checked] : {std::pair{1, true}, std::pair{0, false}, std::pair{1, true}, std::pair{2, false}}) {
     SCOPED_TRACE(param);

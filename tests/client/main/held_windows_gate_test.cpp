@@ -71,6 +71,30 @@ void Scan(std::vector<std::string>& out, const char* name, const TGameItem* a, i
     if (!ItemIsEmpty(a[i]) && a[i].MakeIndex == id) out.push_back(std::string(name) + ":" + std::to_string(i));
 }
 
+// Each slot and cursor showing a record that is none of the table's items:
+// gold, or anything the answer made up.
+std::vector<std::string> Foreign() {
+  std::vector<std::string> out;
+  auto scan = [&](const char* name, const TGameItem* a, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!ItemIsEmpty(a[i]) && ((a[i].MakeIndex != kId && a[i].MakeIndex != kOther) || ItemName(a[i]) == GoldName))
+        out.push_back(std::string(name) + ":" + std::to_string(i));
+  };
+  scan("bag", BagItems, kBagGridLast + 1);
+  scan("deal", DealItems, 10);
+  scan("stall", StallItems, 20);
+  scan("selloff", SellOffItems, 9);
+  scan("refine", RefineItems, 6);
+  scan("merge", MergeItems, 3);
+  scan("mosaic", MosaicItems, 8);
+  scan("drink", DrinkItems, 2);
+  scan("sell", &SellDlgItem, 1);
+  scan("strengthen", &StrengthenItem, 1);
+  scan("auction", &AuctionSellItem, 1);
+  if (HoldingItem) scan("held", &HeldItem, 1);
+  return out;
+}
+
 template <size_t N>
 void ZeroAll(TGameItem (&a)[N]) {
   for (TGameItem& i : a) ZeroItem(i);
@@ -169,6 +193,7 @@ class HeldWindowsGateTest : public TradeGateTest {
       ASSERT_TRUE(gate.Push(Gate::Game, answer));
       ASSERT_TRUE(Pump([&] { return HeroBagSize == mark; }));
       const std::vector<std::string> at = Shown(kId);
+      EXPECT_EQ(Foreign(), std::vector<std::string>{});
       if (a.place.empty()) {
         EXPECT_TRUE(at.empty()) << at.front();
         continue;

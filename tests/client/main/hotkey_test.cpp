@@ -1,3 +1,4 @@
+#include <memory>
 #include <tuple>
 
 #include "client/main/mouse_input.h"
@@ -110,6 +111,51 @@ TEST_F(HotKeyTest, TheHeroFusionKeyWaitsForTheCoolDown) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), CS_HERO_ATTACK_MODE), 1);
 }
 
+// The magic keys run from F1 to F8, alone and with Ctrl: each end is kept
+// as the pending key and casts the skill bound to its character; F9 is the
+// first key past them and toggles the bag instead.
+TEST_F(HotKeyTest, F1AndF8AreTheMagicKeysEndsAndF9IsNone) {
+  TfrmMain& m = InGame();
+  for (char bound : {'1', '8', 'E', 'L'}) {
+    auto skill = std::make_unique<TSkillEntry>();
+    skill->MagicId = 31;
+    skill->HotKey = bound;
+    MagicList.push_back(std::move(skill));
+  }
+  const struct {
+    uint16_t key;
+    ShiftState shift;
+    uint16_t pending;
+  } cases[] = {{VK_F1, 0, 112}, {VK_F1 + 7, 0, 119}, {VK_F1, ssCtrl, 12}, {VK_F1 + 7, ssCtrl, 19}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + (c.shift ? " with Ctrl" : ""));
+    clock.Advance(10000);
+    m.PendingMagicKey = 0;
+    EXPECT_EQ(Press(m, c.key, c.shift), 0);
+    EXPECT_EQ(m.PendingMagicKey, c.pending);
+    const uint32_t sent = m.ActionCount;
+    m.ProcessMagicKey();
+    EXPECT_EQ(m.PendingMagicKey, 0);
+    EXPECT_EQ(m.ActionCount, sent + 1);
+  }
+  for (ShiftState shift : {ShiftState{0}, ShiftState{ssCtrl}}) {
+    clock.Advance(10000);
+    log.clear();
+    m.PendingMagicKey = 0;
+    Press(m, VK_F1 + 8, shift);
+    EXPECT_EQ(m.PendingMagicKey, 0) << shift;
+    EXPECT_TRUE(Logged("ToggleBagWindow")) << shift;
+  }
+  // A pending code past either range casts nothing and stays.
+  for (uint16_t code : {uint16_t{20}, uint16_t{120}}) {
+    m.PendingMagicKey = code;
+    const uint32_t sent = m.ActionCount;
+    m.ProcessMagicKey();
+    EXPECT_EQ(m.ActionCount, sent) << code;
+    EXPECT_EQ(m.PendingMagicKey, code);
+  }
+}
+
 TEST_F(HotKeyTest, MagicKeysBlackListAndLeavingInBattle) {
   TfrmMain& m = InGame();
   // F3 100 ms after a cast is dropped; 600 ms after it is kept as pending.
@@ -164,6 +210,31 @@ TEST_F(HotKeyTest, MagicKeysBlackListAndLeavingInBattle) {
   PlayerActor->Dead = false;
   clock.Advance(5001);
   EXPECT_TRUE(m.LeaveGameAllowed());
+}
+
+// The belt keys run from '1' to '6': each end uses its belt slot; '0' and
+// '7', the keys past them, use nothing (not even the grid's first slot).
+TEST_F(HotKeyTest, TheBeltKeysEndsUseTheirSlotAndTheKeysPastThemNothing) {
+  TfrmMain& m = InGame();
+  const struct {
+    char key;
+    int used;  // the bag slot emptied; -1: none
+  } cases[] = {{'0', -1}, {'1', 0}, {'6', 5}, {'7', -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (int i = 0; i <= 6; ++i) {
+      BagItems[i] = TGameItem{};
+      BagItems[i].Def.Name.Assign("金创药");
+      BagItems[i].Def.Kind = 0;
+      BagItems[i].MakeIndex = 60 + i;
+    }
+    ZeroItem(EatingItem);
+    ZeroItem(EatingPotion);
+    clock.Advance(10000);
+    char key = c.key;
+    m.FormKeyPress(key);
+    for (int i = 0; i <= 6; ++i) EXPECT_EQ(ItemIsEmpty(BagItems[i]), i == c.used) << i;
+  }
 }
 
 TEST_F(HotKeyTest, TypedCharactersOpenTheChatOrUseTheBelt) {

@@ -131,6 +131,54 @@ TEST_F(ItemMsgTest, ARefusedTakeOffIntoAFilledSlotGoesToTheBag) {
   EXPECT_GE(FindBagItem(Item("金镯", 91)), 0);
 }
 
+// The answers about the items on the cursors and the waiting records: each
+// touches only its own side, and an item it hands back shows once, in the
+// bag of its own side.
+TEST_F(ItemMsgTest, HandAndPendingAnswersSettleOnlyTheirOwnSide) {
+  const TGameItem held = Item("剑", 1), heroHeld = Item("盾", 2), waiting = Item("甲", 3), heroWaiting = Item("盔", 4);
+  const struct {
+    uint16_t ident;
+    std::vector<std::string> filled;
+    bool holding, heroHolding, waits, heroWaits;  // afterwards
+    bool heroBagShowsIt = false;                  // the hero bag shows the hero's held item before
+  } cases[] = {
+      {SC_HAND_CLEAR, {}, false, true, false, true},
+      {SC_HERO_HAND_CLEAR, {}, true, false, true, true},
+      {SC_HERO_HAND_BACK, {"herobag:0"}, true, false, true, true},
+      {SC_HERO_HAND_BACK, {"herobag:4"}, true, false, true, true, true},
+      {SC_PENDING_CLEAR, {}, true, true, false, true},
+      {SC_PENDING_CLEAR2, {}, true, true, false, true},
+      {SC_HERO_PENDING_CLEAR, {}, true, true, true, false},
+      {SC_PENDING_BACK, {"bag:6"}, true, true, false, true},
+      {SC_PENDING_BACK2, {"bag:6"}, true, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ident) + (c.heroBagShowsIt ? " shown" : ""));
+    ResetClientState();
+    PlayerActor = scene().FindActor(kPlayer);
+    HeroBagSize = 10;
+    HoldingItem = HeroHoldingItem = true;
+    HeldItem = held;
+    HeroHeldItem = heroHeld;
+    WaitingItem = TWaitingItem{5, waiting};
+    HeroWaitingItem = TWaitingItem{6, heroWaiting};
+    if (c.heroBagShowsIt) HeroBagItems[4] = heroHeld;
+    Send(c.ident);
+    EXPECT_EQ(Filled(), c.filled);
+    EXPECT_EQ(HoldingItem, c.holding);
+    EXPECT_EQ(!ItemIsEmpty(HeldItem), c.holding);
+    EXPECT_EQ(HeroHoldingItem, c.heroHolding);
+    EXPECT_EQ(!ItemIsEmpty(HeroHeldItem), c.heroHolding);
+    EXPECT_EQ(!ItemIsEmpty(WaitingItem.Item), c.waits);
+    EXPECT_EQ(!ItemIsEmpty(HeroWaitingItem.Item), c.heroWaits);
+    if (!c.filled.empty()) {
+      const bool hero = c.filled[0].rfind("hero", 0) == 0;
+      const TGameItem& back = hero ? HeroBagItems[std::stoi(c.filled[0].substr(8))] : BagItems[6];
+      EXPECT_EQ(back.MakeIndex, hero ? 2 : 3);
+    }
+  }
+}
+
 TEST_F(ItemMsgTest, HeroAnswersRefuseBadIndexesAndWaitForTheHero) {
   HeroBagSize = 10;
   HeroWaitingItem.Source = 3;
@@ -422,6 +470,36 @@ TEST_F(UseMsgTest, UseAnswersReturnTheKeptItemOrRefillTheBelt) {
   EatingPotion = Item("药", 7, 4);
   Send(SC_PENDING_USE_BACK);
   EXPECT_EQ(BagItems[6].Dura, 3);
+}
+
+// A refused or handed-back use drops the belt's refill on its own: with the
+// refill's belt slot still empty, a later accepted use of another item moves
+// no stack into it.
+TEST_F(UseMsgTest, AReturnedUseDropsTheBeltRefillForLaterAnswers) {
+  const struct {
+    uint16_t ident;
+    uint16_t param;
+  } cases[] = {{SC_USE_REFUSED, 0}, {SC_USE_REFUSED, 1}, {SC_PENDING_USE_BACK, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ident) + " param " + std::to_string(c.param));
+    ResetClientState();
+    ResetItemUse();
+    PlayerActor = scene().FindActor(kPlayer);
+    TGameItem potion = Item("药", 7, 4), twin = Item("药", 8, 4);
+    potion.Def.Kind = twin.Def.Kind = 0;
+    BagItems[20] = twin;
+    EatingItem = EatingPotion = potion;
+    EatStackItem = twin;
+    EatStackSlot = 2;
+    Send(c.ident, 0, c.param);
+    EXPECT_EQ(EatStackSlot, 200);
+    EXPECT_TRUE(ItemIsEmpty(EatStackItem));
+    ASSERT_TRUE(ItemIsEmpty(BagItems[2]));  // the potion came back into the first belt slot
+    EatingItem = Item("卷", 9);
+    Send(SC_USE_ACCEPTED);
+    EXPECT_TRUE(ItemIsEmpty(BagItems[2]));
+    EXPECT_EQ(BagItems[20].MakeIndex, 8);
+  }
 }
 
 TEST_F(UseMsgTest, HeroUseAnswersAndTheRefillTable) {

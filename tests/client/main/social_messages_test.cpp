@@ -178,6 +178,22 @@ TEST_F(SocialMessages, EveryRefusalCodeShowsItsOwnText) {
   }
 }
 
+// The guild's founding and the donation answers lift the NPC requests' lock;
+// only the founding says so in a box.
+TEST_F(SocialMessages, FoundingAndDonationAnswersUnlockTheNpcRequests) {
+  const struct {
+    uint16_t ident;
+    Log log;
+  } cases[] = {{SC_GUILD_FOUNDED, {"unlock", "box 4 行会建立成功."}},
+               {SC_DONATION_ACCEPTED, {"unlock"}},
+               {SC_DONATION_REFUSED, {"unlock"}}};
+  for (const auto& c : cases) {
+    log().clear();
+    Send(c.ident, -1);
+    EXPECT_EQ(log(), c.log) << c.ident;
+  }
+}
+
 TEST(GroupJobLabelTest, EachClassHasItsLabelAndOthersTheFallback) {
   JobNameFallback = "无";
   const struct {

@@ -88,6 +88,33 @@ TEST_F(WorldMsgTest, ActorsAppearMoveHitDieAndLeave) {
 // Messages to actors already known, interleaved: each actor's queue holds
 // its own in arrival order with every field, the light split off the
 // direction of the moves only.
+// The answers that set one field of a known actor: each sets its own field,
+// and one for an actor nobody knows changes nothing.
+TEST_F(WorldMsgTest, LightHealthBarAndExplorableMarkSetTheirOwnField) {
+  const struct {
+    uint16_t ident;
+    uint8_t light;
+    bool bar;
+    const char* name;
+  } cases[] = {{SC_ACTOR_LIGHT, 3, true, "甲"},
+               {SC_HEALTH_BAR_OFF, 0, false, "甲"},
+               {SC_MARK_EXPLORABLE, 0, true, "(可探索)\\甲"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
+    scene().DeleteActor(7);
+    TActor* a = Other(7);
+    ASSERT_NE(a, nullptr);
+    a->Name = "甲";
+    a->Light = 0;
+    a->HealthBarVisible = true;
+    Send(c.ident, 8, 3);  // nobody's
+    Send(c.ident, 7, 3);
+    EXPECT_EQ(a->Light, c.light);
+    EXPECT_EQ(a->HealthBarVisible, c.bar);
+    EXPECT_EQ(a->Name, c.name);
+  }
+}
+
 TEST_F(WorldMsgTest, KnownActorsQueueTheirMessagesInOrderWithEveryField) {
   for (int32_t id : {7, 8, 9}) {
     ASSERT_NE(Other(id), nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -9,13 +11,19 @@
 class RecordingHost : public MerchantDialogHost {
  public:
   bool visible[7] = {};
+  // A box number past the seven fails the test, not the program.
+  static bool Box(int box) {
+    if (box >= 0 && box < 7) return true;
+    ADD_FAILURE() << "spot box " << box;
+    return false;
+  }
   bool knownTaskItem = false;
   std::vector<std::string> calls;
 
   void HideGoodsWindows() override { calls.push_back("hide"); }
-  bool SpotVisible(int box) override { return visible[box]; }
+  bool SpotVisible(int box) override { return Box(box) && visible[box]; }
   void ShowSpot(const TMerchantDlgSpot& spot, uint32_t) override {
-    visible[spot.Box] = true;
+    if (Box(spot.Box)) visible[spot.Box] = true;
     calls.push_back("spot " + std::to_string(spot.Box));
   }
   void ClearHintText() override { calls.push_back("clear"); }

@@ -25,15 +25,31 @@ struct FakeChatBoard final : IChatBoardView {
   std::vector<Notice> notices;
   int32_t top = 0;
   int32_t LineCount() override { return static_cast<int32_t>(lines.size()); }
-  std::string LineText(int32_t i) override { return lines[static_cast<size_t>(i)].text; }
-  uint32_t LineColor(int32_t i) override { return lines[static_cast<size_t>(i)].color; }
-  uint32_t LineBackColor(int32_t i) override { return lines[static_cast<size_t>(i)].back; }
+  std::string LineText(int32_t i) override { return At(lines, i, "line").text; }
+  uint32_t LineColor(int32_t i) override { return At(lines, i, "line").color; }
+  uint32_t LineBackColor(int32_t i) override { return At(lines, i, "line").back; }
   int32_t TopLine() override { return top; }
   void SetTopLine(int32_t t) override { top = t; }
   int32_t NoticeCount() override { return static_cast<int32_t>(notices.size()); }
-  std::string NoticeText(int32_t i) override { return notices[static_cast<size_t>(i)].text; }
-  uint32_t NoticeTick(int32_t i) override { return notices[static_cast<size_t>(i)].tick; }
-  void DeleteFirstNotice() override { notices.erase(notices.begin()); }
+  std::string NoticeText(int32_t i) override { return At(notices, i, "notice").text; }
+  uint32_t NoticeTick(int32_t i) override { return At(notices, i, "notice").tick; }
+  void DeleteFirstNotice() override {
+    if (notices.empty()) {
+      ADD_FAILURE() << "the first notice deleted from an empty list";
+      return;
+    }
+    notices.erase(notices.begin());
+  }
+
+  // The entry at i; an index past the list fails the test, not the program.
+  template <class T>
+  static T At(const std::vector<T>& list, int32_t i, const char* what) {
+    if (i < 0 || static_cast<size_t>(i) >= list.size()) {
+      ADD_FAILURE() << what << " " << i << " read from a list of " << list.size();
+      return T{};
+    }
+    return list[static_cast<size_t>(i)];
+  }
 };
 
 class ChatPanelTest : public BarTest {

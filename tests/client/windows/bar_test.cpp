@@ -277,6 +277,9 @@ TEST_F(BottomBarTest, GroupPermissionTogglesOnARightPressOncePerFiveSeconds) {
 // permission, sends it and says it: allowed in palette 219 on white, refused
 // on black. The guard holds five seconds, to the millisecond.
 TEST_F(BottomBarTest, EachGroupPressSaysItsStateAndWaitsOutFiveSeconds) {
+  // Groups refused at the start, whatever an earlier test of the program left.
+  AllowGroup = GroupButtonLit = AllowGroupOption = false;
+  GroupCmdTick = 0;
   const std::string pal = std::to_string(static_cast<uint32_t>(PaletteColor(219, 0)));
   const struct {
     uint32_t advance;

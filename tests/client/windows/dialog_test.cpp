@@ -200,6 +200,32 @@ TEST_F(DialogTest, ClickSoundsFollowTheButtonsKind) {
 
 namespace {
 
+// The bag shown for the player by another window is left shown by a toggle
+// within 500 ms of its showing (499 and 500 ms), and hidden by one past it
+// (501 ms); a bag the toggle itself showed is hidden at once.
+TEST_F(DialogTest, AToggleRightAfterTheBagWasShownForThePlayerLeavesItShown) {
+  IBarWindows& bar = *form->BarWindows;
+  TDControl* bag = form->FindControl("DItemBag");
+  ASSERT_NE(bag, nullptr);
+  const struct {
+    uint32_t after;
+    bool shown;
+  } cases[] = {{0, true}, {499, true}, {500, true}, {501, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    bag->SetVisible(false);
+    bag->SetVisible(true);  // as a craft window shows it
+    clock.Advance(c.after);
+    bar.ToggleBagWindow();
+    EXPECT_EQ(bag->Visible, c.shown);
+  }
+  bag->SetVisible(false);
+  bar.ToggleBagWindow();
+  ASSERT_TRUE(bag->Visible);
+  bar.ToggleBagWindow();
+  EXPECT_FALSE(bag->Visible);
+}
+
 TEST_F(DialogTest, BarTogglesTheFormsWindowsAndReadsItsNeighbours) {
   IBarWindows& bar = *form->BarWindows;
   // The shop's stand-in (its family lives in another library).

@@ -69,7 +69,11 @@ class FakeActorScene : public IActorScene {
     SX = X * 48;
     SY = Y * 32;
   }
-  TDXTexture* LightSprite(int Which) override { return sprites[Which]; }
+  TDXTexture* LightSprite(int Which) override {
+    if (Which == 0 || Which == 1) return sprites[Which];
+    ADD_FAILURE() << "light sprite " << Which;
+    return nullptr;
+  }
   void MapWindowOrigin(int& WX, int& WY) override {
     WX = windowX;
     WY = windowY;

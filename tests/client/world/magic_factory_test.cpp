@@ -16,7 +16,7 @@ class MagicFactoryTest : public WorldTest {
     player = EnterPlayer(1, 50, 50);
     target = Spawn(2, 54, 52);
   }
-  TMagicEff* Last() { return dynamic_cast<TMagicEff*>(scene().Effects.back().get()); }
+  TMagicEff* Last() { return scene().Effects.empty() ? nullptr : dynamic_cast<TMagicEff*>(scene().Effects.back().get()); }
   TMagicEffFactory factory;
   TActor* player = nullptr;
   TActor* target = nullptr;
@@ -88,9 +88,13 @@ TEST_F(MagicFactoryTest, OneRunningEffectPerIdExceptRepeatable) {
 
   // Without an owner: base 0; a negative number with an owner: base -n.
   factory.NewMagic(nullptr, 111, 39, 50, 50, 54, 52, 0, 1, false, 0, done);
+  ASSERT_EQ(scene().Effects.size(), 4u);
+  ASSERT_NE(Last(), nullptr);
   EXPECT_EQ(Last()->EffectBase, 0);
   EXPECT_EQ(Last()->Target, nullptr);  // no such id: a straight bolt
   factory.NewMagic(player, 111, -40, 50, 50, 54, 52, 2, 1, false, 0, done);
+  ASSERT_EQ(scene().Effects.size(), 5u);
+  ASSERT_NE(Last(), nullptr);
   EXPECT_EQ(Last()->EffectBase, 40);
 }
 
@@ -108,6 +112,7 @@ TEST_F(MagicFactoryTest, MissilesAndAddedEffects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flyType);
     TFlyingAxe* axe = factory.NewFlyObject(player, 50, 50, 54, 52, 2, static_cast<uint8_t>(c.flyType));
+    ASSERT_FALSE(scene().FlyObjects.empty());
     TMagicEff* fly = dynamic_cast<TMagicEff*>(scene().FlyObjects.back().get());
     ASSERT_NE(fly, nullptr);
     EXPECT_EQ(typeid(*fly), *c.cls);

@@ -38,10 +38,12 @@ TEST_F(MonsterServicesTest, EffectsEventsAndMissilesLandInTheScene) {
   EXPECT_TRUE(services.NewMonsterMagic(monster, 5, 39, 54, 52, 50, 50, 1, 1, false, 0));
   EXPECT_FALSE(services.NewMonsterMagic(monster, 5, 39, 54, 52, 50, 50, 1, 1, false, 0));  // id 5 still runs
   services.AddNormalDrawEffect(3, 4, "Mon34", 2220, 9, 80, true);
+  ASSERT_FALSE(scene().Effects.empty());
   auto* drawn = dynamic_cast<TNormalDrawEffect*>(scene().Effects.back().get());
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->EffectBase, 2220);
   services.AddObjectEffect(monster, "Magic", 600, 10, 60, true);
+  ASSERT_FALSE(scene().Effects.empty());
   auto* attached = dynamic_cast<TObjectEffects*>(scene().Effects.back().get());
   ASSERT_NE(attached, nullptr);
   EXPECT_EQ(attached->Actor, monster);
@@ -52,6 +54,7 @@ TEST_F(MonsterServicesTest, EffectsEventsAndMissilesLandInTheScene) {
   look.FrameTime = 50;
   look.ExplosionImage = 430;
   ASSERT_TRUE(services.NewFlyObject(monster, 54, 52, 50, 50, 1, 15, look));
+  ASSERT_FALSE(scene().FlyObjects.empty());
   auto* fly = dynamic_cast<TFlyingBug*>(scene().FlyObjects.back().get());
   ASSERT_NE(fly, nullptr);
   EXPECT_EQ(fly->FlyImageBase, 350);

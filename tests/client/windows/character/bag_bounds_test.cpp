@@ -50,3 +50,59 @@ TEST_F(BagTest, TheHerosFirstAndLastLiveCellsGiveTheirItemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item held from a worn slot and dropped on its own bag's grid: the first
+// and last code of each worn range goes out as a take-off with the low byte
+// of -(code + 1) as its slot and waits for the answer; the first code past
+// each range is put down in the cell. The hero's equipment range stops at
+// -14.
+TEST_F(BagTest, EachWornRangesEndsAreTakenOffAndTheCodesPastThemPutDown) {
+  const struct {
+    bool hero;
+    int32_t source;
+    int slot;  // the request's slot byte; -1: put down in the cell
+  } cases[] = {
+      {false, -1, 0},     {false, -15, 14},   {false, -16, -1},   {false, -100, -1},  {false, -101, 100},
+      {false, -112, 111}, {false, -113, -1},  {false, -120, -1},  {false, -121, 120}, {false, -126, 125},
+      {false, -127, -1},  {false, -130, -1},  {false, -131, 130}, {false, -144, 143}, {false, -145, -1},
+      {true, -1, 0},      {true, -14, 13},    {true, -15, -1},    {true, -100, -1},   {true, -101, 100},
+      {true, -112, 111},  {true, -113, -1},   {true, -120, -1},   {true, -121, 120},  {true, -126, 125},
+      {true, -127, -1},   {true, -130, -1},   {true, -131, 130},  {true, -144, 143},  {true, -145, -1},
+  };
+  const TGameItem ring = MakeItem("戒指", 22, 41);
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.hero ? "hero " : "player ") + std::to_string(c.source));
+    services.sent.clear();
+    ResetClientState();
+    PlayerActor = &player;
+    HeroActor = &heroActor;
+    HeroBagSize = 20;
+    const int cell = c.hero ? 7 : 9;
+    if (c.hero) {
+      HeroHoldingItem = true;
+      HeroHeldItem = ring;
+      HeroHeldItemSource = c.source;
+      HeroClick(cell);
+    } else {
+      Hold(ring, c.source);
+      Click(cell);
+    }
+    const TWaitingItem& waiting = c.hero ? HeroWaitingItem : WaitingItem;
+    const TGameItem& put = (c.hero ? HeroBagItems : BagItems)[cell];
+    EXPECT_FALSE(c.hero ? HeroHoldingItem : HoldingItem);
+    if (c.slot < 0) {
+      EXPECT_EQ(services.sent, Log{});
+      EXPECT_EQ(put.MakeIndex, 41);
+      EXPECT_TRUE(ItemIsEmpty(waiting.Item));
+      continue;
+    }
+    EXPECT_EQ(services.sent, Log{(c.hero ? "herotakeoff " : "takeoff ") + std::to_string(c.slot) + " 41 戒指"});
+    EXPECT_TRUE(ItemIsEmpty(put));
+    EXPECT_EQ(waiting.Source, c.source);
+    EXPECT_EQ(waiting.Item.MakeIndex, 41);
+  }
+}
+
+}  // namespace

@@ -125,6 +125,68 @@ TEST_F(StrengthenWindowTest, AnswersOfTheServer) {
   EXPECT_EQ(overlay.chat.back(), Chat("[提示]:技能已达到最高修炼等级,无法修炼.!", 0xFDFDFD));
 }
 
+// Each answer to a request that is out, for the player's skill and for the
+// hero's: a trained skill keeps the sent jade the server's and the window takes
+// the next one from the bag; a refusal gives the sent jade back to the bag and
+// the hidden window takes none.
+TEST_F(StrengthenWindowTest, AnswersWhileTheRequestIsOutSettleTheSentJade) {
+  const struct {
+    bool hero;
+    std::string body;
+    const char* owner;  // afterwards
+    int32_t exp;
+    bool trained;
+  } cases[] = {
+      {false, "1", "人物", 55, true},  {false, "2", "英雄", 75, true}, {false, "0", "人物", 50, false},
+      {false, "9", "人物", 50, false}, {true, "2", "英雄", 75, true},  {true, "1", "人物", 55, true},
+      {true, "0", "英雄", 70, false},  {true, "9", "英雄", 70, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.hero ? "hero, answered " : "player, answered ") + c.body);
+    ResetCharacterState();
+    requests.sent.clear();
+    MagicList[0]->TrainPoints = 50;
+    HeroMagicList[0]->TrainPoints = 70;
+    BagItems[10] = Jade(9250);
+    BagItems[11] = Jade(9251);
+    win().OpenFor(c.hero ? *HeroMagicList[0] : *MagicList[0], c.hero, 0);
+    ASSERT_EQ(StrengthenItem.MakeIndex, 9250);
+    clock.Advance(801);
+    win().DStrengOKClick();
+    ASSERT_EQ(requests.sent,
+              std::vector<std::string>{std::string("strengthen 111 9250/") + (c.hero ? "英雄" : "人物") + "/3000000000"});
+    ASSERT_TRUE(StrengthenPending);
+    MagicList[0]->TrainPoints = 55;
+    HeroMagicList[0]->TrainPoints = 75;
+    win().ServerResult(111, c.body);
+    EXPECT_FALSE(StrengthenPending);
+    EXPECT_EQ(win().DStrengthen->Visible, c.trained);
+    EXPECT_EQ(StrengthenOwner, c.owner);
+    EXPECT_EQ(StrengthenExp, c.exp);
+    // The sent jade: the server's, or back in the bag once.
+    EXPECT_EQ(FindBagItem(Jade(9250)) >= 0, !c.trained);
+    EXPECT_NE(StrengthenItem.MakeIndex, 9250);
+    // The next jade: in the shown window, or still in the bag.
+    EXPECT_EQ(StrengthenItem.MakeIndex, c.trained ? 9251 : 0);
+    EXPECT_EQ(FindBagItem(Jade(9251)) >= 0, !c.trained);
+    win().DStrengthen->SetVisible(false);
+    ClearBag();
+  }
+}
+
+// The window's jade given back to a bag that already shows it leaves the slot.
+TEST_F(StrengthenWindowTest, AJadeTheBagAlreadyShowsLeavesTheSlot) {
+  Open();
+  StrengthenItem = Jade(9260);
+  BagItems[30] = Jade(9260);
+  win().DStrengCloseClick();
+  EXPECT_FALSE(win().DStrengthen->Visible);
+  EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
+  EXPECT_EQ(FindBagItem(Jade(9260)), 30);
+  for (int i = 0; i < kBagSlots; ++i)
+    if (i != 30) EXPECT_NE(BagItems[i].MakeIndex, 9260) << i;
+}
+
 TEST_F(StrengthenWindowTest, TheSlotSwapsWithTheHandAndRefusesOtherWindowsItems) {
   Open();
   Hold(MakeItem("头盔", 15, 9240), -5);  // from an equipment slot

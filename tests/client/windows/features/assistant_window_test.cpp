@@ -32,9 +32,9 @@ struct RecordingAssistantHost : IAssistantHost {
   void SendHeroAutoDefence(int32_t Recog) override { sent.push_back("20151 " + std::to_string(Recog)); }
   void ToggleAssistant() override { sent.push_back("toggle"); }
   void SoundSwitched() override { sent.push_back("sound"); }
-  uint16_t ActionShortcut(int32_t Index) override { return shortcuts[static_cast<std::size_t>(Index)]; }
+  uint16_t ActionShortcut(int32_t Index) override { return shortcuts.at(static_cast<std::size_t>(Index)); }
   void SetActionShortcut(int32_t Index, uint16_t Shortcut) override {
-    shortcuts[static_cast<std::size_t>(Index)] = Shortcut;
+    shortcuts.at(static_cast<std::size_t>(Index)) = Shortcut;
   }
   void SetActionsEnabled(bool Enabled) override { enabled = Enabled; }
   std::set<int32_t> magics;

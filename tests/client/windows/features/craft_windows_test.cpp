@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 #include <string>
 #include <tuple>
@@ -298,6 +299,67 @@ TEST_F(CraftWindowsTest, AnItemFromTheLastGemSlotsComesBackToItsSlot) {
     ReturnHeldItem();
     EXPECT_EQ(MosaicItems[slot].MakeIndex, 7200 + slot) << slot;
     EXPECT_FALSE(HoldingItem);
+  }
+}
+
+// The inlay window's equipment taken out or swapped with all seven gems set:
+// every gem goes back to the bag, the last one included, and no gem slot
+// keeps one.
+TEST_F(CraftWindowsTest, TheEquipmentTakenOutOrSwappedGivesBackAllSevenGems) {
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "swapped" : "taken out");
+    ResetClientState();
+    PlayerActor = &player;
+    f->OpenCraftWindow(5, "");
+    MosaicItems[0] = Gear(7300, 5, 7);
+    for (int i = 1; i < 8; ++i) MosaicItems[i] = Gem(7300 + i);
+    if (swap) Hold(Gear(7310, 5, 3));
+    mosaic().DMosaicSlotClick(0);
+    EXPECT_EQ(HeldItem.MakeIndex, 7300);
+    EXPECT_EQ(HeldItemSource, -47);
+    if (swap) {
+      EXPECT_EQ(MosaicItems[0].MakeIndex, 7310);
+    } else {
+      EXPECT_TRUE(ItemIsEmpty(MosaicItems[0]));
+    }
+    for (int i = 1; i < 8; ++i) {
+      EXPECT_TRUE(ItemIsEmpty(MosaicItems[i])) << i;
+      EXPECT_GE(FindBagItem(Gem(7300 + i)), 0) << i;
+    }
+  }
+}
+
+// A window's item given back to a bag that already shows it: the slot is
+// emptied and the bag shows it once; the first and the last slot of each
+// window, closed by its close button.
+TEST_F(CraftWindowsTest, ASlotItemTheBagAlreadyShowsLeavesTheSlot) {
+  struct Case {
+    const char* name;
+    TGameItem* slot;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"refine 0", &RefineItems[0], [&] { refine().DaysCloseClick(); }},
+      {"refine 5", &RefineItems[5], [&] { refine().DaysCloseClick(); }},
+      {"merge 0", &MergeItems[0], [&] { merge().DFitintoCloseClick(); }},
+      {"merge 2", &MergeItems[2], [&] { merge().DFitintoCloseClick(); }},
+      {"inlay 0", &MosaicItems[0], [&] { mosaic().DMosaicCloseClick(); }},
+      {"inlay 7", &MosaicItems[7], [&] { mosaic().DMosaicCloseClick(); }},
+      {"listing", &AuctionSellItem, [&] { f->Auction.DButtonSellItemCloseClick(); }},
+  };
+  const TGameItem item = Gear(7320);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetClientState();
+    PlayerActor = &player;
+    AuctionListingPending = false;
+    BagItems[30] = item;
+    *c.slot = item;
+    c.close();
+    EXPECT_TRUE(ItemIsEmpty(*c.slot));
+    int shown = 0;
+    for (int i = 0; i <= kBagGridLast; ++i) shown += !ItemIsEmpty(BagItems[i]) && BagItems[i].MakeIndex == 7320;
+    EXPECT_EQ(shown, 1);
   }
 }
 

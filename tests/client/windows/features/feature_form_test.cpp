@@ -10,7 +10,7 @@ class FeatureFormTest : public FeatureTest {
   TDControl& C(const char* Name) {
     TDControl* c = form->FindControl(Name);
     EXPECT_NE(c, nullptr) << Name;
-    return *c;
+    return c ? *c : form->DBackground;  // a missing control fails the case, not the program
   }
   void Flags(std::initializer_list<int> Buttons1To10) {
     int n = 1;

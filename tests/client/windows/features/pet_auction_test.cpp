@@ -186,6 +186,22 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   EXPECT_EQ(FindBagItem(MakeItem("戒指", 22, 9101)), -1);
 }
 
+// The count-down steps once more than 1000 ms have passed since its last
+// step: 999 and 1000 ms step nothing, 1001 ms one second; the step renews
+// the tick.
+TEST_F(PetAuctionTest, TheCountDownStepsOnlyPastEachFullSecond) {
+  const struct {
+    uint32_t after;  // ms since the last step or the opening
+    int32_t left;    // seconds left afterwards
+  } steps[] = {{999, 5}, {1, 5}, {1, 4}, {999, 4}, {1, 4}, {1, 3}, {1000, 3}, {1, 2}, {5000, 1}};
+  auction().ServerOpen(5, 10);
+  for (const auto& s : steps) {
+    clock.Advance(s.after);
+    auction().StepCountdown();
+    EXPECT_EQ(AuctionSecondsLeft, s.left) << "after " << s.after;
+  }
+}
+
 // Each auction answer sets its own fields: none takes another's value.
 TEST_F(PetAuctionTest, EachAuctionAnswerSetsItsOwnFields) {
   auction().ServerItemOpen(4, 10, 5, 3);

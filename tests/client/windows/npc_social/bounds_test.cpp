@@ -47,6 +47,90 @@ TEST_F(NpcSocialBoundsTest, TheStallsLastCellIsSelectedAndClearedWithItsSelectio
   EXPECT_EQ(b.ViewStallSelected, kNoStallSlot);
 }
 
+// A take-back refused after its cell was filled while the answer was out:
+// the cell keeps what it holds and the item goes to the first free cell, or
+// to the bag when every cell is filled; it is shown once either way. The
+// trade, the stall and the consignment alike.
+TEST_F(NpcSocialBoundsTest, ARefusedTakeBackWhoseCellWasFilledMeanwhileTakesAnother) {
+  struct Window {
+    const char* name;
+    TGameItem* cells;
+    int count;
+    std::function<void()> open;
+    std::function<void(int)> pick;  // picks up cell n's item
+    std::function<void()> refuse;
+  };
+  const Window windows[] = {
+      {"trade", DealItems, 10,
+       [&] {
+         deal().DealStart("对方");
+         clock.Advance(kDealGuardMs + 1);
+       },
+       [&](int n) { deal().DDGridGridSelect(n % 5, n / 5); }, [&] { deal().DealDelFail(); }},
+      {"stall", StallItems, 20, [] {},
+       [&](int n) {
+         booth().DGridBooth.SelCol = n % 5;
+         booth().DGridBooth.SelRow = n / 5;
+         booth().DGridBoothDblClick();
+       },
+       [&] { booth().StallDelFail(); }},
+      {"consignment", SellOffItems, 9, [&] { selloff().SellOffDialog(55); },
+       [&](int n) { selloff().DSellOffItemGridGridSelect(n % 5, n / 5); }, [&] { selloff().SellOffDelFail(); }},
+  };
+  const TGameItem item = MakeItem("木剑", 5, 31);
+  for (const Window& w : windows) {
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (full ? ", every cell filled" : ""));
+      for (TGameItem& i : BagItems) ZeroItem(i);
+      for (int i = 0; i < w.count; ++i) ZeroItem(w.cells[i]);
+      requests.sent.clear();
+      w.open();
+      w.cells[3] = item;
+      w.pick(3);
+      ASSERT_TRUE(HoldingItem);
+      Click(20);  // dropped on the bag: placed there, the take-back asked for
+      ASSERT_EQ(requests.sent.size(), 1u);
+      for (int i = 0; i < w.count; ++i)
+        if (i == 3 || full) w.cells[i] = MakeItem("盾", 5, 40 + i);
+      w.refuse();
+      EXPECT_EQ(w.cells[3].MakeIndex, 43);
+      int shown = FindBagItem(item) >= 0 ? 1 : 0;
+      for (int i = 0; i < w.count; ++i) shown += !ItemIsEmpty(w.cells[i]) && w.cells[i].MakeIndex == 31;
+      EXPECT_EQ(shown, 1);
+      if (full) {
+        EXPECT_GE(FindBagItem(item), 0);
+      } else {
+        EXPECT_EQ(w.cells[0].MakeIndex, 31);
+      }
+    }
+  }
+}
+
+// An accepted offer whose cell shows another item keeps that item: the offer
+// takes the first free cell (the bag when none is), and an answer with no
+// offer out leaves the cell as it is.
+TEST_F(NpcSocialBoundsTest, AnAcceptedOfferNeverWritesOverAFilledStallCell) {
+  TBoothWindow& b = booth();
+  const TGameItem sword = MakeItem("木剑", 5, 31), shield = MakeItem("盾", 5, 32);
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "every cell filled" : "cell 4 filled");
+    for (TGameItem& i : BagItems) ZeroItem(i);
+    for (int i = 0; i < 20; ++i) StallItems[i] = full && i != 4 ? MakeItem("甲", 5, 50 + i) : TGameItem{};
+    StallItems[4] = shield;
+    b.StallPendingItem = sword;
+    b.StallAddOk(4, std::string(149, '\0'));
+    EXPECT_TRUE(ItemIsEmpty(b.StallPendingItem));
+    EXPECT_EQ(StallItems[4].MakeIndex, 32);
+    if (full) {
+      EXPECT_GE(FindBagItem(sword), 0);
+    } else {
+      EXPECT_EQ(StallItems[0].MakeIndex, 31);
+    }
+    b.StallAddOk(4, std::string(149, '\0'));  // nothing out
+    EXPECT_EQ(StallItems[4].MakeIndex, 32);
+  }
+}
+
 // Gold from the bag is offered up to all of the player's gold plus what is
 // already offered: the first amount, the limit and one past it.
 TEST_F(NpcSocialBoundsTest, GoldIsOfferedUpToTheBagsGoldPlusWhatIsOfferedAlready) {

@@ -58,26 +58,6 @@ TEST_F(RankingWindowTest, TheBarButtonOpensThePlayerListsAndAsksForNothing) {
   EXPECT_TRUE(requests.sent.empty());
 }
 
-TEST_F(RankingWindowTest, AChoiceModeShowsNoRowsEvenWhenAPageArrives) {
-  form->BarWindows->ToggleRankingWindow();
-  Click(*win().PlayerListButtons[0]);
-  form->BarWindows->ToggleRankingWindow();
-  form->BarWindows->ToggleRankingWindow();  // reopened on the list buttons
-  Paint();
-  Quads();
-  Paint();
-  const std::size_t face = Quads().size();  // the window and its buttons
-  FillPlayerPage(3);                         // the answer to the list asked before
-  Paint();
-  const auto drawn = Quads();
-  EXPECT_EQ(drawn.size(), face);
-  EXPECT_TRUE(QuadsOf(drawn, LibraryId::Prguse3_16, 423).empty());
-  RankSelected = -1;
-  Press(plat::app::mbRight, 100, 120);
-  EXPECT_EQ(RankSelected, -1);
-  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 0 1"}));
-}
-
 TEST_F(RankingWindowTest, TabsListsAndPagesSendTheirRequests) {
   AssassinEnabled = true;
   form->BarWindows->ToggleRankingWindow();
@@ -207,6 +187,41 @@ TEST_F(RankingRowTextTest, OnlyTheListModesDrawTheRowsOfAPageOnHand) {
     FillPlayerPage(3);  // the answer to a list asked before
     EXPECT_EQ(RowGlyphs() > 0, c.rows) << c.mode;
   }
+}
+
+// The list asked for before the window was closed arrives while it shows its
+// list buttons again: no row's text, no list picture, no row to click.
+TEST_F(RankingRowTextTest, AChoiceModeShowsNoRowsEvenWhenAPageArrives) {
+  form->BarWindows->ToggleRankingWindow();
+  Click(*win().PlayerListButtons[0]);
+  form->BarWindows->ToggleRankingWindow();
+  form->BarWindows->ToggleRankingWindow();  // reopened on the list buttons
+  Paint();
+  Quads();
+  Paint();
+  const std::size_t face = Quads().size();  // the window, its buttons and their captions
+  FillPlayerPage(3);                         // the answer to the list asked before
+  Paint();
+  const auto drawn = Quads();
+  EXPECT_EQ(drawn.size(), face);
+  EXPECT_TRUE(QuadsOf(drawn, LibraryId::Prguse3_16, 423).empty());
+  for (uint32_t color : {0xFFFFFFu, 0x00FFFFu})
+    for (const GlyphText& t : Texts(drawn, color)) EXPECT_EQ(t.text.find("玩家"), std::string::npos) << t;
+  EXPECT_EQ(RowGlyphs(), 0u);
+  RankSelected = -1;
+  Press(plat::app::mbRight, 100, 120);
+  EXPECT_EQ(RankSelected, -1);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"rank 0 0 1"}));
+  // The same page in the list mode is read back as text.
+  win().RankMode = 2;
+  win().ShowRankingMode();
+  FillPlayerPage(3);
+  Paint();
+  Quads();
+  Paint();
+  bool named = false;
+  for (const GlyphText& t : Texts(Quads(), 0xFFFFFF)) named = named || t.text == "玩家0";
+  EXPECT_TRUE(named);
 }
 
 // Next and Prev checked press by press at both ends of the pages: a single
