@@ -38,7 +38,7 @@ bool ConnectTo(ClientSocket& socket, LoopbackServer& server) {
 }
 
 // A socket that records its events in order.
-struct Recorder {
+struct SocketRecorder {
   ClientSocket socket;
   std::vector<std::string> events;
   std::string received;
@@ -46,7 +46,7 @@ struct Recorder {
   int error_code = 0;
   bool swallow = true;
 
-  Recorder() {
+  SocketRecorder() {
     socket.on_connect = [this] { events.push_back("connect"); };
     socket.on_read = [this] {
       events.push_back("read");
@@ -67,7 +67,7 @@ TEST(ClientSocket, ConnectsReadsAndSendsByAddressOrHostName) {
   for (bool by_name : {false, true}) {
     SCOPED_TRACE(by_name ? "host name" : "address");
     LoopbackServer server;
-    Recorder r;
+    SocketRecorder r;
     if (by_name)
       r.socket.SetHost("localhost");
     else
@@ -114,7 +114,7 @@ TEST(ClientSocket, FailedConnectionGivesTheErrorEventThenCloses) {
                         Case{"bad address", "999.0.0.1", ErrorEvent::Lookup},
                         Case{"blocked", "", ErrorEvent::Connect}}) {
     SCOPED_TRACE(c.name);
-    Recorder r;
+    SocketRecorder r;
     // Blocked: a listening server and a host name, neither reached.
     LoopbackServer server;
     plat::net::SetConnectionsBlocked(c.address.empty());
@@ -133,7 +133,7 @@ TEST(ClientSocket, FailedConnectionGivesTheErrorEventThenCloses) {
 }
 
 TEST(ClientSocket, ErrorLeftUnclearedIsThrownFromPoll) {
-  Recorder r;
+  SocketRecorder r;
   r.swallow = false;
   r.socket.SetAddress("127.0.0.1");
   r.socket.SetPort(test_support::UnusedLoopbackPort());
@@ -162,7 +162,7 @@ TEST(ClientSocket, OpenWithoutHostOrAddressThrows) {
 
 TEST(ClientSocket, PeerCloseDeliversTheLastBytesThenDisconnects) {
   LoopbackServer server;
-  Recorder r;
+  SocketRecorder r;
   ASSERT_TRUE(ConnectTo(r.socket, server));
   ASSERT_TRUE(server.Send("bye"));
   server.DropClient();
@@ -176,7 +176,7 @@ TEST(ClientSocket, PeerCloseDeliversTheLastBytesThenDisconnects) {
 
 TEST(ClientSocket, CloseFiresDisconnectOnceAndTheSocketOpensAgain) {
   LoopbackServer server;
-  Recorder r;
+  SocketRecorder r;
   r.socket.SetAddress("127.0.0.1");
   r.socket.SetPort(server.port());
   r.socket.SetActive(true);
@@ -246,7 +246,7 @@ TEST(WaitFor, EndsWithTheTimeTheDescriptorOrASocketEvent) {
   EXPECT_EQ(::read(pipe[0], &byte, 1), 1);
 
   LoopbackServer server;
-  Recorder r;
+  SocketRecorder r;
   ASSERT_TRUE(ConnectTo(r.socket, server));
   ASSERT_TRUE(server.Send("#hello!"));
   EXPECT_EQ(WaitFor(pipe[0], 600000), WaitEnd::Socket);

@@ -11,7 +11,7 @@ namespace {
 
 using MessageBoundsTest = WorldMsgTest;
 
-TGameItem Item(const std::string& name, int32_t makeIndex) {
+TGameItem BoundsItem(const std::string& name, int32_t makeIndex) {
   TGameItem item{};
   item.Def.Name.Assign(name);
   item.Def.Kind = 10;
@@ -42,7 +42,7 @@ TEST_F(MessageBoundsTest, DurabilityReachesTheLastSlotWithBothValues) {
     SCOPED_TRACE(c.ident);
     TGameItem* a = c.array.items;
     const int last = c.array.count - 1;
-    a[0] = a[last] = Item("甲", 5);
+    a[0] = a[last] = BoundsItem("甲", 5);
     Send(c.ident, 0x00030007, static_cast<uint16_t>(last), 40);
     EXPECT_EQ(a[last].Dura, 7);
     EXPECT_EQ(a[last].DuraMax, 40);
@@ -60,9 +60,9 @@ TEST_F(MessageBoundsTest, DurabilityReachesTheLastSlotWithBothValues) {
 
 // SC_ITEM_STATE reaches the bag's slot 46 and no further.
 TEST_F(MessageBoundsTest, ItemStateReachesBagSlot46) {
-  BagItems[0] = Item("a", 9);
-  BagItems[46] = Item("b", 9);
-  BagItems[47] = Item("c", 9);
+  BagItems[0] = BoundsItem("a", 9);
+  BagItems[46] = BoundsItem("b", 9);
+  BagItems[47] = BoundsItem("c", 9);
   Send(SC_ITEM_STATE, 9, 0, 0x0103);
   EXPECT_EQ(BagItems[0].Def.NeedKind, 3);
   EXPECT_EQ(BagItems[46].Def.NeedKind, 3);
@@ -81,7 +81,7 @@ TEST_F(MessageBoundsTest, PackedValuesTakeBothHalves) {
   Send(SC_HERO_REBIRTH_EXP, 0, 0x0005, 0x0001);
   EXPECT_EQ(log(), (std::vector<std::string>{"left 转生经验 +131073", "left [英雄]转生经验 +65541"}));
 
-  EquipItems[2] = Item("灯", 3);
+  EquipItems[2] = BoundsItem("灯", 3);
   Send(SC_LAMP_DURA, 0x00020011, 0, 0);  // a Tag of 0 keeps the maximum
   EXPECT_EQ(EquipItems[2].Dura, 0x11);
   EXPECT_EQ(EquipItems[2].DuraMax, 9);
