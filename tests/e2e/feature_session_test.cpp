@@ -346,17 +346,20 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(fist->header.Recog, kDrinkerId);
   EXPECT_EQ(fist->header.Param, 0);
   pause(1500);
-  Screenshot(client, "feature_drink");
+  const xtest::Shot drinking = Screenshot(client, "feature_drink");
   PressAt(client, kDrinkCloseX, kDrinkCloseY);
+  // (It covers the bag's cells: gone before the box comes.)
+  EXPECT_TRUE(Eventually([&] { return Changed(drinking, shot(), kDrinkWindow) > kDrinkWindow.w * kDrinkWindow.h / 2; }, 20))
+      << "the drinking game closed";
 
   // "@宝箱" gives a treasure box (into the bag) and its key (onto the belt).
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20))
+      << "the bag for the box";
   before = shot();
   EXPECT_EQ(Say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 20)) << "its key on the belt";
-  pause(1500);
   Screenshot(client, "feature_treasure_box");
   // A double click on the box shows it closed; the key from the belt opens
   // it; "重试" runs the light, which stops on the third prize, taken by a
@@ -364,14 +367,22 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   before = shot();
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
   EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box";
-  Screenshot(client, "feature_box_closed");
-  // A click on it with nothing in the hand puts it back; shown again.
-  before = shot();
+  const xtest::Shot closedBox = Screenshot(client, "feature_box_closed");
+  // A click on it with nothing in the hand puts it back; shown again. (The
+  // next double click waits until both are drawn: the box in its cell and
+  // the closed box gone, so that the shot it is judged by shows neither
+  // the closed box nor the empty cell.)
   PressAt(client, kClosedBoxX, kClosedBoxY);
-  EXPECT_TRUE(grew(before, kBoxCell)) << "the box back in the bag";
+  EXPECT_TRUE(Eventually([&] {
+    const xtest::Shot now = shot();
+    return Changed(closedBox, now, kBoxCell) > kBoxCell.w * kBoxCell.h / 4 &&
+           Changed(closedBox, now, kClosedBox) > kClosedBox.w * kClosedBox.h / 4;
+  }, 20)) << "the box back in the bag";
   before = shot();
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
-  EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box again";
+  const bool again = grew(before, kClosedBox);
+  if (!again) Screenshot(client, "feature_box_again_missed");
+  EXPECT_TRUE(again) << "the closed box again";
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
   PressAt(client, kClosedBoxX, kClosedBoxY);
