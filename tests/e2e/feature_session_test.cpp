@@ -149,10 +149,17 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   } moves[] = {{kRingToX, kBagRow2Y, kZodiacSlotX, kZodiacSlotY, kEquip, 101, kZodiacFirstSlot, true},
                {kZodiacSlotX, kZodiacSlotY, kRingToX, kBagRow2Y, kUnequip, 100, kBagFirstCell, false}};
   for (const auto& m : moves) {
-    PressAt(client, m.fromX, m.fromY);
-    pause(500);
-    PressAt(client, m.toX, m.toY);
-    const auto sent = Next(Gate::Game, m.ident, 0, 20);
+    // (The worn ring is taken only once the client has the answer to its
+    // putting on, which a slow client may not have when the ring is drawn:
+    // a click before it is not taken and leaves all as it was, so a person
+    // clicks again.)
+    std::optional<GateServer::Received> sent;
+    for (int tries = 0; tries < (m.worn ? 1 : 3) && !sent; ++tries) {
+      PressAt(client, m.fromX, m.fromY);
+      pause(500);
+      PressAt(client, m.toX, m.toY);
+      sent = Next(Gate::Game, m.ident, 0, m.worn ? 20 : 10);
+    }
     ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
     EXPECT_EQ(sent->header.Recog, kRingId);
     EXPECT_EQ(sent->header.Param, m.param);
