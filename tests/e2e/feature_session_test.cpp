@@ -202,9 +202,21 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   // window is closed.
   {
     const xtest::Rect bagPlaces{0, 70, 800, 251};  // the bag's left and right places
+    // (Judged against a shot of the places once they hold still: a window
+    // the last click opened or closed is drawn in full first.)
+    auto steady = [&] {
+      xtest::Shot last = shot();
+      Eventually([&] {
+        pause(500);
+        const xtest::Shot now = shot();
+        const bool still = Changed(last, now, bagPlaces) < 5000;
+        last = now;
+        return still;
+      }, 20);
+      return last;
+    };
     auto f9Toggles = [&](const char* after) {
-      pause(1000);
-      const xtest::Shot before = shot();
+      const xtest::Shot before = steady();
       Key("F9");
       EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 20)) << "F9 after " << after;
       Key("F9");
@@ -218,7 +230,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       f9Toggles(a.name);
       PressAt(client, kCraftWindowX, kCraftWindowY);
       f9Toggles(a.name);
+      const xtest::Shot open = shot();
       PressAt(client, a.closeX, kCraftCloseY);
+      EXPECT_TRUE(grew(open, kCraftWindow)) << a.name << " closed";
       f9Toggles(a.name);
     }
     Key("F9");  // the gem window showed the bag beside it
