@@ -31,17 +31,17 @@ TEST(FuzzDriverArgs, AnInputGetsTheCpuLimitGivenPlusItsTargetsAllowancePerMegaby
     EXPECT_GE(fuzz::HangLimit(limit), 10 * limit);
   }
   // The text tables keep the driver's limit for a short table; their kept
-  // table of 100,000 lines, 6 to 9 s of CPU in the sanitizer build, gets
-  // room for it, and no more than twice that.
+  // table of 100,000 lines, up to 15 s of CPU in the fuzz build beside a
+  // heavy load, gets twice that, and not much more.
   const fuzz::Target* tables = fuzz::FindTarget("text_tables");
   ASSERT_NE(tables, nullptr);
   const fuzz::DriverArgs defaults = *fuzz::ParseDriverArgs({"text_tables", "work", "1", "crashes"});
-  EXPECT_LE(fuzz::InputCpuLimit(defaults, 4096, tables->cpuSecondsPerMegabyte).count(), 5200);
+  EXPECT_LE(fuzz::InputCpuLimit(defaults, 4096, tables->cpuSecondsPerMegabyte).count(), 5500);
   const auto kept = fuzz::LoadInputs({fs::path(ORV_FUZZ_DIR) / "corpus" / "text_tables" / "long-100000-lines"});
   ASSERT_EQ(kept.size(), 1u);
   const std::chrono::milliseconds longTable = fuzz::InputCpuLimit(defaults, kept[0].size(), tables->cpuSecondsPerMegabyte);
-  EXPECT_GE(longTable.count(), 12000);
-  EXPECT_LE(longTable.count(), 18000);
+  EXPECT_GE(longTable.count(), 30000);
+  EXPECT_LE(longTable.count(), 40000);
 }
 
 TEST(FuzzDriverArgs, TakesAWorkFolderOrInputFilesBeforeTheSecondsAndTheCrashFolder) {

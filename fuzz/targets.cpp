@@ -23,8 +23,9 @@ const std::vector<Target>& AllTargets() {
       {"layout_file", RunLayoutFile, SeedsLayoutFile},
       {"sdb_table", RunSdbTable, SeedsSdbTable},
       // Every table reads the input: one of 100,000 lines (kept under
-      // fuzz/corpus) takes 6 to 9 s of CPU in the sanitizer build.
-      {"text_tables", RunTextTables, SeedsTextTables, nullptr, 40},
+      // fuzz/corpus) takes up to 15 s of CPU in the fuzz build beside a
+      // heavy load.
+      {"text_tables", RunTextTables, SeedsTextTables, nullptr, 100},
       {"sound_list", RunSoundList, SeedsSoundList},
       {"ini_file", RunIniFile, SeedsIniFile},
       {"tips_file", RunTipsFile, SeedsTipsFile, SetUpTipsFile},
