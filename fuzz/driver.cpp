@@ -7,11 +7,13 @@
 // only replays them, so `fuzz_driver <target> <file> 0 <crash-folder>` runs
 // one kept input again. The target's set-up runs first, outside the limits.
 // Inputs that reach new code are kept in the work folder (not when files
-// were named); an input that makes the sanitizers stop the program, runs
-// longer than the time limit (default 5 s; a target may ask for more) or
-// holds more heap at once than the memory limit (default 128 MB) is written
-// to the crash folder first.
+// were named); an input that makes the sanitizers stop the program, takes
+// more CPU time than the time limit (default 5 s, and a target's allowance
+// for each megabyte of a long input), runs ten times that long on the wall
+// clock (a hang) or holds more heap at once than the memory limit (default
+// 128 MB) is written to the crash folder first.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +63,7 @@ void SaveTo(const fs::path& folder, const std::string& input, const char* prefix
 }
 
 std::atomic<std::int64_t> g_runStart{0};  // steady-clock ms of the running input, 0 between inputs
+std::atomic<std::int64_t> g_runCpuStart{0};  // the process's CPU ms when it started
 
 void OnDeath() {
   if (g_runStart.load() == 0) return;  // not an input's fault (a leak report at exit, say)
@@ -72,7 +75,10 @@ void OnDeath() {
 // (from inside the allocator's hook or the watchdog), to paths made before
 // the input runs.
 std::int64_t g_heapLimit = std::int64_t{128} << 20;
-std::chrono::milliseconds g_timeLimit{5000};
+fuzz::DriverArgs g_args;
+int g_secondsPerMegabyte = 0;
+std::atomic<std::int64_t> g_cpuLimitMs{5000};
+std::atomic<std::int64_t> g_hangLimitMs{50000};
 std::atomic<bool> g_limiting{false};
 std::atomic<std::int64_t> g_heap{0};
 char g_oomPath[4096];
@@ -81,6 +87,13 @@ char g_timeoutPath[4096];
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// The CPU time of the whole process (the input's own threads included).
+std::int64_t CpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
 }
 
 [[noreturn]] void LimitFinding(const char* path, const char* what) {
@@ -120,7 +133,10 @@ void Watchdog() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::int64_t start = g_runStart.load();
-    if (start != 0 && NowMs() - start > g_timeLimit.count()) LimitFinding(g_timeoutPath, "ran past the time limit");
+    if (start == 0) continue;
+    if (CpuMs() - g_runCpuStart.load() > g_cpuLimitMs.load())
+      LimitFinding(g_timeoutPath, "took more CPU time than the time limit");
+    if (NowMs() - start > g_hangLimitMs.load()) LimitFinding(g_timeoutPath, "hung past the wall-clock limit");
   }
 }
 
@@ -145,7 +161,11 @@ bool Run(const fuzz::Target& target, const std::string& input) {
   SetFindingPath(g_timeoutPath, "timeout-", input);
   std::memset(fuzz::g_coverage, 0, sizeof fuzz::g_coverage);
   g_heap = 0;
+  const std::chrono::milliseconds cpuLimit = fuzz::InputCpuLimit(g_args, input.size(), g_secondsPerMegabyte);
+  g_cpuLimitMs = cpuLimit.count();
+  g_hangLimitMs = fuzz::HangLimit(cpuLimit).count();
   g_limiting = true;
+  g_runCpuStart = CpuMs();
   g_runStart = NowMs();
   target.run(fuzz::Input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
   g_runStart = 0;
@@ -233,7 +253,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz: no file or folder %s\n", missing->c_str());
     return 2;
   }
-  g_timeLimit = fuzz::InputTimeLimit(*args, target->leastTimeLimitSeconds);
+  g_args = *args;
+  g_secondsPerMegabyte = target->cpuSecondsPerMegabyte;
   g_heapLimit = args->heapLimit;
   g_crashFolder = args->crashFolder;
   const std::optional<fs::path> work = fuzz::WorkFolder(args->inputs);

@@ -61,9 +61,12 @@ std::optional<DriverArgs> ParseDriverArgs(const std::vector<std::string>& args) 
   return out;
 }
 
-std::chrono::milliseconds InputTimeLimit(const DriverArgs& args, int leastSeconds) {
-  return std::max<std::chrono::milliseconds>(args.timeLimit, std::chrono::seconds(leastSeconds));
+std::chrono::milliseconds InputCpuLimit(const DriverArgs& args, std::size_t inputSize, int secondsPerMegabyte) {
+  const auto allowance = std::chrono::milliseconds(static_cast<std::int64_t>(inputSize) * secondsPerMegabyte * 1000 >> 20);
+  return args.timeLimit + allowance;
 }
+
+std::chrono::milliseconds HangLimit(std::chrono::milliseconds cpuLimit) { return cpuLimit * 10; }
 
 std::vector<std::string> LoadInputs(const std::vector<fs::path>& paths) {
   std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,7 +19,7 @@ struct DriverArgs {
   std::vector<std::filesystem::path> inputs;
   std::chrono::seconds duration{0};
   std::filesystem::path crashFolder;
-  std::chrono::milliseconds timeLimit{5000};
+  std::chrono::milliseconds timeLimit{5000};  // of one input's CPU time
   std::int64_t heapLimit = std::int64_t{128} << 20;
 };
 
@@ -26,9 +27,15 @@ struct DriverArgs {
 // unknown (the caller prints the usage).
 std::optional<DriverArgs> ParseDriverArgs(const std::vector<std::string>& args);
 
-// The time limit of one input: the one given, or the target's least limit
-// (seconds, 0 for none) when that is longer.
-std::chrono::milliseconds InputTimeLimit(const DriverArgs& args, int leastSeconds);
+// The CPU time one input of `inputSize` bytes may take: the limit given,
+// plus `secondsPerMegabyte` for each megabyte of the input (the target's
+// allowance for readers whose long inputs take long in the sanitizer build).
+std::chrono::milliseconds InputCpuLimit(const DriverArgs& args, std::size_t inputSize, int secondsPerMegabyte);
+
+// The wall-clock time after which an input with that CPU limit is taken as
+// hung: far above it, so that a process starved of the CPU on a loaded
+// machine is not called slow.
+std::chrono::milliseconds HangLimit(std::chrono::milliseconds cpuLimit);
 
 // The inputs the paths name: every regular file of a folder (by name), the
 // bytes of a file; a path that is neither gives none.

@@ -11,20 +11,37 @@ namespace {
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
 
-TEST(FuzzDriverArgs, AnInputGetsTheLongerOfTheLimitGivenAndItsTargetsLeastLimit) {
+TEST(FuzzDriverArgs, AnInputGetsTheCpuLimitGivenPlusItsTargetsAllowancePerMegabyte) {
   struct Case {
     const char* timeout;
-    int least;
+    std::size_t size;
+    int perMegabyte;
     long long limitMs;
-  } cases[] = {{"-timeout=5", 0, 5000}, {"-timeout=5", 30, 30000}, {"-timeout=60", 30, 60000}};
+  } cases[] = {{"-timeout=5", 300000, 0, 5000},
+               {"-timeout=5", 0, 40, 5000},
+               {"-timeout=5", 1 << 20, 40, 45000},
+               {"-timeout=5", 300000, 40, 16444},
+               {"-timeout=60", 1 << 19, 40, 80000}};
   for (const Case& c : cases) {
     const std::optional<fuzz::DriverArgs> args = fuzz::ParseDriverArgs({"text_tables", "work", "1", "crashes", c.timeout});
     ASSERT_TRUE(args);
-    EXPECT_EQ(fuzz::InputTimeLimit(*args, c.least).count(), c.limitMs) << c.timeout << " " << c.least;
+    const std::chrono::milliseconds limit = fuzz::InputCpuLimit(*args, c.size, c.perMegabyte);
+    EXPECT_EQ(limit.count(), c.limitMs) << c.timeout << " " << c.size << " " << c.perMegabyte;
+    // A starved process is not called slow: only a hang runs that long.
+    EXPECT_GE(fuzz::HangLimit(limit), 10 * limit);
   }
-  // Its table of 100,000 lines, kept under fuzz/corpus, takes longer than 5 s
-  // in the sanitizer build.
-  EXPECT_GT(fuzz::FindTarget("text_tables")->leastTimeLimitSeconds, 5);
+  // The text tables keep the driver's limit for a short table; their kept
+  // table of 100,000 lines, up to 15 s of CPU in the fuzz build beside a
+  // heavy load, gets twice that, and not much more.
+  const fuzz::Target* tables = fuzz::FindTarget("text_tables");
+  ASSERT_NE(tables, nullptr);
+  const fuzz::DriverArgs defaults = *fuzz::ParseDriverArgs({"text_tables", "work", "1", "crashes"});
+  EXPECT_LE(fuzz::InputCpuLimit(defaults, 4096, tables->cpuSecondsPerMegabyte).count(), 5500);
+  const auto kept = fuzz::LoadInputs({fs::path(ORV_FUZZ_DIR) / "corpus" / "text_tables" / "long-100000-lines"});
+  ASSERT_EQ(kept.size(), 1u);
+  const std::chrono::milliseconds longTable = fuzz::InputCpuLimit(defaults, kept[0].size(), tables->cpuSecondsPerMegabyte);
+  EXPECT_GE(longTable.count(), 30000);
+  EXPECT_LE(longTable.count(), 40000);
 }
 
 TEST(FuzzDriverArgs, TakesAWorkFolderOrInputFilesBeforeTheSecondsAndTheCrashFolder) {

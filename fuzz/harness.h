@@ -23,9 +23,10 @@ struct Target {
   // it once, so that no input pays for it; the driver calls it before the
   // first input is timed. Nothing when the inputs share nothing.
   void (*setUp)() = nullptr;
-  // The least time limit of one input in the driver, for targets whose
-  // well-formed inputs take long in the sanitizer build; 0 for none.
-  int leastTimeLimitSeconds = 0;
+  // The CPU seconds an input may take in the driver beyond its time limit,
+  // for each megabyte of it: an allowance for readers whose long well-formed
+  // inputs take long in the sanitizer build; 0 for none.
+  int cpuSecondsPerMegabyte = 0;
 };
 
 // Every target, in a fixed order.

@@ -42,7 +42,9 @@ test_support::WzlFiles Library() {
 
 void RunResourceFrames(Input data) {
   TResourceFrameReader reader;
-  const auto handler = [](uint32_t, std::span<const uint8_t> record) { (void)Unpack7QZip(record); };
+  const auto handler = [](uint32_t kind, std::span<const uint8_t> record) {
+    if (const std::optional<TResourceAnswer> answer = DecodeAnswerRecord(kind, record)) (void)Unpack7QZip(answer->Data);
+  };
   const std::size_t half = data.size() / 2;
   reader.Feed(data.subspan(0, half), handler);
   reader.Feed(data.subspan(half), handler);

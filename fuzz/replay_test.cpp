@@ -74,12 +74,14 @@ TEST_P(FuzzReplay, SeedsDamagedSeedsAndKeptInputsRunCleanly) {
     for (const std::string& damaged : Damaged(seed)) Feed(*target, damaged);
   }
   // What fuzzing keeps includes inputs that once took far more memory than
-  // their size justifies; each stays within the fuzz driver's default limit.
+  // their size justifies; each stays within the fuzz driver's default limit
+  // and within 64 times its size plus 64 MB.
   for (const std::string& kept : KeptInputs(target->name)) {
     test_support::PeakAllocation peak;
     Feed(*target, kept);
     if (auto bytes = peak.Peak()) {
-      EXPECT_LT(*bytes, std::size_t{128} << 20) << kept.size() << "-byte input";
+      EXPECT_LT(*bytes, std::min(std::size_t{128} << 20, 64 * kept.size() + (std::size_t{64} << 20)))
+          << kept.size() << "-byte input";
     }
   }
 }

@@ -22,9 +22,10 @@ const std::vector<Target>& AllTargets() {
       {"library_atz", RunLibraryAtz, SeedsAtz},
       {"layout_file", RunLayoutFile, SeedsLayoutFile},
       {"sdb_table", RunSdbTable, SeedsSdbTable},
-      // A table of 100,000 lines (one is kept under fuzz/corpus) takes longer
-      // than the default limit in the sanitizer build.
-      {"text_tables", RunTextTables, SeedsTextTables, nullptr, 30},
+      // Every table reads the input: one of 100,000 lines (kept under
+      // fuzz/corpus) takes up to 15 s of CPU in the fuzz build beside a
+      // heavy load.
+      {"text_tables", RunTextTables, SeedsTextTables, nullptr, 100},
       {"sound_list", RunSoundList, SeedsSoundList},
       {"ini_file", RunIniFile, SeedsIniFile},
       {"tips_file", RunTipsFile, SeedsTipsFile, SetUpTipsFile},

@@ -3,7 +3,9 @@
 # (scripts/fuzz.sh with no target lists them). Builds build-fuzz with the
 # sanitizers and GCC's trace-pc edge instrumentation. Inputs that reach new
 # code stay in build-fuzz/work/<target> for the next run; an input that
-# crashes, runs longer than ORV_FUZZ_TIMEOUT seconds (default 5) or holds
+# crashes, takes more than ORV_FUZZ_TIMEOUT seconds of CPU time (default 5,
+# plus a target's allowance for long inputs), runs ten times that on the
+# wall clock (a hang, not a process starved on a loaded machine) or holds
 # more than ORV_FUZZ_MALLOC_MB megabytes of heap at once (default 128) is
 # written to fuzz/corpus/<target>/, where the test tree replays it. At the
 # end every kept input is run once more with leak detection. One find is

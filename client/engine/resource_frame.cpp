@@ -102,9 +102,15 @@ std::optional<std::vector<uint8_t>> Unpack7QZip(std::span<const uint8_t> data, s
   if (data.size() < k7QZipHeaderSize) return fail("packed header cut short");
   const int32_t unpacked = Load<int32_t>(data.data() + 8);
   if (unpacked < 0 || unpacked > kMaxUnpackedResourceSize) return fail("packed size out of range");
-  std::string why;
-  auto out = plat::zip::Inflate(data.subspan(k7QZipHeaderSize), static_cast<std::size_t>(unpacked), &why);
-  if (!out) return fail(why.empty() ? "corrupt packed data" : why.c_str());
-  if (out->size() != static_cast<std::size_t>(unpacked)) return fail("packed data shorter than its size");
+  // The declared size is taken at once, and only when the stream can hold
+  // that much: no room is grown while another is held.
+  const std::span<const uint8_t> stream = data.subspan(k7QZipHeaderSize);
+  if (static_cast<std::size_t>(unpacked) > plat::zip::MaxInflatedSize(stream.size()))
+    return fail("packed data shorter than its size");
+  std::vector<uint8_t> out(static_cast<std::size_t>(unpacked));
+  const plat::zip::InflateResult r = plat::zip::InflateInto(stream, out);
+  if (r.status == plat::zip::InflateStatus::TooLarge) return fail("packed data larger than its size");
+  if (r.status != plat::zip::InflateStatus::Ok) return fail("corrupt packed data");
+  if (r.size != out.size()) return fail("packed data shorter than its size");
   return out;
 }

@@ -31,6 +31,8 @@ constexpr std::size_t kMaxRatio = 1032;
 
 }  // namespace
 
+std::size_t MaxInflatedSize(std::size_t packedSize) { return packedSize * kMaxRatio + 64; }
+
 InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
   libdeflate_decompressor* d = Decompressor();
   if (!d) return {InflateStatus::Corrupt, 0};
@@ -74,11 +76,13 @@ InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,
                                                  std::string* error) {
   // Room for what the stream can hold at most, grown from a guess: a whole
-  // buffer inflate starts over when the room is short.
-  const std::size_t bound = packed.size() * kMaxRatio + 64;
+  // buffer inflate starts over when the room is short, so the short room is
+  // let go before the next is taken.
+  const std::size_t bound = MaxInflatedSize(packed.size());
   const std::size_t room = std::min(maxSize, bound);
   std::vector<std::uint8_t> out;
   for (std::size_t size = std::min(room, std::max<std::size_t>(packed.size() * 4, 4096));; size = std::min(room, size * 2)) {
+    std::vector<std::uint8_t>().swap(out);
     out.resize(size);
     const InflateResult r = InflateInto(packed, out);
     if (r.status == InflateStatus::Ok) {

@@ -33,7 +33,11 @@ InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::u
 // or Corrupt.
 InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
-// Inflates one stream into at most `maxSize` bytes. Fails, filling *error,
+// The most bytes a deflate stream of `packedSize` bytes can inflate to.
+std::size_t MaxInflatedSize(std::size_t packedSize);
+
+// Inflates one stream into at most `maxSize` bytes, in room grown by
+// doubling up to what the stream can hold, one room held at a time. Fails, filling *error,
 // when the stream is corrupt, ends before its last block, fails its checksum
 // or inflates to more than maxSize bytes.
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,

@@ -149,10 +149,17 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   } moves[] = {{kRingToX, kBagRow2Y, kZodiacSlotX, kZodiacSlotY, kEquip, 101, kZodiacFirstSlot, true},
                {kZodiacSlotX, kZodiacSlotY, kRingToX, kBagRow2Y, kUnequip, 100, kBagFirstCell, false}};
   for (const auto& m : moves) {
-    PressAt(client, m.fromX, m.fromY);
-    pause(500);
-    PressAt(client, m.toX, m.toY);
-    const auto sent = Next(Gate::Game, m.ident, 0, 20);
+    // (The worn ring is taken only once the client has the answer to its
+    // putting on, which a slow client may not have when the ring is drawn:
+    // a click before it is not taken and leaves all as it was, so a person
+    // clicks again.)
+    std::optional<GateServer::Received> sent;
+    for (int tries = 0; tries < (m.worn ? 1 : 3) && !sent; ++tries) {
+      PressAt(client, m.fromX, m.fromY);
+      pause(500);
+      PressAt(client, m.toX, m.toY);
+      sent = Next(Gate::Game, m.ident, 0, m.worn ? 20 : 10);
+    }
     ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
     EXPECT_EQ(sent->header.Recog, kRingId);
     EXPECT_EQ(sent->header.Param, m.param);
@@ -195,9 +202,21 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   // window is closed.
   {
     const xtest::Rect bagPlaces{0, 70, 800, 251};  // the bag's left and right places
+    // (Judged against a shot of the places once they hold still: a window
+    // the last click opened or closed is drawn in full first.)
+    auto steady = [&] {
+      xtest::Shot last = shot();
+      Eventually([&] {
+        pause(500);
+        const xtest::Shot now = shot();
+        const bool still = Changed(last, now, bagPlaces) < 5000;
+        last = now;
+        return still;
+      }, 20);
+      return last;
+    };
     auto f9Toggles = [&](const char* after) {
-      pause(1000);
-      const xtest::Shot before = shot();
+      const xtest::Shot before = steady();
       Key("F9");
       EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 20)) << "F9 after " << after;
       Key("F9");
@@ -211,7 +230,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       f9Toggles(a.name);
       PressAt(client, kCraftWindowX, kCraftWindowY);
       f9Toggles(a.name);
+      const xtest::Shot open = shot();
       PressAt(client, a.closeX, kCraftCloseY);
+      EXPECT_TRUE(grew(open, kCraftWindow)) << a.name << " closed";
       f9Toggles(a.name);
     }
     Key("F9");  // the gem window showed the bag beside it
@@ -346,17 +367,20 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(fist->header.Recog, kDrinkerId);
   EXPECT_EQ(fist->header.Param, 0);
   pause(1500);
-  Screenshot(client, "feature_drink");
+  const xtest::Shot drinking = Screenshot(client, "feature_drink");
   PressAt(client, kDrinkCloseX, kDrinkCloseY);
+  // (It covers the bag's cells: gone before the box comes.)
+  EXPECT_TRUE(Eventually([&] { return Changed(drinking, shot(), kDrinkWindow) > kDrinkWindow.w * kDrinkWindow.h / 2; }, 20))
+      << "the drinking game closed";
 
   // "@宝箱" gives a treasure box (into the bag) and its key (onto the belt).
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20))
+      << "the bag for the box";
   before = shot();
   EXPECT_EQ(Say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 20)) << "its key on the belt";
-  pause(1500);
   Screenshot(client, "feature_treasure_box");
   // A double click on the box shows it closed; the key from the belt opens
   // it; "重试" runs the light, which stops on the third prize, taken by a
@@ -364,14 +388,22 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   before = shot();
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
   EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box";
-  Screenshot(client, "feature_box_closed");
-  // A click on it with nothing in the hand puts it back; shown again.
-  before = shot();
+  const xtest::Shot closedBox = Screenshot(client, "feature_box_closed");
+  // A click on it with nothing in the hand puts it back; shown again. (The
+  // next double click waits until both are drawn: the box in its cell and
+  // the closed box gone, so that the shot it is judged by shows neither
+  // the closed box nor the empty cell.)
   PressAt(client, kClosedBoxX, kClosedBoxY);
-  EXPECT_TRUE(grew(before, kBoxCell)) << "the box back in the bag";
+  EXPECT_TRUE(Eventually([&] {
+    const xtest::Shot now = shot();
+    return Changed(closedBox, now, kBoxCell) > kBoxCell.w * kBoxCell.h / 4 &&
+           Changed(closedBox, now, kClosedBox) > kClosedBox.w * kClosedBox.h / 4;
+  }, 20)) << "the box back in the bag";
   before = shot();
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
-  EXPECT_TRUE(grew(before, kClosedBox)) << "the closed box again";
+  const bool again = grew(before, kClosedBox);
+  if (!again) Screenshot(client, "feature_box_again_missed");
+  EXPECT_TRUE(again) << "the closed box again";
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
   PressAt(client, kClosedBoxX, kClosedBoxY);

@@ -1,6 +1,7 @@
 #include "platform/zip/archive.h"
 #include "platform/text/text.h"
 #include "platform/zip/inflate.h"
+#include "tests/support/peak_allocation.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -297,6 +298,20 @@ TEST(ZipInflate, InflatesWithinTheCap) {
   const auto empty = Inflate(Deflate(""), 0);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
+}
+
+// The room grows by doubling up to the cap; the room found short is let go
+// before the next is taken, so no more than the last room is held.
+TEST(ZipInflate, HoldsOneRoomAtATime) {
+  const std::size_t size = std::size_t{8} << 20;
+  const Bytes packed = Deflate(std::string(size, '\0'));
+  test_support::PeakAllocation peak;
+  const auto out = Inflate(packed, size);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->size(), size);
+  if (auto bytes = peak.Peak()) {
+    EXPECT_LT(*bytes, size + size / 4);
+  }
 }
 
 TEST(ZipInflate, ShortOrCorruptStreamsFail) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/engine/resource_frame.h"
+#include "tests/support/peak_allocation.h"
 #include "tests/support/resource_server.h"
 
 using test_support::ResourceServer;
@@ -166,6 +167,42 @@ TEST(ResourceFrame, SevenQZipUnpacking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(as_string(Unpack7QZip(Bytes(c.data))), c.expect);
+  }
+}
+
+// A packed file of the largest size takes that size at once: its stream,
+// about a thousandth of it, holds no more than 64 times its length beside
+// it, whether it unpacks to that size or runs past it. A stream too short
+// to hold the size it declares takes nothing.
+TEST(ResourceFrame, SevenQZipHoldsOnlyItsDeclaredSize) {
+  const std::size_t most = kMaxUnpackedResourceSize;
+  const std::string zeros(most, '\0');
+  std::string pastItsSize = ResourceServer::Pack7QZip(zeros + std::string(4096, '\0'));
+  std::memcpy(pastItsSize.data() + 8, &kMaxUnpackedResourceSize, 4);
+  const std::string whole = ResourceServer::Pack7QZip(zeros);
+  const struct {
+    const char* what;
+    std::string data;
+    bool unpacks;
+    std::size_t peakBelow;
+  } cases[] = {
+      {"unpacks to its size", whole, true, 64 * whole.size() + most},
+      {"runs past its size", pastItsSize, false, 64 * pastItsSize.size() + most},
+      {"stream too short for its size", whole.substr(0, 1000), false, 64 * 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::PeakAllocation peak;
+    const auto out = Unpack7QZip(Bytes(c.data));
+    ASSERT_EQ(out.has_value(), c.unpacks);
+    if (c.unpacks) {
+      ASSERT_EQ(out->size(), most);
+      EXPECT_EQ(out->front(), 0);
+      EXPECT_EQ(out->back(), 0);
+    }
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, c.peakBelow);
+    }
   }
 }
 
