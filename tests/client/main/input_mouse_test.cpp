@@ -327,10 +327,11 @@ TEST_F(MouseTest, TheSecondPressOfADoubleClickGoesWhereTheFirstWent) {
     EXPECT_EQ(PendingNpcClick.Index, expectedNpcIndex) << "the second press";
     EXPECT_EQ(doubleClicks, c.window && !c.hideOnClick ? 1 : 0);
     PendingNpcClick.Index = 4;
-    clock.Advance(400);  // held: the press repeats on a move
-    m.FormMouseMove(ssLeft, nx, ny);
-    EXPECT_EQ(PendingNpcClick.Index, expectedNpcIndex) << "the held press";
     MoveTargetX = 7;
+    clock.Advance(400);  // held: the press repeats on a move, but clicks no NPC again
+    m.FormMouseMove(ssLeft, nx, ny);
+    EXPECT_EQ(PendingNpcClick.Index, 4) << "the held press";
+    EXPECT_EQ(MoveTargetX, c.onMap ? -1 : 7) << "the held press";
     m.FormMouseUp(mbLeft, 0, nx, ny);
     EXPECT_EQ(MoveTargetX, c.onMap ? -1 : 7) << "the release";
     MoveTargetX = -1;
