@@ -99,7 +99,10 @@ Window::Window(std::string_view caption, int clientWidth, int clientHeight) : ca
 
 Window::~Window() {
   if (Application* app = Application::Instance()) app->UnregisterWindow(this);
-  if (window_) SDL_DestroyWindow(Sdl(window_));
+  // Once a window or the display was lost, SDL's destroy may wait for an
+  // answer that never comes (leaving full screen waits for the window's
+  // reply), so the lost windows are left to the process's end.
+  if (window_ && !g_displayLost && !g_requestFailed) SDL_DestroyWindow(Sdl(window_));
 }
 
 void* Window::NativeHandle() const { return window_; }
