@@ -203,7 +203,11 @@ void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(Sdl(window_),
 void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Sdl(window_), onTop ? SDL_TRUE : SDL_FALSE); }
 
 void Window::SetFullScreen(bool on) {
-  if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
+  if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullScreen_ = on;
+  // A window manager may drop the keyboard focus while the window changes
+  // its mode; a shown window asks for it back.
+  if (visible_) SDL_RaiseWindow(Sdl(window_));
 }
 
 void Window::Minimize() { SDL_MinimizeWindow(Sdl(window_)); }
