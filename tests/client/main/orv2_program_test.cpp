@@ -27,6 +27,7 @@ std::string Scrambled(const std::string& plain) {
 using test_support::XServer;
 
 bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
+bool HaveXdotool() { return std::system("command -v xdotool > /dev/null 2>&1") == 0; }
 
 // The client in a game folder of its own, on the given X display; its
 // process group is ended with the test.
@@ -57,27 +58,6 @@ class Orv2Process {
   pid_t pid_ = -1;
 };
 
-TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
-  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  test_support::GateServer gate(test_support::DefaultGateScript());
-  TempFolder game;
-  const std::filesystem::path program = game.path() / "orv2";
-  std::error_code ec;
-  std::filesystem::create_hard_link(ORV2_PROGRAM, program, ec);
-  if (ec) std::filesystem::copy_file(ORV2_PROGRAM, program);
-  std::filesystem::create_directories(game.path() / "Data");
-  std::ofstream(game.path() / "Client.ini", std::ios::binary)
-      << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
-      << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
-
-  XServer x;
-  ASSERT_FALSE(x.Display().empty());
-  Orv2Process orv2(program, x.Display());
-  ASSERT_TRUE(orv2.Started());
-  // The main window connects to the login gate when it is shown.
-  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
-}
-
 // A game folder with the client program and settings naming the gate.
 std::filesystem::path ClientFolder(const TempFolder& game, const test_support::GateServer& gate) {
   const std::filesystem::path program = game.path() / "orv2";
@@ -89,6 +69,19 @@ std::filesystem::path ClientFolder(const TempFolder& game, const test_support::G
       << "[Setup]\r\nServerAddr=" << Scrambled("127.0.0.1") << "\r\nServerPort="
       << Scrambled(std::to_string(gate.port(test_support::Gate::Login))) << "\r\n";
   return program;
+}
+
+TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  test_support::GateServer gate(test_support::DefaultGateScript());
+  TempFolder game;
+  const std::filesystem::path program = ClientFolder(game, gate);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty());
+  Orv2Process orv2(program, x.Display());
+  ASSERT_TRUE(orv2.Started());
+  // The main window connects to the login gate when it is shown.
+  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
 }
 
 // Starts the client on the display; a sanitizer report goes to the game folder.
@@ -149,8 +142,7 @@ TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
 // tool's close that destroys the window): the next frame's requests on it
 // fail, and the client ends through its own shutdown.
 TEST(Orv2Program, EndsCleanlyWhenItsWindowIsDestroyedFromOutside) {
-  if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  if (!HaveXvfb() || !HaveXdotool()) GTEST_SKIP() << "Xvfb and xdotool are needed";
   test_support::GateServer gate(test_support::DefaultGateScript());
   TempFolder game;
   const std::filesystem::path program = ClientFolder(game, gate);
@@ -188,8 +180,7 @@ TEST(Orv2Program, EndsCleanlyWhenItsWindowIsDestroyedFromOutside) {
 // folder in a message box (and its debug output) and ends once the box is
 // answered; it never connects.
 TEST(Orv2Program, WithoutItsGameDataSaysWhereItLookedAndEnds) {
-  if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  if (!HaveXvfb() || !HaveXdotool()) GTEST_SKIP() << "Xvfb and xdotool are needed";
   test_support::GateServer gate(test_support::DefaultGateScript());
   TempFolder game;
   const std::filesystem::path program = game.path() / "orv2";
