@@ -27,7 +27,6 @@ constexpr std::size_t kIndexHeaderSize = 48;
 constexpr char kDefaultServerAddr[] = "262520392739273926";  // 127.0.0.1
 constexpr char kDefaultServerPort[] = "20262727";              // 7100
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 bool IsLeadByte(uint8_t c) { return c >= 0x81 && c <= 0xFE; }
 
@@ -160,7 +159,7 @@ TFLoadClient::TFLoadClient(TFHttpClient& Owner) : owner_(Owner) {
       owner_.ReceivedBytes += n;
       ReceivePiece(std::span<const uint8_t>(piece, static_cast<std::size_t>(n)));
     }
-    LastActivity = Now();
+    LastActivity = plat::clock::GetTickCount();
   };
   Socket.on_error = [this](plat::net::ErrorEvent, int& code) {
     code = 0;
@@ -172,7 +171,7 @@ TFLoadClient::TFLoadClient(TFHttpClient& Owner) : owner_(Owner) {
   else
     Socket.SetHost(ServerAddr);
   Socket.SetPort(ServerPort);
-  LastActivity = Now();
+  LastActivity = plat::clock::GetTickCount();
   try {
     Socket.Open();
   } catch (const plat::net::SocketError&) {
@@ -185,7 +184,7 @@ TFLoadClient::~TFLoadClient() { Socket.Close(); }
 void TFLoadClient::ReceivePiece(std::span<const uint8_t> Piece) {
   try {
     reader_.Feed(Piece, [this](uint32_t kind, std::span<const uint8_t> record) {
-      LastActivity = Now();
+      LastActivity = plat::clock::GetTickCount();
       try {
         std::optional<TResourceAnswer> answer = DecodeAnswerRecord(kind, record);
         if (!answer) {
@@ -387,7 +386,7 @@ void TFLoadClient::WriteSound(const TResourceAnswer& Answer) {
 TFHttpClient::TFHttpClient(const TDownloadClientLinks& Links) : links_(Links) {
   LabelX = Links.ScreenWidth - 280;
   // Nothing received yet: the label stays hidden until data arrives.
-  LastDataTick = Now() - 3000;
+  LastDataTick = plat::clock::GetTickCount() - 3000;
 }
 
 TFHttpClient::~TFHttpClient() = default;
@@ -452,10 +451,10 @@ void TFHttpClient::ProcessRequests() {
     const int sent = Connection->Socket.SendBuf(Pending.data(), Pending.size());
     if (sent >= 0) {
       Pending.erase(0, static_cast<std::size_t>(sent));  // an unsent rest waits for the next frame
-      Connection->LastActivity = Now();
+      Connection->LastActivity = plat::clock::GetTickCount();
     }
   }
-  if (plat::clock::TicksSince(Now(), Connection->LastActivity) > kStaleMs) Connection->Closed = true;
+  if (plat::clock::TicksSince(plat::clock::GetTickCount(), Connection->LastActivity) > kStaleMs) Connection->Closed = true;
   if (Connection->Closed) {
     Connection.reset();
     ConnectionLost();
@@ -463,7 +462,7 @@ void TFHttpClient::ProcessRequests() {
 }
 
 void TFHttpClient::DrawSpeed(IDownloadSpeedSurface& Surface) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   // Shown only while downloading: bytes came this second, or answers are
   // awaited and the last data is less than 3 s old.
   if (ReceivedBytes == 0 && (outstanding_.empty() || plat::clock::TicksSince(now, LastDataTick) >= 3000)) return;

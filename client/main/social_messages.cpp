@@ -13,6 +13,7 @@
 #include "client/state/social_state.h"
 #include "client/state/state_helpers.h"
 #include "client/state/world_values.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 const std::string kHeading = "\x07";
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // Lines of a text as a string list reads them: CR, LF or CR LF end a line.
 std::vector<std::string> TextLines(const std::string& Text) {
@@ -283,7 +282,7 @@ void BoxByCode(ISocialMessageHost* Host, int32_t Code, std::initializer_list<std
 template <typename F>
 TServerHandler GroupReply(F) {
   return [](IDispatchHost& host, const TServerMessage& m) {
-    GroupCmdTick = Now();
+    GroupCmdTick = plat::clock::GetTickCount();
     F{}(host.SocialHost(), m);
   };
 }
@@ -328,17 +327,17 @@ const THandlerBinding kBindings[] = {
      })},
     {SC_GROUP_MEMBER_LIST, G, On([](H, const M& m) { ClientGetGroupMembers(DecodeString(m.Body)); })},
     {SC_GUILD_PAGE, G, On([](H h, const M& m) {
-       QueryCmdTick = Now();
+       QueryCmdTick = plat::clock::GetTickCount();
        GuildState.GuildMembersNow = m.Header.Tag;
        GuildState.GuildMembersMax = m.Header.Param;
        ClientGetGuildPage(h, DecodeString(m.Body));
      })},
     {SC_NO_GUILD, G, On([](H h, const M&) {
-       QueryCmdTick = Now();
+       QueryCmdTick = plat::clock::GetTickCount();
        if (h) h->RunMessageBox("您还没有加入行会.", 4);
      })},
     {SC_GUILD_MEMBER_LIST, G, On([](H, const M& m) {
-       QueryCmdTick = Now();
+       QueryCmdTick = plat::clock::GetTickCount();
        ClientGetGuildMembers(DecodeString(m.Body));
      })},
     {SC_GUILD_MEMBER_ADDED, G, On([](H h, const M&) {

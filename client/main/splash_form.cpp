@@ -1,6 +1,7 @@
 #include "client/main/splash_form.h"
 
 #include "client/main/splash_tips.h"
+#include "client/widgets/colors.h"
 #include "platform/app/application.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr float kStateLeft = 32, kStateTop = 34;
 constexpr float kBarLeft = 11, kBarTop = 52, kBarWidth = 530, kBarHeight = 14;
 constexpr float kTipLeft = 64, kTipTop = 74;
-constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kWindowTextColor = 0x000000;
 
 }  // namespace

@@ -23,7 +23,6 @@ constexpr TDispatchPhase G = TDispatchPhase::Game;
 using M = TServerMessage;
 using H = IDispatchHost;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // The gold of a deal answer: Param the low word, Tag the high word.
 int32_t GoldOf(const TMessageHeader& h) {
@@ -78,12 +77,12 @@ const THandlerBinding kBindings[] = {
     // Trade.
     {SC_DEAL_START, G,
      [](H&, const M& m) {
-       QueryCmdTick = Now();
+       QueryCmdTick = plat::clock::GetTickCount();
        if (Deal()) Deal()->DealStart(DecodeString(m.Body));
      }},
     {SC_DEAL_REFUSED, G,
      [](H& h, const M&) {
-       QueryCmdTick = Now();
+       QueryCmdTick = plat::clock::GetTickCount();
        h.RunMessageBox("两个玩家面对面才能进行相关交易.", 4);
      }},
     {SC_DEAL_ADD_OK, G, [](H&, const M&) { if (Deal()) Deal()->DealAddOk(); }},

@@ -41,7 +41,6 @@ constexpr TEditPlace kEditPlaces[kLoginEditCount] = {
     {12, 20, -20, 139, 16, 10, true},     {12, 20, 12, 139, 16, 10, true},    {12, 20, 44, 139, 16, 10, true},
 };
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 std::string Text(const TDEdit& E) { return E.GetText(); }
 
@@ -193,7 +192,7 @@ void TLoginScene::PaintScene(TDXTexture* Surface) {
   const int y0 = GameScreenHeight / 2 - ScreenSizeClass * 22 - 340;
   DrawPicture(Surface, chrSel2, 0, x0, y0, true);
   if (DoorRunning) {
-    const uint32_t now = Now();
+    const uint32_t now = plat::clock::GetTickCount();
     if (MoreThanElapsed(now, DoorTime, kDoorStepMs)) {
       DoorTime = now;
       ++DoorFrame;
@@ -399,7 +398,7 @@ void TLoginScene::SubmitChangePassword() {
 void TLoginScene::StartDoorAnimation() {
   DoorRunning = true;
   DoorFading = false;
-  DoorTime = Now();
+  DoorTime = plat::clock::GetTickCount();
   HideLoginForms();
   PlaySoundByIndex(100);
 }

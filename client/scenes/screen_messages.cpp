@@ -19,7 +19,6 @@ uint32_t IndexColor(int32_t Index) {
   return static_cast<uint32_t>(PaletteColor(static_cast<uint8_t>(std::clamp(Index, 0, 255)), 0));
 }
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 template <typename Queue>
 void PushLimited(Queue& Lines, typename Queue::value_type Line) {
@@ -31,14 +30,14 @@ uint8_t ClampAlpha(int64_t Alpha) { return static_cast<uint8_t>(std::clamp<int64
 
 }  // namespace
 
-void TDrawScreen::AddSystemMessage(const std::string& Msg) { PushLimited(SystemLines, {Msg, Now()}); }
+void TDrawScreen::AddSystemMessage(const std::string& Msg) { PushLimited(SystemLines, {Msg, plat::clock::GetTickCount()}); }
 
 void TDrawScreen::AddLeftMessage(const std::string& Msg, int32_t TextIndex, int32_t OutlineIndex, int32_t Seconds) {
-  PushLimited(LeftLines, TScreenLine{Msg, TextIndex, OutlineIndex, Seconds * 1000, Now()});
+  PushLimited(LeftLines, TScreenLine{Msg, TextIndex, OutlineIndex, Seconds * 1000, plat::clock::GetTickCount()});
 }
 
 void TDrawScreen::AddRightMessage(int32_t TextIndex, int32_t OutlineIndex, int32_t Seconds, const std::string& Msg) {
-  PushLimited(RightLines, TScreenLine{Msg, TextIndex, OutlineIndex, Seconds * 1000, Now()});
+  PushLimited(RightLines, TScreenLine{Msg, TextIndex, OutlineIndex, Seconds * 1000, plat::clock::GetTickCount()});
 }
 
 void TDrawScreen::AddMarqueeMessage(const std::string& Msg, int32_t TextIndex, int32_t OutlineIndex, int32_t BandY) {
@@ -54,7 +53,7 @@ void TDrawScreen::SetCenterMessage(int32_t TextIndex, int32_t OutlineIndex, int3
   CenterTextIndex = TextIndex;
   CenterOutlineIndex = OutlineIndex;
   CenterSeconds = Seconds;
-  CenterStart = Now();
+  CenterStart = plat::clock::GetTickCount();
   CenterShown = true;
 }
 
@@ -76,14 +75,14 @@ void TDrawScreen::StartCountdown(int32_t ColorIndex, int32_t Seconds, const std:
   Countdown.Format = Format;
   Countdown.ColorIndex = ColorIndex;
   Countdown.Seconds = Seconds;
-  Countdown.StepTick = Countdown.CheckTick = Now();
+  Countdown.StepTick = Countdown.CheckTick = plat::clock::GetTickCount();
 }
 
 void TDrawScreen::SetShortNotice(int32_t ColorIndex, const std::string& Msg) {
   ShortNoticeShown = true;
   ShortNoticeText = Msg;
   ShortNoticeIndex = ColorIndex;
-  ShortNoticeTime = Now();
+  ShortNoticeTime = plat::clock::GetTickCount();
 }
 
 void TDrawScreen::ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Series, const std::string& Msg) {
@@ -103,7 +102,7 @@ void TDrawScreen::ShowSystemMessage(uint16_t Param, uint16_t Tag, uint16_t Serie
 
 void TDrawScreen::DrawTopMessages(TDXTexture* Dest) {
   if (!PlayActive()) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   for (size_t k = 0; k < SystemLines.size(); ++k)
     Painter->Text(Dest, 30, 40 + 16 * static_cast<int>(k), SystemLines[k].first, 0x008000, 0, 255, false);
   if (!SystemLines.empty() && MoreThanElapsed(now, SystemLines.front().second, 2999)) SystemLines.pop_front();
@@ -150,7 +149,7 @@ void TDrawScreen::DrawMarquee(TDXTexture* Dest) {
     DrawImage(Dest, ScreenCenterX + 166, line.BandY + 15, TRect{s - 464, 0, std::min(width, s), texture->Height},
               texture, true);
   }
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (MoreThanElapsed(now, MarqueeTick, 10)) {
     MarqueeTick = now;
     ++MarqueeScroll;
@@ -159,7 +158,7 @@ void TDrawScreen::DrawMarquee(TDXTexture* Dest) {
 
 void TDrawScreen::DrawCenterMessage(TDXTexture* Dest) {
   if (!CenterShown) return;
-  const int64_t e = plat::clock::TicksSince(Now(), CenterStart);
+  const int64_t e = plat::clock::TicksSince(plat::clock::GetTickCount(), CenterStart);
   const int64_t life = static_cast<int64_t>(CenterSeconds) * 1000;
   const int64_t alpha = e <= 250 ? std::max<int64_t>(10, e) : std::max<int64_t>(10, std::min<int64_t>(250, life - e));
   Painter->SetFont(9, true);
@@ -174,7 +173,7 @@ void TDrawScreen::DrawTopLetters(TDXTexture* Dest) {
   if (TopLetters.empty()) return;
   if (!TopLetters.front().Active) TopLetters.pop_front();
   if (TopLetters.empty() || !TopLetters.front().Active) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   Painter->SetFont(8, true);
   auto draw = [&](const TTopLetter& l) {
     const int x = GameScreenWidth / 2 - MultiLineMarkupWidth(l.Text) / 2;
@@ -224,7 +223,7 @@ void TDrawScreen::DrawShortNotice(TDXTexture* Dest) {
   const int x = GameScreenWidth / 2 - Painter->TextWidth(ShortNoticeText) / 2;
   Painter->Text(Dest, x, 12, ShortNoticeText, IndexColor(ShortNoticeIndex), 0, 255, true);
   Painter->SetFont(0, false);
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (MoreThanElapsed(now, ShortNoticeTime, 2000)) {
     ShortNoticeShown = false;
     ShortNoticeTime = now;

@@ -22,7 +22,6 @@ constexpr size_t kMaxName = 20;
 constexpr int kSlotShift = 265;  // P1 and P3 move this far right per slot
 constexpr uint32_t kNameColor = 0xBEFAF7;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 struct TPoint2 {
   int X, Y;
@@ -108,7 +107,7 @@ void TSelectChrScene::SelectSlot(int N) {
   if (slot.Selected || !slot.Valid) return;
   SelectedIndex = N;
   for (TCharSlot& s : Slots) s.Selected = false;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   slot.Selected = true;
   slot.Selecting = true;
   slot.Frame = 0;
@@ -205,7 +204,7 @@ void TSelectChrScene::StartSlotAnimation(int Slot) {
   TCharSlot& s = Slots[static_cast<size_t>(Slot)];
   s.Selected = true;
   s.Fade = 30;
-  s.FrameTime = s.FadeTime = Now();
+  s.FrameTime = s.FadeTime = plat::clock::GetTickCount();
 }
 
 void TSelectChrScene::SetNewJob(int Job) {
@@ -297,7 +296,7 @@ void TSelectChrScene::PaintSlot(TDXTexture* Surface, int N) {
   const int a = job == 3 ? 630 + 60 * sex : 60 + 60 * job + 180 * sex;
   const int idle = job == 3 ? 590 + 60 * sex : 20 + 60 * job + 180 * sex;
   const int light = job == 3 ? 610 + 60 * sex : 40 + 60 * job + 180 * sex;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   // One step of a select or deselect run: true when it has passed frame 15.
   auto step = [&] {
     if (MoreThanElapsed(now, s.FrameTime, 50)) {

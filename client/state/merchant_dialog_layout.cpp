@@ -2,6 +2,7 @@
 
 #include "client/state/palette.h"
 #include "client/state/text_lines.h"
+#include "client/widgets/colors.h"
 #include "platform/clock/clock.h"
 #include "shared/delphi/rounding.h"
 #include "shared/number_helpers.h"
@@ -12,9 +13,6 @@ uint8_t DialogColorTick = 0;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kYellow = 0x00FFFF;
-constexpr uint32_t kRed = 0x0000FF;
 constexpr int32_t kLineHeight = 16;
 constexpr int32_t kLinkHeight = 14;
 constexpr int32_t kDefaultFontSize = 9;

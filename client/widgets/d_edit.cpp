@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "platform/app/application.h"
 #include "platform/app/clipboard.h"
@@ -10,7 +11,6 @@
 #include "platform/text/text.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kDisabledText = 0x666666;
 constexpr uint32_t kDoublePressMs = 300;
 

@@ -12,6 +12,7 @@
 #include "client/state/palette.h"
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
@@ -24,19 +25,17 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kNoLibrary = -1;
 
 THGImages* Lib(int32_t Id) { return Id < 0 ? nullptr : Libraries[static_cast<size_t>(Id)].get(); }
 THGImages* Prguse() { return Lib(LibraryId::Prguse_16); }
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 uint32_t Palette219() { return static_cast<uint32_t>(PaletteColor(219, 0)); }
 
 // Steps a 0/1 blink frame when more than Ms passed since its last change.
 void StepFrame(int32_t& Frame, uint32_t& Tick, uint32_t Ms) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, Tick, Ms)) return;
   Tick = now;
   Frame = Frame == 0 ? 1 : 0;
@@ -209,7 +208,7 @@ void TBottomBar::DOptionClick() {
 
 void TBottomBar::AutoShoutStep() {
   if (!AutoShoutOn) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (MoreThanElapsed(now, AutoShoutStartTick, 600000)) {
     AutoShoutOn = false;
     AutoShoutText.clear();
@@ -334,14 +333,14 @@ void TBottomBar::DBotMouseMove(TDControl* Sender, int32_t X, int32_t Y) {
 }
 
 bool TBottomBar::SendGuardPassed() {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, SendGuardTick, 10)) return false;
   SendGuardTick = now;
   return true;
 }
 
 void TBottomBar::ButtonClick(TDControl* Sender) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (Sender == DMyState) {
     windows_.ToggleStateWindow(0, true);
   } else if (Sender == DMyBag) {
@@ -432,7 +431,7 @@ void TBottomBar::ToggleFilter(TDControl* Sender) {
   } else if (Sender == AutoCRY) {
     AutoShoutOn = !AutoShoutOn;
     if (AutoShoutOn) {
-      AutoShoutStartTick = Now();
+      AutoShoutStartTick = plat::clock::GetTickCount();
       AutoShoutText = ChatEditText ? ChatEditText() : std::string();
       Line("[启用了自动喊话功能，聊天框中的内容已记录为喊话内容]", Palette219(), 0xFFFFFF);
     } else {
@@ -443,7 +442,7 @@ void TBottomBar::ToggleFilter(TDControl* Sender) {
 }
 
 void TBottomBar::DBotMiniMapClick() {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   const int32_t W = GameScreenWidth;
   if (MiniMapShown) {
     if (MiniMapSize < 2) {
@@ -465,7 +464,7 @@ void TBottomBar::DBotMiniMapClick() {
 }
 
 void TBottomBar::DBotGroupMouseDown(TMouseButton Button) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (Button != plat::app::mbRight || GuardHolds(now, GroupCmdTick, 5000)) return;
   AllowGroup = !AllowGroup;
   GroupCmdTick = now + 5000;

@@ -9,6 +9,7 @@
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_requests.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kCaptionColor = 0xCCE9FC;
 
 THGImages* Prguse3() { return Libraries[LibraryId::Prguse3_16].get(); }

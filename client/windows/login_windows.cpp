@@ -11,6 +11,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/pregame_controls.h"
 #include "platform/clock/clock.h"
@@ -22,7 +23,6 @@ constexpr int32_t kServerButtonColor = 9696498;
 constexpr uint32_t kScaleColor = 12632256;
 constexpr uint32_t kCheckLabelColor = 4242417;
 constexpr uint32_t kCheckHintColor = 9225967;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kLoginMusic = "wav\\log-in-long2.wav";
 
 using pregame::PaintOwnPicture;

@@ -9,6 +9,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_host.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kOutline = 0x000000;
 constexpr uint32_t kHintGray = 12632256;
 constexpr int kLineHeight = 14;

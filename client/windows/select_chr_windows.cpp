@@ -12,6 +12,7 @@
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/pregame_controls.h"
 #include "platform/clock/clock.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr uint32_t kPageColor = 7455992;
 constexpr uint32_t kLockShadeColor = 2302755;
 constexpr uint32_t kJobNameColor = 14474460;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kRecoverRows = 10;
 
 using pregame::PaintOwnPicture;

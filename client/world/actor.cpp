@@ -16,7 +16,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 bool IsClientCode(int Ident) { return Ident >= kClientActionFirst && Ident <= kClientActionLast; }
 
@@ -84,7 +83,7 @@ int MapClientAction(int Code, bool& Copy) {
 
 }  // namespace
 
-TActor::TActor() { SurfaceTick = Now(); }
+TActor::TActor() { SurfaceTick = plat::clock::GetTickCount(); }
 
 TActor::~TActor() {
   // Queued messages (with their spell records) and the blocks go with their

@@ -17,7 +17,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 bool IsMove(int Action) {
   return Action == 5 || Action == 6 || Action == 7 || Action == 9 || Action == 11 || Action == 13;
@@ -43,7 +42,7 @@ void TActor::CalcActorFrame() {
       break;
     case 14:
       SetMonsterRange(*this, t[2], false);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 32: case 33: case 35:
@@ -89,13 +88,13 @@ bool TActor::StepCast(uint32_t PauseMs, bool (*ContinueFor)(int)) {
     const bool advance = CurrentFrame < EndFrame - 1;
     if (advance) ++CurrentFrame;
     ++CastFrame;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     return advance;
   }
   if (Spell.LaunchState >= 0 || expired || ContinueFor(Spell.EffectNumber)) {
     ++CurrentFrame;
     ++CastFrame;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     return true;
   }
   return false;  // waits for the launch message
@@ -128,7 +127,7 @@ void TActor::Run() {
       if (CurrentFrame < EndFrame) {
         if (!Casting) {
           ++CurrentFrame;
-          FrameTick = Now();
+          FrameTick = plat::clock::GetTickCount();
         } else {
           StepCast(player ? 3001 : 2001, IsCastLaunchNumber);
         }
@@ -146,10 +145,10 @@ void TActor::Run() {
       }
     }
     IdleCounter = Appearance == 0 || Appearance == 1 || Appearance == 43 ? -10 : 0;
-    IdleTick = Now();
+    IdleTick = plat::clock::GetTickCount();
   } else {
     auto stepIdle = [&] {
-      IdleTick = Now();
+      IdleTick = plat::clock::GetTickCount();
       if (++IdleCounter >= IdleFrames) IdleCounter = 0;
     };
     if (Race == 50 && Appearance >= 54 && Appearance <= 58) {
@@ -161,7 +160,7 @@ void TActor::Run() {
     }
   }
   if (CurrentFrame != shown) {
-    SurfaceTick = Now();
+    SurfaceTick = plat::clock::GetTickCount();
     LoadSurface();
   }
 }
@@ -185,7 +184,7 @@ bool TActor::MoveStep(bool& Moved) {
         CalcMoveShift(Dir, MoveSteps, CurrentFrame - StartFrame + 1, EndFrame - StartFrame + 1);
       }
       if (CurrentAction == 6 && player) {
-        ActionDelayStart = Now();
+        ActionDelayStart = plat::clock::GetTickCount();
         ActionDelay = 200;
       }
       if (CurrentAction == 7 && CurrentFrame >= EndFrame - 3) {
@@ -197,7 +196,7 @@ bool TActor::MoveStep(bool& Moved) {
       } else if (CurrentFrame >= EndFrame && (!player || !ActorWindow || ActorWindow->CanSendAction())) {
         CurrentAction = 0;
         ActionEnded = true;
-        LastMoveTick = Now();
+        LastMoveTick = plat::clock::GetTickCount();
       }
       result = true;
       break;
@@ -212,9 +211,9 @@ bool TActor::MoveStep(bool& Moved) {
       if (CurrentFrame <= StartFrame) {
         CurrentAction = 0;
         ActionEnded = true;
-        LastMoveTick = Now();
+        LastMoveTick = plat::clock::GetTickCount();
         if (player) {
-          ActionDelayStart = Now();
+          ActionDelayStart = plat::clock::GetTickCount();
           ActionDelay = 1000;
         }
       }
@@ -224,7 +223,7 @@ bool TActor::MoveStep(bool& Moved) {
       break;
   }
   if (CurrentFrame != shown) {
-    SurfaceTick = Now();
+    SurfaceTick = plat::clock::GetTickCount();
     LoadSurface();
     Moved = true;
   }

@@ -19,7 +19,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 THGImages* Named(int Id) { return Libraries[static_cast<size_t>(Id)].get(); }
 
@@ -38,7 +37,7 @@ TDXTexture* LibraryPicture(THGImages* Lib, int Index, int& PX, int& PY) {
 // Steps Counter when more than Period ms have passed since Tick.
 bool StepEvery(uint32_t& Tick, uint32_t Period) {
   if (!MoreThanElapsed(Tick, Period)) return false;
-  Tick = Now();
+  Tick = plat::clock::GetTickCount();
   return true;
 }
 
@@ -58,7 +57,7 @@ void DrawAs(TDXTexture* Surface, int X, int Y, TDXTexture* Picture, DrawHow How)
 
 void TActor::RefreshSurface() {
   if (MoreThanElapsed(SurfaceTick, 59000)) {
-    SurfaceTick = Now();
+    SurfaceTick = plat::clock::GetTickCount();
     LoadSurface();
   }
 }

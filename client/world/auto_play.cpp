@@ -27,7 +27,6 @@ IAutoPlayHost* AutoPlayHost = nullptr;
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 int SqDist(int X1, int Y1, int X2, int Y2) { return (X1 - X2) * (X1 - X2) + (Y1 - Y2) * (Y1 - Y2); }
 
@@ -56,7 +55,7 @@ OwnedGuaJi MakeGuaJi() {
   return OwnedGuaJi(new TGuaJi(), [](TGuaJi* g) { delete g; });
 }
 
-TGuaJi::TGuaJi() { TickTime = AttackTick = IdleTick = Now(); }
+TGuaJi::TGuaJi() { TickTime = AttackTick = IdleTick = plat::clock::GetTickCount(); }
 
 TActor* TGuaJi::LiveTarget() const {
   if (!Target || !PlayScene || !PlayScene->IsValidActor(Target)) return nullptr;
@@ -71,7 +70,7 @@ void TGuaJi::Start() {
   if (AutoPlayHost) AutoPlayHost->SetPickupItemIndex(-1);
   WanderX = WanderY = -1;
   Active = true;
-  TickTime = Now();
+  TickTime = plat::clock::GetTickCount();
   StartMap_ = GameMap ? GameMap->MapName : std::string();
   if (MapMode && AutoPlayHost) AutoPlayHost->AddChatLine("[开始自动挂机]", kChatFore, kChatBack);
 }
@@ -127,7 +126,7 @@ void TGuaJi::Tick() {
   // Automatic play ends with the player's life, its presence and its map.
   if (Active && (!PlayerActor || PlayerActor->Dead || (GameMap && GameMap->MapName != StartMap_))) Stop();
   if (!Active || !AtLeastElapsed(TickTime, 100)) return;
-  TickTime = Now();
+  TickTime = plat::clock::GetTickCount();
   TActor& me = *PlayerActor;
   const uint8_t quiet = PathFinder ? PathFinder->Quiet : 0;
   if (PathFinder && PathFinder->WalkTargetX > 0 && PathFinder->WalkTargetY > 0) {
@@ -285,7 +284,7 @@ void TGuaJi::Attack() {
     if (rageMax > 0 && rage >= rageMax && std::abs(HeroActor->X - me.X) <= 8 && std::abs(HeroActor->Y - me.Y) <= 8 &&
         MoreThanElapsed(AttackTick, 1000) && mp > 50 && !keyPending) {
       FocusActor = target;
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       host->UseMagic(5000, 5000, nullptr);
       return;
     }
@@ -307,7 +306,7 @@ void TGuaJi::Attack() {
       // A cast waits while a magic key or the player's last action is
       // still being handled.
       if (!keyPending && (!ActorWindow || ActorWindow->CanSendAction())) {
-        AttackTick = Now();
+        AttackTick = plat::clock::GetTickCount();
         host->UseMagic(sx, sy, skill);
       }
       if (!HeroTarget()) return;
@@ -324,7 +323,7 @@ void TGuaJi::Attack() {
     return;
   }
   if (MoreThanElapsed(IdleTick, 1000)) {
-    IdleTick = Now();
+    IdleTick = plat::clock::GetTickCount();
     queryName();
   }
   if (me.Job == 0 || me.Job == 3) {
@@ -360,7 +359,7 @@ const TSkillEntry* TGuaJi::ChooseSkill() {
       if (const TSkillEntry* m = FirstMagic({175, 174, 173, 58, 157, 156, 155, 33, 127, 126, 125, 23})) return m;
     if (Random(5) == 1 && MoreThanElapsed(Magic45Tick, 3000))
       if (const TSkillEntry* m = FirstMagic({45})) {
-        Magic45Tick = Now();
+        Magic45Tick = plat::clock::GetTickCount();
         return m;
       }
     return FirstMagic({121, 120, 119, 11, 5, 1});
@@ -369,13 +368,13 @@ const TSkillEntry* TGuaJi::ChooseSkill() {
   const auto* human = dynamic_cast<const THumActor*>(&me);
   if (HasSupply(1) && MoreThanElapsed(SummonTick, 2000) && (!human || human->Servants.empty()))
     if (const TSkillEntry* m = FirstMagic({151, 150, 149, 30, 139, 138, 137, 17})) {
-      SummonTick = Now();
+      SummonTick = plat::clock::GetTickCount();
       return m;
     }
   for (uint32_t bit : {31u, 30u}) {
     if (target && (target->State & (1u << bit)) == 0 && MoreThanElapsed(PoisonTick, 20000) && HasSupply(2))
       if (const TSkillEntry* m = FirstMagic({130, 129, 128, 6})) {
-        PoisonTick = Now();
+        PoisonTick = plat::clock::GetTickCount();
         return m;
       }
   }

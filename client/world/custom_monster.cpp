@@ -25,7 +25,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // The library name that stands for the appearance's own library.
 constexpr const char* kAppearanceLibrary = "根据Appr计算";
@@ -70,7 +69,7 @@ void TCustomMonster::TakeBlock(const TCustomActionBlock& B, bool Adjacent) {
   StartFrame = B.Start + d;
   EndFrame = StartFrame + B.Frames - 1;
   FrameTime = B.FrameTime;
-  FrameTick = Now();
+  FrameTick = plat::clock::GetTickCount();
   BodyLib = B.BodyLibrary.Str();
   LayerLib = B.LayerLibrary.Str();
   if (B.LayerStart >= 0) LayerIndex = B.LayerStart + d;
@@ -95,7 +94,7 @@ void StartAttached(TActor& A, THGImages* Lib, bool FromAppearance, uint8_t Layer
   A.AttachFirst = First;
   A.AttachLast = Last;
   A.AttachFrameTime = FrameTime;
-  A.AttachTick = Now();
+  A.AttachTick = plat::clock::GetTickCount();
   A.AttachCounter = 0;
   A.AttachMode = Mode;
 }
@@ -124,14 +123,14 @@ void TCustomMonster::CalcActorFrame() {
       break;
     case 14:
       TakeBlock(def.Actions[2]);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 23: {
       const int v = EffectNumber;
       if (v < 0 || v > 5) break;
       TakeBlock(def.Actions[2 + v]);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       const TCustomLaunchBlock& l = def.Launches[v];
       if (l.SelfAnimStart >= 0) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 THGImages* Named(int Id) { return Libraries[static_cast<size_t>(Id)].get(); }
 
@@ -76,7 +75,7 @@ int ActorEffectOfHitKind(int Kind) {
 }  // namespace
 
 THumActor::THumActor() {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   DressEffectTick = MountEffectTick = MountEffectEnd = now;
   EffectOffset = 0;
 }
@@ -99,7 +98,7 @@ void THumActor::CalcActorFrame() {
     StartFrame = FirstFrame(t[k], d);
     EndFrame = StartFrame + t[k].Frames - 1;
     HumFrameTime = t[k].FrameTime;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
   };
   auto move = [&](int k, int cells, uint8_t shiftDir) {
     range(k);
@@ -110,7 +109,7 @@ void THumActor::CalcActorFrame() {
   };
   auto attackStart = [&] {
     WarMode = true;
-    AttackTick = Now();
+    AttackTick = plat::clock::GetTickCount();
   };
   auto setHitEffect = [&] {
     if (const int kind = HitEffectKindOf(CurrentAction)) {
@@ -136,7 +135,7 @@ void THumActor::CalcActorFrame() {
       StartFrame = d * 8 + 824;
       EndFrame = d * 8 + 829;
       HumFrameTime = 6;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       MoveTick = t[1].MoveTick;
       MoveCount = 0;
       MoveSteps = 1;
@@ -175,16 +174,16 @@ void THumActor::CalcActorFrame() {
     setHitEffect();
   } else if (a == 17) {
     StartCast(t);
-    CastTick = Race == 0 ? Now() : Now() - 1500;
+    CastTick = Race == 0 ? plat::clock::GetTickCount() : plat::clock::GetTickCount() - 1500;
     attackStart();
     CalcMoveShift(Dir, 0, 0, 1);
   } else if (a == 32) {
     range(12);
     HumFrameTime = static_cast<uint32_t>(StruckFrameTime);
     CalcMoveShift(Dir, 0, 0, 1);
-    AnimTick = Now();
+    AnimTick = plat::clock::GetTickCount();
     StruckMarkWord = 0;
-    StruckMarkTick = Now();
+    StruckMarkTick = plat::clock::GetTickCount();
     StruckMarkCounter = 0;
   } else if (a == 35) {
     range(13);
@@ -198,7 +197,7 @@ void THumActor::StartCast(const THumActionTable& t) {
     StartFrame = FirstFrame(r, d);
     EndFrame = StartFrame + r.Frames - 1;
     HumFrameTime = r.FrameTime;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     CastFrame = 0;
     Casting = true;
     auto attackRange = [&] {
@@ -251,7 +250,7 @@ void THumActor::StartCast(const THumActionTable& t) {
     EndFrame = 397 + d * 8;
     HumFrameTime = 60;
   }
-  FrameTick = Now();
+  FrameTick = plat::clock::GetTickCount();
   CastFrame = 0;
   Casting = true;
   ActionLight = 2;
@@ -281,14 +280,14 @@ TDXTexture* THumActor::DressEffectImage(bool FromResetToIdle) {
   int& py = EffectLayerPY;
   auto stepEight = [&] {
     if (MoreThanElapsed(DressEffectTick, HumFrameTime)) {
-      DressEffectTick = Now();
+      DressEffectTick = plat::clock::GetTickCount();
       if (++DressEffectCounter > 7) DressEffectCounter = 0;
     }
     if (DressEffectCounter > 7) DressEffectCounter = 0;
   };
   if (e == 50 && f <= 536) {
     if (MoreThanElapsed(DressEffectTick, 100)) {
-      DressEffectTick = Now();
+      DressEffectTick = plat::clock::GetTickCount();
       if (++DressEffectCounter > 19) DressEffectCounter = 0;
     }
     if ((FromResetToIdle && Dead) || Mount >= 50) return nullptr;
@@ -348,12 +347,12 @@ void THumActor::OnFrame(int FrameOffset) {
 
 void THumActor::Run() {
   if (MoreThanElapsed(AnimTick, 120)) {
-    AnimTick = Now();
+    AnimTick = plat::clock::GetTickCount();
     if (++AnimCounter > 100000) AnimCounter = 0;
     ++StruckMarkCounter;
   }
   if (OverlayAnim && MoreThanElapsed(OverlayTick, 120)) {
-    OverlayTick = Now();
+    OverlayTick = plat::clock::GetTickCount();
     if (++OverlayCounter > 4) OverlayAnim = false;
   }
   const int a = CurrentAction;
@@ -373,7 +372,7 @@ void THumActor::Run() {
       if (CurrentFrame < EndFrame) {
         if (!Casting) {
           ++CurrentFrame;
-          FrameTick = Now();
+          FrameTick = plat::clock::GetTickCount();
           stepped = true;
         } else {
           const uint32_t pause = Spell.EffectNumber == 60 ? 501 : player ? 3001 : 2001;
@@ -398,21 +397,21 @@ void THumActor::Run() {
           else if (ActorScene)
             ActorScene->NewMagicEx(this, Spell);
         }
-        if (player) SpellLaunchTick = Now();
+        if (player) SpellLaunchTick = plat::clock::GetTickCount();
         Spell.LaunchState = 0;
       }
     }
     IdleCounter = 0;
-    IdleTick = Now();
+    IdleTick = plat::clock::GetTickCount();
   } else if (MoreThanElapsed(LastMoveTick, 200)) {
     if (MoreThanElapsed(IdleTick, 500)) {
-      IdleTick = Now();
+      IdleTick = plat::clock::GetTickCount();
       if (++IdleCounter >= IdleFrames) IdleCounter = 0;
     }
     ResetToIdle();
   }
   if (CurrentFrame != shown) {
-    SurfaceTick = Now();
+    SurfaceTick = plat::clock::GetTickCount();
     LoadSurface();
   }
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 THGImages* Named(int Id) { return Libraries[static_cast<size_t>(Id)].get(); }
 
@@ -69,7 +68,7 @@ void THumActor::DrawMountEffect(TDXTexture* Surface, int X_, int Y_) {
       MountEffectCounter = 0;
       MountEffectOn = false;
     }
-    MountEffectTick = MountEffectEnd = Now();
+    MountEffectTick = MountEffectEnd = plat::clock::GetTickCount();
   }
 }
 
@@ -140,16 +139,16 @@ void THumActor::DrawHumanMarks(TDXTexture* Surface, int X_, int Y_) {
   }
   if (State & (1u << 29)) {
     draw(LibraryId::Magic9_16, 698 + StateAnimCounter);
-    StateAnimBitTick = Now();
+    StateAnimBitTick = plat::clock::GetTickCount();
     StateAnimActive = true;
     if (MoreThanElapsed(StateAnimStepTick, 80)) {
-      StateAnimStepTick = Now();
+      StateAnimStepTick = plat::clock::GetTickCount();
       if (++StateAnimCounter > 11) StateAnimCounter = 0;
     }
   } else if (StateAnimActive && !MoreThanElapsed(StateAnimBitTick, 10000)) {
     draw(LibraryId::Magic9_16, 710 + StateAnimCounter);
     if (MoreThanElapsed(StateAnimStepTick, 80)) {
-      StateAnimStepTick = Now();
+      StateAnimStepTick = plat::clock::GetTickCount();
       ++StateAnimCounter;
     }
     if (StateAnimCounter > 6) {
@@ -195,7 +194,7 @@ void THumActor::DrawCastEffects(TDXTexture* Surface, int X_, int Y_) {
   AttachLast = magic.AnimLast;
   AttachFrameTime = magic.AnimFrameTime;
   AttachMode = magic.AnimMode;
-  AttachTick = Now();
+  AttachTick = plat::clock::GetTickCount();
   AttachCounter = 0;
   // The sound name comes from a data file: it may only name a file below Wav.
   if (plat::fs::IsSafeName(magic.SoundName)) MyPlaySound("wav\\" + magic.SoundName);

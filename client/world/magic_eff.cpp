@@ -20,7 +20,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 THGImages* Named(int Id) { return Libraries[static_cast<size_t>(Id)].get(); }
 
@@ -134,7 +133,7 @@ TMagicEff::TMagicEff(int32_t EffectId_, int32_t EffectBase_, int32_t SX, int32_t
   if (derived) ExplosionBase = EffectBase + 170;
   AimVelocity(SX, SY, TX, TY, VelX, VelY);
   FrameTime = 50;
-  FlyTick = CreateTick = FrameTick = Now();
+  FlyTick = CreateTick = FrameTick = plat::clock::GetTickCount();
   Extra = Extra_;
   Dir16 = FlightDir = GetDirection16(SX, SY, TX, TY);
   Active = true;
@@ -165,11 +164,11 @@ bool TMagicEff::Advance() {
   bool result = true;
   if (Repeat) {
     if (MoreThanElapsed(FrameTick, FrameTime)) {
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       if (++CurFrame > StartFrame + FrameCount - 1) CurFrame = StartFrame;
     }
   } else if (FrameCount > 0 && MoreThanElapsed(FrameTick, FrameTime)) {
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     if (++CurFrame > StartFrame + FrameCount - 1) {
       CurFrame = StartFrame + FrameCount - 1;
       result = false;
@@ -180,11 +179,11 @@ bool TMagicEff::Advance() {
   if (!Exploding) {
     bool reached = false;
     if (!target) {
-      const double elapsed = static_cast<double>(plat::clock::TicksSince(Now(), FlyTick));
+      const double elapsed = static_cast<double>(plat::clock::TicksSince(plat::clock::GetTickCount(), FlyTick));
       CurX = StartX + Round(VelX / 900.0 * elapsed);
       CurY = StartY + Round(VelY / 900.0 * elapsed);
     } else {
-      const uint32_t now = Now();
+      const uint32_t now = plat::clock::GetTickCount();
       const double elapsed = static_cast<double>(plat::clock::TicksSince(now, FlyTick));
       FlyTick = now;
       int32_t dx = 0, dy = 0;
@@ -295,7 +294,7 @@ void TMagicEff::DrawEffLight(TDXTexture* Surface) {
 
 bool TMagicEff::StepOwnFrames(int32_t Last) {
   if (MoreThanElapsed(FrameTick, FrameTime)) {
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     if (++CurFrame > StartFrame + FrameCount - 1) {
       CurFrame = Last;
       return false;
@@ -434,13 +433,13 @@ void TObjectEffects::Draw(TDXTexture* Surface) {
 TFireGunEffect::TFireGunEffect(int32_t EffectBase_, int32_t SX, int32_t SY, int32_t TX, int32_t TY)
     : TMagicEff(111, EffectBase_, SX, SY, TX, TY, 5, 1, 0) {
   FrameTime = 50;
-  StartTick = Now();
+  StartTick = plat::clock::GetTickCount();
 }
 
 bool TFireGunEffect::Run() {
   if (!MoreThanElapsed(FrameTick, FrameTime)) return true;
   Advance();
-  FrameTick = Now();
+  FrameTick = plat::clock::GetTickCount();
   if (!Finished) {
     TActor* o = Alive(Owner);
     if (!o) return false;  // the owner has gone: the trail ends

@@ -20,7 +20,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 struct TCell {
   int8_t DX, DY;
@@ -48,7 +47,7 @@ void Range(TActor& A, const TActionRecord& r) { SetMonsterRange(A, r, true); }
 void Still(TActor& A, int Frame, uint32_t FrameTime) {
   A.StartFrame = A.EndFrame = Frame;
   A.FrameTime = FrameTime;
-  A.FrameTick = Now();
+  A.FrameTick = plat::clock::GetTickCount();
   A.IdleFrames = 0;
 }
 
@@ -113,7 +112,7 @@ void TCastleDoor::CalcActorFrame() {
       StartFrame = FirstFrame((*t)[5], Dir);
       EndFrame = StartFrame + (*t)[5].Frames - 1;
       FrameTime = (*t)[0].FrameTime;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 33:
@@ -205,7 +204,7 @@ void TCastlefence::CalcActorFrame() {
       StartFrame = (*t)[5].Start - back;
       EndFrame = StartFrame + (*t)[5].Frames - 1;
       FrameTime = (*t)[0].FrameTime;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       SetFenceCells(1);
       break;
@@ -356,7 +355,7 @@ void TCastleDoorflags::CalcActorFrame() {
     FrameTime = r.FrameTime;
     if (a == 23 && EffectNumber > 0) UseEffect = true;
   }
-  FrameTick = Now();
+  FrameTick = plat::clock::GetTickCount();
 }
 
 int TCastleDoorflags::GetIdleFrame(bool) {

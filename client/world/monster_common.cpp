@@ -10,7 +10,6 @@
 #include "shared/delphi/ticks.h"
 
 namespace {
-uint32_t Now() { return plat::clock::GetTickCount(); }
 uint32_t HurriedTime(const TActor& A, uint32_t T) {
   return A.Hurry ? static_cast<uint32_t>(Round(T * 2 / 3.0)) : T;
 }
@@ -37,7 +36,7 @@ bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hook
           Hooks.Advance();
         } else {
           ++A.CurrentFrame;
-          A.FrameTick = Now();
+          A.FrameTick = plat::clock::GetTickCount();
         }
       } else if (Hooks.End) {
         Hooks.End();
@@ -48,16 +47,16 @@ bool MonsterFrameStep(TActor& A, bool SkipAction5, const TMonsterStepHooks& Hook
       if (Hooks.Stepped) Hooks.Stepped();
     }
     A.IdleCounter = 0;
-    A.IdleTick = Now();
+    A.IdleTick = plat::clock::GetTickCount();
   } else if (MoreThanElapsed(A.LastMoveTick, 200)) {
     if (MoreThanElapsed(A.IdleTick, 500)) {
-      A.IdleTick = Now();
+      A.IdleTick = plat::clock::GetTickCount();
       if (++A.IdleCounter >= A.IdleFrames) A.IdleCounter = 0;
     }
     A.ResetToIdle();
   }
   if (A.CurrentFrame != shown) {
-    A.SurfaceTick = Now();
+    A.SurfaceTick = plat::clock::GetTickCount();
     A.LoadSurface();
   }
   return passed;
@@ -67,7 +66,7 @@ void StepEffectCounter(TActor& A) {
   if (!A.UseEffect || !MoreThanElapsed(A.EffectTick, HurriedTime(A, A.EffectFrameTime))) return;
   if (A.EffectFrame < A.EffectEnd) {
     ++A.EffectFrame;
-    A.EffectTick = Now();
+    A.EffectTick = plat::clock::GetTickCount();
   } else {
     A.UseEffect = false;
   }
@@ -101,13 +100,13 @@ void SetMonsterFrames(TActor& A, int First, int Last, uint32_t FrameTime) {
   A.StartFrame = First;
   A.EndFrame = Last;
   A.FrameTime = FrameTime;
-  A.FrameTick = Now();
+  A.FrameTick = plat::clock::GetTickCount();
 }
 
 void StartMonsterCounter(TActor& A, int First, int Last, uint32_t FrameTime) {
   A.EffectStart = A.EffectFrame = First;
   A.EffectEnd = Last;
-  A.EffectTick = Now();
+  A.EffectTick = plat::clock::GetTickCount();
   A.EffectFrameTime = FrameTime;
 }
 
@@ -116,7 +115,7 @@ void StartMonsterCast(TActor& A) {
   A.Casting = true;
   A.ActionLight = 2;
   A.CastFrames = 10;
-  A.CastTick = Now();
+  A.CastTick = plat::clock::GetTickCount();
   A.WarMode = true;
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // Which direction picks a layer's run of images (10 a direction, 8 for
 // race 24): none (no layer), flat, Dir, AttackDir or AttackDir16.
@@ -294,7 +293,7 @@ void TElectronicScolpionMon::CalcActorFrame() {
   BodyOffset = GetMonsterImageBase(Appearance);
   ActionTable = t;
   SetRange((*t)[CurrentAction == 14 ? 2 : 3], false);
-  AttackTick = Now();
+  AttackTick = plat::clock::GetTickCount();
   CalcMoveShift(Dir, 0, 0, 1);
   if (CurrentAction == 23) {
     UseEffect = true;
@@ -329,7 +328,7 @@ void TKingOfSculpureKingMon::CalcActorFrame() {
     StartEffectCounter(r.Start, r.Start + r.Frames - 1);
   } else {
     SetRange((*t)[a == 14 ? 2 : 3], false);
-    AttackTick = Now();
+    AttackTick = plat::clock::GetTickCount();
     CalcMoveShift(Dir, 0, 0, 1);
     AttackDir = Dir;
     StartEffectCounter(StartFrame, EndFrame);
@@ -368,7 +367,7 @@ void TSkeletonKingMon::CalcActorFrame() {
       break;
     case 14: case 22: case 23:
       SetRange((*t)[a == 22 ? 3 : 2], false, a == 23 ? 80 : 0);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       AttackDir = Dir;
       StartEffectCounter(StartFrame, EndFrame);
@@ -426,7 +425,7 @@ void TBeastMonster::CalcActorFrame() {
     case 17:
       SetRange((*t)[2], false);
       StartMonsterCast(*this);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 20:
@@ -435,7 +434,7 @@ void TBeastMonster::CalcActorFrame() {
       break;
     case 22: case 23:
       SetRange((*t)[CurrentAction == 22 ? 2 : 3], false);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     case 20018:
@@ -460,7 +459,7 @@ void TBeastMonster::Run() {
       StepCast(2001, NoCastWithoutLaunch);
     } else {
       ++CurrentFrame;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
     }
   };
   hooks.End = [this] {

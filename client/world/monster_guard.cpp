@@ -21,7 +21,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 TDXTexture* Image(const char* Library, int Index, int32_t& PX, int32_t& PY) {
   return AsDXTexture(GetLibImageXY(LibraryByName(Library), Index, PX, PY));
@@ -129,7 +128,7 @@ void TBanyaGuardMon::CalcActorFrame() {
   if (!t) return;
   ActionTable = t;
   SetRange((*t)[a == 14 ? 2 : 3], false);
-  AttackTick = Now();
+  AttackTick = plat::clock::GetTickCount();
   CalcMoveShift(Dir, 0, 0, 1);
   if (a == 23) {
     Casting = true;
@@ -237,7 +236,7 @@ void TStoneMonster::CalcActorFrame() {
       break;
     case 14:
       SetRange((*t)[2], true);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       if (!UseEffect) {
         UseEffect = true;
         StartMonsterCounter(*this, StartFrame, StartFrame + 25, 150);
@@ -277,7 +276,7 @@ void TStoneMonster::Run() {
   hooks.BeforeBody = [this] {
     const uint32_t t = Hurry ? static_cast<uint32_t>(Round(EffectFrameTime * 2 / 3.0)) : EffectFrameTime;
     if ((UseEffect || DieEffect) && MoreThanElapsed(EffectTick, t)) {
-      EffectTick = Now();
+      EffectTick = plat::clock::GetTickCount();
       if (EffectFrame < EffectEnd) {
         ++EffectFrame;
       } else {
@@ -326,7 +325,7 @@ void TFireDragon::CalcActorFrame() {
       StartMonsterCounter(*this, 0, EffectLast, 150);
       Casting = true;
       CastFrame = 0;
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
     };
     switch (CurrentAction) {

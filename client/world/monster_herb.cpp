@@ -18,7 +18,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 int LastDieFrame(const TRaceActionTable& t, int Dir) { return FirstFrame(t[6], Dir) + t[6].Frames - 1; }
 
@@ -75,7 +74,7 @@ void MoveTiming(TActor& A, const TActionRecord& r) {
 // the row's start).
 void HitFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
   Range(A, t[2], Flat);
-  A.AttackTick = Now();
+  A.AttackTick = plat::clock::GetTickCount();
   StillShift(A);
 }
 void WalkFrames(TActor& A, const TRaceActionTable& t, bool Flat) {
@@ -162,12 +161,12 @@ void TCentipedeKingMon::Run() {
   if (EffectPending && CurrentFrame - StartFrame > 4) {
     EffectPending = false;
     UseEffect = true;
-    EffectTick = Now();
+    EffectTick = plat::clock::GetTickCount();
     EffectFrame = 0;
     LoadEffect();
   }
   if (UseEffect && MoreThanElapsed(EffectTick, EffectFrameTime)) {
-    EffectTick = Now();
+    EffectTick = plat::clock::GetTickCount();
     if (EffectFrame < EffectEnd) {
       ++EffectFrame;
       LoadEffect();
@@ -210,7 +209,7 @@ void TDragonBody::CalcActorFrame() {
   StartFrame = 0;
   EndFrame = 1;
   FrameTime = 400;
-  FrameTick = Now();
+  FrameTick = plat::clock::GetTickCount();
 }
 
 void TDragonBody::LoadSurface() {
@@ -243,7 +242,7 @@ void TBeeQueen::CalcActorFrame() {
     case 33:
       StartFrame = EndFrame = (*t)[6].Start + (*t)[6].Frames - 1;
       FrameTime = (*t)[6].FrameTime;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       break;
     case 35:
       Range(*this, (*t)[6], true);
@@ -320,7 +319,7 @@ void TFireDragonGuard::CalcActorFrame() {
   } else {
     StartFrame = EndFrame = t[0].Start + Dir;
     FrameTime = t[0].FrameTime;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     IdleFrames = 0;
     Shown = true;
   }
@@ -387,7 +386,7 @@ void TRemoteandnearattackBoss::CalcActorFrame() {
     case 33:
       StartFrame = EndFrame = LastDieFrame(t, Dir);
       FrameTime = t[6].FrameTime;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       break;
     case 35:
       Range(*this, t[6], false);
@@ -416,7 +415,7 @@ void TRemoteandnearattackBoss::Run() {
       DecorFrame = 0;  // frame 0 lasts one call
     } else {
       ++DecorFrame;
-      DecorTick = Now();
+      DecorTick = plat::clock::GetTickCount();
     }
   }
   THGImages* lib = LibraryByName("Mon34");

@@ -18,7 +18,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // A launcher's special action. Appearance 0: any. Offset -1: no launch;
 // Sound and SelfSound -1: none; SelfLibrary nullptr: no attached animation.
@@ -86,7 +85,7 @@ void TSpellLauncher::CalcActorFrame() {
   if (!t) return;
   ActionTable = t;
   SetRange((*t)[row->Record], false);
-  AttackTick = Now();
+  AttackTick = plat::clock::GetTickCount();
   CalcMoveShift(Dir, 0, 0, 1);
   UseEffect = true;
   StartMonsterCounter(*this, 0, row->CounterEnd, FrameTime);
@@ -149,12 +148,12 @@ void TRedThunderZuma::CalcActorFrame() {
       break;
     case 20:
       SetRange(still, false);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       CalcMoveShift(Dir, 0, 0, 1);
       break;
     default:  // 23
       SetRange((*t)[3], false);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       AttackDir = Dir;
       CalcMoveShift(Dir, 0, 0, 1);
       UseEffect = true;
@@ -250,7 +249,7 @@ void TDragonStateMonster::CalcActorFrame() {
       SetRange((*t)[r214 ? 3 : 4], false, r214 ? 80 : 0);
       break;
   }
-  AttackTick = Now();
+  AttackTick = plat::clock::GetTickCount();
   CalcMoveShift(Dir, 0, 0, 1);
 }
 

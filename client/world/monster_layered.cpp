@@ -19,7 +19,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 enum class TLayer : uint8_t { Attack, Stand, Under, Die };
 // Which frame number picks the image: the effect counter's offset, the
@@ -70,7 +69,7 @@ void TLayeredMonster::AttachOnCell(const char* Library, int First, int Last) {
   AttachFirst = First;
   AttachLast = Last;
   AttachFrameTime = 120;
-  AttachTick = Now();
+  AttachTick = plat::clock::GetTickCount();
   AttachCounter = 0;
   AttachCellX = X;
   AttachCellY = Y;
@@ -232,7 +231,7 @@ void TAncientMonster::CalcActorFrame() {
   ActionTable = t;
   SetMonsterRange(*this, (*t)[2], false);
   if (a == 17) StartMonsterCast(*this);
-  AttackTick = Now();
+  AttackTick = plat::clock::GetTickCount();
   CalcMoveShift(Dir, 0, 0, 1);
 }
 

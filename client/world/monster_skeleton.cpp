@@ -20,7 +20,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // The flying object a race launches during action 22 at a frame offset.
 struct TFlyRow {
@@ -84,7 +83,7 @@ void TSkeletonOma::CalcActorFrame() {
       break;
     case 14: case 22: case 23:
       SetRange(t[2], false);
-      AttackTick = Now();
+      AttackTick = plat::clock::GetTickCount();
       if (Race == 54) UseEffect = true;
       CalcMoveShift(Dir, 0, 0, 1);
       EffectStart = EffectFrame = StartFrame;
@@ -259,7 +258,7 @@ void TSculptureMon::CalcActorFrame() {
         const TActionRecord& r = t[7];
         StartFrame = EndFrame = Race == 47 ? FirstFrame(r, Dir) : r.Start;
         FrameTime = r.FrameTime;
-        FrameTick = Now();
+        FrameTick = plat::clock::GetTickCount();
         IdleFrames = r.Frames;
       } else {
         SetRange(t[0], false);
@@ -274,7 +273,7 @@ void TSculptureMon::CalcActorFrame() {
         AttackDir = Dir;
         EffectStart = EffectFrame = 0;
         EffectEnd = 8;
-        EffectTick = Now();
+        EffectTick = plat::clock::GetTickCount();
         EffectFrameTime = FrameTime;
       }
       break;
@@ -303,7 +302,7 @@ void TSculptureMon::Run() {
   const int a = CurrentAction;
   if (a == 5 || a == 9 || a == 11 || a == 13) return;
   if (UseEffect && MoreThanElapsed(EffectTick, EffectFrameTime)) {
-    EffectTick = Now();
+    EffectTick = plat::clock::GetTickCount();
     if (EffectFrame < EffectEnd)
       ++EffectFrame;
     else

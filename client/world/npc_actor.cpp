@@ -17,7 +17,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -132,7 +131,7 @@ void TNpcActor::StartEffect(int Start, int Frames, uint32_t FrameTime_) {
   UseEffect = true;
   EffectStart = EffectFrame = Start;
   EffectEnd = Start + Frames;
-  EffectTick = Now();
+  EffectTick = plat::clock::GetTickCount();
   EffectFrameTime = FrameTime_;
 }
 
@@ -149,13 +148,13 @@ void TNpcActor::CalcActorFrame() {
       StartFrame = body.Start;
       EndFrame = StartFrame + body.Frames - 1;
       FrameTime = body.FrameTime;
-      FrameTick = Now();
+      FrameTick = plat::clock::GetTickCount();
       IdleFrames = body.Frames;
       UseEffect = !CustomNpcLibraryName(effect).empty();
       if (UseEffect) {
         EffectStart = EffectFrame = effect.Start;
         EffectEnd = EffectStart + effect.Frames - 1;
-        EffectTick = Now();
+        EffectTick = plat::clock::GetTickCount();
         EffectFrameTime = effect.FrameTime;
       }
     };
@@ -178,7 +177,7 @@ void TNpcActor::CalcActorFrame() {
     StartFrame = first;
     EndFrame = first + r.Frames - 1;
     FrameTime = r.FrameTime;
-    FrameTick = Now();
+    FrameTick = plat::clock::GetTickCount();
     IdleFrames = r.Frames;
     CalcMoveShift(Dir, 0, 0, 1);
   };
@@ -207,13 +206,13 @@ void TNpcActor::CalcActorFrame() {
       if (a == 33 || a == 34 || a == 52 || FlatAct(a)) {
         StartFrame = FlatAct(a) ? r0.Start : FirstFrame(r0, Dir);
         EndFrame = StartFrame + r0.Frames - 1;
-        FrameTick = Now();
+        FrameTick = plat::clock::GetTickCount();
         IdleFrames = r0.Frames;
       } else {
         StartFrame = FirstFrame(r2, Dir);
         EndFrame = StartFrame + r2.Frames - 1;
         FrameTime = r2.FrameTime;
-        FrameTick = Now();
+        FrameTick = plat::clock::GetTickCount();
         if (a == 51) StartEffect(60, 7, 500);
         if (a >= 82 && a <= 84) {
           StartFrame = r2.Start;
@@ -228,7 +227,7 @@ void TNpcActor::CalcActorFrame() {
     case 20:
       if (a == 52) {
         TimedEffect = true;
-        TimedEffectEnd = Now() + 23000;
+        TimedEffectEnd = plat::clock::GetTickCount() + 23000;
         PlaySoundByIndex(146 + Random(7));
         StartEffect(60, 11, 100);
       }
@@ -296,20 +295,20 @@ void TNpcActor::Run() {
   const uint32_t t = Casting ? static_cast<uint32_t>(Round(EffectFrameTime / 3.0)) : EffectFrameTime;
   if (!MoreThanElapsed(EffectTick, t)) return;
   const int shown = EffectFrame;
-  EffectTick = Now();
+  EffectTick = plat::clock::GetTickCount();
   if (EffectFrame < EffectEnd) {
     ++EffectFrame;
   } else {
     if (TimedEffect && TickPassed(TimedEffectEnd)) {
       UseEffect = false;
       TimedEffect = false;
-      TimedEffectEnd = Now();
+      TimedEffectEnd = plat::clock::GetTickCount();
     }
     EffectFrame = EffectStart;
-    EffectTick = Now();
+    EffectTick = plat::clock::GetTickCount();
   }
   if (EffectFrame != shown) {
-    SurfaceTick = Now();
+    SurfaceTick = plat::clock::GetTickCount();
     LoadSurface();
   }
 }

@@ -29,7 +29,6 @@ IPathWalkable* WorldPathWalkable() { return PlayScene.get(); }
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ std::vector<uint8_t> LightSpriteBitmap(int32_t Size) {
 }
 
 TPlayScene::TPlayScene() : TScene(kScenePlay) {
-  AnimStepTick = Now();
+  AnimStepTick = plat::clock::GetTickCount();
   ActorTick = AnimStepTick;
   ActorScene = this;
 }
@@ -144,7 +143,7 @@ bool TPlayScene::InDrawRange(int32_t X, int32_t Y) const {
 
 void TPlayScene::UpdateScene() {
   if (!PlayerActor) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   bool tickPass = false;
   if (ActorTickInterval < 0 || AtLeastElapsed(now, ActorTick, static_cast<uint32_t>(ActorTickInterval))) {
     ActorTick = now;
@@ -310,7 +309,7 @@ size_t TPlayScene::IndexOfActor(const TActor* Actor) const {
 
 void TPlayScene::RemoveToRemovedActors(size_t Index, bool StampTime) {
   std::unique_ptr<TActor> actor = TakeActor(Index);
-  if (StampTime) actor->RemovalTime = Now();
+  if (StampTime) actor->RemovalTime = plat::clock::GetTickCount();
   if (AutoAttackTarget == actor.get()) AutoAttackTarget = nullptr;
   if (FocusActor == actor.get()) FocusActor = nullptr;
   if (MagicTarget == actor.get()) MagicTarget = nullptr;
@@ -438,7 +437,7 @@ void TPlayScene::StartItemFlight(int32_t ItemId) {
     }
     if (fly.Id != ItemId) continue;
     fly.Started = 1;
-    fly.StepTime = Now();
+    fly.StepTime = plat::clock::GetTickCount();
     CellToScreen(fly.X, fly.Y, fly.PosX, fly.PosY);
     CellToScreen(fly.Actor->DrawX, fly.Actor->DrawY, fly.TargetX, fly.TargetY);
     const int32_t dx = fly.TargetX - fly.PosX;

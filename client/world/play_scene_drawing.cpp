@@ -22,7 +22,6 @@
 
 namespace {
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 TDXTexture* Picture(IImageTexture* Image) { return AsDXTexture(Image); }
 
@@ -281,7 +280,7 @@ void TPlayScene::StartShake(int32_t Cycles) {
 
 void TPlayScene::StepShake() {
   if (!Shaking) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   struct Hold {
     int32_t D;
     uint32_t First, Later;  // hold in the call that applies D, and after
@@ -352,7 +351,7 @@ void TPlayScene::DrawWorld() {
   });
   Guarded("{异常} 地面物品闪亮", [&] {
     if (!GameMap) return;
-    const uint32_t now = Now();
+    const uint32_t now = plat::clock::GetTickCount();
     for (const auto& item : GroundItems) {
       if (!InDrawRange(item->X, item->Y)) continue;
       if (MoreThanElapsed(now, item->SparkleTime, 5000)) {
@@ -462,7 +461,7 @@ void TPlayScene::DrawObjectRows() {
 
 void TPlayScene::DrawItemFlights() {
   TDXTexture* scene = SceneSurface.get();
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   for (const auto& f : FlyingItems) {
     if (!f->Started) continue;
     if (!f->Actor) f->Flying = 0;
@@ -560,7 +559,7 @@ void TPlayScene::DrawActorNames() {
     }
   }
   // 3. Speech.
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   for (const auto& owned : Actors) {
     TActor& a = *owned;
     a.LayOutSpeech();

@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <regex>
 
@@ -194,8 +196,18 @@ Shot Grab(Rect r) {
                             AllPlanes, ZPixmap);
   if (image) {
     shot.pixels.resize(static_cast<std::size_t>(r.w) * r.h);
-    for (int y = 0; y < r.h; ++y)
-      for (int x = 0; x < r.w; ++x) shot.pixels[static_cast<std::size_t>(y) * r.w + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    // A 32-bit image in the host's byte order is read row by row; XGetPixel
+    // for each pixel of a whole window costs more than the test's waits.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+    for (int y = 0; y < r.h; ++y) {
+      uint32_t* out = shot.pixels.data() + static_cast<std::size_t>(y) * r.w;
+      if (direct) {
+        std::memcpy(out, image->data + static_cast<std::size_t>(y) * image->bytes_per_line, static_cast<std::size_t>(r.w) * 4);
+        for (int x = 0; x < r.w; ++x) out[x] &= 0xFFFFFF;
+      } else {
+        for (int x = 0; x < r.w; ++x) out[x] = XGetPixel(image, x, y) & 0xFFFFFF;
+      }
+    }
     XDestroyImage(image);
   }
   XCloseDisplay(d);

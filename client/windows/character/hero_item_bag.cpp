@@ -19,7 +19,6 @@
 namespace {
 
 bool In(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // The window picture and the grid's rows, top and height by HeroBagSize.
 struct TSizeRow {
@@ -170,13 +169,13 @@ void THeroItemBag::DHeroItemGridGridSelect(TDControl*, int ACol, int ARow, TShif
                      HeroHeldItem.Dura < HeroHeldItem.DuraMax && cell.Dura > 0 && HeroHeldItem.Dura > 0 &&
                      MoreThanElapsed(UiClickTick, 500);
   if (merge) {
-    UiClickTick = Now();
+    UiClickTick = plat::clock::GetTickCount();
     ItemOpReady = false;
     WaitingItem = TWaitingItem{src, HeroHeldItem};
     EmptyItem(HeroHeldItem);
     HeroHoldingItem = false;
     services_.SendApplyItemToItem(cell.MakeIndex, WaitingItem.Item.Dura, 2, std::to_string(WaitingItem.Item.MakeIndex));
-    ItemQueryTick = Now();
+    ItemQueryTick = plat::clock::GetTickCount();
     ArrangeHeroBag();
     return;
   }
@@ -199,7 +198,7 @@ void THeroItemBag::DHeroItemGridGridMouseMove(TDControl* Sender, int ACol, int A
     if (HeroHoldingItem) {
       DHeroItemGridGridSelect(Sender, ACol, ARow, Shift);
     } else if (MoreThanElapsed(AutoEquipTick, 100)) {
-      AutoEquipTick = Now();
+      AutoEquipTick = plat::clock::GetTickCount();
       services_.EquipFromBag(2, ACol + ARow * DHeroItemGrid.ColCount);
       HeroBagAutoEquipArmed = false;
     }

@@ -48,7 +48,6 @@ bool IsTakeOffSource(int32_t c) {
   return In(c, -15, -1) || In(c, -112, -101) || In(c, -126, -121) || In(c, -144, -131);
 }
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 // The picture of a widget's library at ImageIndex + Offset at its screen place.
 void PaintPictureAt(TDControl* c, TDXTexture* surface, int offset) {
@@ -75,8 +74,8 @@ void DrawBagCell(TDGrid& Grid, const TRect& Rect, const TGameItem& Item, TSlotAn
   FindEffectItemByName(ItemName(Item), effect);
   if (effect.BagFrames > 0) {
     if (Anim.Frame < 0 || Anim.Frame >= effect.BagFrames) Anim.Frame = 0;
-    if (plat::clock::TicksSince(Now(), Anim.Tick) >= 150) {
-      Anim.Tick = Now();
+    if (plat::clock::TicksSince(plat::clock::GetTickCount(), Anim.Tick) >= 150) {
+      Anim.Tick = plat::clock::GetTickCount();
       Anim.Frame = Anim.Frame + 1 >= effect.BagFrames ? 0 : Anim.Frame + 1;
     }
     int px = 0, py = 0;
@@ -127,7 +126,7 @@ void SplitBagStack(IBagServices& Services, const TGameItem& Item, uint16_t Owner
   }
   SplitCount = n;
   Services.SendSplitItem(Item.MakeIndex, static_cast<uint16_t>(n), Owner, ItemName(Item));
-  ItemQueryTick = Now();
+  ItemQueryTick = plat::clock::GetTickCount();
 }
 
 TItemBag::TItemBag(TFrmDlg& Form, IBagServices& Services) : form_(Form), services_(Services) {
@@ -276,13 +275,13 @@ void TItemBag::DItemGridGridSelect(TDControl*, int ACol, int ARow, TShiftState S
                      slot.Dura < slot.DuraMax && HeldItem.Dura < HeldItem.DuraMax && slot.Dura > 0 &&
                      HeldItem.Dura > 0 && MoreThanElapsed(UiClickTick, 500);
   if (merge) {
-    UiClickTick = Now();
+    UiClickTick = plat::clock::GetTickCount();
     ItemOpReady = false;
     WaitingItem = TWaitingItem{src, HeldItem};
     EmptyItem(HeldItem);
     HoldingItem = false;
     services_.SendApplyItemToItem(slot.MakeIndex, WaitingItem.Item.Dura, 1, std::to_string(WaitingItem.Item.MakeIndex));
-    ItemQueryTick = Now();
+    ItemQueryTick = plat::clock::GetTickCount();
     ArrangeBag();
     return;
   }
@@ -307,7 +306,7 @@ void TItemBag::DItemGridGridMouseMove(TDControl* Sender, int ACol, int ARow, TSh
     if (HoldingItem) {
       DItemGridGridSelect(Sender, ACol, ARow, Shift);
     } else if (MoreThanElapsed(AutoEquipTick, 100)) {
-      AutoEquipTick = Now();
+      AutoEquipTick = plat::clock::GetTickCount();
       services_.EquipFromBag(1, s);
       BagAutoEquipArmed = false;
     }
@@ -427,7 +426,7 @@ void TItemBag::DArrangementClick(TDControl*) {
     services_.AddChatLine("请稍后使用刷新功能...", kRefusalColor, back);
     return;
   }
-  ItemQueryTick = Now();
+  ItemQueryTick = plat::clock::GetTickCount();
   EmptyItem(UsedStackItem);
   if (DItemBag.Visible) services_.SendBagContents();
   if (Shown("DHeroItemBag")) services_.SendHeroBagContents();
@@ -435,7 +434,7 @@ void TItemBag::DArrangementClick(TDControl*) {
 
 void TItemBag::DArrangementExClick(TDControl*) {
   if (!MoreThanElapsed(LastCommandClickTick, 10)) return;
-  LastCommandClickTick = Now();
+  LastCommandClickTick = plat::clock::GetTickCount();
   services_.SendMenuCommand("@MaterialWarehouse");
 }
 

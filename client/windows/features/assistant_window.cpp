@@ -15,6 +15,7 @@
 #include "client/state/server_config.h"
 #include "client/state/state_helpers.h"
 #include "client/state/world_values.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/bar_state.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kSilver = 0xC0C0C0;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kYellow = 0x00FFFF;
-constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kFrame = 0x638494;
 constexpr uint32_t kFrameFocus = 0x5993BD;
 constexpr uint32_t kFrameHover = 0x387B9C;

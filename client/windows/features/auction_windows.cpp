@@ -35,10 +35,9 @@ constexpr int32_t kListingSource = -255;
 constexpr uint32_t kBoxFrame = 12632256;
 constexpr uint32_t kMarketFrame = 6522004;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 bool Guard(uint32_t& Tick, uint32_t Ms) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, Tick, Ms)) return false;
   Tick = now;
   return true;
@@ -190,7 +189,7 @@ void TAuctionWindows::ServerOpen(int32_t SecondsLeft, int32_t BidStep) {
   DWindowSell->SetVisible(true);
   AuctionSecondsLeft = SecondsLeft;
   AuctionBidStep = BidStep;
-  AuctionCountdownTick = Now();
+  AuctionCountdownTick = plat::clock::GetTickCount();
 }
 
 void TAuctionWindows::ServerItemOpen(int32_t QueueCount, int32_t BidStep, int32_t Fee, int32_t Minutes) {
@@ -211,7 +210,7 @@ void TAuctionWindows::ServerItemClear(int32_t QueueCount, uint16_t Series) {
 void TAuctionWindows::ServerList(int32_t SecondsLeft, int32_t QueueCount) {
   AuctionSecondsLeft = SecondsLeft;
   AuctionQueueCount = QueueCount;
-  AuctionCountdownTick = Now();
+  AuctionCountdownTick = plat::clock::GetTickCount();
 }
 
 void TAuctionWindows::StepCountdown() {

@@ -15,6 +15,7 @@
 #include "client/state/palette.h"
 #include "client/state/screen_globals.h"
 #include "client/state/world_values.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/bar_state.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kYellow = 65535;
 constexpr uint32_t kBlack = 0;
 constexpr uint32_t kHalfWhite = 2164260863u;  // white at alpha 128
 constexpr int kHalfBlend = 123;

@@ -41,7 +41,6 @@ constexpr int kFlashSlots[5] = {2, 4, 5, 3, 1};
 constexpr int32_t kFlashKind1[5] = {590, 600, 610, 620, 630};
 constexpr int32_t kFlashKind2[5] = {660, 670, 680, 690, 700};
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 void Place(TDControl* C, TPlace P) {
   C->GLeft = P.X;
@@ -167,7 +166,7 @@ void TRefineWindow::Send() {
 }
 
 void TRefineWindow::DaysOkClick() {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, UiClickTick, 300)) return;
   UiClickTick = now;
   // The copies of the request still out are the server's until it answers.
@@ -212,7 +211,7 @@ void TRefineWindow::DaysItemsMouseMove(int Slot) {
 
 void TRefineWindow::StepAnimation() {
   if (DaysAnimState != 1 && DaysAnimState != 2 && DaysAnimState != 5) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, DaysAnimTick, 150)) return;
   DaysAnimTick = now;
   ++DaysAnimFrame;

@@ -12,6 +12,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
@@ -28,14 +29,11 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr int kSlots = 20;
 constexpr const char* kOpenHint = "摆摊";
 constexpr const char* kCloseHint = "收摊";
 constexpr const char* kPriceLine = "单击选定物品查看价格.";
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 
 void SetupGrid(TDGrid& Grid, const char* Name, TDControl& Parent) {
@@ -352,8 +350,8 @@ void TBoothWindow::DWBoothDirectPaint(TDXTexture* Surface) {
 }
 
 void TBoothWindow::DrawGlow(TDGrid& Grid, const TRect& Rect, TDXTexture* Surface) {
-  if (static_cast<int32_t>(Now() - glowTick_) >= 200) {
-    glowTick_ = Now();
+  if (static_cast<int32_t>(plat::clock::GetTickCount() - glowTick_) >= 200) {
+    glowTick_ = plat::clock::GetTickCount();
     glowFrame_ = glowFrame_ >= 5 ? 0 : glowFrame_ + 1;
   }
   THGImages* lib = SocialLib(LibraryId::Prguse3_16);

@@ -10,6 +10,7 @@
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
@@ -24,12 +25,10 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kGoldSound = 106;
 constexpr int32_t kOfferedGold = -97;
 constexpr int32_t kBagGold = -98;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 bool In(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 
 void SetupGrid(TDGrid& Grid, const char* Name, TDControl& Parent) {
@@ -100,9 +99,9 @@ TDealWindow::~TDealWindow() {
 
 int32_t TDealWindow::NameLeft(int32_t TextWidth) { return 59 + (106 - TextWidth) / 2; }
 
-bool TDealWindow::Guarded() const { return static_cast<int32_t>(Now() - DealGuardUntil) <= 0; }
+bool TDealWindow::Guarded() const { return static_cast<int32_t>(plat::clock::GetTickCount() - DealGuardUntil) <= 0; }
 
-void TDealWindow::Unlock() { DealGuardUntil = Now(); }
+void TDealWindow::Unlock() { DealGuardUntil = plat::clock::GetTickCount(); }
 
 void TDealWindow::ArrangeAll() { ArrangeBag(); }
 
@@ -137,12 +136,12 @@ void TDealWindow::TakeBackTradeItem(const TGameItem& Item, int32_t Slot) {
   if (DealLocked) return;
   takeBacks_.Sent(DealPendingItem, DealPendingSlot, Item, Slot);
   requests_.SendDelDealItem(Item);
-  DealGuardUntil = Now() + kDealGuardMs;
+  DealGuardUntil = plat::clock::GetTickCount() + kDealGuardMs;
 }
 
 void TDealWindow::TakeBackTradeGold() {
   if (DealLocked || DealGold <= 0) return;
-  DealGuardUntil = Now() + kDealGuardMs;
+  DealGuardUntil = plat::clock::GetTickCount() + kDealGuardMs;
   requests_.SendDealGold(0);
 }
 
@@ -292,7 +291,7 @@ void TDealWindow::DDGridGridSelect(int ACol, int ARow) {
       DealPendingItem = HeldItem;
       DealPendingSlot = -1;
       requests_.SendAddDealItem(HeldItem);
-      DealGuardUntil = Now() + kDealGuardMs;
+      DealGuardUntil = plat::clock::GetTickCount() + kDealGuardMs;
     } else {
       AddDealItem(HeldItem);
     }
@@ -316,7 +315,7 @@ void TDealWindow::OfferGold() {
   const int64_t limit = static_cast<int64_t>(DealGold) + (PlayerActor ? PlayerActor->Gold : 0);
   if (amount > 0 && amount <= limit) {
     requests_.SendDealGold(amount);
-    DealGuardUntil = Now() + kDealGuardMs;
+    DealGuardUntil = plat::clock::GetTickCount() + kDealGuardMs;
   }
 }
 
@@ -340,7 +339,7 @@ void TDealWindow::DDGoldClick() {
 void TDealWindow::DDealOkClick() {
   if (Guarded()) return;
   requests_.SendDealEnd();
-  DealGuardUntil = Now() + kDealGuardMs;
+  DealGuardUntil = plat::clock::GetTickCount() + kDealGuardMs;
   DealLocked = true;
   if (HoldingItem && In(HeldItemSource, -29, -20)) {
     AddDealItem(HeldItem);

@@ -10,6 +10,7 @@
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
 #include "client/state/palette.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/npc_dialog.h"
@@ -26,12 +27,10 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF, kYellow = 0x00FFFF;
 constexpr const char* kWhoDrinks = "这坛酒给谁喝好呢？  <对方/@@@对方> <自己/@@@自己>";
 
 THGImages* Prg2() { return SocialLib(LibraryId::Prguse2_16); }
 TDXTexture* Picture(int32_t Index) { return BarPicture(Prg2(), Index); }
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 void Draw(TDXTexture* Surface, int32_t Index, int32_t X, int32_t Y) {
   DrawBarPicture(Surface, Prg2(), Index, X, Y, true);
@@ -364,7 +363,7 @@ void TDrinkWindow::TextClick(TDWindow& Window, int X, int Y) {
 // --- Animations ------------------------------------------------------------------
 
 void TDrinkWindow::DPlayGameNum() {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, slideTick_, 50)) return;
   slideTick_ = now;
   if (DrinkNumX < 130)
@@ -386,7 +385,7 @@ void TDrinkWindow::DPlayGameNum() {
 
 void TDrinkWindow::StepDrinkRoll() {
   if (!DPlayDrink->Visible || !DrinkRolling) return;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, rollTick_, 150)) return;
   rollTick_ = now;
   if (++DrinkRollPos > 5) {
@@ -401,7 +400,7 @@ void TDrinkWindow::StepDrinkRoll() {
 }
 
 void TDrinkWindow::StepAnimation(int32_t Side, bool LongEnd) {
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, animTick_, 150)) return;
   animTick_ = now;
   ++DrinkAnimFrame;
@@ -470,7 +469,7 @@ void TDrinkWindow::DPlayDrinkDirectPaint(TDControl* Sender, TDXTexture* Surface)
   FitToPicture(*DPlayDrink);
   FitButtonsToPictures(buttons_);
   const int32_t left = LeftOf(*Sender), top = TopOf(*Sender);
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   Draw(Surface, 341, left, top);
   const int32_t base = FrameBase(DrinkNpcKind);
   if (DrinkLevels[0] <= 92) Draw(Surface, 342 + DrinkNpcKind, left + 16, top + 19);

@@ -4,14 +4,13 @@
 
 #include "client/state/friend_lists.h"
 #include "client/state/library_table.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "client/windows/npc_social/social_windows.h"
 
 namespace {
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRowHeight = 17;
 constexpr std::size_t kMaxNameBytes = 15;
 

@@ -7,6 +7,7 @@
 #include "client/engine/sound_list.h"
 #include "client/state/client_globals.h"
 #include "client/state/item_hint.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
@@ -24,8 +25,6 @@ constexpr int32_t kShownRows = 10;
 constexpr int32_t kPageRows = 9;
 constexpr int32_t kRowHeight = 13;
 constexpr int32_t kFirstRowTop = 32;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kHintColor = 0x00FFFF;
 
 int32_t Thousandths(int32_t Value) { return Round(Value / 1000.0); }

@@ -6,6 +6,7 @@
 #include "client/state/library_table.h"
 #include "client/state/text_lines.h"
 #include "client/state/world_values.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
 #include "client/windows/npc_social/social_requests.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kGroupGuard = 5000;
 
 // A group request was sent less than kGroupGuard ms ago and not answered.

@@ -7,6 +7,7 @@
 #include "client/state/palette.h"
 #include "client/state/screen_globals.h"
 #include "client/state/social_state.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_host.h"
 #include "client/windows/msg_dlg_buttons.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kQueryGuard = 3000;
 constexpr std::size_t kMaxNoticeText = 4000;
 constexpr std::size_t kMaxRanksText = 5000;

@@ -9,6 +9,7 @@
 #include "client/state/library_table.h"
 #include "client/state/palette.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_drawing.h"
 #include "client/windows/bar_state.h"
 #include "client/windows/frm_dlg.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kYellow = 0x00FFFF;
+constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kPressed = 0x71C4F8, kOver = 0xCCE9FC, kIdle = 0x9CD7FD;
 constexpr int32_t kGuideRequest = 88;
 

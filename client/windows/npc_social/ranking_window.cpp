@@ -7,6 +7,7 @@
 #include "client/state/library_table.h"
 #include "client/state/social_state.h"
 #include "client/state/state_helpers.h"
+#include "client/widgets/colors.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/frm_dlg_bar_windows.h"
 #include "client/windows/npc_social/social_requests.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kYellow = 0x00FFFF;
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 std::string Level(int32_t Value) {
   std::string s;

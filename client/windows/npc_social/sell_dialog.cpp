@@ -7,6 +7,7 @@
 #include "client/engine/sound_list.h"
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kSpotSource = -99;
 constexpr uint32_t kHandOverGuardMs = 5000;
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 void DrawOwnPicture(TDControl& C, TDXTexture* Surface) {
   int w = 0, h = 0;

@@ -12,6 +12,7 @@
 #include "client/state/library_table.h"
 #include "client/state/screen_globals.h"
 #include "client/state/short_string.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kLime = 0x00FF00;
-constexpr uint32_t kRed = 0x0000FF;
 constexpr int kCells = 9;
 
 uint32_t Tick() { return plat::clock::GetTickCount(); }

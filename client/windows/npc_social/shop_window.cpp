@@ -10,6 +10,7 @@
 #include "client/state/library_table.h"
 #include "client/state/short_string.h"
 #include "client/state/text_lines.h"
+#include "client/widgets/colors.h"
 #include "client/widgets/widget_host.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/msg_dlg_buttons.h"
@@ -24,13 +25,10 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0x0000FF;
 constexpr int32_t L = 170;
 constexpr int32_t T = 10;
 constexpr int32_t kStillPicture = 380;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 
 template <std::size_t N>
 std::string Short(const std::array<uint8_t, TShopItem::kSize>& B, std::size_t At) {
@@ -209,8 +207,8 @@ void TShopWindow::ShopGifInfo(TDXTexture* Surface, int32_t X, int32_t Y, int32_t
     return;
   }
   ShopAnimLast = Last - First;
-  if (static_cast<int32_t>(Now() - ShopAnimTick) > 400) {
-    ShopAnimTick = Now();
+  if (static_cast<int32_t>(plat::clock::GetTickCount() - ShopAnimTick) > 400) {
+    ShopAnimTick = plat::clock::GetTickCount();
     ++ShopAnimFrame;
   }
   if (ShopAnimFrame > ShopAnimLast) ShopAnimFrame = 0;

@@ -8,6 +8,7 @@
 #include "client/engine/image_font.h"
 #include "client/state/client_globals.h"
 #include "client/state/library_table.h"
+#include "client/widgets/colors.h"
 #include "client/windows/bar_overlay.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/npc_dialog.h"
@@ -17,7 +18,6 @@
 #include "client/windows/npc_social/shop_window.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 }  // namespace
 
 TTradeWindows TradeWindows;

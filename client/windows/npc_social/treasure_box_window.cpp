@@ -29,7 +29,6 @@ namespace {
 
 using L = LibraryId;
 
-uint32_t Now() { return plat::clock::GetTickCount(); }
 THGImages* Lib(int32_t Id) { return SocialLib(Id); }
 int32_t LeftOf(const TDControl& C) { return C.ParentToScreenX(C.GLeft); }
 int32_t TopOf(const TDControl& C) { return C.ParentToScreenY(C.GTop); }
@@ -154,8 +153,8 @@ TTreasureBoxWindow::TTreasureBoxWindow(TFrmDlg& Form, INpcGameServices& Services
     auto* b = dynamic_cast<TDButton*>(s);
     if (BoxType == 0) {
       if (b && b->Pressed) DrawOwnSocialPicture(s, d);
-      if (MoreThanElapsed(Now(), ringTick_, 400)) {
-        ringTick_ = Now();
+      if (MoreThanElapsed(plat::clock::GetTickCount(), ringTick_, 400)) {
+        ringTick_ = plat::clock::GetTickCount();
         ringFrame_ = (ringFrame_ + 1) % 4;
       }
       DrawBlend(d, LeftOf(*s) - 10, TopOf(*s) - 20, BarPicture(Lib(L::Prguse3_16), 515 + ringFrame_), true);
@@ -354,7 +353,7 @@ void TTreasureBoxWindow::BoxItemMove(uint16_t Param, uint16_t Tag) {
   BoxSelTag = static_cast<uint8_t>(Param);
   DBoxsTautology->SetImage(Lib(L::Prguse2_16), 225);
   DBoxsTautology->SetVisible(true);
-  UiClickTick = Now();
+  UiClickTick = plat::clock::GetTickCount();
 }
 
 void TTreasureBoxWindow::BoxClose() {
@@ -408,7 +407,7 @@ void TTreasureBoxWindow::DBoxsTautologyClick() {
     BoxResultReady = false;
     return;
   }
-  if (BoxType > 2 || !MoreThanElapsed(Now(), UiClickTick, 1000) || BoxRunning || !HasEntries()) return;
+  if (BoxType > 2 || !MoreThanElapsed(plat::clock::GetTickCount(), UiClickTick, 1000) || BoxRunning || !HasEntries()) return;
   BoxsRandomImg();
   if (BoxSpinCount >= SpinLimit()) {
     services_.RunMessageBox("宝箱已经损坏，无法再次启动转盘！", 4);
@@ -540,7 +539,7 @@ void TTreasureBoxWindow::DBoxsBelt5MouseMove(TDControl* Sender) {
 void TTreasureBoxWindow::BoxsRunning() {
   if (!BoxRunning) return;
   BoxStepInterval = BoxLaps >= 1 && BoxLaps <= 8 ? 50 : 400;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (!MoreThanElapsed(now, BoxStepTick, BoxStepInterval)) return;
   BoxStepTick = now;
   ++BoxPos;
@@ -561,7 +560,7 @@ void TTreasureBoxWindow::BoxsRuning(TDXTexture* Surface) {
   }
   if (BoxPhase == 4) return;
   BoxStepInterval = BoxLaps <= 0 ? 100 : 200;
-  const uint32_t now = Now();
+  const uint32_t now = plat::clock::GetTickCount();
   if (MoreThanElapsed(now, BoxStepTick, BoxStepInterval)) {
     BoxStepTick = now;
     ++BoxPos;
@@ -601,20 +600,20 @@ void TTreasureBoxWindow::BoxsRuning(TDXTexture* Surface) {
 }
 
 void TTreasureBoxWindow::ItemLightTimeImg(int32_t Max) {
-  if (!MoreThanElapsed(Now(), lightTick_, 200)) return;
-  lightTick_ = Now();
+  if (!MoreThanElapsed(plat::clock::GetTickCount(), lightTick_, 200)) return;
+  lightTick_ = plat::clock::GetTickCount();
   if (++ItemLightFrame > Max) ItemLightFrame = 0;
 }
 
 void TTreasureBoxWindow::ItemLighLTimeImg(int32_t Max) {
-  if (!MoreThanElapsed(Now(), lightTick2_, 300)) return;
-  lightTick2_ = Now();
+  if (!MoreThanElapsed(plat::clock::GetTickCount(), lightTick2_, 300)) return;
+  lightTick2_ = plat::clock::GetTickCount();
   if (++ItemLightFrame2 > Max) ItemLightFrame2 = 0;
 }
 
 void TTreasureBoxWindow::BoxsFlash(TDXTexture* Surface, const TDControl& Belt) {
-  if (MoreThanElapsed(Now(), flashTick_, 100)) {
-    flashTick_ = Now();
+  if (MoreThanElapsed(plat::clock::GetTickCount(), flashTick_, 100)) {
+    flashTick_ = plat::clock::GetTickCount();
     flashFrame_ = (flashFrame_ + 1) % 3;
   }
   if (flashFrame_ < 2)
@@ -623,8 +622,8 @@ void TTreasureBoxWindow::BoxsFlash(TDXTexture* Surface, const TDControl& Belt) {
 }
 
 void TTreasureBoxWindow::BoxsRandom(TDXTexture* Surface, int32_t Base, const TDControl& Belt) {
-  if (MoreThanElapsed(Now(), randTick_, 100)) {
-    randTick_ = Now();
+  if (MoreThanElapsed(plat::clock::GetTickCount(), randTick_, 100)) {
+    randTick_ = plat::clock::GetTickCount();
     if (BoxRandFrame >= 9) {
       if (BoxSelTag != 88 && HasEntries())
         services_.SendBoxRandom(BoxEntries.back().Item.MakeIndex, static_cast<uint16_t>(BoxPos),
@@ -679,8 +678,8 @@ void TTreasureBoxWindow::DBoxsDirectPaint(TDControl* Sender, TDXTexture* Surface
       DBoxs->GWidth = t->Width;
       DBoxs->GHeight = t->Height;
     }
-    if (BoxOpening && MoreThanElapsed(Now(), openTick_, 200)) {
-      openTick_ = Now();
+    if (BoxOpening && MoreThanElapsed(plat::clock::GetTickCount(), openTick_, 200)) {
+      openTick_ = plat::clock::GetTickCount();
       if (++BoxOpenFrame > 6) {
         BoxOpenFrame = 0;
         BoxOpening = false;
@@ -755,8 +754,8 @@ void TTreasureBoxWindow::DBoxsBelt5DirectPaint(TDControl* Sender, TDXTexture* Su
   }
   if (BoxType == 2 && BoxSelTag == i && BoxPhase == 4) {
     DrawPrize(Surface, *Sender, prize, false);
-    if (MoreThanElapsed(Now(), revealTick_, 80)) {
-      revealTick_ = Now();
+    if (MoreThanElapsed(plat::clock::GetTickCount(), revealTick_, 80)) {
+      revealTick_ = plat::clock::GetTickCount();
       if (++BoxRandFrame > 11) {
         BoxItems[i].MakeIndex = 0;
         if (static_cast<std::size_t>(i) < BoxEntries.size()) BoxEntries[static_cast<std::size_t>(i)].Item.MakeIndex = 0;
