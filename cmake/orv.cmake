@@ -9,7 +9,7 @@
 # path in the source tree) are compiled alone, and so is every source with
 # ORV_BATCH=1. The batch files include the sources by their path in the
 # source tree, so that a compiler cache finds them in any checkout.
-set(ORV_BATCH 8 CACHE STRING "Sources compiled together in one translation unit (1: each alone)")
+set(ORV_BATCH 16 CACHE STRING "Sources compiled together in one translation unit (1: each alone)")
 
 # orv_batches(NAME OUT [ALONE PATTERN] SOURCES...): the sources of target
 # NAME, batched, into OUT.
