@@ -522,6 +522,7 @@ void Application::HandleWindowEvent(const SDL_Event& event) {
       if (state_->active == w) state_->active = nullptr;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (std::exchange(w->modeChanging_, false)) w->SetFocus();
       Fire(w->OnResize, event.window.data1, event.window.data2);
       break;
     case SDL_WINDOWEVENT_MOVED: {

@@ -206,8 +206,11 @@ void Window::SetFullScreen(bool on) {
   if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullScreen_ = on;
   // A window manager may drop the keyboard focus while the window changes
-  // its mode; a shown window asks for it back.
-  if (visible_) SDL_RaiseWindow(Sdl(window_));
+  // its mode, also after the call: a shown window asks for it back now and
+  // once more when it has its new size.
+  if (!visible_) return;
+  modeChanging_ = true;
+  SetFocus();
 }
 
 void Window::Minimize() { SDL_MinimizeWindow(Sdl(window_)); }

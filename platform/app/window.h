@@ -156,6 +156,8 @@ class Window {
   std::string caption_;
   bool visible_ = false;
   bool fullScreen_ = false;
+  // Set by a change to or from full screen until the window has its new size.
+  bool modeChanging_ = false;
   bool clicked_ = false;  // a left press whose release may be a click
   int logicalWidth_ = 0;
   int logicalHeight_ = 0;

@@ -15,6 +15,7 @@
 #include "client/engine/play_sound_thread.h"
 #include "client/main/main_window.h"
 #include "client/state/client_globals.h"
+#include "client/state/server_config.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -246,6 +247,7 @@ class MainWindowTest : public ::testing::Test {
   ~MainWindowTest() override {
     main.reset();
     ResetClientState();
+    ResetServerConfig();
     plat::fs::SetRoot(std::filesystem::current_path());
   }
 

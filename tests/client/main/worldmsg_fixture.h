@@ -74,6 +74,7 @@ class WorldMsgTest : public WorldTest {
   }
   void TearDown() override {
     ResetClientState();
+    ResetServerConfig();
     ResetWorldValues();
     BlackList.clear();
     MapChangePending = 0;
