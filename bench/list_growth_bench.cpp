@@ -28,6 +28,7 @@
 #include "client/windows/features/assistant_settings.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/text.h"
 #include "tests/support/launcher_rig.h"
 #include "tests/support/long_lists.h"
 #include "tests/support/memory_texture.h"
@@ -219,6 +220,21 @@ void ClientEffectListOpened(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
+// The platform
+
+// Text with every other character outside the code page, as a font's table
+// of every code point converts it.
+void TextOutsideTheCodePageConverted(benchmark::State& state) {
+  std::u32string text;
+  for (std::size_t i = 0; i < Size(state); ++i) text += i % 2 ? U'\u63d0' : U'\uAC00';
+  for (auto _ : state) {
+    const std::string gbk = plat::text::Utf32ToGbk(text);
+    if (Failed(state, gbk.size() == Size(state) / 2 * 3, "text not converted")) break;
+  }
+  CountEntries(state);
+}
+
+// ---------------------------------------------------------------------------
 
 struct Case {
   const char* name;
@@ -235,6 +251,7 @@ constexpr Case kCases[] = {
     {"ClientFilterListsApplied", ClientFilterListsApplied, 500},
     {"ClientWideTableLoaded", ClientWideTableLoaded, 1000},
     {"ClientEffectListOpened", ClientEffectListOpened, 500},
+    {"TextOutsideTheCodePageConverted", TextOutsideTheCodePageConverted, 4000},
 };
 
 void RegisterCases() {

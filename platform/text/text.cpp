@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -88,6 +89,12 @@ class Converter {
   bool own_ = false;
 };
 
+// iconv converts in steps through its own code, and a unit that fails in a
+// later step makes it convert the input before that unit again: a long text
+// with many units outside the code page would cost the square of its length.
+// Each call takes at most this many bytes.
+constexpr std::size_t kConvertSlice = 128;
+
 // One conversion through `cd`; an input unit it cannot convert is skipped
 // and `replacement` written in its place.
 std::string Convert(const Converter& converter, std::string_view in, std::string_view replacement, SkipFn skip) {
@@ -101,10 +108,15 @@ std::string Convert(const Converter& converter, std::string_view in, std::string
   while (srcLeft > 0) {
     char* dst = buf;
     std::size_t dstLeft = sizeof buf;
-    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    const std::size_t slice = std::min(srcLeft, kConvertSlice);
+    std::size_t sliceLeft = slice;
+    std::size_t r = iconv(cd, &src, &sliceLeft, &dst, &dstLeft);
     int err = errno;
+    srcLeft -= slice - sliceLeft;
     out.append(buf, static_cast<std::size_t>(dst - buf));
     if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+    // A character cut by the slice's end: the next slice starts with it.
+    if (err == EINVAL && srcLeft > sliceLeft) continue;
     // EILSEQ, or EINVAL for a sequence cut short at the end.
     std::size_t n = skip(src, srcLeft);
     src += n;

@@ -170,6 +170,10 @@ TEST_F(FsTest, JoinSafeStaysInsideItsFolder) {
   EXPECT_EQ(JoinSafe("Config", "..\\x"), std::nullopt);
   EXPECT_EQ(JoinSafe("Config", "a/b"), std::nullopt);
   EXPECT_EQ(JoinSafe("Config", "out"), std::nullopt);  // a link leading out
+  // A link to a place outside that does not exist yet, and a folder link.
+  stdfs::create_symlink(stdfs::temp_directory_path() / "orv-no-such-file", Disk("Config/dangling"));
+  EXPECT_EQ(JoinSafe("Config", "dangling"), std::nullopt);
+  EXPECT_EQ(JoinSafe("Config\\out", "missing"), "Config\\out\\missing");
 
   EXPECT_EQ(JoinSafePath("", "Map\\0.map"), "Map\\0.map");
   EXPECT_EQ(JoinSafePath("", ".\\wav\\a.wav"), "wav\\a.wav");

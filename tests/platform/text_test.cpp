@@ -61,6 +61,37 @@ TEST(Text, BadInputIsReplacedNotDropped) {
   EXPECT_EQ(Utf32ToGbk(U"a\U0001F600b"), "a?b");
 }
 
+// Long texts are converted a part at a time: a character on the border of
+// two parts, and bad units all through a text, come out as in a short text.
+TEST(Text, LongTextsConvertAsTheirCharactersDo) {
+  for (std::size_t lead = 0; lead < 4; ++lead) {
+    std::string gbk(lead, 'a'), utf8(lead, 'a'), badGbk, badUtf8;
+    std::u32string wide(lead, U'a'), badWide;
+    for (int i = 0; i < 300; ++i) {
+      gbk += kGbk + "x";
+      utf8 += kUtf8 + "x";
+      wide += U"\u63d0\u793ax";
+      badGbk += "\xFF" + kGbk;
+      badUtf8 += "\xF0\x9F\x98\x80" + kUtf8;
+      badWide += U"\U0001F600\u63d0";
+    }
+    SCOPED_TRACE(lead);
+    EXPECT_EQ(GbkToUtf8(gbk), utf8);
+    EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+    EXPECT_EQ(GbkToUtf32(gbk), wide);
+    EXPECT_EQ(Utf32ToGbk(wide), gbk);
+    std::string fromBadGbk, fromBadUtf8, fromBadWide;
+    for (int i = 0; i < 300; ++i) {
+      fromBadGbk += "\xEF\xBF\xBD" + kUtf8;
+      fromBadUtf8 += "?" + kGbk;
+      fromBadWide += "?" + kGbk.substr(0, 2);
+    }
+    EXPECT_EQ(GbkToUtf8(badGbk), fromBadGbk);
+    EXPECT_EQ(Utf8ToGbk(badUtf8), fromBadUtf8);
+    EXPECT_EQ(Utf32ToGbk(badWide), fromBadWide);
+  }
+}
+
 TEST(Text, ConversionsFollowingBadInputOnManyThreadsComeOutWhole) {
   auto convertAll = [] {
     bool ok = true;

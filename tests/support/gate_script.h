@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,7 +127,8 @@ class DemoPlayers;
 // Tests change a script by putting their own rules in front of it (the first
 // matching rule wins) or by changing its start variables.
 struct GateScript {
-  std::vector<GateRule> rules;
+  // (A deque: tests put many rules in front of the default script's.)
+  std::deque<GateRule> rules;
   std::map<std::string, std::string> vars;  // start values
   StateKeeper keeper;
   // Per client ident, variables read out of a message body that carries a

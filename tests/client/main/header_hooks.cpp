@@ -1,15 +1,16 @@
 #include "tests/client/main/header_hooks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <regex>
+#include <string_view>
 
 namespace main_test {
 
 namespace {
 
 const std::regex kClassOpen(R"(^(?:class|struct)\s+(\w+)[^;]*\{\s*$)");
-const std::regex kClassClose(R"(^\};)");
 const std::regex kGlobals[] = {
     std::regex(R"(^extern I[A-Z]\w*\s*\*\s*(\w+);)"),
     std::regex(R"(^extern [\w:<> ]+\(\*(\w+)\)\()"),
@@ -25,18 +26,23 @@ void ScanHeader(const std::filesystem::path& File, const std::string& Relative, 
   std::ifstream in(File);
   std::string line, owner;
   std::smatch m;
+  // Each pattern runs only on lines that hold its fixed start: the
+  // sanitizer build's regular expressions are slow.
+  auto starts = [&line](std::string_view s) { return line.starts_with(s); };
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, kClassOpen)) {
+    if ((starts("class") || starts("struct")) && std::regex_search(line, m, kClassOpen)) {
       owner = m[1];
       continue;
     }
-    if (std::regex_search(line, kClassClose)) {
+    if (starts("};")) {
       owner.clear();
       continue;
     }
-    for (const std::regex& r : kGlobals)
-      if (std::regex_search(line, m, r)) Out.push_back({m[1], Relative});
-    if (owner.empty()) continue;
+    if (starts("extern ") || starts("void Set"))
+      for (const std::regex& r : kGlobals)
+        if (std::regex_search(line, m, r)) Out.push_back({m[1], Relative});
+    if (owner.empty() || line.empty() || !std::isspace(static_cast<unsigned char>(line[0]))) continue;
+    if (line.find('*') == std::string::npos && line.find("std::function<") == std::string::npos) continue;
     for (const std::regex& r : kMembers)
       if (std::regex_search(line, m, r)) Out.push_back({owner + "." + m[1].str(), Relative});
   }
