@@ -89,24 +89,19 @@ bool Exists(const stdfs::path& p) {
   return stdfs::exists(stdfs::symlink_status(p, ec));
 }
 
-// True when `p` is a name missing from its folder: no link to follow.
-bool Missing(const stdfs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // True when `inner` lies strictly below `outer` once links are followed.
 bool StaysInside(const stdfs::path& outer, const stdfs::path& inner) {
   // A name missing right in `outer` (most of the names a game folder asks
   // for) lies where `outer` does; the look-up that missed it went through
   // `outer` without fault.
-  if (inner.has_parent_path() && inner.parent_path() == outer && Missing(inner)) return true;
+  struct stat st {};
+  const bool found = ::lstat(inner.c_str(), &st) == 0;
+  if (!found && errno == ENOENT && inner.has_parent_path() && inner.parent_path() == outer) return true;
+  // A link to nothing: what would be made through it is not seen below.
+  if (found && S_ISLNK(st.st_mode) && ::stat(inner.c_str(), &st) != 0) return false;
   std::error_code ec1, ec2;
   const stdfs::path o = Normalized(stdfs::weakly_canonical(outer, ec1));
   if (ec1) return false;
-  // A link to nothing: what would be made through it is not seen below.
-  struct stat st {};
-  if (::lstat(inner.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(inner.c_str(), &st) != 0) return false;
   const stdfs::path i = Normalized(stdfs::weakly_canonical(inner, ec2));
   if (ec2) return false;
   auto oi = o.begin();
