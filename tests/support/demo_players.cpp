@@ -5,26 +5,19 @@
 namespace test_support {
 
 DemoPlayers::DemoPlayers(DemoCharacter start) : start_(std::move(start)) {
-  for (const TGameItem& item : start_.bag) handed_out_.insert(item.MakeIndex);
-  for (const TGameItem& item : start_.worn)
-    if (item.MakeIndex != 0) handed_out_.insert(item.MakeIndex);
-  for (const TGameItem& item : start_.hero_bag) handed_out_.insert(item.MakeIndex);
-  for (const TGameItem& item : start_.stored) handed_out_.insert(item.MakeIndex);
-  for (const auto& [slot, item] : start_.hero_worn) handed_out_.insert(item.MakeIndex);
+  ForEachItem(start_, [&](TGameItem& item) { handed_out_.insert(int32_t{item.MakeIndex}); });
 }
 
 DemoCharacter& DemoPlayers::Character(const std::string& name) {
   auto it = characters_.find(name);
   if (it != characters_.end()) return it->second;
   DemoCharacter c = start_;
-  if (!characters_.empty()) {
-    for (TGameItem& item : c.bag) handed_out_.insert(item.MakeIndex = NewMakeIndex());
-    for (TGameItem& item : c.worn)
-      if (item.MakeIndex != 0) handed_out_.insert(item.MakeIndex = NewMakeIndex());
-    for (TGameItem& item : c.hero_bag) handed_out_.insert(item.MakeIndex = NewMakeIndex());
-    for (TGameItem& item : c.stored) handed_out_.insert(item.MakeIndex = NewMakeIndex());
-    for (auto& [slot, item] : c.hero_worn) handed_out_.insert(item.MakeIndex = NewMakeIndex());
-  }
+  if (!characters_.empty())
+    ForEachItem(c, [&](TGameItem& item) {
+      const int32_t id = NewMakeIndex();
+      item.MakeIndex = id;
+      handed_out_.insert(id);
+    });
   return characters_.emplace(name, std::move(c)).first->second;
 }
 

@@ -18,8 +18,8 @@ struct Talent {
 };
 inline constexpr Talent kTalents[] = {{150, 60, "金刚护体", 5, "以内力护住全身，受到的伤害减少。"},
                                       {151, 61, "龙吟", 10, "一声长啸震慑四周，敌人的攻击变慢。"}};
-// The yuanbao the pedlar's consignment offer costs, and the yuanbao a
-// character starts with.
-inline constexpr int32_t kSellOffPrice = 120, kStartYuanbao = 500;
+// The yuanbao the pedlar's consignment offer costs, and the yuanbao and
+// diamonds a character starts with.
+inline constexpr int32_t kSellOffPrice = 120, kStartYuanbao = 500, kStartDiamonds = 50;
 
 }  // namespace test_support::demo

@@ -31,6 +31,9 @@ inline Feature MakeFeature(int race, int dress, int weapon, int hair, int job) {
                  0};
 }
 
+// The demo characters' look: dress 2 with sword 1 and hair 1, a warrior.
+inline Feature DemoPlayerLook() { return MakeFeature(0, 2, 1, 1, 0); }
+
 // Appearance, actor and name tail (name "/" colour) as the turn message carries them.
 inline ServerMessage ActorAppears(int32_t id, int x, int y, int dir, const Feature& look, const std::string& name_tail) {
   constexpr uint16_t SC_ACTOR_TURN = 10;

@@ -112,7 +112,7 @@ std::vector<ServerMessage> EnterWorld() {
   out.push_back(TextMsg(SC_MAP_ENTER, kMapName, 0, kStartX, kStartY, 0));
   ActorRecord28 enter{};
   enter.Value2 = 1;  // grouping allowed
-  enter.Look = MakeFeature(0, 2, 1, 1, 0);
+  enter.Look = DemoPlayerLook();
   out.push_back(RecordMsg(SC_ENTER_GAME, enter, kPlayerId, kStartX, kStartY, 4));
   out.push_back(TextMsg(SC_ACTOR_NAME, "{char}", kPlayerId, 255));
   out.push_back(TextMsg(SC_MAP_TITLE, "演示村\r新手区", 0));

@@ -6,6 +6,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/gate_script.h"
+#include "tests/support/gate_script_keeper.h"
 
 namespace test_support {
 namespace {
@@ -60,6 +61,11 @@ GateRule Say(const char* text, std::vector<ServerMessage> answers) {
 
 }  // namespace
 
+std::vector<DemoAuctionLot> DemoAuctionLots() {
+  const TLot lot = Lot("", 200);
+  return {{lot.Seller.Str(), "", lot.CurrentBid, lot.BuyoutPrice, lot.Item}};
+}
+
 TSkillEntry DemoPetSkill() {
   TSkillEntry s{};
   s.MagicId = demo::kPetSkillId;
@@ -84,38 +90,25 @@ void AddFeatureRules(GateScript& s) {
   s.Prepend(Say("@礼包", {TextMsg(SC_CRAFT_WINDOW, "", 5)}));
   s.Prepend(Say("@副本", {TextMsg(SC_CHAT_TEXT, "副本尚未开放", 0, 0x00FF)}));
 
-  // Refining the socketed blade with the stone succeeds; anything else is restored.
-  TGameItem refined = BagItem(demo::kSocketBladeId);
-  refined.Def.Refine = 1;
-  GateRule refine = When(Gate::Game, CS_DAYS_ITEMS,
-                         {RecordListMsg(SC_DAYS_ITEMS, std::vector<TGameItem>{refined, {}, {}, {}, {}, {}}, 0, 2)});
-  refine.fields = {std::to_string(demo::kSocketBladeId)};
-  s.rules.push_back(refine);
-  s.rules.push_back(When(Gate::Game, CS_DAYS_ITEMS, {HeaderMsg(SC_DAYS_RESTORE)}));
+  // Refining a socketed item with the stone succeeds; anything else is
+  // restored (the state keeper refines the item it holds).
+  s.rules.push_back(When(Gate::Game, CS_DAYS_ITEMS, {RecordListMsg(SC_DAYS_ITEMS, std::vector<TGameItem>(6), 0, 2)}));
 
-  // Lamp composing (mode 0) makes the lamp; gem fusion (mode 1) gives the two back.
+  // Lamp composing (mode 0) makes the lamp of the wick and the oil; gem
+  // fusion (mode 1) gives the two back (the state keeper, as it holds them).
   TGameItem lamp = BagItem(demo::kLampWickId);
   lamp.Def.Name.Assign("赤焰灯");
   lamp.Def.Look = kLampLook;
   lamp.MakeIndex = demo::kLampId;
   s.rules.push_back(When(Gate::Game, CS_FITINTO,
                          {RecordListMsg(SC_ITEM_SET_BY_PARAM, std::vector<TGameItem>{lamp, {}, {}}, 0, 1)}));
-  GateRule fusion = When(Gate::Game, CS_FITINTO,
-                         {RecordListMsg(SC_ITEM_SET_BY_PARAM,
-                                        std::vector<TGameItem>{BagItem(demo::kLampWickId), BagItem(demo::kLampOilId)}, 0,
-                                        2)});
+  GateRule fusion = When(Gate::Game, CS_FITINTO, {RecordListMsg(SC_ITEM_SET_BY_PARAM, std::vector<TGameItem>(2), 0, 2)});
   fusion.param = 1;
   s.rules.insert(s.rules.end() - 1, fusion);
 
-  // A gem set into the blade's second socket; without equipment the gem comes back.
-  TGameItem inlaid = BagItem(demo::kSocketBladeId);
-  inlaid.Def.Gems[1] = 0x0102;
-  GateRule refused = When(Gate::Game, CS_MOSAIC,
-                          {RecordListMsg(SC_EIGHT_ITEMS, std::vector<TGameItem>{{}, BagItem(demo::kGemId), {}, {}, {}, {}, {}, {}})});
-  refused.fields = {"0"};
-  s.rules.push_back(refused);
-  s.rules.push_back(When(Gate::Game, CS_MOSAIC,
-                         {RecordListMsg(SC_EIGHT_ITEMS, std::vector<TGameItem>{inlaid, {}, {}, {}, {}, {}, {}, {}}, 0, 8)}));
+  // A gem set into the equipment's first free socket; without equipment the
+  // gem comes back (the state keeper, as it holds them).
+  s.rules.push_back(When(Gate::Game, CS_MOSAIC, {RecordListMsg(SC_EIGHT_ITEMS, std::vector<TGameItem>(8), 0, 8)}));
 
   // The pet: its button's first press brings the pet, the player's servant,
   // two cells north-east of the first cell, off the session's later walks

@@ -28,6 +28,11 @@ struct DemoShopGoods {
   int32_t price = 0;
 };
 std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name);
+// The pedlar's consignment offer and the wares of his stall, and the
+// auction's lots, as a character first meets them.
+std::vector<TGameItem> DemoPedlarOffer();
+std::vector<DemoStallWare> DemoPedlarStall();
+std::vector<DemoAuctionLot> DemoAuctionLots();
 
 }  // namespace test_support
 
@@ -52,6 +57,13 @@ inline constexpr std::size_t kBagCapacity = 46;
 std::string Var(const Vars& vars, const std::string& name);
 int32_t Num(const Vars& vars, const std::string& name);
 bool Has(const Answers& answers, uint16_t ident);
+// The item record of an item message.
+TGameItem ItemOf(const ServerMessage& m);
+// `item`, as the keeper holds it, into the bag: told after the answers
+// (whose items are new ones).
+void HandOver(Turn& t, const TGameItem& item);
+// Pays `yuanbao` when the character has them (the currency record follows).
+bool Pay(Turn& t, int32_t yuanbao);
 // A line of the chat board.
 ServerMessage ChatLine(const std::string& text);
 
@@ -69,7 +81,11 @@ void ShowGround(Turn& t);
 void AddMerchantHandlers(std::map<uint16_t, Handler>& handlers);
 // The yuanbao as kept (the currency record the client reads them from).
 ServerMessage CurrencyMessage(const DemoCharacter& c);
-// Splitting stacks, training the skill with the jade and the group.
+// Splitting stacks, training the skill with the jade, the group and the mount.
 void AddCharacterHandlers(std::map<uint16_t, Handler>& handlers);
+// The auction's market, listing, bids and buy-outs.
+void AddAuctionHandlers(std::map<uint16_t, Handler>& handlers);
+// The trade, both stalls, the consignment and the pedlar's offer.
+void AddTradeHandlers(std::map<uint16_t, Handler>& handlers);
 
 }  // namespace test_support::keeper

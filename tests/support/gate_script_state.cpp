@@ -14,6 +14,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
 #include "tests/support/gate_script_keeper.h"
@@ -22,7 +23,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_CHAT_TEXT = 101, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_ACTOR_FEATURE = 41, SC_BOX_CLOSE = 20051, SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_CHAT_TEXT = 101, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
@@ -33,10 +34,11 @@ enum : uint16_t {
   CS_BAG_CONTENTS = 81, CS_EQUIP = 1003, CS_UNEQUIP = 1004, CS_USE_ITEM = 1006, CS_SELL_ITEM = 1013,
   CS_DEAL_REQUEST = 1025, CS_DEAL_ADD_ITEM = 1026, CS_DEAL_DEL_ITEM = 1027, CS_DEAL_CANCEL = 1028,
   CS_DEAL_GOLD = 1029, CS_DEAL_CONFIRM = 1030, CS_BOX_OPEN = 20029, CS_BOX_TAKE = 20033,
-  CS_STACK_MERGE = 20213, CS_AUCTION_LIST_ITEM = 20639, CS_CALL_HERO = 5000, CS_HERO_BAG_CONTENTS = 5031,
+  CS_STACK_MERGE = 20213, CS_CALL_HERO = 5000, CS_HERO_BAG_CONTENTS = 5031, CS_CHAT = 3030,
 };
 
 constexpr int kHealPerPotion = 30;
+constexpr std::size_t kHorseCardSlot = 2;  // the light slot
 constexpr std::size_t kBoxEntrySize = 204, kBoxEntryItemAt = 32;
 
 using namespace keeper;
@@ -46,12 +48,6 @@ struct Health {
   int32_t HP, MaxHP, MP, MaxMP;
 };
 #pragma pack(pop)
-
-TGameItem ItemOf(const ServerMessage& m) {
-  TGameItem item{};
-  std::memcpy(static_cast<void*>(&item), m.body.data(), std::min(m.body.size(), sizeof item));
-  return item;
-}
 
 std::string ItemText(const TGameItem& item) { return EncodeBuffer(&item, sizeof item) + "/"; }
 
@@ -64,6 +60,11 @@ ServerMessage EquipmentList(const Slots& slots, uint16_t set) {
 }
 
 int32_t PlayerId() { return demo::kPlayerId; }
+
+// The character's look with the mount ridden (State's low word).
+ServerMessage MountFeature(const DemoCharacter& c) {
+  return BytesMsg(BodyForm::RecordTwice, SC_ACTOR_FEATURE, RecordBytes(DemoPlayerLook()), PlayerId(), c.mount);
+}
 
 void HealthAfterwards(Turn& t) {
   const TCharStats& s = t.c.stats;
@@ -83,8 +84,18 @@ void TrainedSkill(ServerMessage& list, const DemoCharacter& c) {
 }
 
 // Entering the world: the stats with the gold, the worn items, the trained
-// skill and the yuanbao, as kept; no group.
+// skill, the yuanbao and the mount, as kept; no group, no trade, no stall,
+// nothing on the broker's grid, and a box left open back in the bag.
 void EnterWorld(Turn& t) {
+  t.c.deal_items.clear();
+  t.c.deal_remote_items.clear();
+  t.c.stall.clear();
+  t.c.stall_open = false;
+  t.c.selloff_grid.clear();
+  for (const TGameItem& item : t.c.box_in_use) t.c.bag.push_back(item);
+  t.c.box_in_use.clear();
+  t.c.box_prizes.clear();
+  if (t.c.mount != 0) t.more.push_back(MountFeature(t.c));
   std::map<int, TGameItem> worn, jewelry, zodiac;
   for (std::size_t i = 0; i < t.c.worn.size(); ++i)
     if (t.c.worn[i].MakeIndex != 0) worn[static_cast<int>(i)] = t.c.worn[i];
@@ -174,6 +185,10 @@ void Unequip(Turn& t) {
   t.c.bag.push_back(*worn);
   if (slot < t.c.worn.size()) t.c.worn[slot] = TGameItem{};
   else t.c.extra_worn.erase(slot);
+  if (slot == kHorseCardSlot && t.c.mount != 0) {
+    t.c.mount = 0;
+    t.more.push_back(MountFeature(t.c));
+  }
 }
 
 // A held stack dropped on another of the same item joins it as far as it
@@ -196,57 +211,16 @@ void StackMerge(Turn& t) {
   t.answers = {HeaderMsg(SC_PENDING_SETTLE, left), RecordMsg(SC_ITEM_UPDATED, updated)};
 }
 
-void DealRequest(Turn& t) {
-  t.c.deal_items.clear();
-  t.c.deal_gold = t.c.deal_remote_gold = 0;
-  for (const ServerMessage& m : t.answers)
-    if (m.header.Ident == SC_DEAL_REMOTE_GOLD) t.c.deal_remote_gold = m.header.Recog;
-}
-
-void DealAddItem(Turn& t) {
-  if (Has(t.answers, SC_DEAL_ADD_OK) && FindItem(t.c, Num(t.vars, "recog")))
-    t.c.deal_items.push_back(Num(t.vars, "recog"));
-}
-
-void DealDelItem(Turn& t) {
-  if (!Has(t.answers, SC_DEAL_DEL_OK)) return;
-  auto& items = t.c.deal_items;
-  items.erase(std::remove(items.begin(), items.end(), Num(t.vars, "recog")), items.end());
-}
-
-// The gold offered: no more than the player has; the answer tells what is left.
-void DealGold(Turn& t) {
-  const int32_t offered = Num(t.vars, "recog");
-  const bool ok = offered >= 0 && offered <= t.c.gold;
-  if (ok) t.c.deal_gold = offered;
-  const uint32_t left = static_cast<uint32_t>(t.c.gold - t.c.deal_gold);
-  t.answers = {HeaderMsg(ok ? SC_DEAL_GOLD_OK : SC_DEAL_GOLD_FAIL, t.c.deal_gold, static_cast<uint16_t>(left & 0xFFFF),
-                         static_cast<uint16_t>(left >> 16))};
-}
-
-// The trade done: what was offered leaves, the other side's gold arrives
-// (its items come with the scripted answers).
-void DealConfirm(Turn& t) {
-  if (!Has(t.answers, SC_DEAL_DONE)) return;
-  for (int32_t id : t.c.deal_items) TakeItem(t.c, id);
-  t.c.gold += t.c.deal_remote_gold - t.c.deal_gold;
-  t.c.deal_items.clear();
-  t.c.deal_gold = t.c.deal_remote_gold = 0;
-  t.more.push_back(HeaderMsg(SC_GOLD_UPDATE, t.c.gold));
-}
-
-void DealCancel(Turn& t) {
-  t.c.deal_items.clear();
-  t.c.deal_gold = t.c.deal_remote_gold = 0;
-}
-
-// The key opens the box: both leave the bag while it is open; the prizes get
-// ids of their own.
+// The key opens the box (a box and its key of the bag): both leave the bag
+// while it is open; the prizes get ids of their own and are kept as shown.
 void BoxOpen(Turn& t) {
-  t.c.box_in_use.clear();
-  t.c.box_prize_ids.clear();
-  for (int32_t id : {Num(t.vars, "recog"), Num(t.vars, "text")})
-    if (std::optional<TGameItem> item = TakeItem(t.c, id)) t.c.box_in_use.push_back(*item);
+  const int32_t box = Num(t.vars, "recog"), key = Num(t.vars, "text");
+  if (!t.c.box_in_use.empty() || box == key || !FindItem(t.c, box) || !FindItem(t.c, key)) {
+    t.answers = {HeaderMsg(SC_BOX_CLOSE)};
+    return;
+  }
+  t.c.box_prizes.clear();
+  for (int32_t id : {box, key}) t.c.box_in_use.push_back(*TakeItem(t.c, id));
   for (ServerMessage& m : t.answers) {
     if (m.header.Ident != SC_BOX_ITEMS) continue;
     for (std::size_t at = kBoxEntryItemAt; at + sizeof(TGameItem) <= m.body.size(); at += kBoxEntrySize) {
@@ -254,23 +228,49 @@ void BoxOpen(Turn& t) {
       std::memcpy(static_cast<void*>(&prize), m.body.data() + at, sizeof prize);
       const int32_t scripted = prize.MakeIndex;
       t.players.Own(prize);
-      t.c.box_prize_ids[scripted] = prize.MakeIndex;
+      t.c.box_prizes[scripted] = prize;
       std::memcpy(m.body.data() + at, &prize, sizeof prize);
     }
   }
 }
 
-// Closed without a prize, the box and the key come back; a prize taken ends the box.
+// Closed without a prize, the box and the key come back; a prize taken (the
+// one shown) ends the box. Without an open box nothing is given.
 void BoxTake(Turn& t) {
-  if (Num(t.vars, "recog") == 0 && Num(t.vars, "param") == 0)
+  const bool close = Num(t.vars, "recog") == 0 && Num(t.vars, "param") == 0;
+  std::vector<TGameItem> prizes;
+  for (const ServerMessage& m : t.answers) {
+    if (m.header.Ident != SC_ITEM_ADDED) continue;
+    auto prize = t.c.box_prizes.find(ItemOf(m).MakeIndex);
+    if (prize != t.c.box_prizes.end() && !t.c.box_in_use.empty()) prizes.push_back(prize->second);
+  }
+  std::erase_if(t.answers, [](const ServerMessage& m) { return m.header.Ident == SC_ITEM_ADDED; });
+  if (close)
     for (const TGameItem& item : t.c.box_in_use) t.c.bag.push_back(item);
+  for (const TGameItem& prize : prizes) HandOver(t, prize);
+  if (t.answers.empty() && prizes.empty()) t.answers = {HeaderMsg(SC_BOX_CLOSE)};
   t.c.box_in_use.clear();
+  t.c.box_prizes.clear();
 }
 
-// A lot listed (the answer's Series 1) leaves the bag; a refused one stays.
-void AuctionListItem(Turn& t) {
-  for (const ServerMessage& m : t.answers)
-    if (m.header.Ident == SC_AUCTION_ITEM_CLEAR && m.header.Series == 1) TakeItem(t.c, Num(t.vars, "text"));
+// "@骑马" with a horse card worn in its slot mounts the character on the
+// card's horse (the feature message tells the mount in the low byte of its
+// State); "@下马" gets off. Other lines are speech.
+void Say(Turn& t) {
+  const std::string text = Var(t.vars, "text");
+  if (text != "@骑马" && text != "@下马") return;
+  const TGameItem& card = t.c.worn[kHorseCardSlot];
+  const bool card_worn = card.Def.Kind == 30 && card.Def.Shape >= 50 && card.Def.Shape <= 100;
+  if (text == "@骑马" && !card_worn) {
+    t.answers = {ChatLine("你没有佩戴马牌，不能骑马。")};
+    return;
+  }
+  if (text == "@下马" && t.c.mount == 0) {
+    t.answers = {ChatLine("你没有在骑马。")};
+    return;
+  }
+  t.c.mount = text == "@骑马" ? static_cast<uint8_t>(card.Def.Shape) : 0;
+  t.answers = {MountFeature(t.c)};
 }
 
 // The hero called (or its bag asked for): its bag and worn items as kept.
@@ -285,16 +285,15 @@ std::map<uint16_t, Handler> AllHandlers() {
   std::map<uint16_t, Handler> handlers{
       {kRunLogin, EnterWorld},         {CS_BAG_CONTENTS, BagContents}, {CS_USE_ITEM, UseItem},
       {CS_EQUIP, Equip},               {CS_UNEQUIP, Unequip},          {CS_STACK_MERGE, StackMerge},
-      {CS_DEAL_REQUEST, DealRequest},  {CS_DEAL_ADD_ITEM, DealAddItem}, {CS_DEAL_DEL_ITEM, DealDelItem},
-      {CS_DEAL_GOLD, DealGold},        {CS_DEAL_CONFIRM, DealConfirm}, {CS_DEAL_CANCEL, DealCancel},
-      {CS_BOX_OPEN, BoxOpen},
-      {CS_BOX_TAKE, BoxTake},          {CS_AUCTION_LIST_ITEM, AuctionListItem}, {CS_CALL_HERO, CallHero},
-      {CS_HERO_BAG_CONTENTS, CallHero},
+      {CS_BOX_OPEN, BoxOpen},          {CS_BOX_TAKE, BoxTake},         {CS_CALL_HERO, CallHero},
+      {CS_HERO_BAG_CONTENTS, CallHero}, {CS_CHAT, Say},
   };
   AddItemMoveHandlers(handlers);
   AddGroundHandlers(handlers);
   AddMerchantHandlers(handlers);
   AddCharacterHandlers(handlers);
+  AddTradeHandlers(handlers);
+  AddAuctionHandlers(handlers);
   return handlers;
 }
 
@@ -312,8 +311,7 @@ void ApplyAnswers(Turn& t) {
     switch (m.header.Ident) {
       case SC_ITEM_ADDED: {
         TGameItem item = ItemOf(m);
-        if (auto it = t.c.box_prize_ids.find(item.MakeIndex); it != t.c.box_prize_ids.end()) item.MakeIndex = it->second;
-        else t.players.Own(item);
+        t.players.Own(item);
         if (!FindItem(t.c, item.MakeIndex)) t.c.bag.push_back(item);
         m = RecordMsg(SC_ITEM_ADDED, item, m.header.Recog, m.header.Param, m.header.Tag, m.header.Series);
         break;
@@ -327,7 +325,7 @@ void ApplyAnswers(Turn& t) {
         }
         break;
       case SC_BOX_RESULT:
-        if (auto it = t.c.box_prize_ids.find(m.header.Recog); it != t.c.box_prize_ids.end()) m.header.Recog = it->second;
+        if (auto it = t.c.box_prizes.find(m.header.Recog); it != t.c.box_prizes.end()) m.header.Recog = it->second.MakeIndex;
         break;
       case SC_BUY_OK:
       case SC_MAKE_OK:
@@ -344,6 +342,10 @@ void ApplyAnswers(Turn& t) {
 DemoCharacter StartOf(const GateScript& s) {
   DemoCharacter c;
   c.yuanbao = demo::kStartYuanbao;
+  c.diamonds = demo::kStartDiamonds;
+  c.offer = DemoPedlarOffer();
+  c.pedlar_stall = DemoPedlarStall();
+  c.auction = DemoAuctionLots();
   c.map = demo::kMapName;
   c.ground[c.map] = DemoVillageGround();
   c.hero_bag = DemoHeroBagItems();
@@ -397,6 +399,17 @@ int32_t Num(const Vars& vars, const std::string& name) {
 }
 
 ServerMessage ChatLine(const std::string& text) { return TextMsg(SC_CHAT_TEXT, text, 0, 0x00FF); }
+
+TGameItem ItemOf(const ServerMessage& m) {
+  TGameItem item{};
+  std::memcpy(static_cast<void*>(&item), m.body.data(), std::min(m.body.size(), sizeof item));
+  return item;
+}
+
+void HandOver(Turn& t, const TGameItem& item) {
+  t.c.bag.push_back(item);
+  t.more.push_back(RecordMsg(SC_ITEM_ADDED, item));
+}
 
 bool Has(const Answers& answers, uint16_t ident) {
   return std::any_of(answers.begin(), answers.end(), [&](const ServerMessage& m) { return m.header.Ident == ident; });

@@ -20,7 +20,8 @@ ServerMessage Shown(const DemoGroundItem& g) {
 }
 
 // The first item on the player's cell (Param, Tag) of the map he is on
-// leaves the ground for the bag; nothing there, nothing happens.
+// leaves the ground for the bag as it lay there; nothing there, nothing
+// happens.
 void Pickup(Turn& t) {
   std::vector<DemoGroundItem>& ground = t.c.ground[t.c.map];
   const int x = Num(t.vars, "param"), y = Num(t.vars, "tag");
@@ -29,8 +30,8 @@ void Pickup(Turn& t) {
     t.answers.clear();
     return;
   }
-  t.answers = {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(demo::kPlayerId), it->id, it->x, it->y),
-               RecordMsg(SC_ITEM_ADDED, it->item)};
+  t.answers = {TextMsg(SC_GROUND_ITEM_HIDE, std::to_string(demo::kPlayerId), it->id, it->x, it->y)};
+  HandOver(t, it->item);
   ground.erase(it);
 }
 

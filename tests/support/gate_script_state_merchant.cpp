@@ -1,7 +1,6 @@
 // The state keeper's dealings: the shopkeeper buys for less than he sells,
 // repairs by the damage and keeps what is stored with him until it is taken
-// back, the broker's offer is bought once for its yuanbao, and the shop's
-// goods reach the bag for theirs.
+// back, and the shop's goods reach the bag for their yuanbao.
 
 #include <algorithm>
 #include <cstring>
@@ -125,30 +124,6 @@ void TakeBack(Turn& t) {
   t.more.push_back(RecordMsg(SC_ITEM_ADDED, item));  // (after the answers: its id is its own already)
 }
 
-// Pays `yuanbao` when the character has them; the chat board says when not.
-bool Pay(Turn& t, int32_t yuanbao) {
-  if (yuanbao > t.c.yuanbao) return false;
-  t.c.yuanbao -= yuanbao;
-  t.more.push_back(CurrencyMessage(t.c));
-  return true;
-}
-
-// The broker's offer is bought once: all its wares arrive for its price.
-void OfferShown(Turn& t) {
-  if (Has(t.answers, SC_SELLOFF_BUY_LIST) && t.c.offer_bought) t.answers = {ChatLine("没有等你购买的寄售物品。")};
-}
-
-void OfferBought(Turn& t) {
-  if (!Has(t.answers, SC_SELLOFF_BUY_OK)) return;
-  if (t.c.offer_bought) {
-    t.answers = {ChatLine("没有等你购买的寄售物品。")};
-  } else if (!Pay(t, demo::kSellOffPrice)) {
-    t.answers = {ChatLine("你的元宝不够。")};
-  } else {
-    t.c.offer_bought = true;
-  }
-}
-
 // Bought goods (Param pieces) join the bag, while it has room, for the
 // price the shop shows: its whole yuanbao for each.
 void ShopBuy(Turn& t) {
@@ -185,6 +160,13 @@ void PutName(char* at, const std::string& name) {
 
 }  // namespace
 
+bool Pay(Turn& t, int32_t yuanbao) {
+  if (yuanbao < 0 || yuanbao > t.c.yuanbao) return false;
+  t.c.yuanbao -= yuanbao;
+  t.more.push_back(CurrencyMessage(t.c));
+  return true;
+}
+
 // The currency names, then the amounts: diamonds at 44, lingfu at 48, game
 // points at 52 and yuanbao at 56.
 ServerMessage CurrencyMessage(const DemoCharacter& c) {
@@ -193,6 +175,7 @@ ServerMessage CurrencyMessage(const DemoCharacter& c) {
   PutName(record.data() + 11, "金刚石");
   PutName(record.data() + 22, "灵符");
   PutName(record.data() + 33, "游戏点");
+  std::memcpy(record.data() + 44, &c.diamonds, 4);
   std::memcpy(record.data() + 56, &c.yuanbao, 4);
   return BytesMsg(BodyForm::Record, SC_PLAYER_TITLES, record);
 }
@@ -204,11 +187,7 @@ void AddMerchantHandlers(std::map<uint16_t, Handler>& handlers) {
   handlers[CS_REPAIR_ITEM] = Repair;
   handlers[CS_STORE_ITEM] = Store;
   handlers[CS_TAKE_BACK_STORED] = TakeBack;
-  handlers[CS_NPC_DIALOG_SELECT] = [](Turn& t) {
-    OfferShown(t);
-    StoredShown(t);
-  };
-  handlers[CS_SELLOFF_BUY] = OfferBought;
+  handlers[CS_NPC_DIALOG_SELECT] = StoredShown;
   handlers[CS_SHOP_BUY] = ShopBuy;
   handlers[CS_SHOP_BUY_USE] = ShopBuy;
   handlers[CS_SHOP_PRESENT] = ShopPresent;

@@ -2,10 +2,7 @@
 // player, the pedlar, stands near the start with a stall; he trades with the
 // player, and a consignment broker and the shop serve the rest.
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,20 +46,7 @@ enum : uint16_t {
 struct Health {
   int32_t HP, MaxHP, MP, MaxMP;
 };
-struct StallEntry {
-  uint8_t Unread;
-  uint8_t Currency;
-  int32_t Price;
-  uint8_t Rest[143];
-};
-struct ViewStallEntry {
-  uint8_t Slot;
-  uint8_t Currency;
-  int32_t Price;
-  TGameItem Item;
-};
 #pragma pack(pop)
-static_assert(sizeof(StallEntry) == 149 && sizeof(ViewStallEntry) == 178);
 
 TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id) {
   return DemoItem(name, kind, look, id);
@@ -72,15 +56,6 @@ TGameItem Ware(const std::string& name, uint8_t kind, uint16_t look, int32_t id)
 ServerMessage Appears(int32_t id, int x, int y, int race, const std::string& name_tail) {
   return ActorAppears(id, x, y, 4, race == 50 ? MakeFeature(race, 1, 0, 0, 0) : MakeFeature(race, 2, 1, 1, 0),
                       name_tail);
-}
-
-ServerMessage View(uint8_t slot, uint8_t currency, int32_t price, const TGameItem& item) {
-  ViewStallEntry e{};
-  e.Slot = slot;
-  e.Currency = currency;
-  e.Price = price;
-  e.Item = item;
-  return RecordMsg(SC_STALL_VIEW, e);
 }
 
 // One shop entry: name, picture, price in hundredths, description.
@@ -97,110 +72,6 @@ std::string ShopEntry(const std::string& name, uint16_t look, int32_t price, con
   return b;
 }
 
-std::vector<TGameItem> SellOffWares() {
-  return {Ware("宝刀", 5, 2, kTraderBladeId + 10), Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 11)};
-}
-
-// The consignment offer the broker shows: the pedlar sells the player two wares.
-std::string SellOffList() {
-  std::string b(1775, '\0');
-  const std::string seller = kTraderName, buyer = kCharacterName;
-  b[0] = static_cast<char>(seller.size());
-  std::memcpy(b.data() + 1, seller.data(), seller.size());
-  b[21] = static_cast<char>(buyer.size());
-  std::memcpy(b.data() + 22, buyer.data(), buyer.size());
-  const double date = 46000.5;
-  std::memcpy(b.data() + 42, &date, 8);
-  const int32_t amount = kSellOffPrice;
-  std::memcpy(b.data() + 50, &amount, 4);
-  const std::vector<TGameItem> wares = SellOffWares();
-  for (std::size_t n = 0; n < wares.size(); ++n) std::memcpy(b.data() + 54 + 172 * n, &wares[n], sizeof(TGameItem));
-  return b;
-}
-
-// The items of the bag the script answers with, by id.
-std::map<int32_t, TGameItem> BagItemsOf(const GateScript& s) {
-  std::map<int32_t, TGameItem> out;
-  for (const GateRule& r : s.rules) {
-    if (r.gate != Gate::Game || r.ident != CS_BAG_CONTENTS) continue;
-    for (const ServerMessage& m : r.answers) {
-      if (m.header.Ident != SC_BAG_CONTENTS || m.record_size != sizeof(TGameItem)) continue;
-      for (std::size_t at = 0; at + sizeof(TGameItem) <= m.body.size(); at += sizeof(TGameItem)) {
-        TGameItem item{};
-        std::memcpy(static_cast<void*>(&item), m.body.data() + at, sizeof item);
-        out[item.MakeIndex] = item;
-      }
-    }
-  }
-  return out;
-}
-
-std::string Var(const std::map<std::string, std::string>& vars, const std::string& name) {
-  auto it = vars.find(name);
-  return it == vars.end() ? std::string() : it->second;
-}
-
-// The consignment grid as the broker keeps it: the variable logs "+id:name/"
-// for an item put on the grid and "-id/" for one taken back.
-std::vector<TGameItem> GridItems(const std::string& log, const std::map<int32_t, TGameItem>& bag) {
-  std::vector<TGameItem> out;
-  for (std::size_t at = 0; at < log.size();) {
-    std::size_t end = log.find('/', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string entry = log.substr(at, end - at);
-    at = end + 1;
-    if (entry.size() < 2) continue;
-    const std::size_t colon = entry.find(':');
-    const int32_t id = std::atoi(entry.substr(1, colon == std::string::npos ? std::string::npos : colon - 1).c_str());
-    if (entry[0] == '-') {
-      for (auto it = out.begin(); it != out.end(); ++it)
-        if (it->MakeIndex == id) {
-          out.erase(it);
-          break;
-        }
-      continue;
-    }
-    // (An item the player got later is drawn as a bag item of its name.)
-    const std::string name = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
-    TGameItem item = Ware(name, 0, 1, id);
-    for (const auto& [known_id, known] : bag)
-      if (known_id == id || (item.MakeIndex == id && known.Def.Name.Str() == name)) item = known;
-    item.MakeIndex = id;
-    out.push_back(item);
-  }
-  return out;
-}
-
-void PutName(std::string& b, std::size_t at, const std::string& name) {
-  const std::size_t n = std::min<std::size_t>(name.size(), 20);
-  b[at] = static_cast<char>(n);
-  std::memcpy(b.data() + at + 1, name.data(), n);
-}
-
-// The player's own consignment: the items the broker keeps, the buyer, the
-// yuanbao price and the diamonds (a row of their own after the items).
-std::string OwnSellOffList(const std::map<std::string, std::string>& vars, const std::vector<TGameItem>& items) {
-  std::string b(1775, '\0');
-  const std::string seller = Var(vars, "char");
-  PutName(b, 0, seller.empty() ? std::string(kCharacterName) : seller);
-  PutName(b, 21, Var(vars, "selloff_buyer"));
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const double date = 25569.0 + std::chrono::duration<double>(now).count() / 86400.0;  // days since 1899-12-30
-  std::memcpy(b.data() + 42, &date, 8);
-  const int32_t amount = std::atoi(Var(vars, "selloff_price").c_str());
-  std::memcpy(b.data() + 50, &amount, 4);
-  std::size_t row = 0;
-  for (; row < items.size() && row < 9; ++row) std::memcpy(b.data() + 54 + 172 * row, &items[row], sizeof(TGameItem));
-  if (const int32_t diamonds = std::atoi(Var(vars, "selloff_diamonds").c_str()); diamonds > 0) {
-    TGameItem d = Ware("金刚石", 0, 0xFFFF, 0);
-    d.Dura = 0xFFFF;
-    d.Def.StackMax = 0xFFFF;
-    std::memcpy(b.data() + 54 + 172 * row, &d, sizeof d);
-    std::memcpy(b.data() + 54 + 172 * row + 82, &diamonds, 4);
-  }
-  return b;
-}
-
 constexpr const char* kShopSpecials[] = {"祝福油", "超级药", "经验卷"};
 
 // The shop's goods of a tab: "商品" tab "-" the goods' number from 1.
@@ -209,6 +80,17 @@ std::string ShopGoodsName(int tab, int index) {
 }
 
 }  // namespace
+
+std::vector<TGameItem> DemoPedlarOffer() {
+  return {Ware("宝刀", 5, 2, kTraderBladeId + 10), Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 11)};
+}
+
+// Three wares: the blade and the potion for yuanbao, the ring for diamonds.
+std::vector<DemoStallWare> DemoPedlarStall() {
+  return {{0, 0, 88, Ware("宝刀", 5, 2, kTraderBladeId + 1)},
+          {2, 0, 20, Ware("金疮药", 0, 1, kTraderBladeId + 2)},
+          {4, 1, 40, Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 3)}};
+}
 
 std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name) {
   for (const char* special : kShopSpecials)
@@ -260,39 +142,23 @@ void AddTradeRules(GateScript& s) {
                          TextMsg(SC_SYSTEM_MESSAGE, "交易成功。", 0, 0xFF)});
   rule(CS_DEAL_CANCEL, {HeaderMsg(SC_DEAL_CANCEL)});
 
-  // The player's stall: every slot confirmed (a price of 100 with its entry),
-  // opened under its title, taken down on request.
-  for (uint16_t slot = 0; slot < 20; ++slot) {
-    rule(CS_STALL_ADD_ITEM, {HeaderMsg(SC_STALL_ADD_OK, 0, 0, 0, slot)}).param = slot;
-    for (uint8_t currency : {0, 1}) {
-      StallEntry e{};
-      e.Currency = currency;
-      e.Price = 100;
-      GateRule& r = rule(CS_STALL_ADD_ITEM, {RecordMsg(SC_STALL_ADD_OK, e, 0, 0, 0, slot)});
-      r.param = slot, r.tag = currency, r.fields = {"*", "100"};
-    }
-  }
+  // The player's stall: an item priced into a slot, the stall opened under
+  // its title, taken down on request (the state keeper checks each request
+  // against the bag and tells the entry).
+  rule(CS_STALL_ADD_ITEM, {HeaderMsg(SC_STALL_ADD_OK)});
   rule(CS_STALL_DEL_ITEM, {HeaderMsg(SC_STALL_DEL_OK)});
   rule(CS_STALL_OPEN, {HeaderMsg(SC_STALL_OPENED), TextMsg(SC_STALL_TEXT, "{text}", kPlayerId)});
   rule(CS_STALL_CLOSE, {HeaderMsg(SC_STALL_CLOSED, 0, 0, 0, 1), TextMsg(SC_STALL_TEXT, "", kPlayerId)}).param = 1;
   rule(CS_STALL_CLOSE, {HeaderMsg(SC_STALL_CLOSED), TextMsg(SC_STALL_TEXT, "", kPlayerId)}).param = 2;
 
-  // The pedlar's stall: three wares; buying one clears its slot.
-  const TGameItem wares[] = {Ware("宝刀", 5, 2, kTraderBladeId + 1), Ware("金疮药", 0, 1, kTraderBladeId + 2),
-                             Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 3)};
-  ServerMessage view = View(0, 0, 88, wares[0]);
-  view.header.Recog = kTraderId;
-  view.form = BodyForm::RecordList;
-  view.record_size = sizeof(ViewStallEntry);
-  for (uint8_t k = 1; k < 3; ++k) view.body += View(static_cast<uint8_t>(k * 2), k == 2 ? 1 : 0, 20 * k, wares[k]).body;
+  // The pedlar's stall: his wares (the state keeper lists those each
+  // character has not bought); buying one clears its slot and charges its price.
+  ServerMessage view = HeaderMsg(SC_STALL_VIEW, kTraderId);
   rule(CS_VIEW_STALL, {view}).recog = kTraderId;
-  for (uint8_t k = 0; k < 3; ++k)
-    rule(CS_STALL_BUY, {HeaderMsg(SC_STALL_VIEW_SLOT_CLEAR, 0, 0, 0, static_cast<uint16_t>(k * 2)),
-                        RecordMsg(SC_ITEM_ADDED, wares[k])})
-        .recog = wares[k].MakeIndex;
+  rule(CS_STALL_BUY, {HeaderMsg(SC_STALL_VIEW_SLOT_CLEAR)});
 
-  // The consignment broker: his dialog opens the seller's window or the
-  // offer made to the player.
+  // The consignment broker: his dialog opens the seller's window, the offer
+  // made to the player or the player's own consignment.
   auto broker = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
     GateRule& r = rule(ident, std::move(answers));
     r.recog = kBrokerId;
@@ -303,58 +169,21 @@ void AddTradeRules(GateScript& s) {
                                 "<我的寄售/@selloffmine>  <离开/@exit>",
                                 kBrokerId, 0)});
   broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_SELLOFF_DIALOG, kBrokerId)}).fields = {"@selloff"};
-  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_BUY_LIST, SellOffList())}).fields = {
-      "@selloffbuy"};
+  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_BUY_LIST, "")}).fields = {"@selloffbuy"};
+  broker(CS_NPC_DIALOG_SELECT, {BytesMsg(BodyForm::Record, SC_SELLOFF_MY_LIST, "")}).fields = {"@selloffmine"};
   broker(CS_NPC_DIALOG_SELECT, {HeaderMsg(SC_NPC_DIALOG_CLOSE, kBrokerId)}).fields = {"@exit"};
-  // Bought, the offer's wares arrive (the state keeper takes its price).
-  std::vector<ServerMessage> bought{HeaderMsg(SC_SELLOFF_BUY_OK)};
-  for (const TGameItem& ware : SellOffWares()) bought.push_back(RecordMsg(SC_ITEM_ADDED, ware));
-  bought.push_back(TextMsg(SC_SYSTEM_MESSAGE, "寄售物品已买下。", 0, 0xFF));
-  rule(CS_SELLOFF_BUY, bought);
+  // Bought, the offer's wares arrive (the state keeper hands them over and takes its price).
+  rule(CS_SELLOFF_BUY, {HeaderMsg(SC_SELLOFF_BUY_OK), TextMsg(SC_SYSTEM_MESSAGE, "寄售物品已买下。", 0, 0xFF)});
   rule(CS_SELLOFF_BUY_CANCEL, {TextMsg(SC_SYSTEM_MESSAGE, "你拒绝了这笔寄售。", 0, 0xFF)});
 
-  // The player's side: the broker keeps what goes onto the grid; OK hands it
-  // over for the buyer and price given (the grid's items leave the bag), his
-  // list shows it, and its Cancel gives everything back. He keeps one list:
-  // a second hand-over adds its items and names the new buyer and price.
-  const std::map<int32_t, TGameItem> bag = BagItemsOf(s);
-  for (const char* name : {"selloff_grid", "selloff_mine", "selloff_buyer", "selloff_price", "selloff_diamonds"})
-    s.vars[name] = "";
-  rule(CS_SELLOFF_ADD_ITEM, {HeaderMsg(SC_SELLOFF_ADD_OK)}).set_vars = {{"selloff_grid", "{selloff_grid}+{recog}:{text}/"}};
-  rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)}).set_vars = {{"selloff_grid", "{selloff_grid}-{recog}/"}};
-  rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)}).set_vars = {{"selloff_grid", ""}};
-  GateRule& handed = rule(CS_SELLOFF_END, {});
-  handed.compute = [bag](const std::map<std::string, std::string>& vars) {
-    std::string removed;
-    for (const TGameItem& item : GridItems(Var(vars, "selloff_grid"), bag))
-      removed += item.Def.Name.Str() + "/" + std::to_string(item.MakeIndex) + "/";
-    // (Without items the grid is simply handed back.)
-    if (removed.empty())
-      return std::vector<ServerMessage>{HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "没有寄售的物品。", 0, 0xFF)};
-    return std::vector<ServerMessage>{HeaderMsg(SC_SELLOFF_END), TextMsg(SC_ITEMS_REMOVED, removed),
-                                      TextMsg(SC_SYSTEM_MESSAGE, "寄售已提交。", 0, 0xFF)};
-  };
-  handed.set_vars = {{"selloff_mine", "{selloff_mine}{selloff_grid}"}, {"selloff_grid", ""}, {"selloff_buyer", "{text}"},
-                     {"selloff_price", "{recog}"}, {"selloff_diamonds", "{param}"}};
-  // Without a buyer the grid's items go back to the bag.
-  rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END), TextMsg(SC_SYSTEM_MESSAGE, "请输入买方的名字。", 0, 0xFF)})
-      .set_vars = {{"selloff_grid", ""}};
-  s.rules.front().fields = {""};
-  GateRule& mine = broker(CS_NPC_DIALOG_SELECT, {});
-  mine.fields = {"@selloffmine"};
-  mine.compute = [bag](const std::map<std::string, std::string>& vars) {
-    const std::vector<TGameItem> items = GridItems(Var(vars, "selloff_mine"), bag);
-    if (items.empty()) return std::vector<ServerMessage>{TextMsg(SC_SYSTEM_MESSAGE, "你没有寄售中的物品。", 0, 0xFF)};
-    return std::vector<ServerMessage>{BytesMsg(BodyForm::Record, SC_SELLOFF_MY_LIST, OwnSellOffList(vars, items))};
-  };
-  GateRule& withdrawn = rule(CS_SELLOFF_LIST_CANCEL, {});
-  withdrawn.compute = [bag](const std::map<std::string, std::string>& vars) {
-    std::vector<ServerMessage> out;
-    for (const TGameItem& item : GridItems(Var(vars, "selloff_mine"), bag)) out.push_back(RecordMsg(SC_ITEM_ADDED, item));
-    out.push_back(TextMsg(SC_SYSTEM_MESSAGE, "寄售已取消。", 0, 0xFF));
-    return out;
-  };
-  withdrawn.set_vars = {{"selloff_mine", ""}, {"selloff_buyer", ""}, {"selloff_price", ""}, {"selloff_diamonds", ""}};
+  // The player's side: bag items go onto the grid and back, OK hands them
+  // over for the buyer and price given, his list shows them and its Cancel
+  // gives them back (the state keeper holds what he keeps, per character).
+  rule(CS_SELLOFF_ADD_ITEM, {HeaderMsg(SC_SELLOFF_ADD_OK)});
+  rule(CS_SELLOFF_DEL_ITEM, {HeaderMsg(SC_SELLOFF_DEL_OK)});
+  rule(CS_SELLOFF_CANCEL, {HeaderMsg(SC_SELLOFF_CANCEL)});
+  rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END)});
+  rule(CS_SELLOFF_LIST_CANCEL, {});
 
   // The shop: two pages of every tab and three special offers.
   std::string specials;

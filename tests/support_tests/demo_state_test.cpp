@@ -738,5 +738,324 @@ TEST_F(DemoStateTest, QuestDetailsHaveTheirTitles) {
   }
 }
 
+namespace items {
+
+// Records of a record list ("/"-separated encoded records).
+template <typename T>
+std::vector<T> Records(const Packet& p) {
+  std::vector<T> out;
+  const std::size_t record = EncodedLength(sizeof(T)) + 1;
+  for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
+    T r{};
+    DecodeBuffer(p.body.substr(at, record - 1), &r, sizeof r);
+    out.push_back(r);
+  }
+  return out;
+}
+
+bool Same(const TGameItem& a, const TGameItem& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const Packet* Find(const std::vector<Packet>& packets, uint16_t ident) {
+  for (const Packet& p : packets)
+    if (!p.IsShort() && p.header.Ident == ident) return &p;
+  return nullptr;
+}
+
+#pragma pack(push, 1)
+struct ViewWare {
+  uint8_t Slot, Currency;
+  int32_t Price;
+  TGameItem Item;
+};
+struct Lot {
+  uint8_t Names[42];
+  int32_t Bid, Buyout;
+  TGameItem Item;
+};
+#pragma pack(pop)
+
+}  // namespace items
+
+using items::ViewWare;
+
+// Every way an item leaves a character for the demo's keeping, or another
+// window, gives back (or hands on) exactly the item the character got
+// during play, once.
+class DemoItemPathsTest : public DemoStateTest {
+ public:
+  using Get = TGameItem (DemoItemPathsTest::*)();
+  using Path = TGameItem (DemoItemPathsTest::*)(const TGameItem&);
+
+  TGameItem HeldOnce(int32_t id) {
+    const DemoCharacter c = Kept();
+    EXPECT_EQ(std::count_if(c.bag.begin(), c.bag.end(), [&](const TGameItem& i) { return i.MakeIndex == id; }), 1) << id;
+    const TGameItem* item = InBag(c, id);
+    return item ? *item : TGameItem{};
+  }
+  TGameItem Given(const std::vector<Packet>& packets) {
+    const Packet* p = items::Find(packets, 200);
+    EXPECT_NE(p, nullptr) << "no item given";
+    return p ? ItemIn(*p) : TGameItem{};
+  }
+  void Merchant(uint16_t ident, const TGameItem& item) {
+    const uint32_t id = static_cast<uint32_t>(item.MakeIndex);
+    client.Send(ident, demo::kMerchantId, static_cast<uint16_t>(id & 0xFFFF), static_cast<uint16_t>(id >> 16), 0,
+                item.Def.Name.Str());
+  }
+
+  // Got during play.
+  TGameItem Bought() {
+    client.Send(20247, demo::kTraderBladeId + 1, 0, 0, 0, "宝刀/" + std::to_string(demo::kTraderId));
+    return Given(client.ReadUntil(55));
+  }
+  TGameItem Made() {
+    client.Send(20287, 0, 0, 0, 0, "0/" + std::to_string(demo::kLampWickId) + "/" + std::to_string(demo::kLampOilId) + "/");
+    const std::vector<TGameItem> made = items::Records<TGameItem>(Expect(client, 20288));
+    return made.empty() ? TGameItem{} : made[0];
+  }
+  TGameItem FromStorage() {
+    Merchant(1032, Kept().stored.front());
+    return Given(client.ReadUntil(200));
+  }
+  TGameItem TradedIn() {
+    client.Send(1025);
+    client.ReadUntil(686);
+    client.Send(1030);
+    return Given(client.ReadUntil(653));
+  }
+  TGameItem Split() {
+    client.Send(20214, kStackB, 2, 1, 0, "金创药");
+    return Given(client.ReadUntil(200));
+  }
+
+  // Out and back: what comes back.
+  TGameItem Consigned(const TGameItem& item) {
+    client.Send(23002, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    Expect(client, 23003);
+    client.Send(23015, 88, 0, 0xFFFF, 0, demo::kTraderName);
+    EXPECT_NE(items::Find(client.ReadUntil(99), 709), nullptr) << "handed over";
+    EXPECT_EQ(InBag(Kept(), item.MakeIndex), nullptr);
+    client.Send(1011, demo::kBrokerId, 0, 0, 0, "@selloffmine");
+    std::string list(1775, '\0');
+    DecodeBuffer(Expect(client, 23021).body, list.data(), list.size());
+    TGameItem listed{};
+    std::memcpy(static_cast<void*>(&listed), list.data() + 54, sizeof listed);
+    EXPECT_TRUE(items::Same(listed, item)) << "listed as itself";
+    client.Send(23024);
+    const TGameItem back = Given(client.ReadUntil(99));
+    client.Send(23024);
+    EXPECT_EQ(items::Find(client.ReadUntil(99), 200), nullptr) << "given back once";
+    return back;
+  }
+  TGameItem Stored(const TGameItem& item) {
+    Merchant(1031, item);
+    const std::vector<Packet> stored = client.ReadUntil(item.Def.Name.Str() == "金创药" ? 703 : 701);
+    if (items::Find(stored, 703)) return HeldOnce(item.MakeIndex);  // he keeps no potions
+    Merchant(1032, item);
+    const TGameItem back = Given(client.ReadUntil(200));
+    Merchant(1032, item);
+    Expect(client, 706);
+    return back;
+  }
+  TGameItem ThroughTheHero(const TGameItem& item) {
+    client.Send(5014, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    Expect(client, 5026);
+    client.Send(5031);
+    const std::vector<TGameItem> hero = items::Records<TGameItem>(Expect(client, 5033));
+    EXPECT_EQ(std::count_if(hero.begin(), hero.end(), [&](const TGameItem& i) { return items::Same(i, item); }), 1);
+    client.Send(5013, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    Expect(client, 5025);
+    return HeldOnce(item.MakeIndex);
+  }
+  TGameItem OnTheGround(const TGameItem& item) {
+    client.Send(1000, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    const Packet shown = Expect(client, 610);
+    client.Send(1001, 0, shown.header.Param, shown.header.Tag);
+    return Given(client.ReadUntil(200));
+  }
+  TGameItem OnTheStall(const TGameItem& item) {
+    client.Send(20226, item.MakeIndex, 3, 0, 0, item.Def.Name.Str() + "/77");
+    const Packet added = Expect(client, 20227);
+    int32_t price = 0;
+    std::string entry(149, '\0');
+    DecodeBuffer(added.body, entry.data(), entry.size());
+    std::memcpy(&price, entry.data() + 2, 4);
+    EXPECT_EQ(added.header.Series, 3);
+    EXPECT_EQ(price, 77) << "the price asked";
+    client.Send(20226, item.MakeIndex, 4, 0, 0, item.Def.Name.Str() + "/77");
+    Expect(client, 20229);  // on the stall once
+    client.Send(20236, 0, 1);
+    Expect(client, 20238);
+    EXPECT_TRUE(Kept().stall.empty());
+    return HeldOnce(item.MakeIndex);
+  }
+  TGameItem RefusedByTheMergeWindow(const TGameItem& item) {
+    client.Send(20287, 0, 1, 0, 0, "0/" + std::to_string(item.MakeIndex) + "/0/");
+    const std::vector<TGameItem> back = items::Records<TGameItem>(Expect(client, 20288));
+    EXPECT_EQ(HeldOnce(item.MakeIndex).MakeIndex, item.MakeIndex);
+    return back.empty() ? TGameItem{} : back[0];
+  }
+  TGameItem NotDrunk(const TGameItem& item) {
+    client.Send(20088, 0, 0, 0, 0, std::to_string(demo::kDrinkerId) + "/" + std::to_string(item.MakeIndex) + "/0");
+    Expect(client, 20090);
+    return HeldOnce(item.MakeIndex);
+  }
+
+  // Handed on: what the other side shows.
+  TGameItem ListedAtAuction(const TGameItem& item) {
+    client.Send(20639, 100, 500, 0, 0, std::to_string(item.MakeIndex));
+    EXPECT_EQ(Expect(client, 20641).header.Series, 1);
+    client.Send(20639, 100, 500, 0, 0, std::to_string(item.MakeIndex));
+    EXPECT_EQ(Expect(client, 20641).header.Series, 0) << "listed once";
+    client.Send(20636);
+    for (const items::Lot& lot : items::Records<items::Lot>(Expect(client, 20643)))
+      if (lot.Item.MakeIndex == item.MakeIndex) return lot.Item;
+    return TGameItem{};
+  }
+  TGameItem TradedAway(const TGameItem& item) {
+    client.Send(1025);
+    client.ReadUntil(686);
+    client.Send(1026, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    Expect(client, 675);
+    client.Send(1026, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
+    Expect(client, 676);  // offered once
+    client.Send(1030);
+    client.ReadUntil(653);
+    EXPECT_EQ(InBag(Kept(), item.MakeIndex), nullptr);
+    return item;
+  }
+};
+
+TEST_F(DemoItemPathsTest, AnItemGotInPlayComesBackAsItselfOnce) {
+  const struct {
+    const char* how;
+    Get get;
+  } got[] = {{"bought", &DemoItemPathsTest::Bought},          {"made", &DemoItemPathsTest::Made},
+             {"from storage", &DemoItemPathsTest::FromStorage}, {"traded in", &DemoItemPathsTest::TradedIn},
+             {"split", &DemoItemPathsTest::Split}};
+  const struct {
+    const char* name;
+    Path path;
+  } paths[] = {{"consignment", &DemoItemPathsTest::Consigned},      {"storage", &DemoItemPathsTest::Stored},
+               {"hero bag", &DemoItemPathsTest::ThroughTheHero},    {"ground", &DemoItemPathsTest::OnTheGround},
+               {"own stall", &DemoItemPathsTest::OnTheStall},       {"merge window", &DemoItemPathsTest::RefusedByTheMergeWindow},
+               {"invitation", &DemoItemPathsTest::NotDrunk}};
+  // (The listing window shows the lot on sale and two behind it.)
+  const Path handed_on[] = {&DemoItemPathsTest::ListedAtAuction, &DemoItemPathsTest::TradedAway,
+                            &DemoItemPathsTest::TradedAway};
+  client.Send(5000);  // the hero out
+  Expect(client, 5033);
+  for (std::size_t n = 0; n < std::size(got); ++n) {
+    const TGameItem item = (this->*got[n].get)();
+    ASSERT_NE(item.MakeIndex, 0) << got[n].how;
+    ASSERT_TRUE(items::Same(HeldOnce(item.MakeIndex), item)) << got[n].how;
+    for (const auto& p : paths) {
+      EXPECT_TRUE(items::Same((this->*p.path)(item), item)) << got[n].how << " through " << p.name;
+      EXPECT_TRUE(items::Same(HeldOnce(item.MakeIndex), item)) << got[n].how << " through " << p.name;
+    }
+    EXPECT_TRUE(items::Same((this->*handed_on[n % 3])(item), item)) << got[n].how << " handed on";
+    EXPECT_EQ(InBag(Kept(), item.MakeIndex), nullptr) << got[n].how << " handed on";
+  }
+  std::set<int32_t> ids;
+  for (const TGameItem& i : Kept().bag) EXPECT_TRUE(ids.insert(i.MakeIndex).second) << i.MakeIndex;
+}
+
+// What one character hands to the demo's keeping is its own: another
+// character neither sees it nor gets it, and it waits across log-ins.
+TEST_F(DemoItemPathsTest, ASecondCharacterNeverSeesOrGetsTheFirstOnesItems) {
+  const TGameItem blade = Bought(), ring = *InBag(Kept(), demo::kRingId), helmet = *InBag(Kept(), demo::kHelmetId);
+  client.Send(23002, blade.MakeIndex, 0, 0, 0, "宝刀");
+  Expect(client, 23003);
+  client.Send(23015, 88, 0, 0xFFFF, 0, demo::kTraderName);
+  client.ReadUntil(99);
+  Merchant(1031, ring);
+  Expect(client, 701);
+  client.Send(20639, 100, 500, 0, 0, std::to_string(helmet.MakeIndex));
+  Expect(client, 20641);
+  client.Send(1000, kBagSword, 0, 0, 0, "木剑");
+  Expect(client, 610);
+
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", "小法师", demo::kCertification);
+  const std::vector<Packet> entered = client.ReadUntil(101);
+  for (const Packet& p : entered) {
+    if (!p.IsShort() && p.header.Ident == 610) EXPECT_NE(Text(p), "木剑") << "the first one's ground";
+  }
+  client.Send(1011, demo::kBrokerId, 0, 0, 0, "@selloffmine");
+  EXPECT_EQ(Idents(client.ReadUntil(99)), (std::vector<uint16_t>{99})) << "no consignment of his own";
+  client.Send(23024);
+  EXPECT_EQ(items::Find(client.ReadUntil(99), 200), nullptr);
+  client.Send(1011, demo::kMerchantId, 0, 0, 0, "@getback");
+  for (const TGameItem& item : BagIn(Expect(client, 704))) EXPECT_NE(item.Def.Name.Str(), "铁戒指");
+  Merchant(1032, ring);
+  Expect(client, 706);
+  client.Send(20636);
+  for (const items::Lot& lot : items::Records<items::Lot>(Expect(client, 20643)))
+    EXPECT_NE(lot.Item.Def.Name.Str(), "青铜头盔");
+  // The pedlar still has all three wares for him.
+  client.Send(20244, demo::kTraderId);
+  EXPECT_EQ(Expect(client, 20245).body.size(), 3 * (EncodedLength(178) + 1));
+  const DemoCharacter second = script.players->Get("小法师");
+  for (const TGameItem& item : second.bag)
+    for (int32_t id : {blade.MakeIndex, ring.MakeIndex, helmet.MakeIndex}) EXPECT_NE(item.MakeIndex, id);
+
+  // Back as the first one, the consignment waits and comes back whole.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  client.Send(23024);
+  EXPECT_TRUE(items::Same(Given(client.ReadUntil(99)), blade));
+}
+
+// The pedlar's stall charges the price each ware shows, in its currency,
+// and hands the ware over as shown, once.
+TEST_F(DemoItemPathsTest, ThePedlarsStallChargesTheShownPrice) {
+  client.Send(20244, demo::kTraderId);
+  const std::vector<ViewWare> wares = items::Records<ViewWare>(Expect(client, 20245));
+  ASSERT_EQ(wares.size(), 3u);
+  const DemoCharacter before = Kept();
+  for (const ViewWare& ware : wares) {
+    client.Send(20247, ware.Item.MakeIndex, 0, 0, 0, ware.Item.Def.Name.Str() + "/" + std::to_string(demo::kTraderId));
+    const std::vector<Packet> bought = client.ReadUntil(55);
+    ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{20248, 200, 55})) << ware.Item.Def.Name.Str();
+    EXPECT_EQ(bought[0].header.Series, ware.Slot);
+    EXPECT_TRUE(items::Same(ItemIn(bought[1]), ware.Item));
+  }
+  const DemoCharacter after = Kept();
+  EXPECT_EQ(after.yuanbao, before.yuanbao - 88 - 20);
+  EXPECT_EQ(after.diamonds, before.diamonds - 40);
+  // Sold: not listed, not sold again, nothing charged.
+  client.Send(20247, wares[0].Item.MakeIndex, 0, 0, 0, "宝刀/" + std::to_string(demo::kTraderId));
+  EXPECT_EQ(Idents(client.ReadUntil(kChatBoardLine)), (std::vector<uint16_t>{kChatBoardLine}));
+  EXPECT_EQ(Kept().yuanbao, after.yuanbao);
+  client.Send(20244, demo::kTraderId);
+  EXPECT_TRUE(Expect(client, 20245).body.empty());
+}
+
+// "@骑马" with the horse card worn mounts the character (the feature
+// message's State), "@下马" gets off; without the card the chat board says
+// why; none of them is speech.
+TEST_F(DemoItemPathsTest, RidingIsAnsweredWithTheMountNotWithSpeech) {
+  client.Send(3030, 0, 0, 0, 0, "@骑马");
+  EXPECT_EQ(Idents(client.ReadUntil(kChatBoardLine)), (std::vector<uint16_t>{kChatBoardLine}));
+  client.Send(3030, 0, 0, 0, 0, "@马牌");
+  Expect(client, 200);
+  client.Send(1003, demo::kHorseCardId, 2, 0, 0, "马牌");
+  Expect(client, 615);
+  client.Send(3030, 0, 0, 0, 0, "@骑马");
+  const Packet mounted = Expect(client, 41);
+  EXPECT_EQ(mounted.header.Recog, demo::kPlayerId);
+  EXPECT_EQ(mounted.header.Param, 50) << "the card's horse";
+  EXPECT_EQ(Kept().mount, 50);
+  // Still riding after a log-in.
+  ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+  client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
+  client.ReadUntil(101);
+  EXPECT_EQ(Expect(client, 41).header.Param, 50);
+  client.Send(3030, 0, 0, 0, 0, "@下马");
+  EXPECT_EQ(Expect(client, 41).header.Param, 0);
+  EXPECT_EQ(Kept().mount, 0);
+}
+
 }  // namespace
 }  // namespace test_support

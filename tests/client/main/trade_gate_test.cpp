@@ -30,6 +30,12 @@ namespace demo = test_support::demo;
 
 namespace {
 
+// Items the demo gate holds in the character's bag: a request names what
+// the server holds.
+constexpr int32_t kSword = 5103;
+TGameItem Sword() { return Ware("木剑", kSword); }
+TGameItem Ring() { return Ware("铁戒指", demo::kRingId); }
+
 // The trade, stall, consignment and shop windows of the real main window
 // against the demo gate playing the pedlar and the broker: every request
 // checked byte for byte, every answer shown to change the window.
@@ -42,10 +48,10 @@ class TradeGateSwitch : public OnEachSwitch<TradeGateTest> {
     m->SendMerchantDlgSelect(demo::kBrokerId, "@selloff");
     ASSERT_TRUE(Pump([&] { return s.DWSellOff->Visible; }));
     EXPECT_EQ(CurMerchantId, demo::kBrokerId);
-    BagItems[6] = Ware("木剑", 11);
+    BagItems[6] = Sword();
     Hold(6);
     s.DSellOffItemGridGridSelect(0, 0);
-    ExpectSent(CS_SELLOFF_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+    ExpectSent(CS_SELLOFF_ADD_ITEM, kSword, 0, 0, EncodeString("木剑"));
     ASSERT_TRUE(Pump([&] { return !ItemIsEmpty(SellOffItems[0]); }));
     answers = {demo::kTraderName, "120", "3"};
     s.DEditSellOffNameClick();
@@ -61,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Gates, TradeGateSwitch, WholeAnswerSwitches(), SwitchNa
 TEST_P(TradeGateSwitch, AWholeTradeWithThePedlar) {
   Start();
   TDealWindow& d = *TradeWindows.Deal;
-  BagItems[6] = Ware("木剑", 11);
+  BagItems[6] = Sword();
   BagItems[7] = Ware("诅咒之物", 12);
   ClickBar("DBotTrade");
   ExpectSent(CS_DEAL_REQUEST, 0, 0, 0, "");
@@ -71,7 +77,7 @@ TEST_P(TradeGateSwitch, AWholeTradeWithThePedlar) {
 
   Hold(6);
   d.DDGridGridSelect(0, 0);
-  ExpectSent(CS_DEAL_ADD_ITEM, 11, 0, 0, EncodeString("木剑"));
+  ExpectSent(CS_DEAL_ADD_ITEM, kSword, 0, 0, EncodeString("木剑"));
   EXPECT_EQ(d.DealGuardUntil, plat::clock::GetTickCount() + kDealGuardMs);
   ASSERT_TRUE(Pump([&] { return ItemName(DealItems[0]) == "木剑"; }));
   EXPECT_EQ(d.DealGuardUntil, plat::clock::GetTickCount());  // the answer lifts the guard
@@ -103,7 +109,7 @@ TEST_P(TradeGateSwitch, AWholeTradeWithThePedlar) {
 TEST_P(TradeGateSwitch, ACancelledTradeGivesTheOfferBack) {
   Start();
   TDealWindow& d = *TradeWindows.Deal;
-  BagItems[6] = Ware("木剑", 11);
+  BagItems[6] = Sword();
   ClickBar("DBotTrade");
   ASSERT_TRUE(Pump([&] { return d.DDealDlg->Visible; }));
   Hold(6);
@@ -114,7 +120,7 @@ TEST_P(TradeGateSwitch, ACancelledTradeGivesTheOfferBack) {
   clock.Advance(1);
   d.DDealCloseClick();
   ExpectSent(CS_DEAL_CANCEL, 0, 0, 0, "");
-  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Sword()) >= 0; }));
   EXPECT_TRUE(ItemIsEmpty(DealItems[0]));
 }
 
@@ -124,10 +130,10 @@ TEST_P(TradeGateSwitch, AStallIsSetUpOpenedAndTakenDown) {
   TBoothWindow& b = *TradeWindows.Booth;
   ClickBar("DBooth");
   ASSERT_TRUE(b.DWBooth->Visible);
-  BagItems[6] = Ware("木剑", 11);
+  BagItems[6] = Sword();
   Hold(6);
   b.DGridBoothGridSelect(2, 0);
-  ExpectSent(CS_STALL_ADD_ITEM, 11, 2, 0, EncodeString("木剑/100"));
+  ExpectSent(CS_STALL_ADD_ITEM, kSword, 2, 0, EncodeString("木剑/100"));
   ASSERT_TRUE(Pump([&] { return ItemName(StallItems[2]) == "木剑"; }));
   EXPECT_EQ(TBoothWindow::EntryPrice(StallEntries[2].Bytes), 100);
 
@@ -141,7 +147,7 @@ TEST_P(TradeGateSwitch, AStallIsSetUpOpenedAndTakenDown) {
   ASSERT_TRUE(Pump([&] { return !b.StallOpen; }));
   b.DBoothCloseClick();
   ExpectSent(CS_STALL_CLOSE, 0, 1, 0, "");
-  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Sword()) >= 0; }));
   EXPECT_TRUE(ItemIsEmpty(StallItems[2]));
 }
 
@@ -181,7 +187,7 @@ TEST_P(TradeGateSwitch, TheSellersConsignmentIsListedAndWithdrawn) {
   TSellOffWindow& s = *TradeWindows.SellOff;
   ASSERT_NO_FATAL_FAILURE(ConsignTheSword(s));
   // The broker keeps the sword: it does not come back to the bag.
-  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) < 0; }));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Sword()) < 0; }));
 
   m->SendMerchantDlgSelect(demo::kBrokerId, "@selloffmine");
   ASSERT_TRUE(Pump([&] { return s.DWSellOffList->Visible; }));
@@ -189,7 +195,7 @@ TEST_P(TradeGateSwitch, TheSellersConsignmentIsListedAndWithdrawn) {
   EXPECT_EQ(s.SellOffList.BuyerName(), demo::kTraderName);
   EXPECT_EQ(s.SellOffList.Amount(), 120);
   EXPECT_EQ(ItemName(s.SellOffList.Item(0)), "木剑");
-  EXPECT_EQ(s.SellOffList.Item(0).MakeIndex, 11);
+  EXPECT_EQ(s.SellOffList.Item(0).MakeIndex, kSword);
   EXPECT_EQ(s.SellOffList.Diamonds(1), 3);
   EXPECT_TRUE(s.DSellOffListCancel->Visible);
   EXPECT_FALSE(s.DSellOffBuy->Visible);
@@ -198,7 +204,7 @@ TEST_P(TradeGateSwitch, TheSellersConsignmentIsListedAndWithdrawn) {
   s.DSellOffListCancelClick();
   ExpectSent(CS_SELLOFF_LIST_CANCEL, 0, 0, 0, "");
   EXPECT_FALSE(s.DWSellOffList->Visible);
-  ASSERT_TRUE(Pump([&] { return FindBagItem(Ware("木剑", 11)) >= 0; }));
+  ASSERT_TRUE(Pump([&] { return FindBagItem(Sword()) >= 0; }));
 }
 
 TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
@@ -243,20 +249,20 @@ TEST_F(TradeGateTest, AStallAddWaitsForItsAnswerAndWithdrawsNameTheirItems) {
     for (const auto& msg : gate.Messages()) n += msg.gate == Gate::Game && msg.header.Ident == ident;
     return n;
   };
-  BagItems[6] = Ware("木剑", 11);
-  BagItems[7] = Ware("戒指", 12);
+  BagItems[6] = Sword();
+  BagItems[7] = Ring();
   Hold(6);
   b.DGridBoothGridSelect(4, 3);  // the last cell
   Hold(7);
   b.DGridBoothGridSelect(0, 0);  // the sword's add is unanswered: the ring stays on the cursor
   EXPECT_TRUE(HoldingItem);
-  EXPECT_EQ(ItemName(HeldItem), "戒指");
-  ExpectSent(CS_STALL_ADD_ITEM, 11, 19, 0, EncodeString("木剑/100"));
+  EXPECT_EQ(ItemName(HeldItem), "铁戒指");
+  ExpectSent(CS_STALL_ADD_ITEM, kSword, 19, 0, EncodeString("木剑/100"));
   ASSERT_TRUE(Pump([&] { return ItemName(StallItems[19]) == "木剑"; }));
   EXPECT_EQ(countSent(CS_STALL_ADD_ITEM), 1);
   b.DGridBoothGridSelect(0, 0);
-  ExpectSent(CS_STALL_ADD_ITEM, 12, 0, 0, EncodeString("戒指/100"));
-  ASSERT_TRUE(Pump([&] { return ItemName(StallItems[0]) == "戒指"; }));
+  ExpectSent(CS_STALL_ADD_ITEM, demo::kRingId, 0, 0, EncodeString("铁戒指/100"));
+  ASSERT_TRUE(Pump([&] { return ItemName(StallItems[0]) == "铁戒指"; }));
 
   // Both withdrawn before either answer: each asked for, both end in the bag.
   for (int cell : {19, 0}) {
@@ -267,12 +273,12 @@ TEST_F(TradeGateTest, AStallAddWaitsForItsAnswerAndWithdrawsNameTheirItems) {
     clickBag(cell == 19 ? 20 : 21);
     EXPECT_FALSE(HoldingItem);
   }
-  ExpectSent(CS_STALL_DEL_ITEM, 11, 0, 0, EncodeString("木剑"));
-  ExpectSent(CS_STALL_DEL_ITEM, 12, 0, 0, EncodeString("戒指"));
+  ExpectSent(CS_STALL_DEL_ITEM, kSword, 0, 0, EncodeString("木剑"));
+  ExpectSent(CS_STALL_DEL_ITEM, demo::kRingId, 0, 0, EncodeString("铁戒指"));
   ASSERT_TRUE(Pump([&] { return ItemIsEmpty(b.StallPendingItem); }));
   EXPECT_EQ(countSent(CS_STALL_DEL_ITEM), 2);
   EXPECT_EQ(ItemName(BagItems[20]), "木剑");
-  EXPECT_EQ(ItemName(BagItems[21]), "戒指");
+  EXPECT_EQ(ItemName(BagItems[21]), "铁戒指");
   EXPECT_TRUE(ItemIsEmpty(StallItems[19]));
   EXPECT_TRUE(ItemIsEmpty(StallItems[0]));
 }
