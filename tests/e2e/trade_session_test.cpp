@@ -2,8 +2,8 @@
 // the demo character takes off his robe through the state window (where the
 // heavy armour is refused), trades
 // with the pedlar, buys from the pedlar's stall and from the consignment
-// broker, consigns his helmet through the broker and withdraws it, buys in
-// the shop and opens the friend and quest windows. Each step checks what the
+// broker, consigns the blade he bought through the broker and withdraws it,
+// buys in the shop and opens the friend and quest windows. Each step checks what the
 // game gate recorded and what the screen shows.
 
 #include "tests/e2e/session_fixture.h"
@@ -40,8 +40,14 @@ const xtest::Rect kSellOffList{0, 176, 304, 215};
 const xtest::Rect kSellOffWindow{814, 0, 208, 200};
 const xtest::Rect kSellOffFirstCell{826, 29, 34, 28};
 const xtest::Rect kBagRingCell{24, 92, 36, 36};         // the bag's first row, first cell
-const xtest::Rect kBagHelmetCell{62, 92, 36, 36};       // the bag's first row, second cell
-const xtest::Rect kMovedBagHelmetCell{502, 22, 36, 36};  // the same with the bag beside the dialog
+// The blade bought at the stall: the bag's second row, fifth cell; the
+// place under it where its hint shows; both with the bag beside the dialog.
+const xtest::Rect kBagBladeCell{176, 130, 36, 36};
+const xtest::Rect kBladeHint{176, 168, 170, 120};
+constexpr int kBesideDialogDX = 440, kBesideDialogDY = -70;
+// The seller window's buyer and yuanbao fields.
+const xtest::Rect kBuyerField{906, 110, 90, 18};
+const xtest::Rect kPriceField{906, 140, 38, 18};
 const xtest::Rect kShop{0, 0, 628, 404};
 const xtest::Rect kShopChosenName{18, 252, 70, 30};
 const xtest::Rect kFriendWindow{160, 120, 208, 284};
@@ -59,17 +65,33 @@ constexpr int kPromptOkX = 540, kPromptOkY = 437, kNoticeOkX = 650, kNoticeOkY =
 constexpr int kOffersLinkX = 105, kOffersLinkY = 42, kSellOffBuyX = 216, kSellOffBuyY = 367;
 constexpr int kDialogCloseX = 406, kDialogCloseY = 9;
 constexpr int kSellOffLinkX = 40, kSellOffLinkY = 42, kMineLinkX = 40, kMineLinkY = 58;
-constexpr int kBagRingX = 42, kBagRingY = 110, kBagHelmetX = 80, kBagHelmetY = 110, kSellOffCellX = 843, kSellOffCellY = 43;
+constexpr int kBagRingX = 42, kBagRingY = 110, kBagBladeX = 194, kBagBladeY = 148, kSellOffCellX = 843, kSellOffCellY = 43;
 constexpr int kBuyerNameX = 951, kBuyerNameY = 119, kPriceX = 925, kPriceY = 149, kSellOffOkX = 925, kSellOffOkY = 179;
 constexpr int kListCancelX = 70, kListCancelY = 368;
 constexpr int kShopGoodsX = 372, kShopGoodsY = 85, kShopBuyX = 357, kShopCloseX = 473, kShopButtonsY = 374;
 constexpr int kQuestCloseX = 960, kQuestCloseY = 363;
 
-// The dark blue of the windows' panels (not grass, road or wall).
+// The yuanbao the pedlar's stall shows for his blade.
+const int32_t kBladePrice = test_support::DemoPedlarStall()[0].price;
+
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The blue of the robe and the steel of the swords.
 bool RobeBlue(int r, int g, int b) { return b > 150 && r < 90 && g < 120; }
+
+xtest::Rect Moved(const xtest::Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
+
+// Pixels of `r` in `a` that differ from the same place moved by (dx, dy) in `b`.
+int ChangedMoved(const xtest::Shot& a, const xtest::Shot& b, const xtest::Rect& r, int dx, int dy) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < a.area.w && y < a.area.h && x + dx >= 0 && y + dy >= 0 &&
+                          x + dx < b.area.w && y + dy < b.area.h;
+      n += !inside || a.At(x, y) != b.At(x + dx, y + dy);
+    }
+  return n;
+}
 
 TEST_F(SessionX11, TradesInTheVillage) {
   auto launcher = StartLauncher();
@@ -81,6 +103,30 @@ TEST_F(SessionX11, TradesInTheVillage) {
   auto panel = [&](const xtest::Rect& r) { return Count(shot(), r, PanelBlue) > r.w * r.h / 2; };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  // A bag cell under the pointer shows its item's hint below it: the hint
+  // once it has come and holds still.
+  auto hintOf = [&](int x, int y, const xtest::Rect& under) -> std::optional<xtest::Shot> {
+    const xtest::Shot without = shot();
+    const xtest::Rect w = xtest::Geometry(client);
+    xtest::Xdo("mousemove --sync " + std::to_string(w.x + x) + " " + std::to_string(w.y + y));
+    if (!Eventually([&] { return Changed(without, shot(), under) > 200; }, 20)) return std::nullopt;
+    xtest::Shot last = shot(), now = shot();
+    Eventually([&] { return Changed(std::exchange(last, now), now = shot(), under) == 0; }, 10);
+    return now;
+  };
+  // Types a line into the message box's input line that a click opens, and
+  // waits until the field it fills shows it.
+  auto typeInto = [&](int x, int y, const std::string& utf8, const xtest::Rect& field,
+                      const char* what) -> ::testing::AssertionResult {
+    const xtest::Shot before = shot();
+    PressAt(client, x, y);
+    if (!ShowsOver(client, before, kMessageBox, 20)) return ::testing::AssertionFailure() << "no input box for " << what;
+    Type(utf8);
+    Key("Return");
+    if (!Eventually([&] { return Changed(before, shot(), field) > 10; }, 20))
+      return ::testing::AssertionFailure() << what << " not shown in its field";
+    return ::testing::AssertionSuccess();
+  };
 
   // The robe comes off through the state window into the bag.
   Key("F9");
@@ -159,7 +205,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(bought) << "the blade is bought";
   EXPECT_EQ(bought->header.Recog, kTraderBladeId + 1);
   EXPECT_TRUE(Eventually([&] { return Changed(wares, shot(), kStallFirstWare) > 200; }, 20)) << "its place empties";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1); }));
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1) && c.yuanbao == kStartYuanbao - kBladePrice; }))
+      << "the price it shows taken";
   Screenshot(client, "trade_stall_bought");
   PressAt(client, kStallCloseX, kStallCloseY);
   pause(1000);
@@ -185,25 +232,27 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 10); }));
   // Both wares of the offer arrive, and its yuanbao are taken.
   EXPECT_TRUE(KeptSoon([](const auto& c) {
-    return InBag(c, kTraderBladeId + 11) && c.yuanbao == kStartYuanbao - kSellOffPrice;
+    return InBag(c, kTraderBladeId + 11) && c.yuanbao == kStartYuanbao - kBladePrice - kSellOffPrice;
   }));
-  // The player's own consignment through the same dialog: the helmet goes
-  // onto the seller's grid (the ring too, and back) for the pedlar at 88
-  // yuanbao and is handed over; the broker's list of it shows it, and its
-  // Cancel brings it back.
+  // The player's own consignment through the same dialog: the blade bought at
+  // the stall goes onto the seller's grid (the ring too, and back) for the
+  // pedlar at 88 yuanbao and is handed over; the broker's list of it shows
+  // it, and its Cancel brings it back as itself: its picture and its hint.
   const std::size_t selects = count(kNpcSelect);
   PressAt(client, kSellOffLinkX, kSellOffLinkY);
   const auto sellOff = Next(Gate::Game, kNpcSelect, selects, 20);
   ASSERT_TRUE(sellOff);
   EXPECT_EQ(sellOff->text, "@selloff");
   EXPECT_TRUE(Eventually([&] { return panel(kSellOffWindow) && panel(kBagWindow); }, 20)) << "the seller's window";
-  pause(500);
-  const xtest::Shot withHelmet = shot();
-  const auto added = Carry(client, {kBagHelmetX, kBagHelmetY}, {kSellOffCellX, kSellOffCellY}, kSellOffAdd);
-  ASSERT_TRUE(added) << "the helmet goes onto the grid";
-  EXPECT_EQ(added->header.Recog, kHelmetId);
-  EXPECT_EQ(added->text, "青铜头盔");
-  EXPECT_TRUE(Eventually([&] { return Changed(withHelmet, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
+  const std::optional<xtest::Shot> bladeHint = hintOf(kBagBladeX, kBagBladeY, kBladeHint);
+  ASSERT_TRUE(bladeHint) << "the blade's hint";
+  Screenshot(client, "trade_blade_hint");
+  const xtest::Shot withBlade = shot();
+  const auto added = Carry(client, {kBagBladeX, kBagBladeY}, {kSellOffCellX, kSellOffCellY}, kSellOffAdd);
+  ASSERT_TRUE(added) << "the blade goes onto the grid";
+  EXPECT_EQ(added->header.Recog, kTraderBladeId + 1);
+  EXPECT_EQ(added->text, "宝刀");
+  EXPECT_TRUE(Eventually([&] { return Changed(withBlade, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
   // The ring joins it (shown once the server took it) and is taken back
   // onto the bag.
   const xtest::Shot withRing = shot();
@@ -224,16 +273,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(back->header.Recog, kRingId);
   EXPECT_EQ(back->text, "铁戒指");
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 20)) << "the ring in its cell";
-  PressAt(client, kBuyerNameX, kBuyerNameY);
-  pause(1000);
-  Type(plat::text::GbkToUtf8(kTraderName));
-  Key("Return");
-  pause(500);
-  PressAt(client, kPriceX, kPriceY);
-  pause(1000);
-  Type("88");
-  Key("Return");
-  pause(1000);
+  ASSERT_TRUE(typeInto(kBuyerNameX, kBuyerNameY, plat::text::GbkToUtf8(kTraderName), kBuyerField, "the buyer"));
+  ASSERT_TRUE(typeInto(kPriceX, kPriceY, "88", kPriceField, "the price"));
   const xtest::Shot filled = Screenshot(client, "trade_consignment_filled");
   PressAt(client, kSellOffOkX, kSellOffOkY);
   const auto handed = Next(Gate::Game, kSellOffEnd, 0, 20);
@@ -243,9 +284,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(handed->header.Tag, 0xFFFF);
   EXPECT_EQ(handed->text, kTraderName);
   EXPECT_TRUE(Eventually([&] { return Changed(filled, shot(), kSellOffFirstCell) > 200; }, 20)) << "the grid empties";
-  pause(500);
-  EXPECT_GT(Changed(withHelmet, shot(), kBagHelmetCell), 200) << "the broker keeps the helmet";
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return CountInBag(c, "青铜头盔") == 0 && InBag(c, kRingId); }));
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kTraderBladeId + 1) && InBag(c, kRingId); }));
+  EXPECT_GT(Changed(withBlade, shot(), kBagBladeCell), 200) << "the broker keeps the blade";
   const std::size_t clicks = count(kNpcClick);
   PressAt(client, kBrokerX, kBrokerY);
   ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker again";
@@ -259,10 +299,20 @@ TEST_F(SessionX11, TradesInTheVillage) {
   const xtest::Shot listed = Screenshot(client, "trade_consignment_mine");
   PressAt(client, kListCancelX, kListCancelY);
   ASSERT_TRUE(Next(Gate::Game, kSellOffListCancel, 0, 20)) << "the consignment is withdrawn";
-  EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), kMovedBagHelmetCell) > 200; }, 20))
-      << "the helmet back in the bag";
+  const xtest::Rect movedBlade = Moved(kBagBladeCell, kBesideDialogDX, kBesideDialogDY);
+  EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), movedBlade) > 200; }, 20)) << "the blade back in the bag";
   EXPECT_FALSE(panel(kSellOffList));
-  EXPECT_TRUE(KeptSoon([](const auto& c) { return CountInBag(c, "青铜头盔") == 1; }));
+  EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1); }));
+  // Itself again: its picture and its hint as before it went (not a potion's
+  // picture and a hint of its weight alone).
+  const std::optional<xtest::Shot> backHint = hintOf(kBagBladeX + kBesideDialogDX, kBagBladeY + kBesideDialogDY,
+                                                     Moved(kBladeHint, kBesideDialogDX, kBesideDialogDY));
+  ASSERT_TRUE(backHint) << "the returned blade's hint";
+  Screenshot(client, "trade_blade_back_hint");
+  EXPECT_LT(ChangedMoved(*bladeHint, *backHint, kBagBladeCell, kBesideDialogDX, kBesideDialogDY), 20) << "its picture";
+  EXPECT_LT(ChangedMoved(*bladeHint, *backHint, kBladeHint, kBesideDialogDX, kBesideDialogDY),
+            kBladeHint.w * kBladeHint.h / 50)
+      << "its hint";
   Screenshot(client, "trade_consignment_withdrawn");
   PressAt(client, kDialogCloseX, kDialogCloseY);
   pause(1000);
@@ -308,9 +358,17 @@ TEST_F(SessionX11, TradesInTheVillage) {
     EXPECT_EQ(handed->header.Param, kRingId);
     EXPECT_TRUE(KeptSoon([&](const auto& c) { return !InBag(c, kRingId) && c.stored.size() == kept + 1; }));
     pause(500);
+    // The ring's row of his list, the last: lettered (white, or red while
+    // chosen) on the dark panel.
+    const xtest::Rect lastRow{14, 176 + 32 + 13 * static_cast<int>(kept), 200, 13};
+    auto lettersInRow = [&] {
+      const xtest::Shot s = shot();
+      if (Count(s, kGoodsMenu, PanelBlue) < kGoodsMenu.w * kGoodsMenu.h / 2) return -1;  // no list
+      return Count(s, lastRow, [](int r, int g, int b) { return std::max({r, g, b}) > 150; });
+    };
     ASSERT_TRUE(link(kGetBackLinkX, kSecondLinksY, "@getback"));
-    pause(1000);
-    const xtest::Shot keptList = Screenshot(client, "trade_shopkeeper_keeps");
+    EXPECT_TRUE(Eventually([&] { return lettersInRow() > 20; }, 20)) << "the ring in his list";
+    Screenshot(client, "trade_shopkeeper_keeps");
     menuRow(static_cast<int>(kept));
     pause(500);
     PressAt(client, kMenuOkX, kMenuOkY);
@@ -318,8 +376,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
     ASSERT_TRUE(taken) << "the ring is taken back";
     EXPECT_EQ(taken->header.Param, kRingId);
     EXPECT_TRUE(KeptSoon([&](const auto& c) { return InBag(c, kRingId) && c.stored.size() == kept; }));
-    const xtest::Rect lastRow{14, 176 + 32 + 13 * static_cast<int>(kept), 200, 13};
-    EXPECT_TRUE(Eventually([&] { return Changed(keptList, shot(), lastRow) > 50; }, 20)) << "it leaves his list";
+    // (Pressed, the row turns red at once; the answer takes it off the list.)
+    EXPECT_TRUE(Eventually([&] { return lettersInRow() == 0; }, 20)) << "it leaves his list";
 
     const int32_t gold = Kept().gold;
     ASSERT_TRUE(link(kBuyLinkX, kFirstLinksY, "@buy"));
@@ -371,7 +429,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   Screenshot(client, "trade_shop_bought");
   // The goods reach the bag for the 2 yuanbao the shop shows (of 2.99).
   EXPECT_TRUE(KeptSoon([](const auto& c) {
-    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kSellOffPrice - 2;
+    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kBladePrice - kSellOffPrice - 2;
   }));
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);
