@@ -153,8 +153,7 @@ void AddTradeRules(GateScript& s) {
 
   // The pedlar's stall: his wares (the state keeper lists those each
   // character has not bought); buying one clears its slot and charges its price.
-  ServerMessage view = HeaderMsg(SC_STALL_VIEW, kTraderId);
-  rule(CS_VIEW_STALL, {view}).recog = kTraderId;
+  rule(CS_VIEW_STALL, {HeaderMsg(SC_STALL_VIEW, kTraderId)}).recog = kTraderId;
   rule(CS_STALL_BUY, {HeaderMsg(SC_STALL_VIEW_SLOT_CLEAR)});
 
   // The consignment broker: his dialog opens the seller's window, the offer
