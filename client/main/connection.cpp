@@ -158,8 +158,9 @@ void TfrmMain::CmdTimerTimer() {
       // The bag the cache was read for is gone: a later leave must not
       // write an empty bag over it.
       BagCacheLoaded = false;
-      if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
-      // The login starts over at the start logo.
+      // The login starts over at the start logo, also from the login scene
+      // itself (a door or a form left open).
+      if (Services.Overlay) Services.Overlay->RestartScene(stLogin);
       if (Services.Dialogs) Services.Dialogs->ShowLogo();
       ConnectTo(LoginGateAddr, LoginGatePort, 0);
       break;

@@ -27,7 +27,10 @@ class IMainOverlay {
   virtual void Finalize() = 0;
   // True while the play scene is the current scene.
   virtual bool PlaySceneCurrent() = 0;
+  // The scene already current goes on as it is.
   virtual void SwitchScene(int SceneType) = 0;
+  // The scene already current is left and entered again: it starts over.
+  virtual void RestartScene(int SceneType) = 0;
   virtual void DrawScene(TDXTexture* Surface) = 0;
   virtual void DrawTopMessages(TDXTexture* Surface) = 0;
   virtual void DrawItemHint(TDXTexture* Surface) = 0;

@@ -332,7 +332,7 @@ void TfrmMain::SetFullScreen(bool On) {
 
 void TfrmMain::FormShow() {
   // Stage 0: the login gate. The login scene is drawn while the connection
-  // is made (the connect makes it current again).
+  // is made; the connect finds it current and leaves it as it is.
   ConnectionStage = 0;
   if (Services.Overlay) Services.Overlay->SwitchScene(stLogin);
   try {

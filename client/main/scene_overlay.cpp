@@ -28,10 +28,17 @@ bool TSceneOverlay::PlaySceneCurrent() {
   return DrawScreen && PlayScene && DrawScreen->CurrentScene == PlayScene.get();
 }
 
-void TSceneOverlay::SwitchScene(int SceneType) {
+namespace {
+
+void ChangeScene(int SceneType, void (TDrawScreen::*Change)(uint8_t)) {
   ItemOpReady = true;
-  if (DrawScreen && SceneType >= 0 && SceneType <= 255) DrawScreen->SwitchScene(static_cast<uint8_t>(SceneType));
+  if (DrawScreen && SceneType >= 0 && SceneType <= 255) (DrawScreen.get()->*Change)(static_cast<uint8_t>(SceneType));
 }
+
+}  // namespace
+
+void TSceneOverlay::SwitchScene(int SceneType) { ChangeScene(SceneType, &TDrawScreen::SwitchScene); }
+void TSceneOverlay::RestartScene(int SceneType) { ChangeScene(SceneType, &TDrawScreen::RestartScene); }
 
 void TSceneOverlay::DrawScene(TDXTexture* Surface) {
   if (DrawScreen) DrawScreen->DrawScene(Surface);

@@ -13,6 +13,7 @@ class TSceneOverlay final : public IMainOverlay {
   void Finalize() override;
   bool PlaySceneCurrent() override;
   void SwitchScene(int SceneType) override;
+  void RestartScene(int SceneType) override;
   void DrawScene(TDXTexture* Surface) override;
   void DrawTopMessages(TDXTexture* Surface) override;
   void DrawItemHint(TDXTexture* Surface) override;

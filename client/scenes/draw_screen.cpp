@@ -48,6 +48,11 @@ TDrawScreen::TDrawScreen() : Painter(&EnginePainter()) {}
 TDrawScreen::~TDrawScreen() = default;
 
 void TDrawScreen::SwitchScene(uint8_t SceneType) {
+  if (CurrentScene && SceneInstance(SceneType) == CurrentScene) return;
+  RestartScene(SceneType);
+}
+
+void TDrawScreen::RestartScene(uint8_t SceneType) {
   ClearHintText();
   if (CurrentScene) CurrentScene->LeaveScene();
   if (TScene* next = SceneInstance(SceneType)) CurrentScene = next;

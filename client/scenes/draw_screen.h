@@ -159,8 +159,12 @@ class TDrawScreen {
 
   // Leaves the current scene, makes the scene of SceneType current (a type
   // without a scene keeps the current one) and enters it. Switching to the
-  // current scene leaves and re-enters it.
+  // scene that is already current changes nothing: what it plays and shows
+  // goes on.
   void SwitchScene(uint8_t SceneType);
+  // As SwitchScene, but a scene already current is left and entered again,
+  // so that it starts over.
+  void RestartScene(uint8_t SceneType);
 
   // --- Message queues (screen_messages.cpp)
   void AddSystemMessage(const std::string& Msg);

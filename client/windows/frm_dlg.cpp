@@ -60,6 +60,12 @@ bool TMsgDlgWindow::KeyDown(uint16_t& Key, TShiftState Shift) {
   return true;
 }
 
+void TMsgDlgWindow::SetVisible(bool Value) {
+  const bool hiding = Visible && !Value;
+  TDWindow::SetVisible(Value);
+  if (hiding && OnHidden) OnHidden();
+}
+
 TFrmDlg::TFrmDlg(IDialogHost* Host) : host_(Host) {
   DBackground.Name = "DBackground";
   DBackground.OnBackgroundClick = [this](TDControl* s) { DBackgroundBackgroundClick(s); };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ inline constexpr int kMaxDice = 10;
 class TMsgDlgWindow : public TDWindow {
  public:
   bool KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void SetVisible(bool Value) override;
+  // Runs as the shown window is hidden, before the next event is handled.
+  std::function<void()> OnHidden;
 };
 
 // The dialog form: owner of the pre-game and in-game windows. Every window is
@@ -166,6 +170,13 @@ class TFrmDlg {
 
  private:
   struct TOpenBox;
+  // What closed a box and the text of its input line as it closed; a box
+  // opened before the closed one's loop has looked cannot change them.
+  struct TBoxAnswer {
+    bool Given = false;
+    int32_t Result = 0;
+    std::string Input;
+  };
   void CreateMessageBox();
   void SaveOpenBox(TOpenBox& Box);
   void RestoreOpenBox(const TOpenBox& Box);
@@ -173,6 +184,7 @@ class TFrmDlg {
 
   IDialogHost* host_;
   std::vector<TDControl*> hostEdits_;
+  TBoxAnswer* openAnswer_ = nullptr;  // the innermost running box's
 };
 
 extern std::unique_ptr<TFrmDlg> FrmDlg;

@@ -3,6 +3,7 @@
 // on while it is open.
 
 #include <algorithm>
+#include <utility>
 
 #include "client/engine/dx_image_texture.h"
 #include "client/engine/effect_drawing.h"
@@ -149,6 +150,14 @@ void TFrmDlg::CreateMessageBox() {
   MessageBoxEdit.OnKeyDown = [this](TDControl* s, uint16_t& k, TShiftState sh) {
     if (k == 27) DMsgDlgKeyDown(s, k, sh);
   };
+  // The answer is taken as the box closes: events handled after it in the
+  // same pass may open the next box, which empties the input line.
+  DMsgDlg.OnHidden = [this] {
+    if (!openAnswer_ || openAnswer_->Given) return;
+    openAnswer_->Given = true;
+    openAnswer_->Result = DMsgDlg.ModalResult;
+    openAnswer_->Input = MessageBoxEdit.GetText();
+  };
 }
 
 void TFrmDlg::SaveOpenBox(TOpenBox& B) {
@@ -216,6 +225,8 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
     SaveOpenBox(*outer);
   }
   TDWindow* previousModal = ModalWindow != &DMsgDlg ? ModalWindow : nullptr;
+  TBoxAnswer answer;
+  TBoxAnswer* const outerAnswer = std::exchange(openAnswer_, &answer);
   DiceCount = std::clamp(DiceCount, 0, kMaxDice);
 
   const int W = GameScreenWidth;
@@ -280,6 +291,9 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
     // Centred on the screen, in the box's space.
     MessageBoxEdit.GLeft = (W - MessageBoxEdit.GWidth) / 2 - DMsgDlg.GLeft;
     MessageBoxEdit.GTop = (H - MessageBoxEdit.GHeight) / 2 - 10 - DMsgDlg.GTop;
+    // Keys typed before the box is first drawn are its own.
+    MessageBoxEdit.SetVisible(true);
+    MessageBoxEdit.SetFocus();
   }
   if (host_) host_->SetFrameTimerEnabled(false);
 
@@ -288,7 +302,7 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
     if (!DMsgDlg.Visible) {
       if (host_) host_->SetFrameTimerEnabled(true);
       MessageBoxEdit.SetVisible(false);
-      MessageBoxInput = MessageBoxEdit.GetText();
+      MessageBoxInput = answer.Given ? answer.Input : MessageBoxEdit.GetText();
       if (TDControl* say = FindControl("DEditsay"); say && say->Visible) {
         if (auto* e = dynamic_cast<TDEdit*>(say)) {
           e->SetFocus();
@@ -297,7 +311,7 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
         }
       }
       MessageBoxInputActive = false;
-      result = DMsgDlg.ModalResult;
+      result = answer.Given ? answer.Result : DMsgDlg.ModalResult;
       MessageBoxStyle = 1;
       DiceCount = 0;
       DiceRunning = false;
@@ -324,6 +338,7 @@ int TFrmDlg::RunMessageBox(const std::string& Text, int Buttons, int Extra) {
     plat::clock::Sleep(1);
   }
 
+  openAnswer_ = outerAnswer;
   if (outer) {
     RestoreOpenBox(*outer);
     ModalWindow = &DMsgDlg;

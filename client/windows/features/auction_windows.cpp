@@ -187,6 +187,7 @@ void TAuctionWindows::ApplyLayout() {
 
 void TAuctionWindows::ServerOpen(int32_t SecondsLeft, int32_t BidStep) {
   DWindowSell->SetVisible(true);
+  quickBidClosed_ = false;
   AuctionSecondsLeft = SecondsLeft;
   AuctionBidStep = BidStep;
   AuctionCountdownTick = plat::clock::GetTickCount();
@@ -214,7 +215,8 @@ void TAuctionWindows::ServerList(int32_t SecondsLeft, int32_t QueueCount) {
 }
 
 void TAuctionWindows::StepCountdown() {
-  DButtonSelllItem6->SetVisible(AuctionSecondsLeft > 0);
+  if (AuctionSecondsLeft <= 0) quickBidClosed_ = false;
+  DButtonSelllItem6->SetVisible(AuctionSecondsLeft > 0 && !quickBidClosed_);
   if (AuctionSecondsLeft > 0 && Guard(AuctionCountdownTick, 1000)) --AuctionSecondsLeft;
 }
 
@@ -227,6 +229,7 @@ void TAuctionWindows::CloseWindows() {
   std::memset(AuctionEntries, 0, sizeof AuctionEntries);
   AuctionListingPending = false;
   AuctionSecondsLeft = 0;
+  quickBidClosed_ = false;
 }
 
 void TAuctionWindows::DButtonSellClick() {
@@ -262,7 +265,12 @@ void TAuctionWindows::DButtonSellOkClick(uint16_t BuyOut) {
   if (FeatureRequestsHost) FeatureRequestsHost->SendDefMsg(feature_ident::CS_AUCTION_BUY, 0, BuyOut, 0, 0);
 }
 
-void TAuctionWindows::DButtonSellCloseClick() { DWindowSell->SetVisible(!DWindowSell->Visible); }
+void TAuctionWindows::DButtonSellCloseClick() {
+  DWindowSell->SetVisible(!DWindowSell->Visible);
+  if (DWindowSell->Visible) return;
+  quickBidClosed_ = true;
+  DButtonSelllItem6->SetVisible(false);
+}
 
 void TAuctionWindows::DButtonSellItemCloseClick() {
   DWindowSellItem->SetVisible(!DWindowSellItem->Visible);

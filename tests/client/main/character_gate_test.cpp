@@ -102,6 +102,11 @@ TEST_F(CharacterGateTest, F10ShowsTheWornEquipmentAndF11KeepsTheView) {
   EXPECT_FALSE(f.State.Win->Visible);
   EXPECT_EQ(StatePage, 0);
   EXPECT_EQ(StateFashionView, 0);
+  // Each key is the window's own toggle: F11 closes it open on another page.
+  input.ToggleStateWindow(0, 0);  // F10
+  EXPECT_TRUE(f.State.Win->Visible);
+  input.ToggleStateWindow(3, 0);  // F11
+  EXPECT_FALSE(f.State.Win->Visible);
 }
 
 TEST_F(CharacterGateTest, WearingThroughTheSlotsAndTheFigure) {

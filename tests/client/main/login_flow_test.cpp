@@ -21,6 +21,7 @@
 #include "tests/client/main/login_flow_form.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/gate_server.h"
+#include "tests/support/sound_files.h"
 
 using namespace main_test;
 using test_support::Gate;
@@ -119,6 +120,26 @@ class LoginFlowTest : public GateWindowTest {
  private:
   size_t seen_ = 0;
 };
+
+// The logo passed before the login gate has answered: the music it starts
+// plays on when the connection comes and finds the login scene current.
+TEST_F(LoginFlowTest, TheLoginMusicOutlivesALateLoginGate) {
+  Write("Wav/log-in-long2.wav", orv_test::MakeWave(11025));
+  TfrmMain& m = Make({&realOverlay, &world, &realScenes, &formDialogs});
+  // A sound device without its thread, whose own clock would move the test's.
+  PlaySoundThread = std::make_unique<TPlaySound>(nullptr);
+  PlaySoundThread->InitSound();
+  m.FormShow();
+  ASSERT_FALSE(m.SocketConnected);
+  L().DLOGO.OnClick(&L().DLOGO, 0, 0);
+  const TSoundEngine& engine = *PlaySoundThread->Engine();
+  ASSERT_EQ(engine.Buffers().size(), 1u);
+  ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
+  EXPECT_EQ(Current(), LoginScene.get());
+  EXPECT_EQ(engine.Buffers().size(), 1u);
+  EXPECT_TRUE(engine.Buffers()[0]->Playing());
+  PlaySoundThread.reset();
+}
 
 TEST_F(LoginFlowTest, FromTheLogoToTheGame) {
   TfrmMain& m = Make({&realOverlay, &world, &realScenes, &formDialogs});

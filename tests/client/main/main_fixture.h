@@ -52,6 +52,7 @@ class FakeOverlay : public IMainOverlay {
   void Finalize() override { log_.push_back("Overlay.Finalize"); }
   bool PlaySceneCurrent() override { return play; }
   void SwitchScene(int type) override { log_.push_back("SwitchScene " + std::to_string(type)); }
+  void RestartScene(int type) override { log_.push_back("RestartScene " + std::to_string(type)); }
   void DrawScene(TDXTexture*) override { log_.push_back("DrawScene"); }
   void DrawTopMessages(TDXTexture*) override { log_.push_back("DrawTopMessages"); }
   void DrawItemHint(TDXTexture*) override { log_.push_back("DrawItemHint"); }

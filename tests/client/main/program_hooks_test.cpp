@@ -132,6 +132,7 @@ std::map<std::string, Check> HookChecks(TfrmMain& m) {
       {"TNpcDialog.OnFreeGoods", [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnFreeGoods; }},
       {"TNpcDialog.OnHideConsignList",
        [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->OnHideConsignList; }},
+      {"TMsgDlgWindow.OnHidden", [] { return FrmDlg && FrmDlg->DMsgDlg.OnHidden; }},
       {"TNpcDialogWindow.OnHidden",
        [] { return FrmDlg && FrmDlg->NpcDialog && FrmDlg->NpcDialog->DMerchantDlg->OnHidden; }},
       {"TMiniMapWindow.WalkTo", [] { return MiniMapWindow() && MiniMapWindow()->WalkTo; }},

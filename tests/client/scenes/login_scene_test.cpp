@@ -427,4 +427,28 @@ TEST_F(LoginSceneTest, DoorRunsThenTheSelectionSceneFollowsTheFade) {
   DrawScreen.reset();
 }
 
+// The connection switches to the login scene that the start made current:
+// the door, the form and what was typed stay; a restart starts it over.
+TEST_F(LoginSceneTest, SwitchingToTheCurrentLoginSceneLeavesItAsItIsARestartStartsItOver) {
+  DrawScreen = std::make_unique<TDrawScreen>();
+  LoginScene = std::make_unique<TLoginScene>();
+  LoginScene->Forms = scene.Forms;
+  DrawScreen->SwitchScene(kSceneLogin);
+  LoginScene->ShowLoginForm();
+  LoginScene->LoginId = "demo";
+  DrawScreen->SwitchScene(kSceneLogin);
+  EXPECT_TRUE(login.Visible && edId.Visible);
+  EXPECT_EQ(LoginScene->LoginId, "demo");
+  LoginScene->StartDoorAnimation();
+  DrawScreen->SwitchScene(kSceneLogin);
+  EXPECT_TRUE(LoginScene->DoorRunning);
+  DrawScreen->RestartScene(kSceneLogin);
+  EXPECT_FALSE(LoginScene->DoorRunning);
+  EXPECT_EQ(LoginScene->LoginId, "");
+  EXPECT_EQ(DrawScreen->CurrentScene, LoginScene.get());
+  DrawScreen->CurrentScene = nullptr;
+  LoginScene.reset();
+  DrawScreen.reset();
+}
+
 }  // namespace

@@ -174,6 +174,40 @@ TEST_F(MessageBox, NestedBoxHandsTheOuterOneBackAsItWas) {
   EXPECT_TRUE(dialogHost.timerOn);
 }
 
+// Keys that come as the box opens, before its first frame is drawn, go to
+// its input line.
+TEST_F(MessageBox, TheInputLineTakesTheKeysTypedBeforeTheBoxIsDrawn) {
+  OnPass([&](int) {
+    Type("35");
+    Key(13);
+  });
+  EXPECT_EQ(form->RunMessageBox("how many?", 20), 1);
+  EXPECT_EQ(form->MessageBoxInput, "35");
+}
+
+// A box closes, and an event handled after the close in the same pass opens
+// the next box before the first one's loop has looked: each box answers
+// with its own button and its own text.
+TEST_F(MessageBox, ABoxOpenedRightAfterAnotherClosedLeavesTheFirstOnesAnswer) {
+  int second = 0;
+  std::string secondInput;
+  OnPass([&](int pass) {
+    if (pass == 0) {
+      Type("first");
+      ClickOn(form->DMsgDlgCancel);
+      second = form->RunMessageBox("and now?", 20);
+      secondInput = form->MessageBoxInput;
+    } else if (pass == 1) {
+      Type("88");
+      Key(13);
+    }
+  });
+  EXPECT_EQ(form->RunMessageBox("name?", 28), 2);
+  EXPECT_EQ(form->MessageBoxInput, "first");
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(secondInput, "88");
+}
+
 TEST_F(MessageBox, TerminationAnswersCancelWithNoInput) {
   form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
   OnPass([&](int pass) {

@@ -186,6 +186,38 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   EXPECT_EQ(FindBagItem(MakeItem("戒指", 22, 9101)), -1);
 }
 
+// The quick-bid button leaves with the market window the player closes and
+// stays away for that count-down (also when the listing window's list comes),
+// until the market opens again or a new count-down starts after the end.
+TEST_F(PetAuctionTest, TheQuickBidButtonClosesWithTheMarketWindow) {
+  TDButton& quickBid = *auction().DButtonSelllItem6;
+  TDButton& close = *auction().DButtonSellClose;
+  auction().ServerOpen(3, 10);
+  auction().StepCountdown();
+  ASSERT_TRUE(quickBid.Visible);
+  close.OnClick(&close, 0, 0);
+  EXPECT_FALSE(auction().DWindowSell->Visible);
+  EXPECT_FALSE(quickBid.Visible);
+  auction().ServerList(2, 1);
+  clock.Advance(1001);
+  auction().StepCountdown();
+  EXPECT_FALSE(quickBid.Visible);
+  EXPECT_EQ(AuctionSecondsLeft, 1);
+  auction().ServerOpen(2, 10);
+  auction().StepCountdown();
+  EXPECT_TRUE(quickBid.Visible);
+
+  close.OnClick(&close, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(1001);
+    auction().StepCountdown();
+  }
+  EXPECT_EQ(AuctionSecondsLeft, 0);
+  auction().ServerList(5, 0);
+  auction().StepCountdown();
+  EXPECT_TRUE(quickBid.Visible);
+}
+
 // The count-down steps once more than 1000 ms have passed since its last
 // step: 999 and 1000 ms step nothing, 1001 ms one second; the step renews
 // the tick.

@@ -115,6 +115,27 @@ TEST_F(SellOffWindowTest, OkSendsTheDealAndPutsAHeldGridItemBack) {
   EXPECT_TRUE(selloff().ConsignBuyerName.empty());
 }
 
+// The buyer typed and confirmed, then the price field clicked before the
+// buyer's box has handed its answer over (one pass of a slow client): each
+// field gets the text typed into its own box.
+TEST_F(SellOffWindowTest, EachFieldGetsTheTextOfItsOwnBoxWhenTheNextBoxOpensAtOnce) {
+  selloff().ShowConsignSellWindow();
+  OnPass([&](int) {
+    if (!form->DMsgDlg.Visible) return;
+    if (form->MessageBoxText == "请输入对方的名字") {
+      Type("行商");
+      Key(13);
+      ClickOn(*selloff().DEditSellOffNum);
+    } else {
+      Type("88");
+      Key(13);
+    }
+  });
+  ClickOn(*selloff().DEditSellOffName);
+  EXPECT_EQ(selloff().ConsignBuyerName, "行商");
+  EXPECT_EQ(selloff().ConsignYuanbao, 88);
+}
+
 TEST_F(SellOffWindowTest, TheBuyListOffersBuyingAndRefusingByTheSellersName) {
   selloff().SellOffListReceived(ListBody("卖家", 999), false);
   EXPECT_TRUE(selloff().DWSellOffList->Visible);
