@@ -23,7 +23,7 @@ bool TDButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
 bool TDButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool r = TDControl::MouseUp(Button, Shift, X, Y);
   ReleaseMouseCapture();
-  if (r && !Background && Enabled && HitTest(X, Y) && Button == plat::app::mbLeft) {
+  if (r && !Background && Enabled && HoldsPress() && HitTest(X, Y) && Button == plat::app::mbLeft) {
     if (OnClickSound) OnClickSound(this, ClickCount);
     if (OnClick) OnClick(this, X, Y);
   }

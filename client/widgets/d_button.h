@@ -6,7 +6,8 @@ enum TClickSound { csNone, csStone, csGlass, csNorm };
 using TOnClickSound = std::function<void(TDControl* Sender, TClickSound Clicksound)>;
 
 // A button: a handled left press captures the mouse and sets Pressed until
-// the release; a left release inside fires OnClickSound, then OnClick.
+// the release; the left release inside of a press on it fires OnClickSound,
+// then OnClick.
 class TDButton : public TDControl {
  public:
   TDButton();

@@ -62,7 +62,7 @@ bool TDCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 bool TDCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool r = TDControl::MouseUp(Button, Shift, X, Y);
   ReleaseMouseCapture();
-  if (r && !Background && Enabled && HitTest(X, Y) && Button == plat::app::mbLeft) {
+  if (r && !Background && Enabled && HoldsPress() && HitTest(X, Y) && Button == plat::app::mbLeft) {
     Checked = !Checked;
     if (OnClick) OnClick(this, X, Y);
   }

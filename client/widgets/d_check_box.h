@@ -4,8 +4,8 @@
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// A two-state box whose label is its Hint: a left click released inside
-// toggles Checked, then fires OnClick.
+// A two-state box whose label is its Hint: a left click on it released
+// inside toggles Checked, then fires OnClick.
 class TDCheckBox : public TDControl {
  public:
   TDCheckBox();

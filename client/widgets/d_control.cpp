@@ -12,6 +12,7 @@
 IWidgetHost* WidgetHost = nullptr;
 
 TDControl* MouseCaptureControl = nullptr;
+TDControl* PressHolder = nullptr;
 TDControl* FocusedControl = nullptr;
 TDControl* MainEdit = nullptr;
 TDControl* MouseOverControl = nullptr;
@@ -69,8 +70,8 @@ TDControl::~TDControl() {
   for (TDControl* child : DControls) {
     if (child->DParent == this) child->DParent = nullptr;
   }
-  for (TDControl** ref : {&MouseCaptureControl, &FocusedControl, &MainEdit, &MouseOverControl, &WheelTargetControl,
-                          &LayoutSelectedControl}) {
+  for (TDControl** ref : {&MouseCaptureControl, &PressHolder, &FocusedControl, &MainEdit, &MouseOverControl,
+                          &WheelTargetControl, &LayoutSelectedControl}) {
     if (*ref == this) *ref = nullptr;
   }
   if (static_cast<TDControl*>(ModalWindow) == this) ModalWindow = nullptr;
@@ -203,6 +204,7 @@ bool TDControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (!CaptureAllows() || !(HitTest(X, Y) || MouseCaptureControl == this)) return false;
   MouseOverControl = nullptr;
   if (IsMapMini() && !HitTest(X, Y)) return false;
+  PressHolder = this;
   TDControl* const focusBefore = FocusedControl;
   Fire(OnMouseDown, this, Button, Shift, X, Y);
   // A handler that moved the focus itself keeps its choice.
@@ -219,7 +221,7 @@ bool TDControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     return true;
   }
   if (MouseCaptureControl ? MouseCaptureControl != this : (Background || !HitTest(X, Y))) return false;
-  Fire(OnMouseUp, this, Button, Shift, X, Y);
+  if (HoldsPress()) Fire(OnMouseUp, this, Button, Shift, X, Y);
   return true;
 }
 
@@ -241,7 +243,7 @@ bool TDControl::Click(int X, int Y) {
     if (AskChildren(DControls, [&](TDControl* c) { return c->Click(X - GLeft, Y - GTop); })) return true;
     if (Background || !HitTest(X, Y)) return false;
   }
-  Fire(OnClick, this, X, Y);
+  if (HoldsPress()) Fire(OnClick, this, X, Y);
   return true;
 }
 
@@ -387,6 +389,12 @@ void TDControl::BringChildToFront(TDControl* W) {
 }
 
 bool TDControl::IsMouseOver() const { return MouseOverControl == this; }
+
+bool TDControl::HoldsPress() const {
+  for (const TDControl* c = PressHolder; c; c = c->DParent)
+    if (c == this) return true;
+  return false;
+}
 
 void TDControl::TakeFocus() {
   if (FocusedControl == this) return;

@@ -139,6 +139,9 @@ class TDControl {
   void DetachFromParent();
   void BringChildToFront(TDControl* W);
   bool IsMouseOver() const;
+  // The press being released began on this widget or on one inside it: a
+  // release acts only then, never on a widget that came under a held button.
+  bool HoldsPress() const;
   void TakeFocus();
   void ClearFocus();
   // The focus after a press this widget took: a widget that types keys (an
@@ -181,6 +184,9 @@ class TDControl {
 
 // The toolkit-wide state.
 extern TDControl* MouseCaptureControl;
+// The innermost widget that took the press now held, null when the press met
+// none; the manager clears it at each press and release.
+extern TDControl* PressHolder;
 extern TDControl* FocusedControl;
 extern TDControl* MainEdit;
 extern TDControl* MouseOverControl;

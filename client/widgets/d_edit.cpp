@@ -336,7 +336,7 @@ bool TDEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   MouseSelecting = false;
   bool r = TDControl::MouseUp(Button, Shift, X, Y);
   ReleaseMouseCapture();
-  if (r && !Background && HitTest(X, Y) && OnClick) OnClick(this, X, Y);
+  if (r && !Background && HoldsPress() && HitTest(X, Y) && OnClick) OnClick(this, X, Y);
   return r;
 }
 

@@ -40,6 +40,7 @@ bool TDGrid::MouseDown(TMouseButton Button, TShiftState, int X, int Y) {
   DownRow = row;
   DownX = X;
   DownY = Y;
+  PressHolder = this;
   CaptureMouse();
   FocusOnPress();
   return true;
@@ -52,7 +53,7 @@ bool TDGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     int row = 0;
     if (CellAt(X, Y, col, row)) {
       r = true;
-      if (col == DownCol && row == DownRow) {
+      if (HoldsPress() && col == DownCol && row == DownRow) {
         SelCol = col;
         SelRow = row;
         SelX = X;

@@ -8,7 +8,8 @@ using TOnGridSelect = std::function<void(TDControl* Sender, int ACol, int ARow, 
 using TOnGridPaint =
     std::function<void(TDControl* Sender, int ACol, int ARow, TRect Rect, TDGridDrawState State, TDXTexture* dsurface)>;
 
-// A grid of ColCount x RowCount cells that the windows paint and select.
+// A grid of ColCount x RowCount cells that the windows paint and select: a
+// cell is selected by a release on the cell its press began on.
 class TDGrid : public TDControl {
  public:
   TDGrid();

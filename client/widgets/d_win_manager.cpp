@@ -12,6 +12,7 @@ TDWinManager::TDWinManager(std::string_view LayoutFile) {
   UicRecordList.Clear();
   LoadLayoutOverlay(LayoutFile);
   MouseCaptureControl = nullptr;
+  PressHolder = nullptr;
   FocusedControl = nullptr;
   MainEdit = nullptr;
   instance_ = this;
@@ -73,11 +74,15 @@ bool TDWinManager::MouseMove(TShiftState Shift, int X, int Y) {
 
 bool TDWinManager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   LayoutSelectedControl = nullptr;
+  // A press held on (a repeat) keeps the widget it began on.
+  if (!MouseCaptureControl) PressHolder = nullptr;
   return RouteMouse(X, Y, true, [&](TDControl* r, int x, int y) { return r->MouseDown(Button, Shift, x, y); });
 }
 
 bool TDWinManager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  return RouteMouse(X, Y, false, [&](TDControl* r, int x, int y) { return r->MouseUp(Button, Shift, x, y); });
+  const bool r = RouteMouse(X, Y, false, [&](TDControl* r, int x, int y) { return r->MouseUp(Button, Shift, x, y); });
+  PressHolder = nullptr;
+  return r;
 }
 
 bool TDWinManager::DblClick(int X, int Y) {

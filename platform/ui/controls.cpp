@@ -144,7 +144,9 @@ TreeNodeState TreeNode(std::string_view text, const void* id, bool selected, boo
   state.open = ImGui::TreeNodeEx(id, flags, "%s", U8(text).c_str());
   if (selected) ImGui::PopStyleColor(4);
   state.clicked = ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen();
-  state.released = ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+  // Only the release of a press that began on the node: the node was held.
+  state.released =
+      ImGui::IsItemDeactivated() && ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
   return state;
 }
 

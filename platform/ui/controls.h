@@ -43,7 +43,7 @@ void EndBox();
 struct TreeNodeState {
   bool open = false;
   bool clicked = false;
-  bool released = false;  // the left button went up over the node
+  bool released = false;  // the left button, pressed on the node, went up over it
 };
 TreeNodeState TreeNode(std::string_view text, const void* id, bool selected, bool leaf);
 void TreePop();

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <imgui.h>
+
 #include "tests/platform/app_events.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/x_session.h"
@@ -138,6 +140,52 @@ TEST_F(UiX11, ABoxStartsInFrontOfAWindowThatStaysOnTop) {
   EXPECT_EQ(plat::ui::MessageBox("Box", "在前面"), plat::ui::Answer::Ok);
   EXPECT_TRUE(script.Join()) << "under the box's middle: " << under;
   SDL_DestroyWindow(top);
+}
+
+// A press on empty ground, then a tree node comes under the held button: its
+// release is not the node's; a press and release on the node is.
+TEST_F(UiX11, ATreeNodeTellsOnlyTheReleaseOfAPressOnIt) {
+  plat::ui::Form form("Tree", 240, 120);
+  std::atomic<bool> shown{true};
+  std::atomic<int> released{0}, heldFrames{0}, upFrames{0}, x{0}, y{0};
+  form.OnBuild = [&] {
+    const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    if (shown) {
+      plat::ui::TreeNodeState node = plat::ui::TreeNode("按钮(DButton)", &form, false, true);
+      const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+      x = static_cast<int>((min.x + max.x) / 2);
+      y = static_cast<int>((min.y + max.y) / 2);
+      released += node.released;
+      if (node.open) plat::ui::TreePop();
+    }
+    if (down) shown = true;  // from the next frame on, under the held button
+    if (shown && down) ++heldFrames;
+    if (heldFrames > 0 && !down) ++upFrames;
+  };
+  form.Window().Show();
+  ASSERT_TRUE(PumpUntil([&] {
+    form.Render();
+    return x > 0;
+  }));
+  shown = false;
+  form.Render();
+  std::atomic<int> releasedAtUp{-1};
+  xtest::Script script([&] {
+    const std::string id = xtest::FindWindow("^Tree$");
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    if (id.empty() || !Xdo("mousemove --window " + id + " " + at + " mousedown 1")) return false;
+    if (!xtest::WaitFor([&] { return heldFrames >= 3; }) || !Xdo("mouseup 1")) return false;
+    if (!xtest::WaitFor([&] { return upFrames >= 3; })) return false;
+    releasedAtUp = released.load();
+    return Xdo("click 1");
+  });
+  EXPECT_TRUE(PumpUntil([&] {
+    form.Render();
+    return script.Done() && released > std::max(releasedAtUp.load(), 0);
+  }));
+  EXPECT_TRUE(script.Join());
+  EXPECT_EQ(releasedAtUp, 0) << "the release of a press that began on empty ground";
+  EXPECT_EQ(released, 1);
 }
 
 TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {

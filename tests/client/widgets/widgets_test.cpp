@@ -1,8 +1,11 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_check_box.h"
+#include "client/widgets/d_edit.h"
 #include "client/widgets/d_grid.h"
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/d_window.h"
@@ -248,6 +251,95 @@ TEST_F(Widgets, MouseOverStaysOnButtonWhenMovingOntoGrid) {
   EXPECT_EQ(MouseOverControl, &button);
   manager.MouseMove(0, 125, 105);
   EXPECT_EQ(MouseOverControl, &button);
+}
+
+// A press on empty ground, then a control comes under the held button (its
+// window shown, shown as the modal box, or the control shown alone): the
+// release does nothing. A press and release on the control still act.
+TEST_F(Widgets, AReleaseActsOnlyOnTheControlItsPressBegan) {
+  std::vector<std::string> log;
+  auto clicked = [&](const char* what) { return [&log, what](TDControl*, int, int) { log.push_back(what); }; };
+  // (A plain control in a window hears no left release: the window holds the press.)
+  enum Shown { InAWindow, InAModalBox, Alone };
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TDControl>()> make;
+    Shown shown;
+  };
+  auto button = [&] {
+    auto b = std::make_unique<TDButton>();
+    b->OnClick = clicked("button");
+    return b;
+  };
+  const Case cases[] = {
+      {"button", button, InAWindow},
+      {"button of a modal box", button, InAModalBox},
+      {"window", [&] { auto w = std::make_unique<TDWindow>(); w->OnClick = clicked("window"); return w; }, InAWindow},
+      {"check box",
+       [&] {
+         auto c = std::make_unique<TDCheckBox>();
+         c->OnClick = [&log, box = c.get()](TDControl*, int, int) {
+           log.push_back(box->Checked ? "checked" : "unchecked");
+         };
+         return c;
+       },
+       InAWindow},
+      {"grid",
+       [&] {
+         auto g = std::make_unique<TDGrid>();
+         g->OnGridSelect = [&](TDControl*, int c, int r, TShiftState) {
+           log.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
+         };
+         return g;
+       },
+       InAWindow},
+      {"edit", [&] { auto e = std::make_unique<TDEdit>(); e->OnClick = clicked("edit"); return e; }, InAWindow},
+      {"control's release",
+       [&] {
+         auto c = std::make_unique<TDControl>();
+         c->OnMouseUp = [&](TDControl*, TMouseButton, TShiftState, int, int) { log.push_back("up"); };
+         return c;
+       },
+       Alone},
+      {"control's click",
+       [&] {
+         auto c = std::make_unique<TDControl>();
+         c->OnClick = clicked("click");
+         return c;
+       },
+       Alone},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    log.clear();
+    TDWindow pop;
+    Place(pop, &background, 400, 300, 100, 100);
+    pop.SetVisible(false);
+    std::unique_ptr<TDControl> control = k.make();
+    if (k.shown == Alone) {
+      Place(*control, &background, 410, 310, 30, 20);
+      control->SetVisible(false);
+    } else {
+      Place(*control, &pop, 10, 10, 30, 20);
+    }
+    // The platform tells a left release as a click, then the release.
+    auto release = [&] {
+      manager.Click(415, 315);
+      manager.MouseUp(mbLeft, 0, 415, 315);
+    };
+
+    manager.MouseDown(mbLeft, ssLeft, 415, 315);
+    if (k.shown == Alone) control->SetVisible(true);
+    else if (k.shown == InAModalBox) pop.ShowAsModal();
+    else pop.SetVisible(true);
+    release();
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    manager.MouseDown(mbLeft, ssLeft, 415, 315);
+    release();
+    EXPECT_FALSE(log.empty());
+    ModalWindow = nullptr;
+  }
 }
 
 }  // namespace
