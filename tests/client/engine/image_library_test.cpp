@@ -556,18 +556,28 @@ std::string ZeroStream(std::size_t bytes) {
   return stream;
 }
 
+// A .pak of one 4096 x 4096 entry of this mode whose pixel data is `stream`.
+std::string SquarePak(char mode, const std::string& stream) {
+  const std::string entry = Le16(4096) + Le16(4096) + std::string(8, '\0') +
+                            Le32(static_cast<uint32_t>(stream.size())) + mode + std::string(3, '\0') + stream;
+  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
+  return Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + entry.size()))) + entry + Le32(64);
+}
+
+// The same in a .wzl of this type; its .wzx is SquareWzx().
+std::string SquareWzl(char type, const std::string& stream) {
+  return std::string(64, '\0') + type + std::string(3, '\0') + Le16(4096) + Le16(4096) + std::string(4, '\0') +
+         Le32(static_cast<uint32_t>(stream.size())) + stream;
+}
+std::string SquareWzx() { return std::string(44, '\0') + Le32(1) + Le32(64); }
+
 // A 16-bit 4096 x 4096 entry needs 32 MB of rows and its texture 32 MB; a
 // 65 KB stream inflating to twice the rows loads with no more than that.
 TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
-  const std::string size = Le16(4096) + Le16(4096);
-  const std::string pakEntry = size + std::string(8, '\0') + Le32(static_cast<uint32_t>(stream.size())) + "\x01" +
-                               std::string(3, '\0') + stream;
-  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
-  Write("P.pak", Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + pakEntry.size()))) + pakEntry + Le32(64));
-  Write("W.wzl", std::string(64, '\0') + "\x05" + std::string(3, '\0') + size + std::string(4, '\0') +
-                     Le32(static_cast<uint32_t>(stream.size())) + stream);
-  Write("W.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  Write("P.pak", SquarePak('\x01', stream));
+  Write("W.wzl", SquareWzl('\x05', stream));
+  Write("W.wzx", SquareWzx());
   for (const char* name : {"P", "W"}) {
     SCOPED_TRACE(name);
     auto lib = Open(name);
@@ -584,20 +594,14 @@ TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
 // loaded, the texture is all the load keeps.
 TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsKept) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
-  const std::string size = Le16(4096) + Le16(4096);
-  const std::string pakEntry = size + std::string(8, '\0') + Le32(static_cast<uint32_t>(stream.size())) + "\x02" +
-                               std::string(3, '\0') + stream;
-  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
-  Write("P.pak", Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + pakEntry.size()))) + pakEntry + Le32(64));
-  Write("W.wzl", std::string(64, '\0') + "\x09" + std::string(3, '\0') + size + std::string(4, '\0') +
-                     Le32(static_cast<uint32_t>(stream.size())) + stream);
-  Write("W.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  Write("P.pak", SquarePak('\x02', stream));
+  Write("W.wzl", SquareWzl('\x09', stream));
+  Write("W.wzx", SquareWzx());
   // The same with its stream damaged halfway: no picture.
   std::string damaged = stream;
   damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
-  Write("C.wzl", std::string(64, '\0') + "\x09" + std::string(3, '\0') + size + std::string(4, '\0') +
-                     Le32(static_cast<uint32_t>(damaged.size())) + damaged);
-  Write("C.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  Write("C.wzl", SquareWzl('\x09', damaged));
+  Write("C.wzx", SquareWzx());
   {
     auto lib = Open("C");
     EXPECT_EQ(lib->GetImage(0), nullptr);
