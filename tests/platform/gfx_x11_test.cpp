@@ -30,6 +30,18 @@ Result BandFrame(Device& d, uint32_t band, uint32_t rest) {
   return d.Present();
 }
 
+// A 320 x 240 back buffer shown in `window` (an SDL_Window*).
+PresentParams Params(void* window, SwapEffect effect) {
+  PresentParams pp;
+  pp.backBufferWidth = 320;
+  pp.backBufferHeight = 240;
+  pp.backBufferFormat = Format::X8R8G8B8;
+  pp.windowed = true;
+  pp.swapEffect = effect;
+  pp.deviceWindow = window;
+  return pp;
+}
+
 }  // namespace
 
 TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
@@ -45,13 +57,7 @@ TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
     std::string id = xtest::FindWindow("^GfxResize$");
     ASSERT_FALSE(id.empty());
     std::unique_ptr<Driver> driver = CreateDriver(Backend::OpenGl);
-    PresentParams pp;
-    pp.backBufferWidth = 320;
-    pp.backBufferHeight = 240;
-    pp.backBufferFormat = Format::X8R8G8B8;
-    pp.windowed = true;
-    pp.swapEffect = effect;
-    pp.deviceWindow = window;
+    PresentParams pp = Params(window, effect);
     std::unique_ptr<Device> device;
     ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
     ASSERT_EQ(BandFrame(*device, kRed, kRed), Result::Ok);
@@ -96,12 +102,7 @@ TEST(GfxX11, FullScreenKeepsThePicturesShapeAndABarTakesNoClick) {
     presses.push_back(std::to_string(x) + "," + std::to_string(y));
   };
   std::unique_ptr<Driver> driver = CreateDriver(Backend::OpenGl);
-  PresentParams pp;
-  pp.backBufferWidth = 320;
-  pp.backBufferHeight = 240;
-  pp.backBufferFormat = Format::X8R8G8B8;
-  pp.windowed = true;
-  pp.deviceWindow = window.NativeHandle();
+  PresentParams pp = Params(window.NativeHandle(), SwapEffect::None);
   std::unique_ptr<Device> device;
   ASSERT_EQ(driver->CreateDevice(window.NativeHandle(), pp, device), Result::Ok);
   window.Show();
