@@ -62,6 +62,6 @@ bool ReadAtzEntry(library_file::ReadContext& context, plat::fs::FileStream& file
   entry.PY = Load<int32_t>(head + 12);
   entry.Pixels = wide ? TEntryPixels::Atz555 : TEntryPixels::AtzPalette8;
   const std::size_t need = StoredPixelBytes(entry.Pixels, w, h);
-  if (!reader.PixelData(0, need, entry.Data)) return false;
+  if (!reader.PixelData(0, need, entry)) return false;
   return true;
 }

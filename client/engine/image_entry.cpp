@@ -1,5 +1,7 @@
 #include "client/engine/image_entry.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "client/engine/default_palette.h"
@@ -85,54 +87,81 @@ int EntryTextureFormat(TEntryPixels Pixels) {
   return 0;
 }
 
-void ConvertEntry(const TImageEntry& Entry, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch) {
-  const int w = Entry.Width;
-  const int h = Entry.Height;
-  const uint8_t* data = Entry.Data.data();
-  // Stored row `y` counted from the top of the image, for bottom-up rows of `rowBytes`.
-  auto bottomUp = [&](int y, std::size_t rowBytes) { return data + static_cast<std::size_t>(h - 1 - y) * rowBytes; };
-  switch (Entry.Pixels) {
-    case TEntryPixels::Palette8:
-      for (int y = 0; y < h; ++y) PaletteRowTo1555(bottomUp(y, WidthBytes(8, w)), dest + y * pitch, w);
-      break;
-    case TEntryPixels::Rgb565:
-      for (int y = 0; y < h; ++y) Row565To1555(bottomUp(y, WidthBytes(16, w)), dest + y * pitch, w);
-      break;
-    case TEntryPixels::Argb8888:
-      for (int y = 0; y < h; ++y) Row8888To4444(bottomUp(y, WidthBytes(32, w)), dest + y * pitch, w);
-      break;
-    case TEntryPixels::Rgb565Alpha: {
-      // Two pixels share an alpha byte, high nibble first. An odd width leaves
-      // the last column without a nibble of its own: it is opaque.
-      const std::size_t alphaRow = static_cast<std::size_t>(w / 2);
-      const uint8_t* alpha = data + 2 * static_cast<std::size_t>(w) * h;
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* src = bottomUp(y, 2 * static_cast<std::size_t>(w));
-        const uint8_t* a = alpha + y * alphaRow;
-        uint8_t* out = dest + y * pitch;
-        for (int x = 0; x < w; ++x) {
-          const std::size_t ai = static_cast<std::size_t>(x / 2);
-          const uint8_t nibble = ai < alphaRow ? ((x & 1) ? a[ai] & 0x0F : a[ai] >> 4) : 0x0F;
-          Store16(out + 2 * x, Rgb565To4444(Load16(src + 2 * x), nibble));
-        }
-      }
-      break;
-    }
-    case TEntryPixels::AtzPalette8: {
-      std::array<uint16_t, 256> table{};
-      for (int i = 0; i < 256; ++i) {
-        const uint8_t* e = palette.data() + 4 * i;  // R, G, B, unused
-        table[i] = static_cast<uint16_t>(AtzChannel(e[0]) << 10 | AtzChannel(e[1]) << 5 | AtzChannel(e[2]));
-      }
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* src = data + static_cast<std::size_t>(y) * w;
-        uint8_t* out = dest + y * pitch;
-        for (int x = 0; x < w; ++x) Store16(out + 2 * x, table[src[x]]);
-      }
-      break;
-    }
-    case TEntryPixels::Atz555:
-      for (int y = 0; y < h; ++y) std::memcpy(dest + y * pitch, bottomUp(y, 2 * static_cast<std::size_t>(w)), 2 * static_cast<std::size_t>(w));
-      break;
+TEntryRows::TEntryRows(TEntryPixels Pixels, int W, int H, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch)
+    : pixels_(Pixels), w_(W), h_(H), dest_(dest), pitch_(pitch) {
+  if (Pixels != TEntryPixels::AtzPalette8) return;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* e = palette.data() + 4 * i;  // R, G, B, unused
+    table_[i] = static_cast<uint16_t>(AtzChannel(e[0]) << 10 | AtzChannel(e[1]) << 5 | AtzChannel(e[2]));
   }
+}
+
+std::size_t TEntryRows::RowBytes() const {
+  const auto w = static_cast<std::size_t>(w_);
+  switch (pixels_) {
+    case TEntryPixels::Palette8: return static_cast<std::size_t>(WidthBytes(8, w_));
+    case TEntryPixels::Rgb565: return static_cast<std::size_t>(WidthBytes(16, w_));
+    case TEntryPixels::Argb8888: return static_cast<std::size_t>(WidthBytes(32, w_));
+    case TEntryPixels::Rgb565Alpha: return plane_ == 0 ? 2 * w : w / 2;
+    case TEntryPixels::AtzPalette8: return w;
+    case TEntryPixels::Atz555: return 2 * w;
+  }
+  return 0;
+}
+
+int TEntryRows::PlaneRows() const {
+  if (plane_ == 0) return h_;
+  // An alpha plane of empty rows (a width of 1) holds nothing.
+  return pixels_ == TEntryPixels::Rgb565Alpha && plane_ == 1 && w_ >= 2 ? h_ : 0;
+}
+
+std::size_t TEntryRows::NextBytes(std::size_t budget) const {
+  const std::size_t row = RowBytes();
+  const int left = PlaneRows() - row_;
+  if (left <= 0 || row == 0) return 0;
+  const std::size_t rows = std::clamp<std::size_t>(budget / row, 1, static_cast<std::size_t>(left));
+  return rows * row;
+}
+
+void TEntryRows::Take(const uint8_t* bytes, std::size_t count) {
+  const std::size_t rowBytes = RowBytes();
+  const int w = w_;
+  for (; count >= rowBytes && row_ < PlaneRows(); count -= rowBytes, bytes += rowBytes, ++row_) {
+    // Rows are stored bottom-up, but for the atlas's palette rows and the
+    // alpha plane.
+    const int y = pixels_ == TEntryPixels::AtzPalette8 || plane_ == 1 ? row_ : h_ - 1 - row_;
+    uint8_t* out = dest_ + y * pitch_;
+    switch (pixels_) {
+      case TEntryPixels::Palette8: PaletteRowTo1555(bytes, out, w); break;
+      case TEntryPixels::Rgb565: Row565To1555(bytes, out, w); break;
+      case TEntryPixels::Argb8888: Row8888To4444(bytes, out, w); break;
+      case TEntryPixels::AtzPalette8:
+        for (int x = 0; x < w; ++x) Store16(out + 2 * x, table_[bytes[x]]);
+        break;
+      case TEntryPixels::Atz555: std::memcpy(out, bytes, 2 * static_cast<std::size_t>(w)); break;
+      case TEntryPixels::Rgb565Alpha:
+        // The colours opaque first; then two pixels share an alpha byte,
+        // high nibble first. An odd width leaves the last column without a
+        // nibble of its own: it stays opaque.
+        if (plane_ == 0) {
+          for (int x = 0; x < w; ++x) Store16(out + 2 * x, Rgb565To4444(Load16(bytes + 2 * x), 0x0F));
+        } else {
+          for (int x = 0; x < w / 2 * 2; ++x) {
+            const uint8_t nibble = (x & 1) ? bytes[x / 2] & 0x0F : bytes[x / 2] >> 4;
+            Store16(out + 2 * x, static_cast<uint16_t>((Load16(out + 2 * x) & 0x0FFF) | nibble << 12));
+          }
+        }
+        break;
+    }
+  }
+  if (row_ == PlaneRows() && pixels_ == TEntryPixels::Rgb565Alpha && plane_ == 0) {
+    plane_ = 1;
+    row_ = 0;
+  }
+}
+
+void ConvertEntry(const TImageEntry& Entry, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch) {
+  TEntryRows rows(Entry.Pixels, Entry.Width, Entry.Height, palette, dest, pitch);
+  const uint8_t* at = Entry.Data.data();
+  for (std::size_t n; (n = rows.NextBytes(SIZE_MAX)) != 0; at += n) rows.Take(at, n);
 }

@@ -36,7 +36,8 @@ int EntryTextureFormat(TEntryPixels Pixels);
 
 // One entry read from a library file: its size, draw offsets and stored
 // (already inflated) pixel data of at least StoredPixelBytes bytes (more when
-// the buffer served a larger entry before).
+// the buffer served a larger entry before), or, for pixel data too large to
+// hold whole, where that data lies in the file.
 struct TImageEntry {
   int Width = 0;
   int Height = 0;
@@ -44,12 +45,42 @@ struct TImageEntry {
   int PY = 0;
   TEntryPixels Pixels = TEntryPixels::Palette8;
   std::vector<uint8_t> Data;
+  // The pixel data was left in the file (Data holds none of it): at
+  // FileOffset, raw rows when Packed is 0, else a zlib stream of Packed bytes.
+  bool InFile = false;
+  int64_t FileOffset = 0;
+  uint32_t Packed = 0;
 };
 
 // An atlas palette: 256 entries of R, G, B, unused.
 using TAtzPalette = std::span<const uint8_t, 1024>;
 
-// Writes the entry's pixels in its texture format into `dest`, top row first,
-// rows `pitch` bytes apart; each row gets exactly Width pixels. `palette` is
+// Writes an entry's pixels in its texture format into `dest`, top row first,
+// rows `pitch` bytes apart, each row exactly Width pixels, from its stored
+// pixel data given in order a piece of whole rows at a time. `palette` is
 // used only for AtzPalette8.
+class TEntryRows {
+ public:
+  TEntryRows(TEntryPixels Pixels, int W, int H, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch);
+  // The bytes of the next stored rows, at most `budget` but at least one
+  // row; 0 once every row is in.
+  std::size_t NextBytes(std::size_t budget) const;
+  // Converts NextBytes(budget) bytes of stored rows at `bytes`.
+  void Take(const uint8_t* bytes, std::size_t count);
+
+ private:
+  std::size_t RowBytes() const;
+  // Stored rows of the current plane (the alpha plane of Rgb565Alpha is the second).
+  int PlaneRows() const;
+
+  TEntryPixels pixels_;
+  int w_, h_;
+  uint8_t* dest_;
+  std::ptrdiff_t pitch_;
+  int plane_ = 0;
+  int row_ = 0;  // stored rows of the current plane done
+  std::array<uint16_t, 256> table_{};  // AtzPalette8 as X1R5G5B5
+};
+
+// Writes an entry's pixels from its Data, as TEntryRows does.
 void ConvertEntry(const TImageEntry& Entry, TAtzPalette palette, uint8_t* dest, std::ptrdiff_t pitch);

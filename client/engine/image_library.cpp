@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kAgePassInterval = 10000;  // a library is aged at most this often
 constexpr uint32_t kTextureIdle = 60001;      // textures unused this long are freed
-constexpr std::size_t kScratchKept = 1 << 20;  // read buffer kept between loads
 
 // A library name as look-ups compare it: every byte 'A' to 'Z' in lower case.
 std::string Folded(std::string_view name) {
@@ -197,37 +196,43 @@ void THGImages::RequestImage(int Index) {
 
 TReadBuffers& THGImages::Buffers() { return registry_ ? registry_->buffers_ : ownBuffers_; }
 
-std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, bool& NoSurface) {
-  TImageEntry& entry = Buffers().entry;
-  // A buffer grown by a very large image is not kept.
-  struct Trim {
-    TImageEntry& e;
-    ~Trim() {
-      if (e.Data.capacity() > kScratchKept) std::vector<uint8_t>().swap(e.Data);
-    }
-  } trim{entry};
+std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileStream* File, bool& NoSurface) {
   if (!Read) return nullptr;
+  const TImageEntry& entry = Buffers().entry;
   LastPX = entry.PX;
   LastPY = entry.PY;
+  // Pixel data left in the file is read as it is converted, into the
+  // texture; with no surface to take it, it is only checked.
+  const auto sound = [&] { return !entry.InFile || (File && library_file::StreamPixels(*File, entry, nullptr)); };
   auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(entry.Width),
                                     static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
   // Not ready (no device yet, or it was lost): the picture itself is fine.
-  NoSurface = !texture && entry.Width > 1 && entry.Height > 1;
-  if (!texture) return nullptr;
+  if (!texture) {
+    NoSurface = entry.Width > 1 && entry.Height > 1 && sound();
+    return nullptr;
+  }
   int pitch = 0;
-  // ConvertEntry writes every pixel of the entry: a surface of its size need
-  // not be cleared first.
+  // The entry's pixels fill every pixel of the entry: a surface of its size
+  // need not be cleared first.
   const bool whole = texture->Width() == entry.Width && texture->Height() == entry.Height;
   uint8_t* bits = whole ? texture->LockWhole(pitch) : texture->LockForWrite(pitch);
   if (!bits) {
-    NoSurface = true;
+    NoSurface = sound();
     return nullptr;
   }
   if (entry.Pixels == TEntryPixels::Rgb565Alpha) {
     std::memset(bits, 0, static_cast<std::size_t>(pitch) * texture->Height());
   }
-  ConvertEntry(entry, TAtzPalette(AtzHeader.data() + 12, 1024), bits, pitch);
+  const TAtzPalette palette(AtzHeader.data() + 12, 1024);
+  bool read = true;
+  if (entry.InFile) {
+    TEntryRows rows(entry.Pixels, entry.Width, entry.Height, palette, bits, pitch);
+    read = File && library_file::StreamPixels(*File, entry, &rows);
+  } else {
+    ConvertEntry(entry, palette, bits, pitch);
+  }
   texture->Unlock();
+  if (!read) return nullptr;
   return texture;
 }
 
@@ -268,19 +273,22 @@ TImageSlot* THGImages::GetSlot(int Index) {
       // A failed atlas image is neither marked nor asked for.
       if (static_cast<std::size_t>(Index) < AtzOffsets.size()) {
         plat::fs::FileStream* atz = Stream(atz_);
-        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry), noSurface) : nullptr);
+        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry), atz,
+                               noSurface)
+                 : nullptr);
       }
       return &slot;
     }
 
     if (static_cast<std::size_t>(Index) < WzxOffsets.size()) {
       plat::fs::FileStream* wzl = Stream(wzl_);
-      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry), noSurface) : nullptr);
+      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry), wzl, noSurface)
+               : nullptr);
     }
     if (!slot.Texture && !noSurface && static_cast<std::size_t>(Index) < PakOffsets.size()) {
       plat::fs::FileStream* pak = Stream(pak_);
       if (!pak) return &slot;
-      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry), noSurface));
+      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry), pak, noSurface));
     }
     if (!slot.Texture && !noSurface) {
       slot.Failed = true;

@@ -22,8 +22,9 @@ inline constexpr uint8_t kLibPak = 0;
 inline constexpr uint8_t kLibWzl = 1;
 inline constexpr uint8_t kLibAtz = 2;
 
-// What loading reads into: the entry read last, whose buffer serves the next
-// read, the bytes read ahead of it and the inflater.
+// What loading reads into: the entry read last, whose buffer (at most
+// library_file::kWholeBytes) serves the next read, the bytes read ahead of
+// it and the inflater.
 struct TReadBuffers {
   TImageEntry entry;
   library_file::ReadContext context;
@@ -132,9 +133,10 @@ class THGImages {
   int ReleaseHandles();
   // The buffers reads go into (the registry's, shared by all libraries).
   TReadBuffers& Buffers();
-  // The texture of the entry in Buffers() when it was read. NoSurface is set
-  // when the entry was read but no surface could be made or locked for it.
-  std::unique_ptr<IImageTexture> MakeTexture(bool Read, bool& NoSurface);
+  // The texture of the entry in Buffers() when it was read from `File`.
+  // NoSurface is set when the entry is sound but no surface could be made or
+  // locked for it.
+  std::unique_ptr<IImageTexture> MakeTexture(bool Read, plat::fs::FileStream* File, bool& NoSurface);
   void RequestLibrary();
   void RequestImage(int Index);
 

@@ -53,25 +53,61 @@ bool EntryReader::Start(int64_t offset, std::size_t headerSize) {
   return true;
 }
 
-bool EntryReader::PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out) {
+bool EntryReader::PixelData(uint32_t packed, std::size_t need, TImageEntry& entry) {
   const std::size_t size = packed == 0 ? need : packed;
+  entry.InFile = false;
   // Nothing is allocated for more than the file holds: raw rows must be in
   // it (the read-ahead window has them, or the file is long enough), and a
   // stream cannot inflate to more than kMaxInflateRatio times its length.
   if (packed != 0 && need / kMaxInflateRatio > packed) return false;
-  if (size <= FileWindow::kSize) {
+  if (size <= FileWindow::kSize && need <= kWholeBytes) {
     const uint8_t* bytes = context_.window.Peek(file_, data_, size);
     if (!bytes) return false;
-    Grow(out, need);
-    if (packed != 0) return context_.inflater.Inflate({bytes, size}, {out.data(), need});
-    std::memcpy(out.data(), bytes, need);
+    Grow(entry.Data, need);
+    if (packed != 0) return context_.inflater.Inflate({bytes, size}, {entry.Data.data(), need});
+    std::memcpy(entry.Data.data(), bytes, need);
     return true;
   }
   if (file_.Size() - data_ < static_cast<int64_t>(size)) return false;
-  Grow(out, need);
-  if (packed == 0) return ReadAt(file_, data_, out.data(), need);
+  if (need > kWholeBytes) {
+    entry.InFile = true;
+    entry.FileOffset = data_;
+    entry.Packed = packed;
+    return true;
+  }
+  Grow(entry.Data, need);
+  if (packed == 0) return ReadAt(file_, data_, entry.Data.data(), need);
   std::vector<uint8_t> stream(size);
-  return ReadAt(file_, data_, stream.data(), size) && context_.inflater.Inflate(stream, {out.data(), need});
+  return ReadAt(file_, data_, stream.data(), size) && context_.inflater.Inflate(stream, {entry.Data.data(), need});
+}
+
+bool StreamPixels(plat::fs::FileStream& file, const TImageEntry& entry, TEntryRows* rows) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
+  std::vector<uint8_t> piece;
+  // The stream's packed bytes, fetched as the inflater wants them.
+  std::vector<uint8_t> packed;
+  int64_t at = entry.FileOffset;
+  uint32_t packedLeft = entry.Packed;
+  plat::zip::InflateReader inflater([&]() -> std::span<const uint8_t> {
+    const std::size_t n = std::min<std::size_t>(packedLeft, FileWindow::kSize);
+    packed.resize(n);
+    if (n == 0 || !ReadAt(file, at, packed.data(), n)) return {};
+    at += static_cast<int64_t>(n);
+    packedLeft -= static_cast<uint32_t>(n);
+    return packed;
+  });
+  for (std::size_t done = 0; done < need;) {
+    const std::size_t n = rows ? rows->NextBytes(kPiece) : std::min(kPiece, need - done);
+    if (n == 0 || n > need - done) return false;
+    piece.resize(n);
+    const bool read = entry.Packed != 0 ? inflater.Read(piece)
+                                        : ReadAt(file, entry.FileOffset + static_cast<int64_t>(done), piece.data(), n);
+    if (!read) return false;
+    if (rows) rows->Take(piece.data(), n);
+    done += n;
+  }
+  return entry.Packed == 0 || inflater.Finish();
 }
 
 }  // namespace library_file

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "client/engine/image_entry.h"
 #include "platform/fs/file_stream.h"
 
 // Byte-level helpers shared by the image-library readers.
@@ -17,6 +18,10 @@ inline constexpr int32_t kMaxImageCount = 888888;
 
 // Deflate turns a stream into at most about this many times its length.
 inline constexpr std::size_t kMaxInflateRatio = 1032;
+
+// Pixel data of more bytes is not read whole: it is left in the file and
+// read a piece at a time as it is converted (StreamPixels).
+inline constexpr std::size_t kWholeBytes = std::size_t{1} << 20;
 
 template <class T>
 T Load(const uint8_t* p) {
@@ -73,12 +78,14 @@ class EntryReader {
   bool Start(int64_t offset, std::size_t headerSize);
   const uint8_t* Header() const { return header_.data(); }
 
-  // The pixel data: `need` raw bytes when `packed` is 0, else `packed` bytes
-  // of a zlib stream that inflates to at least `need` bytes (bytes past them
-  // are not needed), in the first `need` bytes of `out` (which only grows).
-  // False when the data runs past the end of the file or the stream does not
-  // give the bytes.
-  bool PixelData(uint32_t packed, std::size_t need, std::vector<uint8_t>& out);
+  // The entry's pixel data: `need` raw bytes when `packed` is 0, else
+  // `packed` bytes of a zlib stream that inflates to at least `need` bytes
+  // (bytes past them are not needed), in the first `need` bytes of
+  // entry.Data (which grows to at most kWholeBytes); more than kWholeBytes
+  // are left in the file (entry.InFile). False when the data runs past the
+  // end of the file, cannot inflate to `need` bytes or, when read, the
+  // stream does not give them.
+  bool PixelData(uint32_t packed, std::size_t need, TImageEntry& entry);
 
  private:
   ReadContext& context_;
@@ -86,5 +93,10 @@ class EntryReader {
   int64_t data_ = 0;  // file offset of the pixel data
   std::array<uint8_t, 20> header_{};
 };
+
+// Reads the pixel data an entry left in `file` a piece at a time into
+// `rows`, or with no rows only checks that the data is there and sound.
+// Holds no more than a few pieces at once. False as PixelData.
+bool StreamPixels(plat::fs::FileStream& file, const TImageEntry& entry, TEntryRows* rows);
 
 }  // namespace library_file

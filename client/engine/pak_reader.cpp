@@ -41,6 +41,6 @@ bool ReadPakEntry(library_file::ReadContext& context, plat::fs::FileStream& file
   const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
   // Raw rows: the stored size must cover them.
   if (mode == 0 && static_cast<std::size_t>(size) < need) return false;
-  if (!reader.PixelData(mode == 0 ? 0 : static_cast<uint32_t>(size), need, entry.Data)) return false;
+  if (!reader.PixelData(mode == 0 ? 0 : static_cast<uint32_t>(size), need, entry)) return false;
   return true;
 }

@@ -41,6 +41,6 @@ bool ReadWzlEntry(library_file::ReadContext& context, plat::fs::FileStream& file
   if (!ValidEntrySize(entry.Width, entry.Height)) return false;
   if (entry.Pixels == TEntryPixels::Argb8888 && packed == 0) return false;
   const std::size_t need = StoredPixelBytes(entry.Pixels, entry.Width, entry.Height);
-  if (!reader.PixelData(packed, need, entry.Data)) return false;
+  if (!reader.PixelData(packed, need, entry)) return false;
   return true;
 }

@@ -50,8 +50,6 @@ bool AltHeld(uint16_t mod) { return (mod & KMOD_LALT) != 0; }
 
 bool CtrlWithoutAltGr(uint16_t mod) { return (mod & KMOD_CTRL) != 0 && (mod & KMOD_RALT) == 0; }
 
-bool Inside(const Window& w, int x, int y) { return x >= 0 && y >= 0 && x < w.ClientWidth() && y < w.ClientHeight(); }
-
 // The presses so far of a run of clicks. A press from X is counted by the X
 // server's time of it: SDL counts by when the program reads its events, and
 // a slow pass between the two presses of a double click would split them.
@@ -95,6 +93,7 @@ struct Application::State {
   bool explicitCapture = false;
   uint16_t mods = 0;      // SDL modifiers as of the last key event
   uint32_t buttons = 0;   // SDL button mask as of the last mouse event
+  uint32_t barButtons = 0;  // buttons pressed on a bar beside a window's picture
   std::array<SDL_Cursor*, std::size(kSystemCursors)> cursors{};
   struct Modal {
     Token token;
@@ -583,6 +582,7 @@ void Application::HandleMouse(const SDL_Event& event) {
       y = event.motion.y;
       // A release handled after a repeat was queued is not undone by it.
       if (event.motion.which != Window::kRepeatedMoveMouse) s.buttons = event.motion.state;
+      s.barButtons &= s.buttons;
       if (s.buttons == 0 && !s.explicitCapture) s.capture = nullptr;
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -606,6 +606,7 @@ void Application::HandleMouse(const SDL_Event& event) {
   }
 
   if (event.type == SDL_MOUSEWHEEL) {
+    if (!s.capture && !target->InPicture(event.wheel.mouseX, event.wheel.mouseY)) return;
     int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
     ShiftState shift = CurrentShiftState();
     Point p = target->cursor_;
@@ -614,8 +615,27 @@ void Application::HandleMouse(const SDL_Event& event) {
     return;
   }
 
-  // Outside the client area only a captured window hears the mouse.
-  if (event.type == SDL_MOUSEMOTION && !s.capture && !Inside(*target, x, y)) return;
+  // Outside the picture only a captured window hears the mouse. A press on a
+  // bar beside it reaches no window, as one beside the window would not;
+  // nor do the moves while its button is held, nor its release.
+  if (!s.capture) {
+    const uint32_t bit = event.type == SDL_MOUSEMOTION ? 0 : SDL_BUTTON(event.button.button);
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        if (s.barButtons != 0 || !target->InPicture(x, y)) return;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (target->InPicture(x, y)) break;
+        s.barButtons |= bit;
+        s.buttons |= bit;
+        return;
+      default:
+        if (!(s.barButtons & bit)) break;
+        s.barButtons &= ~bit;
+        s.buttons &= ~bit;
+        return;
+    }
+  }
   target->rawCursor_ = {x, y};
   target->cursor_ = target->ToReported(x, y);
   Point p = target->cursor_;
@@ -659,7 +679,7 @@ void Application::HandleMouse(const SDL_Event& event) {
   ShiftState shift = CurrentShiftState();
   if (button == mbLeft && target->clicked_) {
     target->clicked_ = false;
-    if (Inside(*target, x, y)) {
+    if (target->InPicture(x, y)) {
       Fire(target->OnClick, p.x, p.y);
       if (!Alive(target)) return;
     }

@@ -180,6 +180,23 @@ Point CentredClientOrigin(const Rect& area, int width, int height, const Rect& f
   return {left + frame.left, top + frame.top};
 }
 
+Rect FitPicture(int width, int height, int areaWidth, int areaHeight) {
+  const Rect whole{0, 0, areaWidth, areaHeight};
+  if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return whole;
+  // The area's width at the picture's height, against the picture's width
+  // at the area's height: the larger side gets the bars.
+  const int64_t wide = int64_t{areaWidth} * height, tall = int64_t{areaHeight} * width;
+  if (wide > tall) {
+    const int w = std::max(static_cast<int>((2 * tall + height) / (2 * int64_t{height})), 1);
+    return {(areaWidth - w) / 2, 0, w, areaHeight};
+  }
+  if (wide < tall) {
+    const int h = std::max(static_cast<int>((2 * wide + width) / (2 * int64_t{width})), 1);
+    return {0, (areaHeight - h) / 2, areaWidth, h};
+  }
+  return whole;
+}
+
 void Window::CenterOnScreen() {
   SDL_Window* w = Sdl(window_);
   const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
@@ -230,18 +247,27 @@ void Window::SetLogicalSize(int width, int height) {
   cursor_ = ToReported(rawCursor_.x, rawCursor_.y);
 }
 
+Rect Window::PictureArea() const {
+  const int w = ClientWidth(), h = ClientHeight();
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0) return {0, 0, w, h};
+  return FitPicture(logicalWidth_, logicalHeight_, w, h);
+}
+
 Point Window::ToReported(int x, int y) const {
-  int w = ClientWidth();
-  int h = ClientHeight();
-  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || w <= 0 || h <= 0) return {x, y};
-  return {Scale(x, logicalWidth_, w), Scale(y, logicalHeight_, h)};
+  const Rect r = PictureArea();
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || r.width <= 0 || r.height <= 0) return {x, y};
+  return {Scale(x - r.left, logicalWidth_, r.width), Scale(y - r.top, logicalHeight_, r.height)};
 }
 
 Point Window::ToClient(int x, int y) const {
-  int w = ClientWidth();
-  int h = ClientHeight();
-  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || w <= 0 || h <= 0) return {x, y};
-  return {Scale(x, w, logicalWidth_), Scale(y, h, logicalHeight_)};
+  const Rect r = PictureArea();
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0 || r.width <= 0 || r.height <= 0) return {x, y};
+  return {r.left + Scale(x, r.width, logicalWidth_), r.top + Scale(y, r.height, logicalHeight_)};
+}
+
+bool Window::InPicture(int x, int y) const {
+  const Rect r = PictureArea();
+  return x >= r.left && y >= r.top && x < r.left + r.width && y < r.top + r.height;
 }
 
 void Window::RepeatMouseMove() {

@@ -31,11 +31,17 @@ struct Rect {
 // on the area's.
 Point CentredClientOrigin(const Rect& area, int width, int height, const Rect& frame);
 
+// Where a picture of `width` x `height` pixels is shown in an area of
+// `areaWidth` x `areaHeight` pixels: as large as fits with its shape kept,
+// centred, with bars beside it or above and below it. The whole area when
+// either size is empty.
+Rect FitPicture(int width, int height, int areaWidth, int areaHeight);
+
 // A top-level window (an OpenGL-capable SDL window), created hidden. Its
 // events run on the window thread from the application's loop; a handler may
-// destroy its window. Mouse coordinates are client pixels, scaled to the
-// logical size when one is set. Needs a live Application; one that outlives
-// it is left without its system window.
+// destroy its window. Mouse coordinates are client pixels, mapped to the
+// logical size when one is set (see SetLogicalSize). Needs a live
+// Application; one that outlives it is left without its system window.
 class Window {
  public:
   // A hidden window with this GBK caption and client size, centred.
@@ -95,9 +101,17 @@ class Window {
   // Raises the window and gives it the keyboard focus; it becomes active.
   void SetFocus();
 
-  // Mouse coordinates are reported scaled from the client size to this size
-  // (rounded half to even); 0 x 0 reports client pixels unchanged.
+  // Mouse coordinates are reported in a picture of this size, shown as
+  // FitPicture places it in the client area (scaled, rounded half to even);
+  // 0 x 0 reports client pixels unchanged. The bars beside the picture are
+  // outside it, as the desktop is outside the window: a press there reaches
+  // no handler (nor its moves and release), the pointer over them moves
+  // nothing, and a button held from the picture follows it there with
+  // coordinates past the picture's edge.
   void SetLogicalSize(int width, int height);
+  // The client pixels the logical picture is shown in (the whole client area
+  // without a logical size).
+  Rect PictureArea() const;
   // Last known mouse position, in the reported coordinates.
   Point CursorPos() const { return cursor_; }
   // Queues a mouse move at the last known position, as if the cursor were
@@ -150,6 +164,8 @@ class Window {
 
   Point ToReported(int x, int y) const;
   Point ToClient(int x, int y) const;
+  // True when client pixel (x, y) shows the picture, not a bar or beyond.
+  bool InPicture(int x, int y) const;
 
   void* window_ = nullptr;
   uint32_t id_ = 0;

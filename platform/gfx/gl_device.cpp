@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/window.h"
 #include "platform/gfx/device_base.h"
 #include "platform/gfx/frame_digest.h"
 #include "platform/gfx/gl_device.h"
@@ -280,10 +281,18 @@ class GlDevice : public DeviceBase {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backTexture_->Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    // Stored with its rows upwards, as the window: a copy when the sizes match.
-    bool same = w == backTexture_->Width() && h == backTexture_->Height();
-    glBlitFramebuffer(0, 0, backTexture_->Width(), backTexture_->Height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    // Scaled with its shape kept, black bars beside it (the window's mouse
+    // coordinates map through the same area). Stored with its rows upwards,
+    // as the window: a copy when the sizes match.
+    const int W = backTexture_->Width(), H = backTexture_->Height();
+    const plat::app::Rect r = plat::app::FitPicture(W, H, w, h);
+    if (r.width != w || r.height != h) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const int bottom = h - r.top - r.height;
+    glBlitFramebuffer(0, 0, W, H, r.left, bottom, r.left + r.width, bottom + r.height, GL_COLOR_BUFFER_BIT,
+                      r.width == W && r.height == H ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(ctx_->window);
     boundFbo_ = static_cast<GLuint>(-1);
     return Result::Ok;

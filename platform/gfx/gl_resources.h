@@ -28,11 +28,14 @@ constexpr uint32_t Value(auto e) { return static_cast<uint32_t>(e); }
 // their texture, each with the texture's memory copy, kept for the next
 // texture of the same kind: it reuses both instead of the driver and the heap
 // allocating and freeing them again. The oldest go first once more than
-// kBudget bytes (storage and memory copies) are kept. Nothing here allocates
-// once every kind has been seen.
+// kBudget bytes (storage and memory copies) are kept; a texture of more than
+// kLargest bytes is not kept at all (a rare huge picture would hold memory
+// for a next one of its size that seldom comes). Nothing here allocates once
+// every kind has been seen.
 class SpareTextures {
  public:
   static constexpr size_t kBudget = size_t{32} << 20;
+  static constexpr size_t kLargest = kBudget / 4;
   struct Key {
     int width, height;
     Format format;
@@ -57,11 +60,11 @@ class SpareTextures {
   }
 
   // Keeps `name` (with storage for `key`) and `pixels` (a memory copy, or
-  // only its capacity), or deletes the name when it alone is over the budget.
+  // only its capacity), or deletes the name when it is over kLargest.
   void Give(const Key& key, GLuint name, std::vector<uint8_t> pixels) {
     const size_t bytes =
         static_cast<size_t>(key.width) * key.height * BytesPerPixel(key.format) + pixels.capacity();
-    if (bytes > kBudget) {
+    if (bytes > kLargest) {
       glDeleteTextures(1, &name);
       return;
     }

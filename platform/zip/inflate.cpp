@@ -73,6 +73,64 @@ InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::
   return {InflateStatus::Ok, std::min(total, out.size())};
 }
 
+struct InflateReader::State {
+  std::function<std::span<const std::uint8_t>()> input;
+  std::span<const std::uint8_t> pending;  // input not offered to zlib yet
+  z_stream z{};
+  bool open = false;
+  bool ended = false;   // the stream's end was met
+  bool failed = false;  // corrupt, or its bytes ran out
+};
+
+InflateReader::InflateReader(std::function<std::span<const std::uint8_t>()> input) : state_(std::make_unique<State>()) {
+  state_->input = std::move(input);
+  state_->open = inflateInit(&state_->z) == Z_OK;
+  state_->failed = !state_->open;
+}
+
+InflateReader::~InflateReader() {
+  if (state_->open) inflateEnd(&state_->z);
+}
+
+bool InflateReader::Read(std::span<std::uint8_t> out) {
+  State& s = *state_;
+  // Counts are 32-bit: input and room are offered in steps.
+  constexpr std::size_t kStep = std::size_t{1} << 30;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (s.failed || s.ended) return false;
+    if (s.z.avail_in == 0) {
+      if (s.pending.empty()) s.pending = s.input();
+      if (s.pending.empty()) {
+        s.failed = true;
+        return false;
+      }
+      const std::size_t n = std::min(kStep, s.pending.size());
+      s.z.next_in = const_cast<Bytef*>(s.pending.data());
+      s.z.avail_in = static_cast<uInt>(n);
+      s.pending = s.pending.subspan(n);
+    }
+    s.z.next_out = out.data() + done;
+    s.z.avail_out = static_cast<uInt>(std::min(kStep, out.size() - done));
+    const uInt room = s.z.avail_out;
+    const int rc = inflate(&s.z, Z_NO_FLUSH);
+    done += room - s.z.avail_out;
+    if (rc == Z_STREAM_END) {
+      s.ended = true;
+    } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && s.z.avail_in == 0)) {
+      s.failed = true;
+    }
+  }
+  return true;
+}
+
+bool InflateReader::Finish() {
+  std::array<std::uint8_t, 16384> rest;
+  while (Read(rest)) {
+  }
+  return state_->ended && !state_->failed;
+}
+
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> packed, std::size_t maxSize,
                                                  std::string* error) {
   // Room for what the stream can hold at most, grown from a guess: a whole

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,29 @@ InflateResult InflateInto(std::span<const std::uint8_t> packed, std::span<std::u
 // written into `out` (fewer than out.size() when the stream holds fewer),
 // or Corrupt.
 InflateResult InflateStart(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+
+// Inflates one stream a piece at a time, for streams whose bytes are not
+// wanted all at once: the packed bytes are fetched as they are needed.
+class InflateReader {
+ public:
+  // `input` gives the stream's next packed bytes on each call; an empty span
+  // when there are no more. The span stays valid until the next call.
+  explicit InflateReader(std::function<std::span<const std::uint8_t>()> input);
+  ~InflateReader();
+  InflateReader(const InflateReader&) = delete;
+  InflateReader& operator=(const InflateReader&) = delete;
+
+  // Fills `out` with the stream's next bytes; false when the stream is
+  // corrupt or ends before it is full.
+  bool Read(std::span<std::uint8_t> out);
+  // Inflates the rest of the stream into a small buffer that is dropped,
+  // checking it to its end; true when the stream ends soundly there.
+  bool Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The most bytes a deflate stream of `packedSize` bytes can inflate to.
 std::size_t MaxInflatedSize(std::size_t packedSize);

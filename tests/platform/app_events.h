@@ -65,11 +65,14 @@ inline void Motion(const plat::app::Window& w, int x, int y, uint32_t buttons = 
   Push(e);
 }
 
-inline void Wheel(const plat::app::Window& w, int y, bool flipped = false) {
+// `notches` turns with the pointer at client pixel (x, y).
+inline void Wheel(const plat::app::Window& w, int notches, bool flipped = false, int x = 0, int y = 0) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
   e.wheel.windowID = w.Id();
-  e.wheel.y = y;
+  e.wheel.y = notches;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
   e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
   Push(e);
 }

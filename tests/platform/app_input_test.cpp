@@ -244,6 +244,58 @@ TEST_F(AppInput, LogicalSizeScalesCoordinatesHalfToEven) {
   EXPECT_EQ(window.CursorPos().x, 8);
 }
 
+// A logical picture of another shape than the client area shows with bars
+// beside it (FitPicture); the mouse maps through the same area, and the bars
+// are outside the picture.
+TEST_F(AppInput, ALogicalPictureOfAnotherShapeHasBarsOutsideIt) {
+  struct Case {
+    int clientW, clientH, logicalW, logicalH;
+    int x, y;
+    const char* reported;  // nullptr: on a bar, no move
+  } cases[] = {
+      {400, 320, 800, 600, 0, 10, "0,0"},      // 5:4 client, 4:3 picture: rows 10 to 309
+      {400, 320, 800, 600, 399, 309, "798,598"},
+      {400, 320, 800, 600, 200, 9, nullptr},  // the bars above and below
+      {400, 320, 800, 600, 200, 310, nullptr},
+      {400, 200, 800, 600, 65, 100, nullptr},  // 2:1 client: columns 66 to 332, bars at the sides
+      {400, 200, 800, 600, 66, 100, "0,300"},
+      {400, 200, 800, 600, 332, 0, "797,0"},
+      {400, 200, 800, 600, 333, 199, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clientW) + "x" + std::to_string(c.clientH) + " at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    window.SetClientSize(c.clientW, c.clientH);
+    window.SetLogicalSize(c.logicalW, c.logicalH);
+    Motion(window, c.x, c.y);
+    EXPECT_EQ(Take(), c.reported ? Lines{std::string("move 0 s0 ") + c.reported} : Lines{});
+  }
+}
+
+// A press on a bar reaches no handler, nor its moves and release, even over
+// the picture; a button held from the picture follows the pointer onto a bar
+// past the picture's edge, and its release there is no click.
+TEST_F(AppInput, APressOnABarIsNoPressAndADragLeavesThePictureOverIt) {
+  window.SetClientSize(400, 320);
+  window.SetLogicalSize(800, 600);  // rows 10 to 309
+  Button(window, SDL_BUTTON_LEFT, true, 100, 5);
+  Motion(window, 100, 50, SDL_BUTTON_LMASK);
+  Button(window, SDL_BUTTON_LEFT, false, 100, 50);
+  app_test::Wheel(window, 1, false, 100, 315);
+  EXPECT_EQ(Take(), Lines{});
+
+  Motion(window, 100, 110);
+  app_test::Wheel(window, 1, false, 100, 110);
+  Button(window, SDL_BUTTON_LEFT, true, 100, 110);
+  Motion(window, 100, 315, SDL_BUTTON_LMASK);
+  Button(window, SDL_BUTTON_LEFT, false, 100, 315);
+  EXPECT_EQ(Take(), (Lines{"move 0 s0 200,200", "wheelup 0 s0 200,200", "mdown 0 s8 200,200", "move 0 s8 200,610",
+                           "mup 0 s0 200,610"}));
+  Button(window, SDL_BUTTON_LEFT, true, 100, 110);
+  Button(window, SDL_BUTTON_LEFT, false, 100, 110);
+  EXPECT_EQ(Take(), (Lines{"mdown 0 s8 200,200", "click 0 s0 200,200", "mup 0 s0 200,200"}));
+}
+
 TEST_F(AppInput, RepeatMouseMoveQueuesAMoveWhereTheCursorIs) {
   Button(window, SDL_BUTTON_LEFT, true, 20, 30);
   Take();

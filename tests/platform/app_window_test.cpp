@@ -60,6 +60,28 @@ TEST(AppWindowPlace, CentredFrameKeepsItsTopLeftOnTheScreen) {
   }
 }
 
+// A picture keeps its shape in any area: bars at the sides of a wider area,
+// above and below in a taller one.
+TEST(AppWindowPlace, APictureFitsItsAreaWithItsShapeKept) {
+  using plat::app::Rect;
+  struct Case {
+    int w, h, areaW, areaH;
+    Rect fit;
+  } cases[] = {
+      {800, 600, 1280, 1024, {0, 32, 1280, 960}},   // 5:4 screen: bars above and below
+      {800, 600, 1920, 1080, {240, 0, 1440, 1080}},  // 16:9: bars at the sides
+      {800, 600, 1280, 800, {106, 0, 1067, 800}},    // 16:10, rounded to the nearest pixel
+      {800, 600, 1600, 1200, {0, 0, 1600, 1200}},    // the same shape fills the area
+      {800, 600, 800, 600, {0, 0, 800, 600}},
+      {1024, 768, 640, 720, {0, 120, 640, 480}},     // shrunk
+      {800, 600, 1, 720, {0, 359, 1, 1}},            // never narrower than a pixel
+      {0, 600, 1280, 1024, {0, 0, 1280, 1024}},      // nothing to fit: the whole area
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::app::FitPicture(c.w, c.h, c.areaW, c.areaH), c.fit) << c.areaW << "x" << c.areaH;
+  }
+}
+
 TEST_F(AppWindow, AWindowLargerThanItsScreenStartsOnTheScreen) {
   auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
   SDL_Rect usable{};

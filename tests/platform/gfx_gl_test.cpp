@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl_device.h"
@@ -218,4 +220,41 @@ TEST(GfxGl, HeldBackDrawsGiveThePixelsOfDrawingAtOnce) {
   for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], atOnce[i]) << "frame " << i;
   EXPECT_NE(held[3], held[4]);
   EXPECT_NE(held[5], held[6]);
+}
+
+// A back buffer of another shape than its window is shown as large as fits
+// with its shape kept, centred, with black bars beside it; one of the
+// window's shape fills it.
+TEST(GfxGl, APresentKeepsTheBackBuffersShapeWithBlackBars) {
+  GlDevice g;  // a 64 x 64 window
+  ASSERT_NE(g.device, nullptr) << g.error;
+  Device& d = *g.device;
+  struct Case {
+    int w, h;
+    int left, top, right, bottom;  // where the picture shows
+  } cases[] = {{64, 64, 0, 0, 64, 64}, {32, 16, 0, 16, 64, 48}, {64, 64, 0, 0, 64, 64}, {16, 32, 16, 0, 48, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    PresentParams pp;
+    pp.backBufferWidth = c.w;
+    pp.backBufferHeight = c.h;
+    pp.windowed = true;
+    pp.deviceWindow = g.window;
+    ASSERT_EQ(d.Reset(pp), Result::Ok);
+    ASSERT_EQ(d.BeginScene(), Result::Ok);
+    d.Clear(kClearTarget, 0xFFC08040, 1, 0);
+    d.EndScene();
+    ASSERT_EQ(d.Present(), Result::Ok);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shown = orv::test::WindowPixels(w, h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 64);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool picture = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        wrong += shown[static_cast<size_t>(y) * w + x] != (picture ? 0xC08040u : 0u);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/app/application.h"
+#include "platform/app/window.h"
 #include "platform/gfx/device.h"
 #include "tests/platform/app_events.h"
 #include "tests/support/leak_check.h"
@@ -27,6 +30,18 @@ Result BandFrame(Device& d, uint32_t band, uint32_t rest) {
   return d.Present();
 }
 
+// A 320 x 240 back buffer shown in `window` (an SDL_Window*).
+PresentParams Params(void* window, SwapEffect effect) {
+  PresentParams pp;
+  pp.backBufferWidth = 320;
+  pp.backBufferHeight = 240;
+  pp.backBufferFormat = Format::X8R8G8B8;
+  pp.windowed = true;
+  pp.swapEffect = effect;
+  pp.deviceWindow = window;
+  return pp;
+}
+
 }  // namespace
 
 TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
@@ -42,13 +57,7 @@ TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
     std::string id = xtest::FindWindow("^GfxResize$");
     ASSERT_FALSE(id.empty());
     std::unique_ptr<Driver> driver = CreateDriver(Backend::OpenGl);
-    PresentParams pp;
-    pp.backBufferWidth = 320;
-    pp.backBufferHeight = 240;
-    pp.backBufferFormat = Format::X8R8G8B8;
-    pp.windowed = true;
-    pp.swapEffect = effect;
-    pp.deviceWindow = window;
+    PresentParams pp = Params(window, effect);
     std::unique_ptr<Device> device;
     ASSERT_EQ(driver->CreateDevice(window, pp, device), Result::Ok);
     ASSERT_EQ(BandFrame(*device, kRed, kRed), Result::Ok);
@@ -75,4 +84,65 @@ TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
     driver.reset();
     SDL_DestroyWindow(window);
   }
+}
+
+// In full screen a picture of another shape than the screen keeps its shape
+// between black bars, and the mouse maps through the same area: a click on a
+// bar reaches no handler, one on the picture its own pixel.
+TEST(GfxX11, FullScreenKeepsThePicturesShapeAndABarTakesNoClick) {
+  if (!xtest::OnX()) GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(xtest::WaitForWindowManager());
+  app_test::KeepVideoLoaded();
+  LeakCheckPause driverAllocations;
+  plat::app::Application app;
+  plat::app::Window window("GfxFullScreen", 320, 240);
+  window.SetLogicalSize(320, 240);
+  std::vector<std::string> presses;
+  window.OnMouseDown = [&](plat::app::MouseButton, plat::app::ShiftState, int x, int y) {
+    presses.push_back(std::to_string(x) + "," + std::to_string(y));
+  };
+  std::unique_ptr<Driver> driver = CreateDriver(Backend::OpenGl);
+  PresentParams pp = Params(window.NativeHandle(), SwapEffect::None);
+  std::unique_ptr<Device> device;
+  ASSERT_EQ(driver->CreateDevice(window.NativeHandle(), pp, device), Result::Ok);
+  window.Show();
+  const std::string id = xtest::FindWindow("^GfxFullScreen$");
+  ASSERT_FALSE(id.empty());
+  window.SetFullScreen(true);
+  const plat::app::Point screen = plat::app::ScreenSize();
+  const plat::app::Rect picture = plat::app::FitPicture(320, 240, screen.x, screen.y);
+  ASSERT_TRUE(picture.left > 0 || picture.top > 0) << "the screen has the picture's shape";
+  // Frames presented once the window has the screen's size, each with
+  // another band (a frame like the one shown is not shown again).
+  xtest::Shot shot;
+  uint32_t band = kGreen;
+  ASSERT_TRUE(xtest::WaitFor([&] {
+    app.ProcessMessages();
+    if (window.ClientWidth() != screen.x || window.ClientHeight() != screen.y) return false;
+    band = band == kGreen ? kRed : kGreen;
+    if (BandFrame(*device, band, kBlue) != Result::Ok) return false;
+    shot = xtest::Grab(xtest::Geometry(id));
+    return shot.area.w == screen.x && shot.area.h == screen.y &&
+           shot.At(picture.left + picture.width / 2, picture.top + picture.height - 1) == (kBlue & 0xFFFFFF);
+  }));
+  const int midY = picture.top + picture.height / 2, midX = picture.left + picture.width / 2;
+  // Bars beside the picture (at the sides, or above and below), black.
+  const int barX = picture.left > 0 ? picture.left / 2 : midX, barY = picture.left > 0 ? midY : picture.top / 2;
+  EXPECT_EQ(shot.At(barX, barY), 0u);
+  EXPECT_EQ(shot.At(screen.x - 1 - barX, screen.y - 1 - barY), 0u);
+  EXPECT_EQ(shot.At(picture.left, picture.top), band & 0xFFFFFF);
+  EXPECT_EQ(shot.At(picture.left + picture.width - 1, picture.top + picture.height - 1), kBlue & 0xFFFFFF);
+  if (HasFailure()) shot.Save(::testing::TempDir() + "gfx_full_screen.ppm");
+
+  // A click on a bar, then one on the picture's centre: only the second is heard.
+  const xtest::Rect area = xtest::Geometry(id);
+  ASSERT_TRUE(xtest::Clicks(area.x + barX, area.y + barY, 1, 1, 50, 0));
+  ASSERT_TRUE(xtest::Clicks(area.x + midX, area.y + midY, 1, 1, 50, 0));
+  ASSERT_TRUE(xtest::WaitFor([&] {
+    app.ProcessMessages();
+    return !presses.empty();
+  }));
+  EXPECT_EQ(presses, (std::vector<std::string>{"160,120"}));
+  device.reset();
+  driver.reset();
 }

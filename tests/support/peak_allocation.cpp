@@ -52,4 +52,9 @@ std::optional<std::size_t> PeakAllocation::Peak() const {
   return static_cast<std::size_t>(std::max<std::int64_t>(g_peak.load(), 0));
 }
 
+std::optional<std::size_t> PeakAllocation::Held() const {
+  if (!HooksInstalled()) return std::nullopt;
+  return static_cast<std::size_t>(std::max<std::int64_t>(g_current.load(), 0));
+}
+
 }  // namespace test_support

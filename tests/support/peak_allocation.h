@@ -16,6 +16,8 @@ class PeakAllocation {
   PeakAllocation& operator=(const PeakAllocation&) = delete;
 
   std::optional<std::size_t> Peak() const;
+  // The heap bytes held now beyond what was held at construction.
+  std::optional<std::size_t> Held() const;
 };
 
 }  // namespace test_support

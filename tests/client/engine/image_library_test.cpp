@@ -110,6 +110,9 @@ struct RoundTrip {
   std::function<uint32_t(int, int)> colours;
   int format;
   std::function<uint16_t(uint32_t colour, int x, int width)> expect;
+  // Also a picture of more than a MiB of pixel data, read a piece at a time
+  // (not for the palettes: their writer takes long to match its colours).
+  bool large = true;
 };
 
 TEST_F(ImageLibraryTest, EveryFormatAndEncodingRoundTripsPixelExact) {
@@ -146,8 +149,8 @@ TEST_F(ImageLibraryTest, EveryFormatAndEncodingRoundTripsPixelExact) {
                                  AtzChannel(c & 0xFF));
   };
   const std::vector<RoundTrip> cases = {
-      {"wzl palette raw", wzl(WzlEncoding::Palette8, false), PaletteColour, 25, to1555},
-      {"wzl palette packed", wzl(WzlEncoding::Palette8, true), PaletteColour, 25, to1555},
+      {"wzl palette raw", wzl(WzlEncoding::Palette8, false), PaletteColour, 25, to1555, false},
+      {"wzl palette packed", wzl(WzlEncoding::Palette8, true), PaletteColour, 25, to1555, false},
       {"wzl 565 raw", wzl(WzlEncoding::Rgb565, false), Varied, 25, to1555},
       {"wzl 565 packed", wzl(WzlEncoding::Rgb565, true), Varied, 25, to1555},
       {"wzl 565 alpha raw", wzl(WzlEncoding::Rgb565Alpha, false), Varied, 26, alphaPlane},
@@ -157,19 +160,20 @@ TEST_F(ImageLibraryTest, EveryFormatAndEncodingRoundTripsPixelExact) {
       {"pak 565 packed", pak(PakEncoding::Packed565), Varied, 25, to1555},
       {"pak 8888 packed", pak(PakEncoding::Packed8888), Varied, 26, to4444},
       {"atz 555", atz(true), Varied, 24, [](uint32_t c, int, int) { return Expect555(c); }},
-      {"atz palette", atz(false), atzColours, 24, atzPalette},
+      {"atz palette", atz(false), atzColours, 24, atzPalette, false},
   };
   int n = 0;
   for (const RoundTrip& rt : cases) {
     SCOPED_TRACE(rt.name);
-    // Odd and even widths (rows that need padding), negative offsets.
-    const std::vector<LibraryImage> images = {{MakePicture(5, 3, rt.colours), -7, 12},
-                                              {MakePicture(6, 4, rt.colours), 3, -2}};
+    // Odd and even widths (rows that need padding), negative offsets, and
+    // pixel data of more than a MiB, read a piece at a time.
+    std::vector<LibraryImage> images = {{MakePicture(5, 3, rt.colours), -7, 12}, {MakePicture(6, 4, rt.colours), 3, -2}};
+    if (rt.large) images.push_back({MakePicture(513, 1030, rt.colours), 0, 1});
     const std::string lib = "Lib" + std::to_string(n++);
     rt.write(lib, images);
     auto library = Open(lib);
-    ASSERT_EQ(library->ImageCount, 2);
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(library->ImageCount, static_cast<int>(images.size()));
+    for (int i = 0; i < static_cast<int>(images.size()); ++i) {
       const auto& p = images[i].picture;
       const MemoryTexture* t = Texture(*library, i, p);
       ASSERT_NE(t, nullptr) << "image " << i;
@@ -552,18 +556,28 @@ std::string ZeroStream(std::size_t bytes) {
   return stream;
 }
 
+// A .pak of one 4096 x 4096 entry of this mode whose pixel data is `stream`.
+std::string SquarePak(char mode, const std::string& stream) {
+  const std::string entry = Le16(4096) + Le16(4096) + std::string(8, '\0') +
+                            Le32(static_cast<uint32_t>(stream.size())) + mode + std::string(3, '\0') + stream;
+  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
+  return Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + entry.size()))) + entry + Le32(64);
+}
+
+// The same in a .wzl of this type; its .wzx is SquareWzx().
+std::string SquareWzl(char type, const std::string& stream) {
+  return std::string(64, '\0') + type + std::string(3, '\0') + Le16(4096) + Le16(4096) + std::string(4, '\0') +
+         Le32(static_cast<uint32_t>(stream.size())) + stream;
+}
+std::string SquareWzx() { return std::string(44, '\0') + Le32(1) + Le32(64); }
+
 // A 16-bit 4096 x 4096 entry needs 32 MB of rows and its texture 32 MB; a
 // 65 KB stream inflating to twice the rows loads with no more than that.
 TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
-  const std::string size = Le16(4096) + Le16(4096);
-  const std::string pakEntry = size + std::string(8, '\0') + Le32(static_cast<uint32_t>(stream.size())) + "\x01" +
-                               std::string(3, '\0') + stream;
-  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
-  Write("P.pak", Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + pakEntry.size()))) + pakEntry + Le32(64));
-  Write("W.wzl", std::string(64, '\0') + "\x05" + std::string(3, '\0') + size + std::string(4, '\0') +
-                     Le32(static_cast<uint32_t>(stream.size())) + stream);
-  Write("W.wzx", std::string(44, '\0') + Le32(1) + Le32(64));
+  Write("P.pak", SquarePak('\x01', stream));
+  Write("W.wzl", SquareWzl('\x05', stream));
+  Write("W.wzx", SquareWzx());
   for (const char* name : {"P", "W"}) {
     SCOPED_TRACE(name);
     auto lib = Open(name);
@@ -571,6 +585,44 @@ TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
     EXPECT_NE(lib->GetImage(0), nullptr);
     if (auto bytes = peak.Peak()) {
       EXPECT_LT(*bytes, std::size_t{72} << 20);
+    }
+  }
+}
+
+// A 65 KB stream of a 4096 x 4096 32-bit entry (64 MB of rows) loads holding
+// no more than its 16-bit texture and a few pieces of the rows at once; once
+// loaded, the texture is all the load keeps.
+TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsKept) {
+  const std::string stream = ZeroStream(std::size_t{64} << 20);
+  Write("P.pak", SquarePak('\x02', stream));
+  Write("W.wzl", SquareWzl('\x09', stream));
+  Write("W.wzx", SquareWzx());
+  // The same with its stream damaged halfway: no picture.
+  std::string damaged = stream;
+  damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
+  Write("C.wzl", SquareWzl('\x09', damaged));
+  Write("C.wzx", SquareWzx());
+  {
+    auto lib = Open("C");
+    EXPECT_EQ(lib->GetImage(0), nullptr);
+    EXPECT_EQ(requests_.log.size(), 1u);
+  }
+  const std::size_t texture = std::size_t{4096} * (2 * 4096 + 6);  // MemoryTexture's rows
+  plat::image::Picture side;
+  side.width = side.height = 4096;
+  for (const char* name : {"P", "W"}) {
+    SCOPED_TRACE(name);
+    auto lib = Open(name);
+    test_support::PeakAllocation peak;
+    const MemoryTexture* t = Texture(*lib, 0, side);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Pixel(4095, 4095), 0);
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, texture + (std::size_t{2} << 20));
+      EXPECT_LT(*bytes, 64 * stream.size() + (std::size_t{64} << 20));
+    }
+    if (auto held = peak.Held()) {
+      EXPECT_LT(*held, texture + (std::size_t{64} << 10));
     }
   }
 }
