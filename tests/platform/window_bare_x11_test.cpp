@@ -71,6 +71,15 @@ pid_t StartInner(const std::string& Name, const std::string& Display) {
   return pid;
 }
 
+// This program's inner test `Name` on a new X server of its own.
+struct InnerOnNewServer {
+  explicit InnerOnNewServer(const std::string& Name) {
+    if (!x.Display().empty()) pid = StartInner(Name, x.Display());
+  }
+  test_support::XServer x;
+  pid_t pid = -1;
+};
+
 // Waits (at most two minutes) for the inner test to end: its status, or a
 // failure when it hung or was killed.
 ::testing::AssertionResult EndsWithSuccess(pid_t pid) {
@@ -140,11 +149,9 @@ struct Shown {
 // during the change. Another client takes the focus before each.
 TEST(WindowOnBareX, TheFocusIsAskedForAgainAfterAChangeToOrFromFullScreen) {
   if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  test_support::XServer x;
-  ASSERT_FALSE(x.Display().empty());
-  const pid_t pid = StartInner("Focus", x.Display());
-  ASSERT_GT(pid, 0);
-  EXPECT_TRUE(EndsWithSuccess(pid));
+  InnerOnNewServer run("Focus");
+  ASSERT_GT(run.pid, 0);
+  EXPECT_TRUE(EndsWithSuccess(run.pid));
 }
 
 TEST(WindowOnBareX, DISABLED_Focus) {
@@ -189,17 +196,15 @@ TEST(WindowOnBareX, DISABLED_Focus) {
 // full-screen one; its caption tells when it is.
 TEST(WindowOnBareX, AFullScreenWindowLostWithItsServerIsFreed) {
   if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  test_support::XServer x;
-  ASSERT_FALSE(x.Display().empty());
-  const pid_t pid = StartInner("Lost", x.Display());
-  ASSERT_GT(pid, 0);
-  Display* display = XOpenDisplay(x.Display().c_str());
+  InnerOnNewServer run("Lost");
+  ASSERT_GT(run.pid, 0);
+  Display* display = XOpenDisplay(run.x.Display().c_str());
   ASSERT_NE(display, nullptr);
   const bool shown = WaitUntil([&] { return Shows(display, kFullScreenCaption); }, std::chrono::seconds(60));
   XCloseDisplay(display);
   EXPECT_TRUE(shown) << "no full-screen window";
-  x.Stop();
-  EXPECT_TRUE(EndsWithSuccess(pid));
+  run.x.Stop();
+  EXPECT_TRUE(EndsWithSuccess(run.pid));
 }
 
 TEST(WindowOnBareX, DISABLED_Lost) {
