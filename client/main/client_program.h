@@ -42,3 +42,10 @@ class TClientProgram {
   std::unique_ptr<TfrmMain> mainWindow_;
   std::unique_ptr<TMainAutoPlayHost> autoPlayHost_;
 };
+
+// The program from start to end as main runs it from the game folder
+// `Folder`: the shared units' start-up, the splash window, then the main
+// window until it closes, and the shut-down. Returns the process's status.
+// While it runs, an exit() from inside a library ends the process without
+// tearing the globals down under the program's objects.
+int RunClientProgram(const std::filesystem::path& Folder);

@@ -25,6 +25,7 @@
 #include "client/main/window_requests_character.h"
 #include "client/main/window_requests_feature.h"
 #include "client/main/map_messages.h"
+#include "client/main/mouse_input.h"
 #include "client/state/client_globals.h"
 #include "client/state/effect_item_list.h"
 #include "client/state/friend_lists.h"
@@ -112,6 +113,7 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
       TimerRun(10, false),
       programFolder_(ProgramFolder) {
   frmMain = this;
+  ResetMouseInput();
   BarRequests = std::make_unique<TBarRequests>(*this);
   BarRequestsHost = BarRequests.get();
   CharacterRequests = std::make_unique<TCharacterRequests>(*this);

@@ -156,6 +156,17 @@ bool OnShownWidget(TDControl* C, int X, int Y) {
 
 }  // namespace
 
+void ResetMouseInput() {
+  MouseX = MouseY = MouseCellX = MouseCellY = 0;
+  PickCycle = 0;
+  DigRepeat = false;
+  GroundItemHint = nullptr;
+  AutoPickupTick = SelfMagicTick = DuraWarningTick = AutoMagicTick = 0;
+  PressRepeating = false;
+  for (uint32_t& t : BuffTicks) t = 0;
+  NameQueries.clear();
+}
+
 // ---------------------------------------------------------------------------
 // Geometry of the special hits
 

@@ -18,3 +18,7 @@ extern int32_t PickCycle;
 extern bool DigRepeat;
 // The ground item under the mouse (its names shown as a hint).
 extern TDropItem* GroundItemHint;
+
+// Back to the state of a new main window: the mouse, the pick cycle, digging
+// and the mouse timer's ticks and name queries.
+void ResetMouseInput();

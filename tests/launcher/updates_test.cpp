@@ -186,6 +186,29 @@ TEST_F(UpdatesTest, TheProgressTextCountsTheFilesToFetch) {
   EXPECT_TRUE(main->PatchList.empty());
 }
 
+// Once the last file of the update is fetched, the server list and the
+// buttons (disabled from the start) are enabled and a click on a server is
+// taken; a file that failed leaves them disabled.
+TEST_F(UpdatesTest, TheServersAreOpenOnlyOnceTheLastFileIsFetched) {
+  const std::string md5 = peer.AddFile("/a", "A");
+  peer.Server().Set("/missing", Reply{.status = 404, .body = {}});
+  for (const bool fetched : {false, true}) {
+    SCOPED_TRACE(fetched);
+    std::filesystem::remove(clientDir / "Update.lis");
+    main->ParseServerList({"Area|One|127.0.0.1|7000|http://one/", "Area|Two|127.0.0.1|7001|http://two/"});
+    main->ParseUpdateList({Line(1, "Data", "a.txt", md5, fetched ? "/a" : "/missing")});
+    EXPECT_EQ(main->RzTreeView1.Enabled, fetched);
+    for (const TImageButton* b : {&main->StartButton, &main->ImageButton2, &main->ImageButton3, &main->ImageButton4,
+                                  &main->ImageButton5, &main->ImageButton6, &main->ImageButton7})
+      EXPECT_EQ(b->Enabled, fetched);
+    if (!fetched) continue;
+    main->RzTreeView1.Selected = 2;
+    clock.Advance(501);
+    main->RzTreeView1Click(clock.Now());
+    EXPECT_EQ(main->RzPanel1.Url, "http://two/");
+  }
+}
+
 TEST_F(UpdatesTest, ANewLauncherReplacesTheRunningOneOnlyWhenVerified) {
   const std::string oldLauncher = Read(programPath);
   const std::string fresh = "new launcher";

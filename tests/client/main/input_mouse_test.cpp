@@ -88,6 +88,38 @@ TEST_F(MouseTest, ClicksWalkTalkPickUpAndChooseTargets) {
   EXPECT_EQ(GameMessages(CS_NPC_CLICK).at(0).header.Recog, 900);
 }
 
+// A press on the ground held past 300 ms repeats on every move: the walk
+// (left button), the run with Ctrl and the run of the right button follow
+// the pointer; before that time a move leaves the target where it is.
+TEST_F(MouseTest, AHeldPressOnTheGroundMovesItsTargetWithThePointer) {
+  TfrmMain& m = InGame();
+  const struct {
+    const char* name;
+    MouseButton button;
+    ShiftState shift;
+    int run;
+  } cases[] = {{"left", mbLeft, 0, 0}, {"left with Ctrl", mbLeft, ssCtrl, 1}, {"right", mbRight, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShiftState held = c.shift | (c.button == mbLeft ? ssLeft : ssRight);
+    clock.Advance(1000);
+    ClickCell(m, 23, 22, c.shift, c.button);
+    ASSERT_EQ(MoveTargetX, 23);
+    const auto [x1, y1] = CellPoint(17, 24);
+    clock.Advance(200);
+    m.FormMouseMove(held, x1, y1);
+    EXPECT_EQ(MoveTargetX, 23) << "before the repeat";
+    const auto [x2, y2] = CellPoint(16, 17);
+    clock.Advance(150);
+    m.FormMouseMove(held, x2, y2);
+    EXPECT_EQ(MoveTargetX, 16);
+    EXPECT_EQ(MoveTargetY, 17);
+    EXPECT_EQ(MoveRun, c.run);
+    m.FormMouseUp(c.button, c.shift, x2, y2);
+    EXPECT_EQ(MoveTargetX, -1);
+  }
+}
+
 TEST_F(MouseTest, MovingOverThePlayersBodyNotesIt) {
   TfrmMain& m = InGame();
   JoinGame(m);

@@ -3,9 +3,11 @@
 // and an exit() while the client runs (from inside a frame, as a library
 // that gives up calls it) leaves the globals alone.
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "client/main/client_program.h"
 #include "client/main/main_window.h"
@@ -13,6 +15,7 @@
 #include "platform/process/exit_guard.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/temp_folder.h"
 
 using namespace main_test;
 
@@ -57,6 +60,29 @@ TEST_F(ProgramExit, AnExitWhileTheClientRunsEndsWithItsStatusAndLeavesTheGlobals
         static TClientProgram* program = Run(new TClientProgram(game.path()));
         (void)program;
         std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+// The program's own run, as main makes it: an exit() from inside it (here
+// from the window system's event queue, when the first window shows) ends
+// the process with its status and leaves the globals alone.
+TEST(ProgramRun, AnExitFromInsideTheRunLeavesTheGlobals) {
+  TempFolder game;
+  std::filesystem::create_directories(game.path() / "Data");
+  EXPECT_EXIT(
+      {
+        static struct Global {
+          ~Global() { _exit(4); }
+        } global;
+        SDL_AddEventWatch(
+            [](void*, SDL_Event* e) -> int {
+              if (e->type == SDL_WINDOWEVENT) std::exit(3);
+              return 1;
+            },
+            nullptr);
+        RunClientProgram(game.path());
+        _exit(5);
       },
       ::testing::ExitedWithCode(3), "");
 }

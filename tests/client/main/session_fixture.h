@@ -23,9 +23,12 @@
 #include "client/scenes/draw_screen.h"
 #include "client/scenes/login_scene.h"
 #include "client/scenes/select_chr_scene.h"
+#include "client/state/assistant_options.h"
 #include "client/state/bag_cache.h"
 #include "client/state/data_loaders.h"
+#include "client/state/world_values.h"
 #include "client/widgets/d_control.h"
+#include "client/windows/bar_state.h"
 #include "client/world/map.h"
 #include "client/world/play_scene.h"
 #include "platform/app/event_fire.h"
@@ -100,7 +103,9 @@ class ClientSession : public MainWindowTest {
     main->Window().Show();
   }
 
-  // Frees the client in the program's order.
+  // Frees the client in the program's order; the world values, the bottom
+  // bar's modes (the mini map's among them) and the assistant's options go
+  // back to a new program's, whatever the session left.
   void Stop() {
     if (pumpToken_) app.RemovePumpHandler(pumpToken_);
     pumpToken_ = 0;
@@ -112,6 +117,9 @@ class ClientSession : public MainWindowTest {
     DataUnitShutdown();
     SharedUnitShutdown();
     ResetClientState();
+    ResetWorldValues();
+    ResetBarState();
+    ResetAssistantOptions();
     gate.reset();
   }
 

@@ -461,6 +461,46 @@ TEST_F(BagTest, HeroDoubleClickUsesKindsUpToFourAndArmsTheRest) {
   EXPECT_FALSE(HeroBagAutoEquipArmed);
 }
 
+// The second press of the double click that armed the wearing is still
+// down: moves with the left button held change nothing, in the player's bag
+// and in the hero's; after the release the first move puts the item back
+// into its cell and the next wears it.
+TEST_F(BagTest, TheWearOfADoubleClickWaitsForTheReleaseOfItsSecondPress) {
+  HeroActor = &heroActor;
+  HeroBagSize = 10;
+  const struct {
+    const char* name;
+    bool hero;
+    int slot;
+    const char* wear;
+  } cases[] = {{"player", false, 11, "equip 1 11"}, {"hero", true, 7, "equip 2 7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.sent.clear();
+    (c.hero ? HeroBagItems : BagItems)[c.slot] = MakeItem("木剑", 5, 160);
+    auto click = [&](TShiftState Shift = 0) { c.hero ? HeroClick(c.slot, Shift) : Click(c.slot, Shift); };
+    auto move = [&](TShiftState Shift = 0) { c.hero ? HeroMove(c.slot, Shift) : Move(c.slot, Shift); };
+    bool& armed = c.hero ? HeroBagAutoEquipArmed : BagAutoEquipArmed;
+    bool& holding = c.hero ? HeroHoldingItem : HoldingItem;
+    click();
+    c.hero ? HeroDblClick(c.slot) : DblClick(c.slot);
+    ASSERT_TRUE(armed);
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(200);
+      move(plat::app::ssLeft);
+    }
+    EXPECT_TRUE(armed);
+    EXPECT_TRUE(holding);
+    EXPECT_TRUE(services.sent.empty());
+    move();
+    EXPECT_FALSE(holding);
+    clock.Advance(200);
+    move();
+    EXPECT_EQ(services.sent, Log{c.wear});
+    EXPECT_FALSE(armed);
+  }
+}
+
 // A stack of two is the smallest the hero's split asks about.
 TEST_F(BagTest, TheHerosSplitStartsAtAStackOfTwo) {
   HeroActor = &heroActor;

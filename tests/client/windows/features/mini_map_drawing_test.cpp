@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "client/engine/effect_drawing.h"
+#include "client/state/assistant_options.h"
+#include "client/state/client_globals.h"
+#include "client/state/palette.h"
 #include "client/state/world_values.h"
 #include "client/widgets/d_win_manager.h"
 #include "client/windows/features/mini_map_window.h"
@@ -231,6 +234,47 @@ TEST_F(MiniMapDrawingTest, TheMapTakesTheMouseFromTheRowUnderItsTitle) {
   }
   map->WalkTo = nullptr;
   MiniMapSize = 0;
+}
+
+// Each actor near the player has its marker in the colour of its race: a
+// player white (255), a hero or race 150 its name's colour, an NPC or race
+// 12 the NPC colour (250), anything else 249; a group member shown as one
+// (168) with the assistant's option, except a guild flag.
+TEST_F(MiniMapDrawingTest, EachMarkerHasTheColourOfItsRace) {
+  PlayScene = std::make_unique<TPlayScene>();
+  player.X = 200, player.Y = 300;
+  const struct {
+    int race;
+    int nameColour;
+    const char* name;
+    uint8_t index;
+  } cases[] = {{0, 0, "甲", 255},     {1, 180, "乙", 180}, {150, 70, "丙", 70},  {12, 0, "丁", 250},
+               {50, 0, "戊", 250},    {19, 0, "己", 249},  {0, 0, "队友", 168}, {150, 70, "队友二", 168},
+               {103, 0, "队友三", 249}};
+  GroupMembers = {"队友", "队友二", "队友三"};
+  OptShowGroupMembers = true;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto a = std::make_unique<TActor>();
+    a->X = 196 + static_cast<int>(i), a->Y = 296 + 2 * static_cast<int>(i % 4);
+    a->Race = cases[i].race, a->NameColorIndex = cases[i].nameColour, a->Name = cases[i].name;
+    PlayScene->Actors.push_back(std::move(a));
+  }
+  MiniMapSize = 1;
+  PaintMap();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const TMiniMapPixel p = MiniMapCellToPixel(196 + static_cast<int>(i), 296 + 2 * static_cast<int>(i % 4));
+    uint32_t colour = 0;
+    ASSERT_TRUE(map->MiniMapMarks.At(p.X - 240, p.Y - 240, colour));
+    EXPECT_EQ(colour, static_cast<uint32_t>(PaletteColor(cases[i].index, 24)));
+  }
+  // The colours tell the races apart.
+  for (uint8_t a : {255, 250, 249, 168, 180, 70})
+    for (uint8_t b : {255, 250, 249, 168, 180, 70})
+      if (a != b) EXPECT_NE(PaletteColor(a, 24), PaletteColor(b, 24)) << int{a} << " " << int{b};
+  PlayScene.reset();
+  GroupMembers.clear();
+  OptShowGroupMembers = false;
 }
 
 // Guild flags within ten cells each way of the player stand over the map,

@@ -132,6 +132,37 @@ TEST_F(DealWindowTest, OkPutsTheHeldOfferItemBackAndLocksTheOwnSide) {
   EXPECT_FALSE(deal().DDealDlg->Visible);
 }
 
+// A trade locked with OK and ended (done or cancelled) leaves the next trade
+// in the same window open: an item, its take-back and gold are asked for.
+TEST_F(DealWindowTest, TheTradeAfterALockedOneTakesItemsAgain) {
+  for (const bool done : {true, false}) {
+    SCOPED_TRACE(done ? "done" : "cancelled");
+    requests.sent.clear();
+    Tick(kDealGuardMs + 1);
+    Start();
+    deal().DDealOkClick();
+    ASSERT_TRUE(deal().DealLocked);
+    done ? deal().DealDone() : deal().DealCancelled();
+    Tick(kDealGuardMs + 1);
+    Start();
+    Put(6, "木剑", 11);
+    Click(6);
+    Grid(0);
+    deal().DealAddOk();
+    Tick();
+    Grid(0);
+    Click(10);  // dropped on the bag: taken back
+    deal().DealDelOk();
+    Tick();
+    Answer({"200"});
+    bag().DGoldClick(&bag().DGold);
+    Grid(2);
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{"dealend", "dealadd 11 木剑", "dealdel 11 木剑", "dealgold 200"}));
+    deal().DealCancelled();
+    ZeroItem(BagItems[10]);
+  }
+}
+
 TEST_F(DealWindowTest, CancelReturnsTheOfferThePendingItemAndTheGold) {
   Start();
   DealItems[0] = MakeItem("木剑", 5, 11);
