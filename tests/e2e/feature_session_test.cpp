@@ -31,12 +31,16 @@ const xtest::Rect kClosedBox{387, 333, 180, 150};
 // until the opening ends, the ring's dark face after.
 const xtest::Rect kRingMargin{420, 385, 20, 85};
 const xtest::Rect kKeyDialog{326, 295, 372, 179};
+const xtest::Rect kStateWindow{726, 0, 298, 375};
+const xtest::Rect kDialog{0, 0, 416, 176};
 const xtest::Rect kZodiacWindow{465, 55, 262, 282};
 const xtest::Rect kZodiacFirstSlot{508, 162, 36, 36};
 const xtest::Rect kRefineWindow{150, 120, 260, 330};
 const xtest::Rect kPetWindow{240, 200, 400, 220};
 const xtest::Rect kAuctionWindow{303, 214, 468, 290};
 const xtest::Rect kSellWindow{262, 176, 136, 180};
+const xtest::Rect kSellPriceLine{318, 179, 60, 16};  // the price on the sell window's top line
+const xtest::Rect kAssistantWindow{279, 224, 466, 300};
 const xtest::Rect kDrinkWindow{174, 50, 500, 420};
 const xtest::Rect kCandleCell{395, 280, 44, 40};
 const xtest::Rect kThrowButton{564, 336, 60, 24};
@@ -91,11 +95,10 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
   Key("F9");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20));
+  EXPECT_TRUE(PanelOpen(client, kBagWindow));
   xtest::Shot before = shot();
 
   // The ring moves to another cell; the belt's three potions join the bag's six.
-  before = shot();
   PressAt(client, kRingX, kRingY);
   pause(500);
   PressAt(client, kRingToX, kBagRow2Y);
@@ -115,13 +118,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }));
   Screenshot(client, "feature_bag_merged");
   Key("F9");
+  EXPECT_TRUE(PanelClosed(client, kBagWindow)) << "F9 closes the bag";
 
   // F11's skill page: the heal's icon opens the key dialog; F5 and OK bind it.
   Key("F11");
-  pause(1500);
+  EXPECT_TRUE(PanelOpen(client, kStateWindow)) << "the skill page";
   before = shot();
   PressAt(client, kHealIconX, kHealIconY);
-  EXPECT_TRUE(grew(before, kKeyDialog)) << "the key dialog";
+  EXPECT_TRUE(PanelOpen(client, kKeyDialog)) << "the key dialog";
   Screenshot(client, "feature_key_dialog");
   PressAt(client, kKeyF5X, kKeyF5Y);
   pause(300);
@@ -130,15 +134,16 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   ASSERT_TRUE(key) << "the key is bound";
   EXPECT_EQ(key->header.Recog, 2);
   EXPECT_EQ(key->header.Param, '5');
+  EXPECT_TRUE(PanelClosed(client, kKeyDialog)) << "OK closes the key dialog";
 
   // The equipment page's zodiac button opens the zodiac window.
+  const xtest::Shot skills = shot();
   PressAt(client, kEquipTabX, kEquipTabY);
-  pause(500);
-  before = shot();
+  EXPECT_TRUE(grew(skills, kStateBody) && Steady(client, kStateBody)) << "the equipment page";
   PressAt(client, kZodiacButtonX, kZodiacButtonY);
-  EXPECT_TRUE(grew(before, kZodiacWindow)) << "the zodiac window";
+  EXPECT_TRUE(PanelOpen(client, kZodiacWindow)) << "the zodiac window";
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kBagWindow)) << "the bag";
   // The ring goes into the first slot; picked from it and clicked into the
   // bag, it comes off into the bag's first free cell.
   const struct {
@@ -170,15 +175,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     if (m.worn) Screenshot(client, "feature_zodiac");
   }
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
+  EXPECT_TRUE(PanelClosed(client, kZodiacWindow)) << "the zodiac window closes";
   Key("F10");
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(PanelClosed(client, kStateBody) && PanelClosed(client, kBagWindow)) << "F10 and F9 close their windows";
 
   // The activity bar's refine window: the blade and the stone are refined.
-  before = shot();
   PressAt(client, kRefineActivityX, kRefineActivityY);
-  EXPECT_TRUE(grew(before, kRefineWindow)) << "the refine window";
-  pause(500);
+  EXPECT_TRUE(PanelOpen(client, kRefineWindow) && PanelOpen(client, kRightBagWindow)) << "the refine window and the bag";
   PressAt(client, kRightBagBladeX, kRightBagRow1Y);
   pause(500);
   PressAt(client, kRefineMainX, kRefineMainY);
@@ -194,8 +198,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(1500);
   Screenshot(client, "feature_refined");
   PressAt(client, kRefineCloseX, kRefineCloseY);
+  EXPECT_TRUE(PanelClosed(client, kRefineWindow)) << "the refine window closes";
   Key("F9");
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
 
   // F9 answers the first press after a click on an activity button and on
   // the window it opens (the merge and gem windows), and again once the
@@ -236,27 +241,32 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       f9Toggles(a.name);
     }
     Key("F9");  // the gem window showed the bag beside it
-    pause(500);
+    EXPECT_TRUE(PanelClosed(client, kBagWindow) && PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
   }
 
   // The pet is brought, its window opened and the pet fed.
   PressAt(client, kPetBringX, kPetBringY);
   ASSERT_TRUE(Next(Gate::Game, kPetPickup, 0, 20)) << "the pet is brought";
-  pause(1000);
-  before = shot();
-  PressAt(client, kPetBringX, kPetStateY);
-  EXPECT_TRUE(grew(before, kPetWindow)) << "the pet window";
+  // (Its state opens once the pet has come; a press before does nothing and
+  // is made again.)
+  bool petWindow = false;
+  for (int tries = 0; tries < 3 && !petWindow; ++tries) {
+    PressAt(client, kPetBringX, kPetStateY);
+    petWindow = PanelOpen(client, kPetWindow);
+  }
+  EXPECT_TRUE(petWindow) << "the pet window";
   PressAt(client, kPetFeedX, kPetFeedY);
   ASSERT_TRUE(Next(Gate::Game, kPetFeed, 0, 20)) << "the pet is fed";
   pause(1000);
   Screenshot(client, "feature_pet");
   PressAt(client, kPetCloseX, kPetCloseY);
+  // (The auction's window opens where the pet window was.)
+  EXPECT_TRUE(PanelClosed(client, kPetWindow)) << "the pet window closes";
 
   // The auction's listing window.
-  before = shot();
   PressAt(client, kAuctionX, kAuctionY);
   ASSERT_TRUE(Next(Gate::Game, kAuctionMyItems, 0, 20)) << "the listing window asks for its lots";
-  EXPECT_TRUE(grew(before, kAuctionWindow)) << "the listing window";
+  EXPECT_TRUE(PanelOpen(client, kAuctionWindow)) << "the listing window";
   Screenshot(client, "feature_auction");
   // Digits go into the start price, not to the belt (whose fifth slot holds
   // the lamp oil).
@@ -267,7 +277,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   Screenshot(client, "feature_auction_price");
   PressAt(client, kAuctionCloseX, kAuctionCloseY);
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kAuctionWindow)) << "the listing window closes";
 
   // The shopkeeper buys the hat.
   PressAt(client, kMerchantX, kMerchantY);
@@ -275,16 +285,20 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   // Sent after the digit, so anything the digit sent came before it.
   EXPECT_EQ(count(kUseItem), 0u) << "a digit typed into the price used a belt item";
   EXPECT_LT(Changed(beltBefore, shot(), {396, 587, 260, 32}), 50) << "the belt is untouched";
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   PressAt(client, kSellLinkX, kSellLinkY);
   const auto sell = Next(Gate::Game, kNpcSelect, 0, 20);
   ASSERT_TRUE(sell);
   EXPECT_EQ(sell->text, "@sell");
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kSellWindow) && PanelOpen(client, kRightBagWindow)) << "the sell window and the bag";
+  const xtest::Shot noPrice = shot();
   const auto price = Carry(client, {kRightBagHatX, kRightBagRow1Y}, {kSellSpotX, kSellSpotY}, kSellPrice);
   ASSERT_TRUE(price) << "the hat's price is asked for";
   EXPECT_EQ(price->header.Param, kHatId);
-  pause(1000);
+  // OK sells once the server's price shows on the window's top line.
+  EXPECT_TRUE(Eventually([&] { return Changed(noPrice, shot(), kSellPriceLine) > 20; }, 20) &&
+              Steady(client, kSellWindow))
+      << "the price";
   Screenshot(client, "feature_sell_price");
   PressAt(client, kSellOkX, kSellOkY);
   const auto sold = Next(Gate::Game, kSellItem, 0, 20);
@@ -292,16 +306,21 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(sold->header.Param, kHatId);
   // (He does not sell hats: 10 gold for it.)
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1010; }));
-  PressAt(client, kDialogCloseX, kDialogCloseY);
-  pause(500);
+  auto dialogShown = [&] { return Count(shot(), kDialog, WindowFace) > kDialog.w * kDialog.h / 2; };
+  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, [&] { return !dialogShown(); }, dialogShown))
+      << "the dialog closes";
+  EXPECT_TRUE(PanelClosed(client, kDialog));
   Key("F9");
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
 
   // The assistant's "pick up everything": the candle is picked up on arrival.
   Key("F12");
-  pause(1500);
+  EXPECT_TRUE(PanelOpen(client, kAssistantWindow)) << "the assistant";
+  const xtest::Shot firstTab = shot();
   PressAt(client, kAssistantItemsTabX, kAssistantTabY);
-  pause(500);
+  EXPECT_TRUE(Eventually([&] { return Changed(firstTab, shot(), kAssistantWindow) > 500; }, 20) &&
+              Steady(client, kAssistantWindow))
+      << "its items page";
   // Hot keys pressed in the keyword box are the box's: no bag, mini map or shop.
   PressAt(client, kKeywordX, kKeywordY);
   for (const char* key : {"F9", "Tab", "ctrl+b"}) Key(key);
@@ -310,7 +329,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   Screenshot(client, "feature_assistant");
   PressAt(client, kAssistantCloseX, kAssistantCloseY);
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kAssistantWindow)) << "the assistant closes";
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
   // (A press while the last step still runs is not taken: it is made again

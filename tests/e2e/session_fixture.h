@@ -170,12 +170,20 @@ inline bool FieldFrame(int r, int g, int b) { return r > 150 && g > 120 && b > 6
 inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
 // The dark blue face of the game's window panels.
 inline bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The dark faces of the game's windows (blue, grey or black); little of the
+// village's ground is this dark.
+inline bool WindowFace(int r, int g, int b) { return r < 80 && g < 80 && b < 120; }
 
 // The game's message box (notices, questions, prompts), in the middle of
 // the screen.
 inline const xtest::Rect kMessageBox{288, 296, 448, 176};
 // The bag window, open at its place in the game screen.
 inline const xtest::Rect kBagWindow{0, 70, 360, 250};
+// The bag at its right-hand place, where it opens beside a window at the left.
+inline const xtest::Rect kRightBagWindow{442, 72, 356, 248};
+// The lower part of the state windows at the top right, clear of the mini
+// map and of windows left of them.
+inline const xtest::Rect kStateBody{760, 150, 229, 225};
 
 // Waits (a real server and real programs: no manual clock drives them) until
 // the condition holds, at most `seconds`.
@@ -200,6 +208,53 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
                          int seconds = 60) {
   return Eventually([&] { return Changed(reference, xtest::Grab(xtest::Geometry(window)), r) < r.w * r.h / 50; },
                     seconds);
+}
+
+// Waits until a rectangle holds still between two grabs 200 ms apart (all
+// but a hundredth of it): what a step opened or closed there is drawn in
+// full. The last grab in `last` when given.
+inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 20, xtest::Shot* last = nullptr) {
+  xtest::Shot before = xtest::Grab(xtest::Geometry(window));
+  const bool still = Eventually([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xtest::Shot now = xtest::Grab(xtest::Geometry(window));
+    const bool same = Changed(before, now, r) < r.w * r.h / 100;  // a blinking mark may change
+    before = std::move(now);
+    return same;
+  }, seconds);
+  if (last) *last = std::move(before);
+  return still;
+}
+
+// Waits until more than half of a window's own rectangle is a window's dark
+// face, and it holds still: that window is open and drawn. (A window closing
+// in the same place meets it too: the step before waits for that one to go.)
+inline bool PanelOpen(const std::string& window, const xtest::Rect& r, int seconds = 20) {
+  return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) > r.w * r.h / 2; },
+                    seconds) &&
+         Steady(window, r, seconds);
+}
+
+// Waits until under a tenth of a window's own rectangle is a window's face:
+// the windows there are closed.
+inline bool PanelClosed(const std::string& window, const xtest::Rect& r, int seconds = 20) {
+  return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) < r.w * r.h / 10; },
+                    seconds);
+}
+
+// Presses at a point of a window until `done` holds: a press that did
+// nothing in a while is made again, held longer, as a person does when a
+// client too slow to see the button held took his press and release in one
+// pass. `stillThere` is asked before each repeat, so that a press that acted
+// late is not followed by one on what its window has left.
+inline bool PressUntil(const std::string& window, int x, int y, const std::function<bool()>& done,
+                       const std::function<bool()>& stillThere, int seconds = 15) {
+  for (int holdMs : {200, 600, 1200}) {
+    if (holdMs > 200 && !stillThere()) return done();
+    PressAt(window, x, y, 1, nullptr, holdMs);
+    if (Eventually(done, seconds)) return true;
+  }
+  return false;
 }
 
 inline constexpr uint16_t kLogoClickIdent = 1999;
@@ -544,6 +599,12 @@ inline ::testing::AssertionResult TitleAndCloseShown(const std::string& window, 
   if (auto t = ShownOnScreen(window, title, titleTest); !t) return ::testing::AssertionFailure() << "title: " << t.message();
   if (auto c = ShownOnScreen(window, close); !c) return ::testing::AssertionFailure() << "close button: " << c.message();
   return ::testing::AssertionSuccess();
+}
+
+// Waits until a window's title and close button are gone from the screen.
+inline bool TitleAndCloseGone(const std::string& window, const xtest::Rect& title, const xtest::Rect& close,
+                              bool (*titleTest)(int, int, int) = TitleGold) {
+  return Eventually([&] { return !ShownOnScreen(window, title, titleTest) && !ShownOnScreen(window, close); }, 20);
 }
 
 }  // namespace e2e

@@ -39,6 +39,10 @@ constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRank
 const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
+// The close buttons of the ranking, group and guild windows (the guild's at
+// its first place).
+const xtest::Rect kRankingClose{671, 150, 18, 18}, kGroupClose{632, 262, 18, 18}, kGuildClose{582, 2, 18, 18};
+const xtest::Rect kRankingWindow{352, 108, 336, 410};
 // The top of the guild window around its close button, and what it covers
 // dragged right (the house and the activity bar, which stand still).
 const xtest::Rect kGuildTop{400, 0, 200, 60};
@@ -89,22 +93,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
-  // A rectangle of the picture that holds still between two grabs: what a
-  // step opened is drawn in full.
-  auto steady = [&](const xtest::Rect& r) {
-    xtest::Shot last = shot();
-    return Eventually([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      xtest::Shot now = shot();
-      const bool still = Changed(last, now, r) < r.w * r.h / 100;  // a blinking mark may change
-      last = std::move(now);
-      return still;
-    }, 20);
-  };
-  // Few of a rectangle's pixels are a window's panel: the windows there are closed.
-  auto closed = [&](const xtest::Rect& r) {
-    return Eventually([&] { return Count(shot(), r, PanelBlue) < r.w * r.h / 10; }, 20);
-  };
+  auto steady = [&](const xtest::Rect& r) { return Steady(client, r); };
+  auto closed = [&](const xtest::Rect& r) { return PanelClosed(client, r); };
 
   // Past the logo into the login window, and in with the demo account.
   ASSERT_TRUE(PastTheLogo(client));
@@ -146,14 +136,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
 
   // F9 opens the bag, F10 the state window; the ring of the bag's first cell
   // goes onto the left ring slot.
-  xtest::Shot before = shot();
   Key("F9");
-  EXPECT_TRUE(grew(before, kBagWindow)) << "the bag window";
-  before = shot();
+  EXPECT_TRUE(PanelOpen(client, kBagWindow)) << "the bag window";
   Key("F10");
-  EXPECT_TRUE(grew(before, kStateWindow)) << "the state window";
-  Screenshot(client, "windows_bag_and_state");
-  before = shot();
+  EXPECT_TRUE(PanelOpen(client, kStateWindow)) << "the state window";
+  xtest::Shot before = Screenshot(client, "windows_bag_and_state");
   PressAt(client, kBagFirstX, kBagFirstY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between pick and drop
   PressAt(client, kRingSlotX, kRingSlotY);
@@ -168,23 +155,20 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   Screenshot(client, "windows_ring_worn");
   Key("F10");
   Key("F9");
-  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
+  EXPECT_TRUE(closed(kStateBody) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
 
   // The shopkeeper's dialog, his goods and a potion bought onto the belt.
-  before = shot();
   PressAt(client, kMerchantX, kMerchantY);
   const auto npc = Next(Gate::Game, kNpcClick, 0, 20);
   ASSERT_TRUE(npc) << "the shopkeeper is clicked";
   EXPECT_EQ(npc->header.Recog, test_support::demo::kMerchantId);
-  EXPECT_TRUE(grew(before, kDialog)) << "his dialog";
-  EXPECT_GT(Count(shot(), kDialog, PanelBlue), kDialog.w * kDialog.h / 2);
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   EXPECT_TRUE(TitleAndCloseShown(client, kDialogTop.title, kDialogTop.close, WhiteText)) << "the dialog's first line";
-  before = shot();
   PressAt(client, kBuyLinkX, kBuyLinkY);
   const auto buyLink = Next(Gate::Game, kNpcSelect, 0, 20);
   ASSERT_TRUE(buyLink);
   EXPECT_EQ(buyLink->text, "@buy");
-  EXPECT_TRUE(grew(before, kGoodsMenu)) << "his goods";
+  EXPECT_TRUE(PanelOpen(client, kGoodsMenu)) << "his goods";
   const int32_t gold = Kept().gold;
   const int potions = CountInBag(Kept(), "金创药");
   // Red potion pixels in the bag and on the belt.
@@ -217,8 +201,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     const std::size_t clicks = count(kNpcClick), links = count(kNpcSelect), cancels = count(kSellOffCancel);
     PressAt(client, kBrokerX, kBrokerY);
     ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker is clicked";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), kDialog, PanelBlue) > kDialog.w * kDialog.h / 2; }, 20))
-        << "his dialog";
+    EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
     PressAt(client, kSellOffLinkX, kSellOffLinkY);
     const auto sellOff = Next(Gate::Game, kNpcSelect, links, 20);
     ASSERT_TRUE(sellOff);
@@ -232,9 +215,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
 
   // The bottom bar opens the ranking, group and guild windows; the ranking
   // asks the gate for the list chosen on it, the guild for its page.
+  // (Each is looked for by its own close button: they open over each other.)
+  auto closeShown = [&](const xtest::Rect& close) { return Eventually([&] { return ShownOnScreen(client, close); }, 20); };
   const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
   before = shot();
   PressAt(client, kBarRankingX, kBarRankingY);
+  EXPECT_TRUE(closeShown(kRankingClose) && PanelOpen(client, kRankingWindow)) << "the ranking window";
   EXPECT_TRUE(grew(before, kRankingFirstList)) << "the ranking's list buttons";
   EXPECT_EQ(count(kQueryRanking), rankings) << "nothing is asked before a list is chosen";
   before = shot();
@@ -242,27 +228,26 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
   EXPECT_TRUE(grew(before, kRankingFirstList)) << "its rows in place of the list buttons";
   Screenshot(client, "windows_ranking");
-  before = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
-  EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
-  before = shot();
+  EXPECT_TRUE(closeShown(kGroupClose) && steady(kGroupWindow)) << "the group window";
   PressAt(client, kBarGuildX, kBarButtonsY);
   EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
-  EXPECT_TRUE(grew(before, kGuildTop) && steady(kGuildTop)) << "the guild window";
+  EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window";
   Screenshot(client, "windows_social");
-  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
-                      {kGroupCloseX, kGroupCloseY}}) {
+  // Each closed by its close button, the next clicked once it shows.
+  for (auto [x, y, close] : {std::tuple{kGuildCloseX, kGuildCloseY, kGuildClose},
+                             {kRankingCloseX, kRankingCloseY, kRankingClose}, {kGroupCloseX, kGroupCloseY, kGroupClose}}) {
     PressAt(client, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between clicks
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, close); }, 20)) << "a social window closes";
   }
-  EXPECT_TRUE(closed(kGroupWindow)) << "the social windows close";
+  EXPECT_TRUE(closed(kRankingWindow)) << "the social windows close";
   {
     // The shopkeeper clicked while the guild window is open (dragged right,
     // so that he shows beside it): his dialog, the server's answer, is drawn
     // in front of it where the two meet.
     const xtest::Shot withoutGuild = shot();
     PressAt(client, kBarGuildX, kBarButtonsY);
-    EXPECT_TRUE(grew(withoutGuild, kGuildTop) && steady(kGuildTop)) << "the guild window again";
+    EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window again";
     auto drag = [&](int fromX, int toX) {
       const xtest::Rect r = xtest::Geometry(client);
       xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
@@ -273,7 +258,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
       xtest::Xdo("mouseup 1");
     };
     drag(kGuildTitleX, kGuildTitleX + kGuildShift);
-    EXPECT_TRUE(grew(withoutGuild, kGuildDragged) && steady(kGuildDragged)) << "the guild window dragged right";
+    EXPECT_TRUE(closeShown({kGuildClose.x + kGuildShift, kGuildClose.y, kGuildClose.w, kGuildClose.h}) &&
+                PanelOpen(client, kGuildDragged))
+        << "the guild window dragged right";
     const xtest::Shot guildOnly = shot();
     const xtest::Rect meeting{kGuildShift + 2, 40, 416 - kGuildShift - 4, 120};  // dialog over guild window
     const std::size_t clicks = count(kNpcClick);
@@ -334,22 +321,24 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(TitleAndCloseShown(client, kGuideTop.title, kGuideTop.close)) << "the guide";
   Screenshot(client, "windows_guide");
   PressAt(client, kGuideX, kBarButtonsY);
+  // (Its place shows again before the hero's panel is looked for there.)
+  EXPECT_TRUE(TitleAndCloseGone(client, kGuideTop.title, kGuideTop.close)) << "the guide closes";
+  EXPECT_TRUE(steady(kGuideWindow));
 
   // The bottom bar's hero button calls the hero; its state window and its
   // bag open from the buttons beside it.
-  const xtest::Shot withoutHero = shot();
+  EXPECT_TRUE(closed(kHeroPanel)) << "no hero's panel before the hero comes";
   PressAt(client, kCallHeroX, kHeroButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kCallHero, 0, 20)) << "the hero is called";
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHero, shot(), kHeroPanel) > 500; }, 20)) << "the hero's panel";
-  const xtest::Shot withoutHeroState = shot();
+  EXPECT_TRUE(PanelOpen(client, kHeroPanel)) << "the hero's panel";
   PressAt(client, kHeroStateX, kHeroStateY);
-  EXPECT_TRUE(grew(withoutHeroState, kHeroStateWindow)) << "the hero's state window";
+  EXPECT_TRUE(PanelOpen(client, kHeroStateWindow)) << "the hero's state window";
   // Its "点击" buttons open the hero's jewelry box and its pulse panel.
-  const xtest::Shot withoutJewelry = shot();
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
-  EXPECT_TRUE(grew(withoutJewelry, kHeroJewelryBox) && steady(kHeroJewelryBox)) << "the hero's jewelry box";
+  EXPECT_TRUE(PanelOpen(client, kHeroJewelryBox)) << "the hero's jewelry box";
   Screenshot(client, "windows_hero_jewelry");
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
+  EXPECT_TRUE(closed(kHeroJewelryBox)) << "the hero's jewelry box closes";
   const xtest::Shot withoutPulse = shot();
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
@@ -392,6 +381,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
   }, 20)) << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
+  EXPECT_TRUE(closed(kStateBody)) << "the hero's state window closes";
 
   // "@马牌" gives a horse card (into the bag, still open); a double click wears
   // it in the light slot, and a right click on it there opens the mount window.
@@ -422,13 +412,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 20))
       << "the state window";
   EXPECT_TRUE(steady(kStateWindow));
-  const xtest::Shot withoutMount = shot();
   PressAt(client, kLightSlotX, kLightSlotY, 3);
-  EXPECT_TRUE(grew(withoutMount, kMountWindow) && steady(kMountWindow)) << "the mount window";
+  EXPECT_TRUE(PanelOpen(client, kMountWindow)) << "the mount window";
   Screenshot(client, "windows_mount");
   Key("F10");
   Key("F9");
-  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
+  EXPECT_TRUE(closed(kStateBody) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
 
   // Windows that open at the top of the screen show their titles and close
   // buttons there: the quest log, the shop, the notebook and the invitation;

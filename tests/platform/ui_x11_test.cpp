@@ -154,9 +154,13 @@ TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {
     other.Render();
   });
   other.Window().Show();
-  auto pressOther = [] {
+  // The button is clicked once the form has drawn it: the controls know
+  // where it lies only from a frame that built it, and a press taken in the
+  // form's first frame meets no button.
+  auto pressOther = [&] {
     std::string id = xtest::FindWindow("^Other$");
-    return !id.empty() && Xdo("mousemove --window " + id + " 20 12 click 1");
+    return !id.empty() && xtest::WaitFor([&] { return frames > 1; }) && !xtest::GrabSettled(id).pixels.empty() &&
+           Xdo("mousemove --window " + id + " 20 12 click 1");
   };
   {
     xtest::Script script(pressOther);
