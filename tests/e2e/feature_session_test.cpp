@@ -210,14 +210,8 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     // (Judged against a shot of the places once they hold still: a window
     // the last click opened or closed is drawn in full first.)
     auto steady = [&] {
-      xtest::Shot last = shot();
-      Eventually([&] {
-        pause(500);
-        const xtest::Shot now = shot();
-        const bool still = Changed(last, now, bagPlaces) < 5000;
-        last = now;
-        return still;
-      }, 20);
+      xtest::Shot last;
+      Steady(client, bagPlaces, 20, &last, 40);
       return last;
     };
     auto f9Toggles = [&](const char* after) {

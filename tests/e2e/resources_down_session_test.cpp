@@ -128,8 +128,10 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   ASSERT_TRUE(Next(Gate::Game, kBuyItem, 0, 20)) << "the buy button is pressed";
   PressAt(client, 291 + 6, 176 + 8);
   EXPECT_TRUE(changes(s, kGoodsMenu)) << "the goods menu closes";
-  PressAt(client, 406, 9);  // the dialog's close button
-  pause(1000);
+  // The dialog's close button.
+  EXPECT_TRUE(PressUntil(client, 406, 9, [&] { return !panel(dialog); }, [&] { return panel(dialog); }))
+      << "the dialog closes";
+  EXPECT_TRUE(PanelClosed(client, dialog));
 
   // The group window: its close button, and its create button, whose name
   // prompt shows OK and Cancel.

@@ -211,14 +211,16 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
 }
 
 // Waits until a rectangle holds still between two grabs 200 ms apart (all
-// but a hundredth of it): what a step opened or closed there is drawn in
-// full. The last grab in `last` when given.
-inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 20, xtest::Shot* last = nullptr) {
+// but a `part`th of it: a blinking mark or a walking pet may change): what a
+// step opened or closed there is drawn in full. The last grab in `last` when
+// given.
+inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 20, xtest::Shot* last = nullptr,
+                   int part = 100) {
   xtest::Shot before = xtest::Grab(xtest::Geometry(window));
   const bool still = Eventually([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     xtest::Shot now = xtest::Grab(xtest::Geometry(window));
-    const bool same = Changed(before, now, r) < r.w * r.h / 100;  // a blinking mark may change
+    const bool same = Changed(before, now, r) < r.w * r.h / part;
     before = std::move(now);
     return same;
   }, seconds);
@@ -406,6 +408,19 @@ class SessionX11 : public ::testing::Test {
   // field. False, with the failure recorded, when it does not come.
   bool PickTheServer(const std::string& client) {
     const xtest::Rect accountEdge{424, 300, 2, 34};
+    // The server's button is pressed once it is drawn: its place no longer
+    // shows the scene's background, whose bands are of one colour across
+    // (as at the screen's left edge), nor the white logo.
+    const xtest::Rect button{420, 380, 180, 43};
+    auto drawn = [&] {
+      const xtest::Shot s = xtest::Grab(xtest::Geometry(client));
+      if (s.pixels.empty() || s.At(1020, 4) == 0xFFFFFF) return false;
+      int n = 0;
+      for (int y = button.y; y < button.y + button.h; ++y)
+        for (int x = button.x; x < button.x + button.w; ++x) n += s.At(x, y) != s.At(4, y);
+      return n > button.w * button.h / 2;
+    };
+    if (!Eventually(drawn, 60) || !Steady(client, button)) return ADD_FAILURE() << "the server list", false;
     Screenshot(client, "server_list");
     PressAt(client, 511, 386);
     if (Eventually([&] { return Count(xtest::Grab(xtest::Geometry(client)), accountEdge, FieldFrame) > 40; }, 60))
