@@ -300,10 +300,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(sold->header.Param, kHatId);
   // (He does not sell hats: 10 gold for it.)
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1010; }));
-  auto dialogShown = [&] { return Count(shot(), kDialog, WindowFace) > kDialog.w * kDialog.h / 2; };
-  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, [&] { return !dialogShown(); }, dialogShown))
+  auto dialogGone = [&] { return Count(shot(), kDialog, WindowFace) < kDialog.w * kDialog.h / 10; };
+  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, dialogGone, [&] { return !dialogGone(); }))
       << "the dialog closes";
-  EXPECT_TRUE(PanelClosed(client, kDialog));
   Key("F9");
   EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
 

@@ -128,10 +128,11 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   ASSERT_TRUE(Next(Gate::Game, kBuyItem, 0, 20)) << "the buy button is pressed";
   PressAt(client, 291 + 6, 176 + 8);
   EXPECT_TRUE(changes(s, kGoodsMenu)) << "the goods menu closes";
-  // The dialog's close button.
-  EXPECT_TRUE(PressUntil(client, 406, 9, [&] { return !panel(dialog); }, [&] { return panel(dialog); }))
-      << "the dialog closes";
-  EXPECT_TRUE(PanelClosed(client, dialog));
+  // The dialog's close button. (The bag the goods showed goes back to its
+  // place below the dialog's top rows.)
+  const xtest::Rect dialogTop{0, 0, 416, 68};
+  auto dialogGone = [&] { return Count(shot(), dialogTop, WindowFace) < dialogTop.w * dialogTop.h / 10; };
+  EXPECT_TRUE(PressUntil(client, 406, 9, dialogGone, [&] { return !dialogGone(); })) << "the dialog closes";
 
   // The group window: its close button, and its create button, whose name
   // prompt shows OK and Cancel.

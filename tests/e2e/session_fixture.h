@@ -303,10 +303,13 @@ class SessionX11 : public ::testing::Test {
   void TearDown() override {
     if (HasFailure() && !clientWindow.empty()) {
       Screenshot(clientWindow, "failed_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-      std::ostringstream trail;
-      for (const auto& m : gates->Messages())
+      std::ostringstream trail, login;
+      for (const auto& m : gates->Messages()) {
         if (m.gate == Gate::Game && !m.run_login)
           trail << ' ' << m.header.Ident << ':' << m.header.Recog << '/' << m.header.Param << '/' << m.header.Tag;
+        if (m.gate != Gate::Game) login << ' ' << m.header.Ident << ":\"" << m.text << '"';
+      }
+      std::cout << "login and selection gate requests:" << login.str() << std::endl;
       std::cout << "game gate requests:" << trail.str() << std::endl;
     }
     for (int pid : ClientPids()) ::kill(pid, SIGKILL);

@@ -156,12 +156,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Rect classHint{590, 310, 60, 120};
   auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
   EXPECT_TRUE(Eventually([&] { return Count(shot(), classHint, white) < 10; }, 10)) << "the class hint is gone";
-  Screenshot(client, "created");
+  EXPECT_TRUE(Steady(client, kThirdSlot)) << "the new character drawn";
+  const xtest::Shot withAria = Screenshot(client, "created");
 
-  // Aria is selected and started: the game gate takes her run login and
-  // the village is drawn around her.
+  // Aria is selected (she turns round in her slot) and started: the game
+  // gate takes her run login and the village is drawn around her.
   PressAt(client, 770, 280);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(Eventually([&] { return Changed(withAria, shot(), kThirdSlot) > 300; }, 30)) << "Aria is selected";
   PressAt(client, kStartX, kStartY);
   const auto play = Next(Gate::Selection, kPlayCharacter, 0);
   ASSERT_TRUE(play) << "start plays the selected character";

@@ -188,11 +188,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 20)) << "the new potion";
   EXPECT_TRUE(KeptSoon([&](const auto& c) { return c.gold == gold - 10 && CountInBag(c, "金创药") == potions + 1; }));
   Screenshot(client, "windows_bought");
-  // Its close button closes it with the goods.
-  PressAt(client, kDialogCloseX, kDialogCloseY);
-  // (The bag goes back to its place below the dialog's top rows.)
+  // Its close button closes it with the goods. (The bag goes back to its
+  // place below the dialog's top rows.)
   const xtest::Rect dialogTop{0, 0, 416, 68};
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
+  auto dialogShown = [&] { return Count(shot(), dialogTop, PanelBlue) >= dialogTop.w * dialogTop.h / 10; };
+  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, [&] { return !dialogShown(); }, dialogShown))
       << "the dialog closes";
 
   // The broker's consignment window opens at the top right: its title and
@@ -269,8 +269,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 20))
         << "his dialog in front of the guild window";
     Screenshot(client, "windows_dialog_over_guild");
-    PressAt(client, kDialogCloseX, kDialogCloseY);
-    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; }, 20))
+    auto dialogGone = [&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; };
+    EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, dialogGone, [&] { return !dialogGone(); }))
         << "his dialog closes";
     PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
     EXPECT_TRUE(Eventually([&] {
