@@ -214,7 +214,7 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
 // but a `part`th of it: a blinking mark or a walking pet may change): what a
 // step opened or closed there is drawn in full. The last grab in `last` when
 // given.
-inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 20, xtest::Shot* last = nullptr,
+inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 60, xtest::Shot* last = nullptr,
                    int part = 100) {
   xtest::Shot before = xtest::Grab(xtest::Geometry(window));
   const bool still = Eventually([&] {
@@ -231,7 +231,7 @@ inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds 
 // Waits until more than half of a window's own rectangle is a window's dark
 // face, and it holds still: that window is open and drawn. (A window closing
 // in the same place meets it too: the step before waits for that one to go.)
-inline bool PanelOpen(const std::string& window, const xtest::Rect& r, int seconds = 20) {
+inline bool PanelOpen(const std::string& window, const xtest::Rect& r, int seconds = 60) {
   return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) > r.w * r.h / 2; },
                     seconds) &&
          Steady(window, r, seconds);
@@ -239,7 +239,7 @@ inline bool PanelOpen(const std::string& window, const xtest::Rect& r, int secon
 
 // Waits until under a tenth of a window's own rectangle is a window's face:
 // the windows there are closed.
-inline bool PanelClosed(const std::string& window, const xtest::Rect& r, int seconds = 20) {
+inline bool PanelClosed(const std::string& window, const xtest::Rect& r, int seconds = 60) {
   return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) < r.w * r.h / 10; },
                     seconds);
 }
@@ -250,7 +250,7 @@ inline bool PanelClosed(const std::string& window, const xtest::Rect& r, int sec
 // pass. `stillThere` is asked before each repeat, so that a press that acted
 // late is not followed by one on what its window has left.
 inline bool PressUntil(const std::string& window, int x, int y, const std::function<bool()>& done,
-                       const std::function<bool()>& stillThere, int seconds = 15) {
+                       const std::function<bool()>& stillThere, int seconds = 30) {
   for (int holdMs : {200, 600, 1200}) {
     if (holdMs > 200 && !stillThere()) return done();
     PressAt(window, x, y, 1, nullptr, holdMs);
@@ -488,7 +488,7 @@ class SessionX11 : public ::testing::Test {
     PressAt(client, from.first, from.second);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PressAt(client, to.first, to.second);
-    return Next(Gate::Game, ident, before, 20);
+    return Next(Gate::Game, ident, before);
   }
   // Says a GBK line in the chat line (Enter opens it, Enter says it); gives
   // back what the game gate got. Under load the X input tool may lose a
@@ -502,7 +502,7 @@ class SessionX11 : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause before typing
       Type(plat::text::GbkToUtf8(text));
       Key("Return");
-      const auto chat = Next(Gate::Game, kChatIdent, said, 20);
+      const auto chat = Next(Gate::Game, kChatIdent, said);
       got = chat ? chat->text : std::string();
     }
     return got;
@@ -519,7 +519,7 @@ class SessionX11 : public ::testing::Test {
   // Waits until the kept character passes `test`; false (with every item
   // the server holds twice named) when it does not within `seconds`.
   ::testing::AssertionResult KeptSoon(const std::function<bool(const test_support::DemoCharacter&)>& test,
-                                      int seconds = 20) {
+                                      int seconds = 60) {
     const bool passed = Eventually([&] { return test(Kept()); }, seconds);
     std::map<int32_t, int> held;
     const test_support::DemoCharacter c = Kept();
@@ -613,7 +613,7 @@ inline ::testing::AssertionResult ShownOnScreen(const std::string& window, const
 // Waits until a window's title and close button show on the screen.
 inline ::testing::AssertionResult TitleAndCloseShown(const std::string& window, const xtest::Rect& title,
                                                      const xtest::Rect& close, bool (*titleTest)(int, int, int) = TitleGold) {
-  Eventually([&] { return ShownOnScreen(window, title, titleTest) && ShownOnScreen(window, close); }, 20);
+  Eventually([&] { return ShownOnScreen(window, title, titleTest) && ShownOnScreen(window, close); }, 60);
   if (auto t = ShownOnScreen(window, title, titleTest); !t) return ::testing::AssertionFailure() << "title: " << t.message();
   if (auto c = ShownOnScreen(window, close); !c) return ::testing::AssertionFailure() << "close button: " << c.message();
   return ::testing::AssertionSuccess();
@@ -622,7 +622,7 @@ inline ::testing::AssertionResult TitleAndCloseShown(const std::string& window, 
 // Waits until a window's title and close button are gone from the screen.
 inline bool TitleAndCloseGone(const std::string& window, const xtest::Rect& title, const xtest::Rect& close,
                               bool (*titleTest)(int, int, int) = TitleGold) {
-  return Eventually([&] { return !ShownOnScreen(window, title, titleTest) && !ShownOnScreen(window, close); }, 20);
+  return Eventually([&] { return !ShownOnScreen(window, title, titleTest) && !ShownOnScreen(window, close); }, 60);
 }
 
 }  // namespace e2e

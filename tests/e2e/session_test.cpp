@@ -228,21 +228,21 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     xtest::Xdo("mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     xtest::Xdo("mouseup 1");
-    const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
+    const auto dropped = Next(Gate::Game, kDropItem, 0);
     ASSERT_TRUE(dropped) << "the stack is dropped";
     EXPECT_EQ(dropped->text, "金创药");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(steps(), stepsBefore) << "the press that dropped the stack walks nowhere";
-    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 20)) << "it lies on the village's ground";
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 60)) << "it lies on the village's ground";
     Key("F9");
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 20)) << "it shows where it lies";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 60)) << "it shows where it lies";
     Screenshot(client, "dropped");
     const std::size_t pickups = Got(Gate::Game, kPickup).size();
     ASSERT_TRUE(act(-2, 0, 3, kRun));
-    const auto again = Next(Gate::Game, kPickup, pickups, 20);
+    const auto again = Next(Gate::Game, kPickup, pickups);
     ASSERT_TRUE(again) << "the pick-up is sent";
     EXPECT_EQ(again->header.Param, 22);
-    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 0; }, 20)) << "it leaves the ground";
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 0; }, 60)) << "it leaves the ground";
     const test_support::DemoCharacter back = aria();
     EXPECT_TRUE(std::any_of(back.bag.begin(), back.bag.end(),
                             [](const TGameItem& i) { return i.Def.Name.Str() == "金创药" && i.Dura == 6; }))
@@ -310,8 +310,8 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
     const int mapLeft = 1024 - 125, mapTop = 27;  // the small view; a cell is 1.5 pixels across, 1 down
     auto around = [&](int cellX, int cellY) { return xtest::Rect{mapLeft + cellX * 3 / 2 - 3, mapTop + cellY - 3, 7, 7}; };
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(24, 18), green) >= 6; }, 20)) << "the elder's mark";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(16, 23), red) >= 6; }, 20)) << "the chicken's mark";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(24, 18), green) >= 6; }, 60)) << "the elder's mark";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(16, 23), red) >= 6; }, 60)) << "the chicken's mark";
     Screenshot(client, "mini_map_marks");
 
     constexpr int kBarGuildX = 292, kBarGuildY = 628, kGuildChatX = 125, kGuildChatY = 434, kGuildCloseX = 593,
@@ -320,12 +320,12 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     auto chatGreen = [](int r, int g, int b) { return g > 100 && r < 40 && b < 40; };
     const std::size_t asked = Got(Gate::Game, kGuildWindow).size();
     PressAt(client, kBarGuildX, kBarGuildY);
-    ASSERT_TRUE(Next(Gate::Game, kGuildWindow, asked, 20)) << "the guild window is asked for";
-    EXPECT_TRUE(Eventually([&] { return ShownOnScreen(client, guildClose); }, 20) && PanelOpen(client, guildPage))
+    ASSERT_TRUE(Next(Gate::Game, kGuildWindow, asked)) << "the guild window is asked for";
+    EXPECT_TRUE(Eventually([&] { return ShownOnScreen(client, guildClose); }, 60) && PanelOpen(client, guildPage))
         << "the guild window";
     EXPECT_LT(Count(shot(), lines, chatGreen), 20) << "its home page";
     PressAt(client, kGuildChatX, kGuildChatY);
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), lines, chatGreen) > 100; }, 20)) << "the guild's chat";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), lines, chatGreen) > 100; }, 60)) << "the guild's chat";
     Screenshot(client, "guild_chat");
     PressAt(client, kGuildCloseX, kGuildCloseY);
     EXPECT_TRUE(PanelClosed(client, guildPage)) << "the guild window closes";

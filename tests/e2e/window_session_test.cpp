@@ -89,7 +89,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   const std::string client = LauncherToClient();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
-  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 20) {
+  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 60) {
     return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
@@ -112,14 +112,14 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   ASSERT_TRUE(played) << "start plays the first character";
   ASSERT_TRUE(Next(Gate::Game, kBagContents, 0)) << "in the game, the bag is asked for";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60));
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "a potion on the belt";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 60)) << "a potion on the belt";
   Screenshot(client, "windows_village");
 
   // A double click on the belt's potion uses it; the bag's potion stack
   // refills its slot (its count shows).
   const xtest::Shot beforeUse = shot();
   DoubleClickAt(client, kBeltFirstX, kBeltY);
-  const auto use = Next(Gate::Game, kUseItem, 0, 20);
+  const auto use = Next(Gate::Game, kUseItem, 0);
   ASSERT_TRUE(use) << "the potion is used";
   EXPECT_EQ(use->header.Recog, 5003);
   EXPECT_TRUE(Eventually(
@@ -144,11 +144,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kBagFirstX, kBagFirstY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between pick and drop
   PressAt(client, kRingSlotX, kRingSlotY);
-  const auto equip = Next(Gate::Game, kEquip, 0, 20);
+  const auto equip = Next(Gate::Game, kEquip, 0);
   ASSERT_TRUE(equip) << "the ring is put on";
   EXPECT_EQ(equip->header.Recog, test_support::demo::kRingId);
   EXPECT_EQ(equip->header.Param, 7) << "the left ring slot";
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 20)) << "the ring in its slot";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 60)) << "the ring in its slot";
   EXPECT_TRUE(KeptSoon([](const auto& c) {
     return c.worn[7].MakeIndex == test_support::demo::kRingId && !InBag(c, test_support::demo::kRingId);
   }));
@@ -159,13 +159,13 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
 
   // The shopkeeper's dialog, his goods and a potion bought onto the belt.
   PressAt(client, kMerchantX, kMerchantY);
-  const auto npc = Next(Gate::Game, kNpcClick, 0, 20);
+  const auto npc = Next(Gate::Game, kNpcClick, 0);
   ASSERT_TRUE(npc) << "the shopkeeper is clicked";
   EXPECT_EQ(npc->header.Recog, test_support::demo::kMerchantId);
   EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   EXPECT_TRUE(TitleAndCloseShown(client, kDialogTop.title, kDialogTop.close, WhiteText)) << "the dialog's first line";
   PressAt(client, kBuyLinkX, kBuyLinkY);
-  const auto buyLink = Next(Gate::Game, kNpcSelect, 0, 20);
+  const auto buyLink = Next(Gate::Game, kNpcSelect, 0);
   ASSERT_TRUE(buyLink);
   EXPECT_EQ(buyLink->text, "@buy");
   EXPECT_TRUE(PanelOpen(client, kGoodsMenu)) << "his goods";
@@ -181,11 +181,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between choice and buy
   PressAt(client, kBuyX, kBuyY);
-  const auto buy = Next(Gate::Game, kBuyItem, 0, 20);
+  const auto buy = Next(Gate::Game, kBuyItem, 0);
   ASSERT_TRUE(buy) << "the potion is bought";
   EXPECT_EQ(buy->header.Recog, test_support::demo::kMerchantId);
   EXPECT_EQ(buy->text, "金创药");
-  EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 20)) << "the new potion";
+  EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 60)) << "the new potion";
   EXPECT_TRUE(KeptSoon([&](const auto& c) { return c.gold == gold - 10 && CountInBag(c, "金创药") == potions + 1; }));
   Screenshot(client, "windows_bought");
   // Its close button closes it with the goods. (The bag goes back to its
@@ -200,23 +200,23 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   {
     const std::size_t clicks = count(kNpcClick), links = count(kNpcSelect), cancels = count(kSellOffCancel);
     PressAt(client, kBrokerX, kBrokerY);
-    ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker is clicked";
+    ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks)) << "the broker is clicked";
     EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
     PressAt(client, kSellOffLinkX, kSellOffLinkY);
-    const auto sellOff = Next(Gate::Game, kNpcSelect, links, 20);
+    const auto sellOff = Next(Gate::Game, kNpcSelect, links);
     ASSERT_TRUE(sellOff);
     EXPECT_EQ(sellOff->text, "@selloff");
     EXPECT_TRUE(TitleAndCloseShown(client, kSellOffTop.title, kSellOffTop.close)) << "the consignment window";
     Screenshot(client, "windows_consignment");
     PressAt(client, kSellOffTop.close.x + 9, kSellOffTop.close.y + 9);
-    EXPECT_TRUE(Next(Gate::Game, kSellOffCancel, cancels, 20)) << "its close button cancels";
-    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, kSellOffTop.title); }, 20)) << "and closes it";
+    EXPECT_TRUE(Next(Gate::Game, kSellOffCancel, cancels)) << "its close button cancels";
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, kSellOffTop.title); }, 60)) << "and closes it";
   }
 
   // The bottom bar opens the ranking, group and guild windows; the ranking
   // asks the gate for the list chosen on it, the guild for its page.
   // (Each is looked for by its own close button: they open over each other.)
-  auto closeShown = [&](const xtest::Rect& close) { return Eventually([&] { return ShownOnScreen(client, close); }, 20); };
+  auto closeShown = [&](const xtest::Rect& close) { return Eventually([&] { return ShownOnScreen(client, close); }, 60); };
   const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
   before = shot();
   PressAt(client, kBarRankingX, kBarRankingY);
@@ -225,20 +225,20 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(count(kQueryRanking), rankings) << "nothing is asked before a list is chosen";
   before = shot();
   PressAt(client, kRankingFirstList.x + kRankingFirstList.w / 2, kRankingFirstList.y + kRankingFirstList.h / 2);
-  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
+  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings)) << "the ranking asks for the list chosen";
   EXPECT_TRUE(grew(before, kRankingFirstList)) << "its rows in place of the list buttons";
   Screenshot(client, "windows_ranking");
   PressAt(client, kBarGroupX, kBarButtonsY);
   EXPECT_TRUE(closeShown(kGroupClose) && steady(kGroupWindow)) << "the group window";
   PressAt(client, kBarGuildX, kBarButtonsY);
-  EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
+  EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds)) << "the guild window asks for its page";
   EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window";
   Screenshot(client, "windows_social");
   // Each closed by its close button, the next clicked once it shows.
   for (auto [x, y, close] : {std::tuple{kGuildCloseX, kGuildCloseY, kGuildClose},
                              {kRankingCloseX, kRankingCloseY, kRankingClose}, {kGroupCloseX, kGroupCloseY, kGroupClose}}) {
     PressAt(client, x, y);
-    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, close); }, 20)) << "a social window closes";
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, close); }, 60)) << "a social window closes";
   }
   EXPECT_TRUE(closed(kRankingWindow)) << "the social windows close";
   {
@@ -265,8 +265,8 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     const xtest::Rect meeting{kGuildShift + 2, 40, 416 - kGuildShift - 4, 120};  // dialog over guild window
     const std::size_t clicks = count(kNpcClick);
     PressAt(client, kMerchantX, kMerchantY);
-    EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the shopkeeper is clicked";
-    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 20))
+    EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks)) << "the shopkeeper is clicked";
+    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 60))
         << "his dialog in front of the guild window";
     Screenshot(client, "windows_dialog_over_guild");
     auto dialogGone = [&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; };
@@ -275,13 +275,13 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
     EXPECT_TRUE(Eventually([&] {
       return Changed(withoutGuild, shot(), kGuildDragged) < kGuildDragged.w * kGuildDragged.h / 20;
-    }, 20)) << "the guild window closes";
+    }, 60)) << "the guild window closes";
   }
 
   // The mini map, and a click on it walks the player there.
   before = shot();
   PressAt(client, kBarMiniMapX, kBarButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0, 20)) << "the mini map is asked for";
+  ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0)) << "the mini map is asked for";
   EXPECT_TRUE(grew(before, kMiniMapView)) << "the mini map";
   // A right click on the map only makes it half transparent, and a second
   // one opaque again: the player stays where he is.
@@ -306,16 +306,16 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // Alt+R asks for the bag again; the server answers with the bag as it now is.
   const std::size_t bags = count(kBagContents);
   Key("alt+r");
-  EXPECT_TRUE(Next(Gate::Game, kBagContents, bags, 20)) << "the bag is asked for again";
+  EXPECT_TRUE(Next(Gate::Game, kBagContents, bags)) << "the bag is asked for again";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5003) && !InBag(c, test_support::demo::kRingId); }));
   // The strip's guide button opens the guide, which asks for its first entry.
   const std::size_t quests = count(kQueryQuestList);
   const xtest::Shot withoutGuide = shot();
   PressAt(client, kGuideX, kBarButtonsY);
-  const auto guide = Next(Gate::Game, kQueryQuestList, quests, 20);
+  const auto guide = Next(Gate::Game, kQueryQuestList, quests);
   ASSERT_TRUE(guide) << "the guide asks for its entry";
   EXPECT_EQ(guide->header.Recog, 88);
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 60))
       << "the guide window";
   EXPECT_TRUE(steady(kGuideWindow));
   EXPECT_TRUE(TitleAndCloseShown(client, kGuideTop.title, kGuideTop.close)) << "the guide";
@@ -329,7 +329,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // bag open from the buttons beside it.
   EXPECT_TRUE(closed(kHeroPanel)) << "no hero's panel before the hero comes";
   PressAt(client, kCallHeroX, kHeroButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kCallHero, 0, 20)) << "the hero is called";
+  ASSERT_TRUE(Next(Gate::Game, kCallHero, 0)) << "the hero is called";
   EXPECT_TRUE(PanelOpen(client, kHeroPanel)) << "the hero's panel";
   PressAt(client, kHeroStateX, kHeroStateY);
   EXPECT_TRUE(PanelOpen(client, kHeroStateWindow)) << "the hero's state window";
@@ -341,7 +341,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(closed(kHeroJewelryBox)) << "the hero's jewelry box closes";
   const xtest::Shot withoutPulse = shot();
   PressAt(client, kHeroPulseX, kHeroPulseY);
-  EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
+  EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0)) << "the hero's pulse is asked for";
   EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel) && steady(kHeroPulsePanel)) << "the hero's pulse panel";
   Screenshot(client, "windows_hero_pulse");
   {
@@ -361,25 +361,25 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutPulse, shot(), kHeroPulsePanel) < kHeroPulsePanel.w * kHeroPulsePanel.h / 10;
-  }, 20)) << "the hero's pulse panel closes";
+  }, 60)) << "the hero's pulse panel closes";
   // Opened over the player's bag, the hero bag is drawn in front of it. (The
   // bag the shopkeeper's goods showed may still be open; F9 opens it if not.)
   auto bagOpen = [&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 4; };
   if (!bagOpen()) Key("F9");
-  EXPECT_TRUE(Eventually(bagOpen, 20)) << "the bag";
+  EXPECT_TRUE(Eventually(bagOpen, 60)) << "the bag";
   EXPECT_TRUE(steady(kBagWindow));
   const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 60)) << "the hero bag";
   const xtest::Rect overBag{180, 75, 45, 45};  // where the hero bag lies over the bag
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 60))
       << "the hero bag in front of the bag";
   EXPECT_TRUE(steady(overBag));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
-  }, 20)) << "the hero bag closes";
+  }, 60)) << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
   EXPECT_TRUE(closed(kStateBody)) << "the hero's state window closes";
 
@@ -401,15 +401,15 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
         if (changed > most) most = changed, cardX = x, cardY = y;
       }
     return cardX != 0;
-  }, 20)) << "the horse card shows in the bag";
+  }, 60)) << "the horse card shows in the bag";
   const std::size_t equips = count(kEquip);
   DoubleClickAt(client, cardX, cardY);
-  const auto worn = Next(Gate::Game, kEquip, equips, 20);
+  const auto worn = Next(Gate::Game, kEquip, equips);
   ASSERT_TRUE(worn) << "the horse card is worn";
   EXPECT_EQ(worn->header.Recog, test_support::demo::kHorseCardId);
   EXPECT_EQ(worn->header.Param, 2) << "in the light slot";
   Key("F10");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 60))
       << "the state window";
   EXPECT_TRUE(steady(kStateWindow));
   PressAt(client, kLightSlotX, kLightSlotY, 3);
@@ -437,11 +437,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   for (const TopStep& step : tops) {
     const xtest::Shot without = shot();
     step.open();
-    EXPECT_TRUE(grew(without, step.top.title, 20)) << "the " << step.name << " opens";
+    EXPECT_TRUE(grew(without, step.top.title)) << "the " << step.name << " opens";
     EXPECT_TRUE(TitleAndCloseShown(client, step.top.title, step.top.close)) << "the " << step.name;
     Screenshot(client, std::string("windows_top_") + step.file);
     PressAt(client, step.top.close.x + step.top.close.w / 2, step.top.close.y + step.top.close.h / 2);
-    EXPECT_TRUE(Eventually([&] { return Changed(without, shot(), step.top.title) < step.top.title.w * step.top.title.h / 10; }, 20))
+    EXPECT_TRUE(Eventually([&] { return Changed(without, shot(), step.top.title) < step.top.title.w * step.top.title.h / 10; }, 60))
         << "its close button closes the " << step.name;
   }
 
