@@ -5,7 +5,9 @@
 # side never race for one.
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# Without key repeat: a loaded machine may keep the input tool waiting
+# between a key's press and its release, and the server would repeat the key.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -r 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 # The number is written with a line end once the server takes clients.
 tries=0

@@ -31,12 +31,16 @@ const xtest::Rect kClosedBox{387, 333, 180, 150};
 // until the opening ends, the ring's dark face after.
 const xtest::Rect kRingMargin{420, 385, 20, 85};
 const xtest::Rect kKeyDialog{326, 295, 372, 179};
+const xtest::Rect kStateWindow{726, 0, 298, 375};
+const xtest::Rect kDialog{0, 0, 416, 176};
 const xtest::Rect kZodiacWindow{465, 55, 262, 282};
 const xtest::Rect kZodiacFirstSlot{508, 162, 36, 36};
 const xtest::Rect kRefineWindow{150, 120, 260, 330};
 const xtest::Rect kPetWindow{240, 200, 400, 220};
 const xtest::Rect kAuctionWindow{303, 214, 468, 290};
 const xtest::Rect kSellWindow{262, 176, 136, 180};
+const xtest::Rect kSellPriceLine{318, 179, 60, 16};  // the price on the sell window's top line
+const xtest::Rect kAssistantWindow{279, 224, 466, 300};
 const xtest::Rect kDrinkWindow{174, 50, 500, 420};
 const xtest::Rect kCandleCell{395, 280, 44, 40};
 const xtest::Rect kThrowButton{564, 336, 60, 24};
@@ -84,61 +88,62 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   const std::string client = EnterTheVillage();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
-  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 20) {
+  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 60) {
     return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
   Key("F9");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20));
+  EXPECT_TRUE(PanelOpen(client, kBagWindow));
   xtest::Shot before = shot();
 
   // The ring moves to another cell; the belt's three potions join the bag's six.
-  before = shot();
   PressAt(client, kRingX, kRingY);
   pause(500);
   PressAt(client, kRingToX, kBagRow2Y);
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRow2Col6, Yellow) > 100; }, 20)) << "the ring moved";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRow2Col6, Yellow) > 100; }, 60)) << "the ring moved";
   EXPECT_LT(Count(shot(), kBagFirstCell, Yellow), 20);
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
   PressAt(client, kStackX, kBagRow2Y);
-  const auto merge = Next(Gate::Game, kStackMerge, 0, 20);
+  const auto merge = Next(Gate::Game, kStackMerge, 0);
   ASSERT_TRUE(merge) << "the stacks are merged";
   EXPECT_EQ(merge->header.Recog, 5102);
   EXPECT_EQ(merge->header.Param, 3);
   EXPECT_EQ(merge->text, "5101");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltSixth, BrightRed) == 0; }, 20)) << "the belt slot empties";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltSixth, BrightRed) == 0; }, 60)) << "the belt slot empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) {
     return !InBag(c, 5101) && std::any_of(c.bag.begin(), c.bag.end(), [](const TGameItem& i) { return i.MakeIndex == 5102 && i.Dura == 9; });
   }));
   Screenshot(client, "feature_bag_merged");
   Key("F9");
+  EXPECT_TRUE(PanelClosed(client, kBagWindow)) << "F9 closes the bag";
 
   // F11's skill page: the heal's icon opens the key dialog; F5 and OK bind it.
   Key("F11");
-  pause(1500);
+  EXPECT_TRUE(PanelOpen(client, kStateWindow)) << "the skill page";
   before = shot();
   PressAt(client, kHealIconX, kHealIconY);
-  EXPECT_TRUE(grew(before, kKeyDialog)) << "the key dialog";
+  EXPECT_TRUE(PanelOpen(client, kKeyDialog)) << "the key dialog";
   Screenshot(client, "feature_key_dialog");
   PressAt(client, kKeyF5X, kKeyF5Y);
   pause(300);
   PressAt(client, kKeyOkX, kKeyOkY);
-  const auto key = Next(Gate::Game, kSkillKey, 0, 20);
+  const auto key = Next(Gate::Game, kSkillKey, 0);
   ASSERT_TRUE(key) << "the key is bound";
   EXPECT_EQ(key->header.Recog, 2);
   EXPECT_EQ(key->header.Param, '5');
+  EXPECT_TRUE(PanelClosed(client, kKeyDialog)) << "OK closes the key dialog";
 
   // The equipment page's zodiac button opens the zodiac window.
+  const xtest::Shot skills = shot();
   PressAt(client, kEquipTabX, kEquipTabY);
-  pause(500);
-  before = shot();
+  EXPECT_TRUE(grew(skills, kStateBody) && Steady(client, kStateBody)) << "the equipment page";
   PressAt(client, kZodiacButtonX, kZodiacButtonY);
-  EXPECT_TRUE(grew(before, kZodiacWindow)) << "the zodiac window";
+  EXPECT_TRUE(PanelOpen(client, kZodiacWindow)) << "the zodiac window";
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kBagWindow)) << "the bag";
   // The ring goes into the first slot; picked from it and clicked into the
   // bag, it comes off into the bag's first free cell.
   const struct {
@@ -163,22 +168,21 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
     EXPECT_EQ(sent->header.Recog, kRingId);
     EXPECT_EQ(sent->header.Param, m.param);
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), m.shownIn, Yellow) > 100; }, 20)) << "the ring in its place";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), m.shownIn, Yellow) > 100; }, 60)) << "the ring in its place";
     EXPECT_TRUE(KeptSoon([&](const test_support::DemoCharacter& c) {
       return InBag(c, kRingId) != m.worn && c.extra_worn.count(101) == (m.worn ? 1u : 0u);
     }));
     if (m.worn) Screenshot(client, "feature_zodiac");
   }
   PressAt(client, kZodiacCloseX, kZodiacCloseY);
+  EXPECT_TRUE(PanelClosed(client, kZodiacWindow)) << "the zodiac window closes";
   Key("F10");
   Key("F9");
-  pause(1000);
+  EXPECT_TRUE(PanelClosed(client, kStateBody) && PanelClosed(client, kBagWindow)) << "F10 and F9 close their windows";
 
   // The activity bar's refine window: the blade and the stone are refined.
-  before = shot();
   PressAt(client, kRefineActivityX, kRefineActivityY);
-  EXPECT_TRUE(grew(before, kRefineWindow)) << "the refine window";
-  pause(500);
+  EXPECT_TRUE(PanelOpen(client, kRefineWindow) && PanelOpen(client, kRightBagWindow)) << "the refine window and the bag";
   PressAt(client, kRightBagBladeX, kRightBagRow1Y);
   pause(500);
   PressAt(client, kRefineMainX, kRefineMainY);
@@ -188,14 +192,15 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   PressAt(client, kRefineStoneX, kRefineStoneY);
   pause(500);
   PressAt(client, kRefineOkX, kRefineOkY);
-  const auto refine = Next(Gate::Game, kDaysItems, 0, 20);
+  const auto refine = Next(Gate::Game, kDaysItems, 0);
   ASSERT_TRUE(refine) << "the blade is refined";
   EXPECT_EQ(refine->text, std::to_string(kSocketBladeId) + "/0/0/0/" + std::to_string(kRefineStoneId) + "/0");
   pause(1500);
   Screenshot(client, "feature_refined");
   PressAt(client, kRefineCloseX, kRefineCloseY);
+  EXPECT_TRUE(PanelClosed(client, kRefineWindow)) << "the refine window closes";
   Key("F9");
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
 
   // F9 answers the first press after a click on an activity button and on
   // the window it opens (the merge and gem windows), and again once the
@@ -205,22 +210,16 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     // (Judged against a shot of the places once they hold still: a window
     // the last click opened or closed is drawn in full first.)
     auto steady = [&] {
-      xtest::Shot last = shot();
-      Eventually([&] {
-        pause(500);
-        const xtest::Shot now = shot();
-        const bool still = Changed(last, now, bagPlaces) < 5000;
-        last = now;
-        return still;
-      }, 20);
+      xtest::Shot last;
+      Steady(client, bagPlaces, 20, &last, 40);
       return last;
     };
     auto f9Toggles = [&](const char* after) {
       const xtest::Shot before = steady();
       Key("F9");
-      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 20)) << "F9 after " << after;
+      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 60)) << "F9 after " << after;
       Key("F9");
-      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) < 20000; }, 20))
+      EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) < 20000; }, 60))
           << "F9 again after " << after;
     };
     for (const auto& a : kCraftActivities) {
@@ -236,27 +235,32 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       f9Toggles(a.name);
     }
     Key("F9");  // the gem window showed the bag beside it
-    pause(500);
+    EXPECT_TRUE(PanelClosed(client, kBagWindow) && PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
   }
 
   // The pet is brought, its window opened and the pet fed.
   PressAt(client, kPetBringX, kPetBringY);
-  ASSERT_TRUE(Next(Gate::Game, kPetPickup, 0, 20)) << "the pet is brought";
-  pause(1000);
-  before = shot();
-  PressAt(client, kPetBringX, kPetStateY);
-  EXPECT_TRUE(grew(before, kPetWindow)) << "the pet window";
+  ASSERT_TRUE(Next(Gate::Game, kPetPickup, 0)) << "the pet is brought";
+  // (Its state opens once the pet has come; a press before does nothing and
+  // is made again.)
+  bool petWindow = false;
+  for (int tries = 0; tries < 3 && !petWindow; ++tries) {
+    PressAt(client, kPetBringX, kPetStateY);
+    petWindow = PanelOpen(client, kPetWindow);
+  }
+  EXPECT_TRUE(petWindow) << "the pet window";
   PressAt(client, kPetFeedX, kPetFeedY);
-  ASSERT_TRUE(Next(Gate::Game, kPetFeed, 0, 20)) << "the pet is fed";
+  ASSERT_TRUE(Next(Gate::Game, kPetFeed, 0)) << "the pet is fed";
   pause(1000);
   Screenshot(client, "feature_pet");
   PressAt(client, kPetCloseX, kPetCloseY);
+  // (The auction's window opens where the pet window was.)
+  EXPECT_TRUE(PanelClosed(client, kPetWindow)) << "the pet window closes";
 
   // The auction's listing window.
-  before = shot();
   PressAt(client, kAuctionX, kAuctionY);
-  ASSERT_TRUE(Next(Gate::Game, kAuctionMyItems, 0, 20)) << "the listing window asks for its lots";
-  EXPECT_TRUE(grew(before, kAuctionWindow)) << "the listing window";
+  ASSERT_TRUE(Next(Gate::Game, kAuctionMyItems, 0)) << "the listing window asks for its lots";
+  EXPECT_TRUE(PanelOpen(client, kAuctionWindow)) << "the listing window";
   Screenshot(client, "feature_auction");
   // Digits go into the start price, not to the belt (whose fifth slot holds
   // the lamp oil).
@@ -267,41 +271,49 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   Screenshot(client, "feature_auction_price");
   PressAt(client, kAuctionCloseX, kAuctionCloseY);
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kAuctionWindow)) << "the listing window closes";
 
   // The shopkeeper buys the hat.
   PressAt(client, kMerchantX, kMerchantY);
-  ASSERT_TRUE(Next(Gate::Game, kNpcClick, 0, 20)) << "the shopkeeper is clicked";
+  ASSERT_TRUE(Next(Gate::Game, kNpcClick, 0)) << "the shopkeeper is clicked";
   // Sent after the digit, so anything the digit sent came before it.
   EXPECT_EQ(count(kUseItem), 0u) << "a digit typed into the price used a belt item";
   EXPECT_LT(Changed(beltBefore, shot(), {396, 587, 260, 32}), 50) << "the belt is untouched";
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   PressAt(client, kSellLinkX, kSellLinkY);
-  const auto sell = Next(Gate::Game, kNpcSelect, 0, 20);
+  const auto sell = Next(Gate::Game, kNpcSelect, 0);
   ASSERT_TRUE(sell);
   EXPECT_EQ(sell->text, "@sell");
-  pause(1000);
+  EXPECT_TRUE(PanelOpen(client, kSellWindow) && PanelOpen(client, kRightBagWindow)) << "the sell window and the bag";
+  const xtest::Shot noPrice = shot();
   const auto price = Carry(client, {kRightBagHatX, kRightBagRow1Y}, {kSellSpotX, kSellSpotY}, kSellPrice);
   ASSERT_TRUE(price) << "the hat's price is asked for";
   EXPECT_EQ(price->header.Param, kHatId);
-  pause(1000);
+  // OK sells once the server's price shows on the window's top line.
+  EXPECT_TRUE(Eventually([&] { return Changed(noPrice, shot(), kSellPriceLine) > 20; }, 60) &&
+              Steady(client, kSellWindow))
+      << "the price";
   Screenshot(client, "feature_sell_price");
   PressAt(client, kSellOkX, kSellOkY);
-  const auto sold = Next(Gate::Game, kSellItem, 0, 20);
+  const auto sold = Next(Gate::Game, kSellItem, 0);
   ASSERT_TRUE(sold) << "the hat is sold";
   EXPECT_EQ(sold->header.Param, kHatId);
   // (He does not sell hats: 10 gold for it.)
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1010; }));
-  PressAt(client, kDialogCloseX, kDialogCloseY);
-  pause(500);
+  auto dialogGone = [&] { return Count(shot(), kDialog, WindowFace) < kDialog.w * kDialog.h / 10; };
+  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, dialogGone, [&] { return !dialogGone(); }))
+      << "the dialog closes";
   Key("F9");
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
 
   // The assistant's "pick up everything": the candle is picked up on arrival.
   Key("F12");
-  pause(1500);
+  EXPECT_TRUE(PanelOpen(client, kAssistantWindow)) << "the assistant";
+  const xtest::Shot firstTab = shot();
   PressAt(client, kAssistantItemsTabX, kAssistantTabY);
-  pause(500);
+  EXPECT_TRUE(Eventually([&] { return Changed(firstTab, shot(), kAssistantWindow) > 500; }, 60) &&
+              Steady(client, kAssistantWindow))
+      << "its items page";
   // Hot keys pressed in the keyword box are the box's: no bag, mini map or shop.
   PressAt(client, kKeywordX, kKeywordY);
   for (const char* key : {"F9", "Tab", "ctrl+b"}) Key(key);
@@ -310,7 +322,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   pause(500);
   Screenshot(client, "feature_assistant");
   PressAt(client, kAssistantCloseX, kAssistantCloseY);
-  pause(500);
+  EXPECT_TRUE(PanelClosed(client, kAssistantWindow)) << "the assistant closes";
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
   // (A press while the last step still runs is not taken: it is made again
@@ -327,7 +339,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }
   EXPECT_EQ(count(kMiniMapAsk) + count(kShopAsk), 0u) << "a hot key in the keyword box acted";
   EXPECT_LT(Count(shot(), kBagWindow, PanelBlue), kBagWindow.w * kBagWindow.h / 4) << "F9 in the keyword box";
-  const auto pick = Next(Gate::Game, kPickup, pickups, 20);
+  const auto pick = Next(Gate::Game, kPickup, pickups);
   if (!pick) Screenshot(client, "feature_candle_missed");
   ASSERT_TRUE(pick) << "the candle is picked up";
   EXPECT_EQ(pick->header.Param, kCandleX);
@@ -362,7 +374,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }
   EXPECT_TRUE(thrown) << "the throw button";
   PressAt(client, kThrowX, kThrowY);
-  const auto fist = Next(Gate::Game, kDrinkFist, 0, 20);
+  const auto fist = Next(Gate::Game, kDrinkFist, 0);
   ASSERT_TRUE(fist) << "a fist is thrown";
   EXPECT_EQ(fist->header.Recog, kDrinkerId);
   EXPECT_EQ(fist->header.Param, 0);
@@ -370,17 +382,17 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   const xtest::Shot drinking = Screenshot(client, "feature_drink");
   PressAt(client, kDrinkCloseX, kDrinkCloseY);
   // (It covers the bag's cells: gone before the box comes.)
-  EXPECT_TRUE(Eventually([&] { return Changed(drinking, shot(), kDrinkWindow) > kDrinkWindow.w * kDrinkWindow.h / 2; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Changed(drinking, shot(), kDrinkWindow) > kDrinkWindow.w * kDrinkWindow.h / 2; }, 60))
       << "the drinking game closed";
 
   // "@宝箱" gives a treasure box (into the bag) and its key (onto the belt).
   Key("F9");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 2; }, 60))
       << "the bag for the box";
   before = shot();
   EXPECT_EQ(Say("@宝箱"), "@宝箱");
   EXPECT_TRUE(grew(before, kBoxCell)) << "the box in the bag";
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 20)) << "its key on the belt";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBeltSixth) > 200; }, 60)) << "its key on the belt";
   Screenshot(client, "feature_treasure_box");
   // A double click on the box shows it closed; the key from the belt opens
   // it; "重试" runs the light, which stops on the third prize, taken by a
@@ -398,7 +410,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     const xtest::Shot now = shot();
     return Changed(closedBox, now, kBoxCell) > kBoxCell.w * kBoxCell.h / 4 &&
            Changed(closedBox, now, kClosedBox) > kClosedBox.w * kClosedBox.h / 4;
-  }, 20)) << "the box back in the bag";
+  }, 60)) << "the box back in the bag";
   before = shot();
   DoubleClickAt(client, kBoxCell.x + 18, kBoxCell.y + 18);
   const bool again = grew(before, kClosedBox);
@@ -407,18 +419,18 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   PressAt(client, kBeltSixthX, kBeltY);
   pause(500);
   PressAt(client, kClosedBoxX, kClosedBoxY);
-  const auto open = Next(Gate::Game, kBoxOpen, 0, 20);
+  const auto open = Next(Gate::Game, kBoxOpen, 0);
   ASSERT_TRUE(open) << "the box is opened with its key";
   EXPECT_EQ(open->header.Recog, kBoxId);
   EXPECT_EQ(open->text, std::to_string(kBoxKeyId));
   // (The opening's last pictures reach up to the ring's top row: the start
   // button answers only once the ring is shown.)
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kRingMargin, RingFace) > kRingMargin.w * kRingMargin.h * 4 / 5; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kRingMargin, RingFace) > kRingMargin.w * kRingMargin.h * 4 / 5; }, 60))
       << "the ring of prizes";
   pause(1000);
   Screenshot(client, "feature_box_open");
   PressAt(client, kBoxStartX, kBoxStartY);
-  ASSERT_TRUE(Next(Gate::Game, kBoxSpin, 0, 20)) << "the light is started";
+  ASSERT_TRUE(Next(Gate::Game, kBoxSpin, 0)) << "the light is started";
   // The light runs nine laps (a double click while it runs is not taken).
   before = shot();
   pause(6000);
@@ -430,7 +442,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   }
   ASSERT_TRUE(take) << "the prize under the light is taken";
   EXPECT_EQ(take->header.Recog, 1);
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 20)) << "the sword in the bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 60)) << "the sword in the bag";
   // Box and key are used up; the prize shown is the one in the bag.
   EXPECT_TRUE(KeptSoon([](const auto& c) {
     return !InBag(c, kBoxId) && !InBag(c, kBoxKeyId) && InBag(c, kBoxPrizeId + 2);
@@ -463,7 +475,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     Type("2");
     Key("Return");
     xtest::Xdo("mousemove_relative 0 300");  // (the stack's hint would hide the bag)
-    const auto split = Next(Gate::Game, kSplitStack, 0, 20);
+    const auto split = Next(Gate::Game, kSplitStack, 0);
     ASSERT_TRUE(split) << "the split is sent";
     EXPECT_EQ(split->header.Recog, 5102);
     EXPECT_EQ(split->header.Param, 2);
@@ -473,7 +485,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
              }) == 2;
     };
     EXPECT_TRUE(KeptSoon(twoStacks));
-    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 20)) << "a second stack in the bag";
+    EXPECT_TRUE(Eventually([&] { return potionCells() == stacks + 1; }, 60)) << "a second stack in the bag";
     Screenshot(client, "feature_bag_split");
     // (The bag is refreshed five seconds after the last request at the earliest.)
     const std::size_t asked = count(kBagContents);

@@ -94,7 +94,7 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   auto panel = [&](const xtest::Rect& r) { return Count(shot(), r, PanelBlue) > r.w * r.h / 2; };
   // Most of the rectangle changes from `before`: a window opens or closes there.
   auto changes = [&](const xtest::Shot& before, const xtest::Rect& r) {
-    return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, 20);
+    return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, 60);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
   auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
@@ -103,7 +103,7 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   // drawn or 20 s have gone.
   auto drawn = [&](const char* library, int index, int x, int y) {
     double best = 0;
-    Eventually([&] { return (best = Shown(shot(), library, index, x, y)) > kDrawn; }, 20);
+    Eventually([&] { return (best = Shown(shot(), library, index, x, y)) > kDrawn; }, 60);
     return best;
   };
 
@@ -125,11 +125,14 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   s = Screenshot(client, "down_goods");
   EXPECT_GT(drawn("Prguse2_16", 279, 291, 176), kDrawn) << "the goods menu's close button";
   PressAt(client, 215 + 20, 347 + 10);
-  ASSERT_TRUE(Next(Gate::Game, kBuyItem, 0, 20)) << "the buy button is pressed";
+  ASSERT_TRUE(Next(Gate::Game, kBuyItem, 0)) << "the buy button is pressed";
   PressAt(client, 291 + 6, 176 + 8);
   EXPECT_TRUE(changes(s, kGoodsMenu)) << "the goods menu closes";
-  PressAt(client, 406, 9);  // the dialog's close button
-  pause(1000);
+  // The dialog's close button. (The bag the goods showed goes back to its
+  // place below the dialog's top rows.)
+  const xtest::Rect dialogTop{0, 0, 416, 68};
+  auto dialogGone = [&] { return Count(shot(), dialogTop, WindowFace) < dialogTop.w * dialogTop.h / 10; };
+  EXPECT_TRUE(PressUntil(client, 406, 9, dialogGone, [&] { return !dialogGone(); })) << "the dialog closes";
 
   // The group window: its close button, and its create button, whose name
   // prompt shows OK and Cancel.
@@ -143,7 +146,7 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   EXPECT_GT(drawn("Prguse_16", 41, 610, 421), kDrawn) << "the prompt's OK";
   Screenshot(client, "down_prompt");
   PressAt(client, 610 + 40, 421 + 17);  // no name: nothing is asked for
-  EXPECT_TRUE(Eventually([&] { return Shown(shot(), "Prguse_16", 41, 610, 421) < 0.2; }, 20)) << "the prompt closes";
+  EXPECT_TRUE(Eventually([&] { return Shown(shot(), "Prguse_16", 41, 610, 421) < 0.2; }, 60)) << "the prompt closes";
   PressAt(client, 634 + 6, 263 + 8);
   EXPECT_TRUE(changes(group, kGroupWindow)) << "the group window closes";
 
@@ -151,7 +154,7 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   const std::size_t guilds = count(kGuildWindow);
   s = shot();
   PressAt(client, kBarGuildX, kBarButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20));
+  ASSERT_TRUE(Next(Gate::Game, kGuildWindow, guilds));
   ASSERT_TRUE(changes(s, kGuildPage)) << "the guild window";
   EXPECT_GT(drawn("Prguse2_16", 279, 584, 6), kDrawn) << "the guild window's close button";
   s = Screenshot(client, "down_guild");
@@ -160,14 +163,14 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
 
   // The trade: both gold buttons and the OK, which confirms.
   PressAt(client, kBarTradeX, kBarButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0, 20)) << "a trade is asked for";
-  ASSERT_TRUE(Eventually([&] { return panel(kOwnDeal); }, 20)) << "the trade windows";
+  ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0)) << "a trade is asked for";
+  ASSERT_TRUE(Eventually([&] { return panel(kOwnDeal); }, 60)) << "the trade windows";
   EXPECT_GT(drawn("Prguse_16", 45, 843, 289), kDrawn) << "the trade's OK";
   EXPECT_GT(drawn("Prguse_16", 28, 699, 298), kDrawn) << "the own gold button";
   EXPECT_GT(drawn("Prguse_16", 28, 699, 137), kDrawn) << "the partner's gold button";
   Screenshot(client, "down_trade");
   PressAt(client, 843 + 20, 289 + 10);
-  EXPECT_TRUE(Next(Gate::Game, kDealConfirm, 0, 20)) << "the trade's OK is pressed";
+  EXPECT_TRUE(Next(Gate::Game, kDealConfirm, 0)) << "the trade's OK is pressed";
   pause(1000);
 
   // The log-out box's OK and Cancel; OK leaves the game.

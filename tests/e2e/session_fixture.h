@@ -170,12 +170,20 @@ inline bool FieldFrame(int r, int g, int b) { return r > 150 && g > 120 && b > 6
 inline bool BrightRed(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
 // The dark blue face of the game's window panels.
 inline bool PanelBlue(int r, int g, int b) { return r < 80 && g < 80 && b >= 40 && b > r + 8; }
+// The dark faces of the game's windows (blue, grey or black); little of the
+// village's ground is this dark.
+inline bool WindowFace(int r, int g, int b) { return r < 80 && g < 80 && b < 120; }
 
 // The game's message box (notices, questions, prompts), in the middle of
 // the screen.
 inline const xtest::Rect kMessageBox{288, 296, 448, 176};
 // The bag window, open at its place in the game screen.
 inline const xtest::Rect kBagWindow{0, 70, 360, 250};
+// The bag at its right-hand place, where it opens beside a window at the left.
+inline const xtest::Rect kRightBagWindow{442, 72, 356, 248};
+// The lower part of the state windows at the top right, clear of the mini
+// map and of windows left of them.
+inline const xtest::Rect kStateBody{760, 150, 229, 225};
 
 // Waits (a real server and real programs: no manual clock drives them) until
 // the condition holds, at most `seconds`.
@@ -200,6 +208,55 @@ inline bool LooksAgainAs(const std::string& window, const xtest::Shot& reference
                          int seconds = 60) {
   return Eventually([&] { return Changed(reference, xtest::Grab(xtest::Geometry(window)), r) < r.w * r.h / 50; },
                     seconds);
+}
+
+// Waits until a rectangle holds still between two grabs 200 ms apart (all
+// but a `part`th of it: a blinking mark or a walking pet may change): what a
+// step opened or closed there is drawn in full. The last grab in `last` when
+// given.
+inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds = 60, xtest::Shot* last = nullptr,
+                   int part = 100) {
+  xtest::Shot before = xtest::Grab(xtest::Geometry(window));
+  const bool still = Eventually([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xtest::Shot now = xtest::Grab(xtest::Geometry(window));
+    const bool same = Changed(before, now, r) < r.w * r.h / part;
+    before = std::move(now);
+    return same;
+  }, seconds);
+  if (last) *last = std::move(before);
+  return still;
+}
+
+// Waits until more than half of a window's own rectangle is a window's dark
+// face, and it holds still: that window is open and drawn. (A window closing
+// in the same place meets it too: the step before waits for that one to go.)
+inline bool PanelOpen(const std::string& window, const xtest::Rect& r, int seconds = 60) {
+  return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) > r.w * r.h / 2; },
+                    seconds) &&
+         Steady(window, r, seconds);
+}
+
+// Waits until under a tenth of a window's own rectangle is a window's face:
+// the windows there are closed.
+inline bool PanelClosed(const std::string& window, const xtest::Rect& r, int seconds = 60) {
+  return Eventually([&] { return Count(xtest::Grab(xtest::Geometry(window)), r, WindowFace) < r.w * r.h / 10; },
+                    seconds);
+}
+
+// Presses at a point of a window until `done` holds: a press that did
+// nothing in a while is made again, held longer, as a person does when a
+// client too slow to see the button held took his press and release in one
+// pass. `stillThere` is asked before each repeat, so that a press that acted
+// late is not followed by one on what its window has left.
+inline bool PressUntil(const std::string& window, int x, int y, const std::function<bool()>& done,
+                       const std::function<bool()>& stillThere, int seconds = 30) {
+  for (int holdMs : {200, 600, 1200}) {
+    if (holdMs > 200 && !stillThere()) return done();
+    PressAt(window, x, y, 1, nullptr, holdMs);
+    if (Eventually(done, seconds)) return true;
+  }
+  return false;
 }
 
 inline constexpr uint16_t kLogoClickIdent = 1999;
@@ -246,10 +303,13 @@ class SessionX11 : public ::testing::Test {
   void TearDown() override {
     if (HasFailure() && !clientWindow.empty()) {
       Screenshot(clientWindow, "failed_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-      std::ostringstream trail;
-      for (const auto& m : gates->Messages())
+      std::ostringstream trail, login;
+      for (const auto& m : gates->Messages()) {
         if (m.gate == Gate::Game && !m.run_login)
           trail << ' ' << m.header.Ident << ':' << m.header.Recog << '/' << m.header.Param << '/' << m.header.Tag;
+        if (m.gate != Gate::Game) login << ' ' << m.header.Ident << ":\"" << m.text << '"';
+      }
+      std::cout << "login and selection gate requests:" << login.str() << std::endl;
       std::cout << "game gate requests:" << trail.str() << std::endl;
     }
     for (int pid : ClientPids()) ::kill(pid, SIGKILL);
@@ -351,6 +411,19 @@ class SessionX11 : public ::testing::Test {
   // field. False, with the failure recorded, when it does not come.
   bool PickTheServer(const std::string& client) {
     const xtest::Rect accountEdge{424, 300, 2, 34};
+    // The server's button is pressed once it is drawn: its place no longer
+    // shows the scene's background, whose bands are of one colour across
+    // (as at the screen's left edge), nor the white logo.
+    const xtest::Rect button{420, 380, 180, 43};
+    auto drawn = [&] {
+      const xtest::Shot s = xtest::Grab(xtest::Geometry(client));
+      if (s.pixels.empty() || s.At(1020, 4) == 0xFFFFFF) return false;
+      int n = 0;
+      for (int y = button.y; y < button.y + button.h; ++y)
+        for (int x = button.x; x < button.x + button.w; ++x) n += s.At(x, y) != s.At(4, y);
+      return n > button.w * button.h / 2;
+    };
+    if (!Eventually(drawn, 60) || !Steady(client, button)) return ADD_FAILURE() << "the server list", false;
     Screenshot(client, "server_list");
     PressAt(client, 511, 386);
     if (Eventually([&] { return Count(xtest::Grab(xtest::Geometry(client)), accountEdge, FieldFrame) > 40; }, 60))
@@ -415,7 +488,7 @@ class SessionX11 : public ::testing::Test {
     PressAt(client, from.first, from.second);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PressAt(client, to.first, to.second);
-    return Next(Gate::Game, ident, before, 20);
+    return Next(Gate::Game, ident, before);
   }
   // Says a GBK line in the chat line (Enter opens it, Enter says it); gives
   // back what the game gate got. Under load the X input tool may lose a
@@ -429,7 +502,7 @@ class SessionX11 : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause before typing
       Type(plat::text::GbkToUtf8(text));
       Key("Return");
-      const auto chat = Next(Gate::Game, kChatIdent, said, 20);
+      const auto chat = Next(Gate::Game, kChatIdent, said);
       got = chat ? chat->text : std::string();
     }
     return got;
@@ -446,7 +519,7 @@ class SessionX11 : public ::testing::Test {
   // Waits until the kept character passes `test`; false (with every item
   // the server holds twice named) when it does not within `seconds`.
   ::testing::AssertionResult KeptSoon(const std::function<bool(const test_support::DemoCharacter&)>& test,
-                                      int seconds = 20) {
+                                      int seconds = 60) {
     const bool passed = Eventually([&] { return test(Kept()); }, seconds);
     std::map<int32_t, int> held;
     const test_support::DemoCharacter c = Kept();
@@ -540,10 +613,16 @@ inline ::testing::AssertionResult ShownOnScreen(const std::string& window, const
 // Waits until a window's title and close button show on the screen.
 inline ::testing::AssertionResult TitleAndCloseShown(const std::string& window, const xtest::Rect& title,
                                                      const xtest::Rect& close, bool (*titleTest)(int, int, int) = TitleGold) {
-  Eventually([&] { return ShownOnScreen(window, title, titleTest) && ShownOnScreen(window, close); }, 20);
+  Eventually([&] { return ShownOnScreen(window, title, titleTest) && ShownOnScreen(window, close); }, 60);
   if (auto t = ShownOnScreen(window, title, titleTest); !t) return ::testing::AssertionFailure() << "title: " << t.message();
   if (auto c = ShownOnScreen(window, close); !c) return ::testing::AssertionFailure() << "close button: " << c.message();
   return ::testing::AssertionSuccess();
+}
+
+// Waits until a window's title and close button are gone from the screen.
+inline bool TitleAndCloseGone(const std::string& window, const xtest::Rect& title, const xtest::Rect& close,
+                              bool (*titleTest)(int, int, int) = TitleGold) {
+  return Eventually([&] { return !ShownOnScreen(window, title, titleTest) && !ShownOnScreen(window, close); }, 60);
 }
 
 }  // namespace e2e

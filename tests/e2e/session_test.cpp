@@ -156,12 +156,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Rect classHint{590, 310, 60, 120};
   auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
   EXPECT_TRUE(Eventually([&] { return Count(shot(), classHint, white) < 10; }, 10)) << "the class hint is gone";
-  Screenshot(client, "created");
+  EXPECT_TRUE(Steady(client, kThirdSlot)) << "the new character drawn";
+  const xtest::Shot withAria = Screenshot(client, "created");
 
-  // Aria is selected and started: the game gate takes her run login and
-  // the village is drawn around her.
+  // Aria is selected (she turns round in her slot) and started: the game
+  // gate takes her run login and the village is drawn around her.
   PressAt(client, 770, 280);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(Eventually([&] { return Changed(withAria, shot(), kThirdSlot) > 300; }, 30)) << "Aria is selected";
   PressAt(client, kStartX, kStartY);
   const auto play = Next(Gate::Selection, kPlayCharacter, 0);
   ASSERT_TRUE(play) << "start plays the selected character";
@@ -227,21 +228,21 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     xtest::Xdo("mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     xtest::Xdo("mouseup 1");
-    const auto dropped = Next(Gate::Game, kDropItem, 0, 20);
+    const auto dropped = Next(Gate::Game, kDropItem, 0);
     ASSERT_TRUE(dropped) << "the stack is dropped";
     EXPECT_EQ(dropped->text, "金创药");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(steps(), stepsBefore) << "the press that dropped the stack walks nowhere";
-    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 20)) << "it lies on the village's ground";
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 1; }, 60)) << "it lies on the village's ground";
     Key("F9");
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 20)) << "it shows where it lies";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), ranFrom, BrightRed) > 20; }, 60)) << "it shows where it lies";
     Screenshot(client, "dropped");
     const std::size_t pickups = Got(Gate::Game, kPickup).size();
     ASSERT_TRUE(act(-2, 0, 3, kRun));
-    const auto again = Next(Gate::Game, kPickup, pickups, 20);
+    const auto again = Next(Gate::Game, kPickup, pickups);
     ASSERT_TRUE(again) << "the pick-up is sent";
     EXPECT_EQ(again->header.Param, 22);
-    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 0; }, 20)) << "it leaves the ground";
+    EXPECT_TRUE(Eventually([&] { return potionsOnGround(aria()) == 0; }, 60)) << "it leaves the ground";
     const test_support::DemoCharacter back = aria();
     EXPECT_TRUE(std::any_of(back.bag.begin(), back.bag.end(),
                             [](const TGameItem& i) { return i.Def.Name.Str() == "金创药" && i.Dura == 6; }))
@@ -259,9 +260,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
 
   // The elder's dialog opens at the top left; its "@exit" link closes it.
   const xtest::Rect dialog{0, 0, 416, 176};
-  EXPECT_TRUE(Eventually([&] { return Changed(beforeNpc, shot(), dialog) > dialog.w * dialog.h / 4; }, 30))
+  EXPECT_TRUE(Eventually([&] { return Changed(beforeNpc, shot(), dialog) > dialog.w * dialog.h / 4; }, 30) &&
+              PanelOpen(client, dialog))
       << "the dialog";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   Screenshot(client, "npc_dialog");
   const std::size_t selects = Got(Gate::Game, kNpcSelect).size();
   PressAt(client, 32, 57);
@@ -309,24 +310,25 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
     const int mapLeft = 1024 - 125, mapTop = 27;  // the small view; a cell is 1.5 pixels across, 1 down
     auto around = [&](int cellX, int cellY) { return xtest::Rect{mapLeft + cellX * 3 / 2 - 3, mapTop + cellY - 3, 7, 7}; };
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(24, 18), green) >= 6; }, 20)) << "the elder's mark";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(16, 23), red) >= 6; }, 20)) << "the chicken's mark";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(24, 18), green) >= 6; }, 60)) << "the elder's mark";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), around(16, 23), red) >= 6; }, 60)) << "the chicken's mark";
     Screenshot(client, "mini_map_marks");
 
     constexpr int kBarGuildX = 292, kBarGuildY = 628, kGuildChatX = 125, kGuildChatY = 434, kGuildCloseX = 593,
                   kGuildCloseY = 11;
-    const xtest::Rect lines{18, 37, 200, 40};
+    const xtest::Rect lines{18, 37, 200, 40}, guildPage{20, 40, 560, 350}, guildClose{582, 2, 18, 18};
     auto chatGreen = [](int r, int g, int b) { return g > 100 && r < 40 && b < 40; };
     const std::size_t asked = Got(Gate::Game, kGuildWindow).size();
     PressAt(client, kBarGuildX, kBarGuildY);
-    ASSERT_TRUE(Next(Gate::Game, kGuildWindow, asked, 20)) << "the guild window is asked for";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(Next(Gate::Game, kGuildWindow, asked)) << "the guild window is asked for";
+    EXPECT_TRUE(Eventually([&] { return ShownOnScreen(client, guildClose); }, 60) && PanelOpen(client, guildPage))
+        << "the guild window";
     EXPECT_LT(Count(shot(), lines, chatGreen), 20) << "its home page";
     PressAt(client, kGuildChatX, kGuildChatY);
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), lines, chatGreen) > 100; }, 20)) << "the guild's chat";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), lines, chatGreen) > 100; }, 60)) << "the guild's chat";
     Screenshot(client, "guild_chat");
     PressAt(client, kGuildCloseX, kGuildCloseY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(PanelClosed(client, guildPage)) << "the guild window closes";
   }
 
   // On to the house door at (30, 16): runs, steps, then a step into the
@@ -337,7 +339,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   step = act(1, 0, 1, kWalk);
   ASSERT_TRUE(step);
   EXPECT_EQ(step->header.Recog, Cell(30, 17));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(Steady(client, kPlayView, 30)) << "the view stops with the player";
   const xtest::Shot closed = Screenshot(client, "door_closed");
   const auto door = act(0, -1, 1, kDoorOpen);
   ASSERT_TRUE(door) << "the door is asked to open";
@@ -362,7 +364,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   }
   EXPECT_TRUE(Eventually([&] { return Changed(closed, shot(), kPlayView) > kPlayView.w * kPlayView.h / 2; }, 30))
       << "the field is drawn";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(Steady(client, kPlayView, 30)) << "the view stops with the player";
   const xtest::Shot field = Screenshot(client, "field");
   EXPECT_GT(Count(field, kPlayView, Grass), kPlayView.w * kPlayView.h / 3);
 
@@ -372,9 +374,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     const auto carter = act(2, 0, 1, kNpcClick);
     ASSERT_TRUE(carter) << "the carter is clicked";
     EXPECT_EQ(carter->header.Recog, test_support::demo::kCarterId);
-    EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), dialog) > dialog.w * dialog.h / 4; }, 30))
+    EXPECT_TRUE(Eventually([&] { return Changed(field, shot(), dialog) > dialog.w * dialog.h / 4; }, 30) &&
+                PanelOpen(client, dialog))
         << "his dialog";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::size_t before = Got(Gate::Game, kNpcSelect).size();
     PressAt(client, 32, 41);
     const auto home = Next(Gate::Game, kNpcSelect, before);
@@ -388,7 +390,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     const auto& ground = aria.ground.at(test_support::demo::kMapName);
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_EQ(ground[0].id, test_support::demo::kCandleGroundId);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(Steady(client, kPlayView, 30)) << "the village drawn";
     EXPECT_EQ(Count(Screenshot(client, "village_again"), {kFeetX + 96 - 16, kFeetY - 16, 32, 32}, BrightRed), 0)
         << "the potion stays picked up";
   }
@@ -398,9 +400,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Rect assistant{279, 224, 466, 300};
   const xtest::Shot villageAgain = shot();
   Key("F12");
-  EXPECT_TRUE(Eventually([&] { return Changed(villageAgain, shot(), assistant) > assistant.w * assistant.h / 2; }, 30))
+  EXPECT_TRUE(Eventually([&] { return Changed(villageAgain, shot(), assistant) > assistant.w * assistant.h / 2; }, 30) &&
+              PanelOpen(client, assistant))
       << "the assistant opens";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   const xtest::Shot withAssistant = Screenshot(client, "assistant_before_logout");
   Key("alt+x");
   ASSERT_TRUE(ShowsOver(client, withAssistant, kMessageBox)) << "the box asks whether to leave";

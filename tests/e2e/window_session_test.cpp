@@ -39,6 +39,10 @@ constexpr int kGuildCloseX = 591, kGuildCloseY = 11, kRankingCloseX = 680, kRank
 const xtest::Rect kRankingFirstList{432, 204, 164, 39};  // "大陆群英榜"
 constexpr int kGroupCloseX = 641, kGroupCloseY = 271;
 const xtest::Rect kGroupWindow{350, 260, 340, 260};
+// The close buttons of the ranking, group and guild windows (the guild's at
+// its first place).
+const xtest::Rect kRankingClose{671, 150, 18, 18}, kGroupClose{632, 262, 18, 18}, kGuildClose{582, 2, 18, 18};
+const xtest::Rect kRankingWindow{352, 108, 336, 410};
 // The top of the guild window around its close button, and what it covers
 // dragged right (the house and the activity bar, which stand still).
 const xtest::Rect kGuildTop{400, 0, 200, 60};
@@ -85,26 +89,12 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   const std::string client = LauncherToClient();
   ASSERT_FALSE(client.empty());
   auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
-  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 20) {
+  auto grew = [&](const xtest::Shot& before, const xtest::Rect& r, int seconds = 60) {
     return Eventually([&] { return Changed(before, shot(), r) > r.w * r.h / 4; }, seconds);
   };
   auto count = [&](uint16_t ident) { return Got(Gate::Game, ident).size(); };
-  // A rectangle of the picture that holds still between two grabs: what a
-  // step opened is drawn in full.
-  auto steady = [&](const xtest::Rect& r) {
-    xtest::Shot last = shot();
-    return Eventually([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      xtest::Shot now = shot();
-      const bool still = Changed(last, now, r) < r.w * r.h / 100;  // a blinking mark may change
-      last = std::move(now);
-      return still;
-    }, 20);
-  };
-  // Few of a rectangle's pixels are a window's panel: the windows there are closed.
-  auto closed = [&](const xtest::Rect& r) {
-    return Eventually([&] { return Count(shot(), r, PanelBlue) < r.w * r.h / 10; }, 20);
-  };
+  auto steady = [&](const xtest::Rect& r) { return Steady(client, r); };
+  auto closed = [&](const xtest::Rect& r) { return PanelClosed(client, r); };
 
   // Past the logo into the login window, and in with the demo account.
   ASSERT_TRUE(PastTheLogo(client));
@@ -122,14 +112,14 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   ASSERT_TRUE(played) << "start plays the first character";
   ASSERT_TRUE(Next(Gate::Game, kBagContents, 0)) << "in the game, the bag is asked for";
   EXPECT_TRUE(Eventually([&] { return Count(shot(), kPlayView, Grass) > kPlayView.w * kPlayView.h / 3; }, 60));
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 20)) << "a potion on the belt";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBeltFirst, BrightRed) > 20; }, 60)) << "a potion on the belt";
   Screenshot(client, "windows_village");
 
   // A double click on the belt's potion uses it; the bag's potion stack
   // refills its slot (its count shows).
   const xtest::Shot beforeUse = shot();
   DoubleClickAt(client, kBeltFirstX, kBeltY);
-  const auto use = Next(Gate::Game, kUseItem, 0, 20);
+  const auto use = Next(Gate::Game, kUseItem, 0);
   ASSERT_TRUE(use) << "the potion is used";
   EXPECT_EQ(use->header.Recog, 5003);
   EXPECT_TRUE(Eventually(
@@ -146,45 +136,39 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
 
   // F9 opens the bag, F10 the state window; the ring of the bag's first cell
   // goes onto the left ring slot.
-  xtest::Shot before = shot();
   Key("F9");
-  EXPECT_TRUE(grew(before, kBagWindow)) << "the bag window";
-  before = shot();
+  EXPECT_TRUE(PanelOpen(client, kBagWindow)) << "the bag window";
   Key("F10");
-  EXPECT_TRUE(grew(before, kStateWindow)) << "the state window";
-  Screenshot(client, "windows_bag_and_state");
-  before = shot();
+  EXPECT_TRUE(PanelOpen(client, kStateWindow)) << "the state window";
+  xtest::Shot before = Screenshot(client, "windows_bag_and_state");
   PressAt(client, kBagFirstX, kBagFirstY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between pick and drop
   PressAt(client, kRingSlotX, kRingSlotY);
-  const auto equip = Next(Gate::Game, kEquip, 0, 20);
+  const auto equip = Next(Gate::Game, kEquip, 0);
   ASSERT_TRUE(equip) << "the ring is put on";
   EXPECT_EQ(equip->header.Recog, test_support::demo::kRingId);
   EXPECT_EQ(equip->header.Param, 7) << "the left ring slot";
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 20)) << "the ring in its slot";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kRingSlot) > 200; }, 60)) << "the ring in its slot";
   EXPECT_TRUE(KeptSoon([](const auto& c) {
     return c.worn[7].MakeIndex == test_support::demo::kRingId && !InBag(c, test_support::demo::kRingId);
   }));
   Screenshot(client, "windows_ring_worn");
   Key("F10");
   Key("F9");
-  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
+  EXPECT_TRUE(closed(kStateBody) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
 
   // The shopkeeper's dialog, his goods and a potion bought onto the belt.
-  before = shot();
   PressAt(client, kMerchantX, kMerchantY);
-  const auto npc = Next(Gate::Game, kNpcClick, 0, 20);
+  const auto npc = Next(Gate::Game, kNpcClick, 0);
   ASSERT_TRUE(npc) << "the shopkeeper is clicked";
   EXPECT_EQ(npc->header.Recog, test_support::demo::kMerchantId);
-  EXPECT_TRUE(grew(before, kDialog)) << "his dialog";
-  EXPECT_GT(Count(shot(), kDialog, PanelBlue), kDialog.w * kDialog.h / 2);
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   EXPECT_TRUE(TitleAndCloseShown(client, kDialogTop.title, kDialogTop.close, WhiteText)) << "the dialog's first line";
-  before = shot();
   PressAt(client, kBuyLinkX, kBuyLinkY);
-  const auto buyLink = Next(Gate::Game, kNpcSelect, 0, 20);
+  const auto buyLink = Next(Gate::Game, kNpcSelect, 0);
   ASSERT_TRUE(buyLink);
   EXPECT_EQ(buyLink->text, "@buy");
-  EXPECT_TRUE(grew(before, kGoodsMenu)) << "his goods";
+  EXPECT_TRUE(PanelOpen(client, kGoodsMenu)) << "his goods";
   const int32_t gold = Kept().gold;
   const int potions = CountInBag(Kept(), "金创药");
   // Red potion pixels in the bag and on the belt.
@@ -197,18 +181,18 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kFirstGoodsX, kFirstGoodsY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between choice and buy
   PressAt(client, kBuyX, kBuyY);
-  const auto buy = Next(Gate::Game, kBuyItem, 0, 20);
+  const auto buy = Next(Gate::Game, kBuyItem, 0);
   ASSERT_TRUE(buy) << "the potion is bought";
   EXPECT_EQ(buy->header.Recog, test_support::demo::kMerchantId);
   EXPECT_EQ(buy->text, "金创药");
-  EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 20)) << "the new potion";
+  EXPECT_TRUE(Eventually([&] { return redShown() > redBefore + 20; }, 60)) << "the new potion";
   EXPECT_TRUE(KeptSoon([&](const auto& c) { return c.gold == gold - 10 && CountInBag(c, "金创药") == potions + 1; }));
   Screenshot(client, "windows_bought");
-  // Its close button closes it with the goods.
-  PressAt(client, kDialogCloseX, kDialogCloseY);
-  // (The bag goes back to its place below the dialog's top rows.)
+  // Its close button closes it with the goods. (The bag goes back to its
+  // place below the dialog's top rows.)
   const xtest::Rect dialogTop{0, 0, 416, 68};
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), dialogTop, PanelBlue) < dialogTop.w * dialogTop.h / 10; }, 20))
+  auto dialogShown = [&] { return Count(shot(), dialogTop, PanelBlue) >= dialogTop.w * dialogTop.h / 10; };
+  EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, [&] { return !dialogShown(); }, dialogShown))
       << "the dialog closes";
 
   // The broker's consignment window opens at the top right: its title and
@@ -216,53 +200,54 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   {
     const std::size_t clicks = count(kNpcClick), links = count(kNpcSelect), cancels = count(kSellOffCancel);
     PressAt(client, kBrokerX, kBrokerY);
-    ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker is clicked";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), kDialog, PanelBlue) > kDialog.w * kDialog.h / 2; }, 20))
-        << "his dialog";
+    ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks)) << "the broker is clicked";
+    EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
     PressAt(client, kSellOffLinkX, kSellOffLinkY);
-    const auto sellOff = Next(Gate::Game, kNpcSelect, links, 20);
+    const auto sellOff = Next(Gate::Game, kNpcSelect, links);
     ASSERT_TRUE(sellOff);
     EXPECT_EQ(sellOff->text, "@selloff");
     EXPECT_TRUE(TitleAndCloseShown(client, kSellOffTop.title, kSellOffTop.close)) << "the consignment window";
     Screenshot(client, "windows_consignment");
     PressAt(client, kSellOffTop.close.x + 9, kSellOffTop.close.y + 9);
-    EXPECT_TRUE(Next(Gate::Game, kSellOffCancel, cancels, 20)) << "its close button cancels";
-    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, kSellOffTop.title); }, 20)) << "and closes it";
+    EXPECT_TRUE(Next(Gate::Game, kSellOffCancel, cancels)) << "its close button cancels";
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, kSellOffTop.title); }, 60)) << "and closes it";
   }
 
   // The bottom bar opens the ranking, group and guild windows; the ranking
   // asks the gate for the list chosen on it, the guild for its page.
+  // (Each is looked for by its own close button: they open over each other.)
+  auto closeShown = [&](const xtest::Rect& close) { return Eventually([&] { return ShownOnScreen(client, close); }, 60); };
   const std::size_t guilds = count(kGuildWindow), rankings = count(kQueryRanking);
   before = shot();
   PressAt(client, kBarRankingX, kBarRankingY);
+  EXPECT_TRUE(closeShown(kRankingClose) && PanelOpen(client, kRankingWindow)) << "the ranking window";
   EXPECT_TRUE(grew(before, kRankingFirstList)) << "the ranking's list buttons";
   EXPECT_EQ(count(kQueryRanking), rankings) << "nothing is asked before a list is chosen";
   before = shot();
   PressAt(client, kRankingFirstList.x + kRankingFirstList.w / 2, kRankingFirstList.y + kRankingFirstList.h / 2);
-  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings, 20)) << "the ranking asks for the list chosen";
+  EXPECT_TRUE(Next(Gate::Game, kQueryRanking, rankings)) << "the ranking asks for the list chosen";
   EXPECT_TRUE(grew(before, kRankingFirstList)) << "its rows in place of the list buttons";
   Screenshot(client, "windows_ranking");
-  before = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
-  EXPECT_TRUE(grew(before, kGroupWindow)) << "the group window";
-  before = shot();
+  EXPECT_TRUE(closeShown(kGroupClose) && steady(kGroupWindow)) << "the group window";
   PressAt(client, kBarGuildX, kBarButtonsY);
-  EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds, 20)) << "the guild window asks for its page";
-  EXPECT_TRUE(grew(before, kGuildTop) && steady(kGuildTop)) << "the guild window";
+  EXPECT_TRUE(Next(Gate::Game, kGuildWindow, guilds)) << "the guild window asks for its page";
+  EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window";
   Screenshot(client, "windows_social");
-  for (auto [x, y] : {std::pair{kGuildCloseX, kGuildCloseY}, {kRankingCloseX, kRankingCloseY},
-                      {kGroupCloseX, kGroupCloseY}}) {
+  // Each closed by its close button, the next clicked once it shows.
+  for (auto [x, y, close] : {std::tuple{kGuildCloseX, kGuildCloseY, kGuildClose},
+                             {kRankingCloseX, kRankingCloseY, kRankingClose}, {kGroupCloseX, kGroupCloseY, kGroupClose}}) {
     PressAt(client, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a person's pause between clicks
+    EXPECT_TRUE(Eventually([&] { return !ShownOnScreen(client, close); }, 60)) << "a social window closes";
   }
-  EXPECT_TRUE(closed(kGroupWindow)) << "the social windows close";
+  EXPECT_TRUE(closed(kRankingWindow)) << "the social windows close";
   {
     // The shopkeeper clicked while the guild window is open (dragged right,
     // so that he shows beside it): his dialog, the server's answer, is drawn
     // in front of it where the two meet.
     const xtest::Shot withoutGuild = shot();
     PressAt(client, kBarGuildX, kBarButtonsY);
-    EXPECT_TRUE(grew(withoutGuild, kGuildTop) && steady(kGuildTop)) << "the guild window again";
+    EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window again";
     auto drag = [&](int fromX, int toX) {
       const xtest::Rect r = xtest::Geometry(client);
       xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
@@ -273,28 +258,30 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
       xtest::Xdo("mouseup 1");
     };
     drag(kGuildTitleX, kGuildTitleX + kGuildShift);
-    EXPECT_TRUE(grew(withoutGuild, kGuildDragged) && steady(kGuildDragged)) << "the guild window dragged right";
+    EXPECT_TRUE(closeShown({kGuildClose.x + kGuildShift, kGuildClose.y, kGuildClose.w, kGuildClose.h}) &&
+                PanelOpen(client, kGuildDragged))
+        << "the guild window dragged right";
     const xtest::Shot guildOnly = shot();
     const xtest::Rect meeting{kGuildShift + 2, 40, 416 - kGuildShift - 4, 120};  // dialog over guild window
     const std::size_t clicks = count(kNpcClick);
     PressAt(client, kMerchantX, kMerchantY);
-    EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the shopkeeper is clicked";
-    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 20))
+    EXPECT_TRUE(Next(Gate::Game, kNpcClick, clicks)) << "the shopkeeper is clicked";
+    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) > meeting.w * meeting.h / 2; }, 60))
         << "his dialog in front of the guild window";
     Screenshot(client, "windows_dialog_over_guild");
-    PressAt(client, kDialogCloseX, kDialogCloseY);
-    EXPECT_TRUE(Eventually([&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; }, 20))
+    auto dialogGone = [&] { return Changed(guildOnly, shot(), meeting) < meeting.w * meeting.h / 10; };
+    EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, dialogGone, [&] { return !dialogGone(); }))
         << "his dialog closes";
     PressAt(client, kGuildCloseX + kGuildShift, kGuildCloseY);
     EXPECT_TRUE(Eventually([&] {
       return Changed(withoutGuild, shot(), kGuildDragged) < kGuildDragged.w * kGuildDragged.h / 20;
-    }, 20)) << "the guild window closes";
+    }, 60)) << "the guild window closes";
   }
 
   // The mini map, and a click on it walks the player there.
   before = shot();
   PressAt(client, kBarMiniMapX, kBarButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0, 20)) << "the mini map is asked for";
+  ASSERT_TRUE(Next(Gate::Game, kMiniMap, 0)) << "the mini map is asked for";
   EXPECT_TRUE(grew(before, kMiniMapView)) << "the mini map";
   // A right click on the map only makes it half transparent, and a second
   // one opaque again: the player stays where he is.
@@ -319,40 +306,42 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // Alt+R asks for the bag again; the server answers with the bag as it now is.
   const std::size_t bags = count(kBagContents);
   Key("alt+r");
-  EXPECT_TRUE(Next(Gate::Game, kBagContents, bags, 20)) << "the bag is asked for again";
+  EXPECT_TRUE(Next(Gate::Game, kBagContents, bags)) << "the bag is asked for again";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5003) && !InBag(c, test_support::demo::kRingId); }));
   // The strip's guide button opens the guide, which asks for its first entry.
   const std::size_t quests = count(kQueryQuestList);
   const xtest::Shot withoutGuide = shot();
   PressAt(client, kGuideX, kBarButtonsY);
-  const auto guide = Next(Gate::Game, kQueryQuestList, quests, 20);
+  const auto guide = Next(Gate::Game, kQueryQuestList, quests);
   ASSERT_TRUE(guide) << "the guide asks for its entry";
   EXPECT_EQ(guide->header.Recog, 88);
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutGuide, shot(), kGuideWindow) > kGuideWindow.w * kGuideWindow.h / 4; }, 60))
       << "the guide window";
   EXPECT_TRUE(steady(kGuideWindow));
   EXPECT_TRUE(TitleAndCloseShown(client, kGuideTop.title, kGuideTop.close)) << "the guide";
   Screenshot(client, "windows_guide");
   PressAt(client, kGuideX, kBarButtonsY);
+  // (Its place shows again before the hero's panel is looked for there.)
+  EXPECT_TRUE(TitleAndCloseGone(client, kGuideTop.title, kGuideTop.close)) << "the guide closes";
+  EXPECT_TRUE(steady(kGuideWindow));
 
   // The bottom bar's hero button calls the hero; its state window and its
   // bag open from the buttons beside it.
-  const xtest::Shot withoutHero = shot();
+  EXPECT_TRUE(closed(kHeroPanel)) << "no hero's panel before the hero comes";
   PressAt(client, kCallHeroX, kHeroButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kCallHero, 0, 20)) << "the hero is called";
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHero, shot(), kHeroPanel) > 500; }, 20)) << "the hero's panel";
-  const xtest::Shot withoutHeroState = shot();
+  ASSERT_TRUE(Next(Gate::Game, kCallHero, 0)) << "the hero is called";
+  EXPECT_TRUE(PanelOpen(client, kHeroPanel)) << "the hero's panel";
   PressAt(client, kHeroStateX, kHeroStateY);
-  EXPECT_TRUE(grew(withoutHeroState, kHeroStateWindow)) << "the hero's state window";
+  EXPECT_TRUE(PanelOpen(client, kHeroStateWindow)) << "the hero's state window";
   // Its "点击" buttons open the hero's jewelry box and its pulse panel.
-  const xtest::Shot withoutJewelry = shot();
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
-  EXPECT_TRUE(grew(withoutJewelry, kHeroJewelryBox) && steady(kHeroJewelryBox)) << "the hero's jewelry box";
+  EXPECT_TRUE(PanelOpen(client, kHeroJewelryBox)) << "the hero's jewelry box";
   Screenshot(client, "windows_hero_jewelry");
   PressAt(client, kHeroJewelryX, kHeroJewelryY);
+  EXPECT_TRUE(closed(kHeroJewelryBox)) << "the hero's jewelry box closes";
   const xtest::Shot withoutPulse = shot();
   PressAt(client, kHeroPulseX, kHeroPulseY);
-  EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0, 20)) << "the hero's pulse is asked for";
+  EXPECT_TRUE(Next(Gate::Game, kHeroPulseClick, 0)) << "the hero's pulse is asked for";
   EXPECT_TRUE(grew(withoutPulse, kHeroPulsePanel) && steady(kHeroPulsePanel)) << "the hero's pulse panel";
   Screenshot(client, "windows_hero_pulse");
   {
@@ -372,26 +361,27 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   PressAt(client, kHeroPulseX, kHeroPulseY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutPulse, shot(), kHeroPulsePanel) < kHeroPulsePanel.w * kHeroPulsePanel.h / 10;
-  }, 20)) << "the hero's pulse panel closes";
+  }, 60)) << "the hero's pulse panel closes";
   // Opened over the player's bag, the hero bag is drawn in front of it. (The
   // bag the shopkeeper's goods showed may still be open; F9 opens it if not.)
   auto bagOpen = [&] { return Count(shot(), kBagWindow, PanelBlue) > kBagWindow.w * kBagWindow.h / 4; };
   if (!bagOpen()) Key("F9");
-  EXPECT_TRUE(Eventually(bagOpen, 20)) << "the bag";
+  EXPECT_TRUE(Eventually(bagOpen, 60)) << "the bag";
   EXPECT_TRUE(steady(kBagWindow));
   const xtest::Shot withoutHeroBag = shot();
   PressAt(client, kHeroBagX, kHeroButtonsY);
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 20)) << "the hero bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) > 1000; }, 60)) << "the hero bag";
   const xtest::Rect overBag{180, 75, 45, 45};  // where the hero bag lies over the bag
-  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Changed(withoutHeroBag, shot(), overBag) > overBag.w * overBag.h / 2; }, 60))
       << "the hero bag in front of the bag";
   EXPECT_TRUE(steady(overBag));
   Screenshot(client, "windows_hero");
   PressAt(client, kHeroBagX, kHeroButtonsY);
   EXPECT_TRUE(Eventually([&] {
     return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
-  }, 20)) << "the hero bag closes";
+  }, 60)) << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
+  EXPECT_TRUE(closed(kStateBody)) << "the hero's state window closes";
 
   // "@马牌" gives a horse card (into the bag, still open); a double click wears
   // it in the light slot, and a right click on it there opens the mount window.
@@ -411,24 +401,23 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
         if (changed > most) most = changed, cardX = x, cardY = y;
       }
     return cardX != 0;
-  }, 20)) << "the horse card shows in the bag";
+  }, 60)) << "the horse card shows in the bag";
   const std::size_t equips = count(kEquip);
   DoubleClickAt(client, cardX, cardY);
-  const auto worn = Next(Gate::Game, kEquip, equips, 20);
+  const auto worn = Next(Gate::Game, kEquip, equips);
   ASSERT_TRUE(worn) << "the horse card is worn";
   EXPECT_EQ(worn->header.Recog, test_support::demo::kHorseCardId);
   EXPECT_EQ(worn->header.Param, 2) << "in the light slot";
   Key("F10");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 20))
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kStateWindow, PanelBlue) > kStateWindow.w * kStateWindow.h / 4; }, 60))
       << "the state window";
   EXPECT_TRUE(steady(kStateWindow));
-  const xtest::Shot withoutMount = shot();
   PressAt(client, kLightSlotX, kLightSlotY, 3);
-  EXPECT_TRUE(grew(withoutMount, kMountWindow) && steady(kMountWindow)) << "the mount window";
+  EXPECT_TRUE(PanelOpen(client, kMountWindow)) << "the mount window";
   Screenshot(client, "windows_mount");
   Key("F10");
   Key("F9");
-  EXPECT_TRUE(closed(kStateWindow) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
+  EXPECT_TRUE(closed(kStateBody) && closed(kBagWindow)) << "F10 and F9 close the state window and the bag";
 
   // Windows that open at the top of the screen show their titles and close
   // buttons there: the quest log, the shop, the notebook and the invitation;
@@ -448,11 +437,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   for (const TopStep& step : tops) {
     const xtest::Shot without = shot();
     step.open();
-    EXPECT_TRUE(grew(without, step.top.title, 20)) << "the " << step.name << " opens";
+    EXPECT_TRUE(grew(without, step.top.title)) << "the " << step.name << " opens";
     EXPECT_TRUE(TitleAndCloseShown(client, step.top.title, step.top.close)) << "the " << step.name;
     Screenshot(client, std::string("windows_top_") + step.file);
     PressAt(client, step.top.close.x + step.top.close.w / 2, step.top.close.y + step.top.close.h / 2);
-    EXPECT_TRUE(Eventually([&] { return Changed(without, shot(), step.top.title) < step.top.title.w * step.top.title.h / 10; }, 20))
+    EXPECT_TRUE(Eventually([&] { return Changed(without, shot(), step.top.title) < step.top.title.w * step.top.title.h / 10; }, 60))
         << "its close button closes the " << step.name;
   }
 

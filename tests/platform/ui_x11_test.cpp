@@ -84,10 +84,11 @@ TEST_F(UiX11, MessageBoxDrawsChineseAndAnswersKeysAndButtons) {
     xtest::Script script([&] {
       std::string id = xtest::FindWindow("^Box$");
       if (id.empty() || !Xdo("windowactivate --sync " + id)) return false;
+      // Keys and clicks go to the box once it is drawn.
+      xtest::Shot shot = xtest::GrabSettled(id);
       if (i == 0) {
         // The text line: nine Chinese characters of 12 px, not '?' marks nor
         // UTF-8 bytes read as Latin characters.
-        xtest::Shot shot = xtest::GrabSettled(id);
         xtest::Rect r = shot.area;
         int left = r.w, right = -1;
         for (int y = 18; y < 36; ++y)
@@ -135,7 +136,7 @@ TEST_F(UiX11, ABoxStartsInFrontOfAWindowThatStaysOnTop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       under = WindowAt(r.x + r.w / 2, r.y + r.h / 2);
     }
-    return under == box && ClickBoxButton(box, 0, 1);
+    return under == box && !xtest::GrabSettled(box).pixels.empty() && ClickBoxButton(box, 0, 1);
   });
   EXPECT_EQ(plat::ui::MessageBox("Box", "在前面"), plat::ui::Answer::Ok);
   EXPECT_TRUE(script.Join()) << "under the box's middle: " << under;
@@ -202,9 +203,13 @@ TEST_F(UiX11, TimersFireAndOtherFormsPaintButTakeNoInputWhileABoxWaits) {
     other.Render();
   });
   other.Window().Show();
-  auto pressOther = [] {
+  // The button is clicked once the form has drawn it: the controls know
+  // where it lies only from a frame that built it, and a press taken in the
+  // form's first frame meets no button.
+  auto pressOther = [&] {
     std::string id = xtest::FindWindow("^Other$");
-    return !id.empty() && Xdo("mousemove --window " + id + " 20 12 click 1");
+    return !id.empty() && xtest::WaitFor([&] { return frames > 1; }) && !xtest::GrabSettled(id).pixels.empty() &&
+           Xdo("mousemove --window " + id + " 20 12 click 1");
   };
   {
     xtest::Script script(pressOther);
@@ -241,7 +246,8 @@ TEST_F(UiX11, InputBoxTypingPastItsLimitAndClosingItsOwner) {
   ASSERT_TRUE(xtest::MapKeys(typed));
   xtest::Script typing([&] {
     std::string id = xtest::FindWindow("^Limit$");
-    return !id.empty() && Xdo("windowactivate --sync " + id + " type --delay 20 '" + typed + "'") &&
+    return !id.empty() && !xtest::GrabSettled(id).pixels.empty() &&
+           Xdo("windowactivate --sync " + id + " type --delay 20 '" + typed + "'") &&
            Xdo("key --delay 20 BackSpace BackSpace x Return");
   });
   std::optional<std::string> text = plat::ui::InputBox("Limit", "名字", "", false, 16, &owner.Window());
@@ -253,7 +259,8 @@ TEST_F(UiX11, InputBoxTypingPastItsLimitAndClosingItsOwner) {
   xtest::Script closing([&] {
     std::string box = xtest::FindWindow("^Ask$");
     std::string ownerId = xtest::FindWindow("^Owner$");
-    return !box.empty() && !ownerId.empty() && Xdo("windowactivate --sync " + box + " type abc") &&
+    return !box.empty() && !ownerId.empty() && !xtest::GrabSettled(box).pixels.empty() &&
+           Xdo("windowactivate --sync " + box + " type abc") &&
            Xdo("windowactivate --sync " + ownerId + " key alt+F4");
   });
   text = plat::ui::InputBox("Ask", "名字", "", true, 16, &owner.Window());
