@@ -198,7 +198,7 @@ TEST(Orv2Program, EndsCleanlyWhenItsXServerGoesAway) {
   const std::filesystem::path program = ClientFolder(game, gate);
   XServer x;
   ASSERT_FALSE(x.Display().empty());
-  const pid_t pid = StartClient(program, x.Display());
+  const pid_t pid = StartClient(program, x.Display(), true);
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
   x.Stop();
@@ -215,7 +215,7 @@ TEST(Orv2Program, EndsCleanlyWhenItsWindowIsDestroyedFromOutside) {
   const std::filesystem::path program = ClientFolder(game, gate);
   XServer x;
   ASSERT_FALSE(x.Display().empty());
-  const pid_t pid = StartClient(program, x.Display());
+  const pid_t pid = StartClient(program, x.Display(), true);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
   // The game window, 1024 x 768, among the client's windows.
