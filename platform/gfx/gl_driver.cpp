@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_keep_loaded.h"
 #include "platform/gfx/gl_resources.h"
 
 // The OpenGL driver: the desktop's display modes and devices on SDL windows
@@ -65,6 +66,7 @@ class GlDriver : public Driver {
     ctx->window = window;
     ctx->context = SDL_GL_CreateContext(window);
     if (!ctx->context) return Result::NotAvailable;
+    KeepGlDriverLoaded();
     SDL_GL_MakeCurrent(window, ctx->context);
     ctx->directState = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_direct_state_access");
     ctx->copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");

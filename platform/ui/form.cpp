@@ -17,6 +17,7 @@
 #include "platform/app/application.h"
 #include "platform/font/font.h"
 #include "platform/gfx/frame_digest.h"
+#include "platform/gfx/gl_keep_loaded.h"
 #include "platform/ui/cjk_font.h"
 #include "platform/ui/form_text.h"
 #include "platform/ui/mouse_feed.h"
@@ -311,6 +312,7 @@ Form::Form(std::string_view caption, int clientWidth, int clientHeight)
   SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
   s.gl = SDL_GL_CreateContext(s.window);
   if (!s.gl) throw std::runtime_error(std::string("GL context for a form failed: ") + SDL_GetError());
+  gfx::KeepGlDriverLoaded();
   ImGuiContext* prevImgui = ImGui::GetCurrentContext();
   ImGui::SetAllocatorFunctions(AtlasAlloc, AtlasFree);
   s.imgui = ImGui::CreateContext();
