@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "client/engine/dx_texture.h"
 #include "client/engine/image_font.h"
@@ -11,6 +14,83 @@
 namespace {
 
 TovikEnginePtr g_engine;  // the fonts unit's engine
+
+// A font and size laid out: every character's cell and the atlas's pixels.
+struct LaidOut {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<TGlyphEntry> Glyphs = std::vector<TGlyphEntry>(65536);
+  std::vector<bool> Pixels;
+};
+
+bool LayOut(const std::string& FontName, int Size, LaidOut& out) {
+  // A font of its own: laying out and drawing every character fills a glyph
+  // cache that is not needed once the atlas holds them.
+  auto font = plat::font::Font::OpenUnshared(FontName, plat::font::Font::PointsToPixels(Size), 0);
+  if (!font) return false;
+  std::fill(out.Glyphs.begin(), out.Glyphs.end(), TGlyphEntry{});
+  out.Width = out.Height = 0;
+
+  // Every code unit in the code page, converted in one pass: each gives one
+  // character (one or two bytes) or "?".
+  std::u32string all;
+  for (uint32_t c = 0; c < 65536; ++c)
+    if (!TDXFont::Skipped(c)) all.push_back(c);
+  std::string gbk = plat::text::Utf32ToGbk(all);
+
+  int n = 0, x = 0, rowTop = 0, rowBottom = 0;
+  size_t at = 0;
+  for (char32_t c : all) {
+    if (at >= gbk.size()) break;
+    size_t len = plat::text::IsGbkLeadByte(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() ? 2 : 1;
+    std::string text = gbk.substr(at, len);
+    at += len;
+    if (text == "?" && c != U'?') continue;
+    if (n > 0 && n % TDXFont::kColumns == 0) {
+      x = 0;
+      rowTop = rowBottom;
+    }
+    int cx = font->Advance(c), cy = font->Height();
+    if (cx > 0 && cy > 0) {
+      // Glyphs of one row sit side by side at their own widths.
+      TGlyphEntry& g = out.Glyphs[c];
+      g.Text = text;
+      g.Left = x;
+      g.Top = rowTop;
+      g.Right = x + cx;
+      g.Bottom = rowTop + cy;
+      x = g.Right;
+      rowBottom = std::max(rowBottom, g.Bottom);
+      out.Width = std::max(out.Width, g.Right);
+      out.Height = std::max(out.Height, g.Bottom);
+    }
+    ++n;
+  }
+  if (out.Width <= 0 || out.Height <= 0) return false;
+
+  // Each glyph is drawn alone into a bitmap of its cell: the font keeps every
+  // glyph inside its cell, so these are the pixels it draws there.
+  out.Pixels.assign(static_cast<size_t>(out.Width) * out.Height, false);
+  plat::font::Bitmap cell;
+  for (uint32_t c = 0; c < 65536; ++c) {
+    const TGlyphEntry& g = out.Glyphs[c];
+    if (g.Right <= g.Left) continue;
+    const int w = g.Right - g.Left, h = g.Bottom - g.Top;
+    cell.width = w;
+    cell.height = h;
+    cell.pixels.assign(static_cast<size_t>(w) * h, 0);
+    char32_t ch = c;
+    font->Draw(cell, 0, 0, std::u32string_view(&ch, 1), 0xFFFFFF);
+    for (int cy = 0; cy < h; ++cy)
+      for (int cx = 0; cx < w; ++cx)
+        if (cell.At(cx, cy) != 0) out.Pixels[static_cast<size_t>(g.Left + cx) * out.Height + g.Top + cy] = true;
+  }
+  font.reset();
+  // Laying out read nearly all of the font files; drawing text later reads
+  // back only the pages it needs.
+  plat::font::ReleaseFontPages();
+  return true;
+}
 
 }  // namespace
 
@@ -33,71 +113,23 @@ bool TDXFont::Skipped(uint32_t C) {
 bool TDXFont::Build(const std::string& FontName, int Size) {
   if (Built) return false;
   CreateEngine(kTovikVersion, g_engine);
-  // A font of its own: laying out and drawing every character fills a glyph
-  // cache that is not needed once the atlas holds them.
-  auto font = plat::font::Font::OpenUnshared(FontName, plat::font::Font::PointsToPixels(Size), 0);
-  if (!font) return false;
-  std::fill(Glyphs.begin(), Glyphs.end(), TGlyphEntry{});
-  AtlasWidth = AtlasHeight = 0;
-
-  // Every code unit in the code page, converted in one pass: each gives one
-  // character (one or two bytes) or "?".
-  std::u32string all;
-  for (uint32_t c = 0; c < 65536; ++c)
-    if (!Skipped(c)) all.push_back(c);
-  std::string gbk = plat::text::Utf32ToGbk(all);
-
-  int n = 0, x = 0, rowTop = 0, rowBottom = 0;
-  size_t at = 0;
-  for (char32_t c : all) {
-    if (at >= gbk.size()) break;
-    size_t len = plat::text::IsGbkLeadByte(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() ? 2 : 1;
-    std::string text = gbk.substr(at, len);
-    at += len;
-    if (text == "?" && c != U'?') continue;
-    if (n > 0 && n % kColumns == 0) {
-      x = 0;
-      rowTop = rowBottom;
+  {
+    // Each font and size is laid out once in the process: it takes about a
+    // second, and a main window made again would do it again.
+    static std::mutex lock;
+    static std::map<std::pair<std::string, int>, LaidOut> laidOut;
+    std::lock_guard hold(lock);
+    auto it = laidOut.find({FontName, Size});
+    if (it == laidOut.end()) {
+      LaidOut fresh;
+      if (!LayOut(FontName, Size, fresh)) return false;
+      it = laidOut.emplace(std::pair{FontName, Size}, std::move(fresh)).first;
     }
-    int cx = font->Advance(c), cy = font->Height();
-    if (cx > 0 && cy > 0) {
-      // Glyphs of one row sit side by side at their own widths.
-      TGlyphEntry& g = Glyphs[c];
-      g.Text = text;
-      g.Left = x;
-      g.Top = rowTop;
-      g.Right = x + cx;
-      g.Bottom = rowTop + cy;
-      x = g.Right;
-      rowBottom = std::max(rowBottom, g.Bottom);
-      AtlasWidth = std::max(AtlasWidth, g.Right);
-      AtlasHeight = std::max(AtlasHeight, g.Bottom);
-    }
-    ++n;
+    AtlasWidth = it->second.Width;
+    AtlasHeight = it->second.Height;
+    Glyphs = it->second.Glyphs;
+    AtlasPixels = it->second.Pixels;
   }
-  if (AtlasWidth <= 0 || AtlasHeight <= 0) return false;
-
-  // Each glyph is drawn alone into a bitmap of its cell: the font keeps every
-  // glyph inside its cell, so these are the pixels it draws there.
-  AtlasPixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, false);
-  plat::font::Bitmap cell;
-  for (uint32_t c = 0; c < 65536; ++c) {
-    const TGlyphEntry& g = Glyphs[c];
-    if (g.Right <= g.Left) continue;
-    const int w = g.Right - g.Left, h = g.Bottom - g.Top;
-    cell.width = w;
-    cell.height = h;
-    cell.pixels.assign(static_cast<size_t>(w) * h, 0);
-    char32_t ch = c;
-    font->Draw(cell, 0, 0, std::u32string_view(&ch, 1), 0xFFFFFF);
-    for (int cy = 0; cy < h; ++cy)
-      for (int cx = 0; cx < w; ++cx)
-        if (cell.At(cx, cy) != 0) AtlasPixels[static_cast<size_t>(g.Left + cx) * AtlasHeight + g.Top + cy] = true;
-  }
-  font.reset();
-  // Laying out read nearly all of the font files; drawing text later reads
-  // back only the pages it needs.
-  plat::font::ReleaseFontPages();
   CreateAtlas(AtlasWidth, AtlasHeight);
   Built = true;
   return UploadAtlas();

@@ -208,14 +208,21 @@ TEST_F(DXFontTest, AtlasCellsHoldExactlyTheFontsPixels) {
         const int w = g.Right - g.Left, h = g.Bottom - g.Top;
         plat::font::Bitmap alone(w + 2 * kMargin, h + 2 * kMargin);
         direct->Draw(alone, kMargin, kMargin, ch, 0xFFFFFF);
-        for (int y = 0; y < alone.height; ++y)
-          for (int x = 0; x < alone.width; ++x) {
+        // The first pixel where the atlas and the font differ (a check per
+        // pixel would cost most of the suite's time).
+        int badX = 0, badY = 0;
+        bool same = true;
+        for (int y = 0; y < alone.height && same; ++y)
+          for (int x = 0; x < alone.width && same; ++x) {
             const int cx = x - kMargin, cy = y - kMargin;
             const bool inCell = cx >= 0 && cy >= 0 && cx < w && cy < h;
             const bool atlas =
                 inCell && own.AtlasPixels[static_cast<size_t>(g.Left + cx) * own.AtlasHeight + g.Top + cy] != 0;
-            ASSERT_EQ(alone.At(x, y) != 0, atlas) << hi << "," << lo << " at " << cx << "," << cy;
+            same = (alone.At(x, y) != 0) == atlas;
+            badX = cx;
+            badY = cy;
           }
+        ASSERT_TRUE(same) << hi << "," << lo << " at " << badX << "," << badY;
         ++checked;
       }
     EXPECT_GE(checked, 7445);  // all of GB2312
