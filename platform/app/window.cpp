@@ -64,6 +64,11 @@ void WatchDisplay(SDL_Window* w) {
 bool XDisplayLost() { return g_displayLost; }
 bool XRequestFailed() { return g_requestFailed; }
 
+// SDL's show, hide and full-screen switch wait for the server's answer to
+// come in as an event, which never comes once the display is gone or the
+// window was destroyed from outside: those calls are then left out.
+static bool XWindowsUsable() { return !g_displayLost && !g_requestFailed; }
+
 namespace {
 
 Display* XDisplayOf(void* window) {
@@ -102,25 +107,25 @@ Window::~Window() {
   // Once a window or the display was lost, SDL's destroy may wait for an
   // answer that never comes (leaving full screen waits for the window's
   // reply), so the lost windows are left to the process's end.
-  if (window_ && !g_displayLost && !g_requestFailed) SDL_DestroyWindow(Sdl(window_));
+  if (window_ && XWindowsUsable()) SDL_DestroyWindow(Sdl(window_));
 }
 
 void* Window::NativeHandle() const { return window_; }
 
 void Window::Show() {
   if (!visible_) {
-    SDL_ShowWindow(Sdl(window_));
+    if (XWindowsUsable()) SDL_ShowWindow(Sdl(window_));
     visible_ = true;
     Fire(OnShow);
     if (!App().Alive(this)) return;
   }
-  SDL_RaiseWindow(Sdl(window_));
+  if (XWindowsUsable()) SDL_RaiseWindow(Sdl(window_));
   App().Activate(this);
 }
 
 void Window::Hide() {
   if (!visible_) return;
-  SDL_HideWindow(Sdl(window_));
+  if (XWindowsUsable()) SDL_HideWindow(Sdl(window_));
   visible_ = false;
   App().DropRoles(this);
 }
@@ -220,6 +225,7 @@ void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(Sdl(window_),
 void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Sdl(window_), onTop ? SDL_TRUE : SDL_FALSE); }
 
 void Window::SetFullScreen(bool on) {
+  if (!XWindowsUsable()) return;
   if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullScreen_ = on;
   // A window manager may drop the keyboard focus while the window changes

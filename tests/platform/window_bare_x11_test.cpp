@@ -190,7 +190,7 @@ TEST(WindowOnBareX, DISABLED_Focus) {
 }
 
 // A full-screen window whose X server goes away: the program ends through
-// its own shutdown, the window freed without waiting on the lost display
+// its own shutdown, the window hidden, shown and freed without waiting on the lost display
 // (leaving full screen would wait for the gone window's answer). Without a
 // window manager the window keeps its size, but SDL still takes it for a
 // full-screen one; its caption tells when it is.
@@ -218,6 +218,11 @@ TEST(WindowOnBareX, DISABLED_Lost) {
   s.window->OnLost = [&] { lost = true; };
   s.app.Run();
   EXPECT_TRUE(lost);
+  // A timer may still hide or show a window after the loss (the splash's
+  // does): neither waits for the gone server's answer.
+  s.window->Hide();
+  s.window->Show();
+  s.window->SetFullScreen(false);
   s.window.reset();
 }
 
