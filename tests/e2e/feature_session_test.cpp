@@ -300,11 +300,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_EQ(sold->header.Param, kHatId);
   // (He does not sell hats: 10 gold for it.)
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kHatId) && c.gold == 1010; }));
-  auto dialogGone = [&] { return Count(shot(), kDialog, WindowFace) < kDialog.w * kDialog.h / 10; };
+  // (The bag goes back to its place at the left, below the dialog's top rows.)
+  const xtest::Rect dialogTop{0, 0, 416, 68};
+  auto dialogGone = [&] { return Count(shot(), dialogTop, WindowFace) < dialogTop.w * dialogTop.h / 10; };
   EXPECT_TRUE(PressUntil(client, kDialogCloseX, kDialogCloseY, dialogGone, [&] { return !dialogGone(); }))
       << "the dialog closes";
+  EXPECT_TRUE(PanelOpen(client, kBagWindow)) << "the bag at its place";
   Key("F9");
-  EXPECT_TRUE(PanelClosed(client, kRightBagWindow)) << "F9 closes the bag";
+  EXPECT_TRUE(PanelClosed(client, kBagWindow)) << "F9 closes the bag";
 
   // The assistant's "pick up everything": the candle is picked up on arrival.
   Key("F12");

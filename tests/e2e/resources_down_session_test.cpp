@@ -136,9 +136,8 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
 
   // The group window: its close button, and its create button, whose name
   // prompt shows OK and Cancel.
-  s = shot();
   PressAt(client, kBarGroupX, kBarButtonsY);
-  ASSERT_TRUE(changes(s, kGroupWindow)) << "the group window";
+  ASSERT_TRUE(PanelOpen(client, kGroupWindow)) << "the group window";
   EXPECT_GT(drawn("Prguse2_16", 279, 634, 263), kDrawn) << "the group window's close button";
   s = Screenshot(client, "down_group");
   const xtest::Shot group = s;
@@ -148,14 +147,13 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   PressAt(client, 610 + 40, 421 + 17);  // no name: nothing is asked for
   EXPECT_TRUE(Eventually([&] { return Shown(shot(), "Prguse_16", 41, 610, 421) < 0.2; }, 60)) << "the prompt closes";
   PressAt(client, 634 + 6, 263 + 8);
-  EXPECT_TRUE(changes(group, kGroupWindow)) << "the group window closes";
+  EXPECT_TRUE(changes(group, kGroupWindow) && PanelClosed(client, kGroupWindow)) << "the group window closes";
 
   // The guild window's close button.
   const std::size_t guilds = count(kGuildWindow);
-  s = shot();
   PressAt(client, kBarGuildX, kBarButtonsY);
   ASSERT_TRUE(Next(Gate::Game, kGuildWindow, guilds));
-  ASSERT_TRUE(changes(s, kGuildPage)) << "the guild window";
+  ASSERT_TRUE(PanelOpen(client, kGuildPage)) << "the guild window";
   EXPECT_GT(drawn("Prguse2_16", 279, 584, 6), kDrawn) << "the guild window's close button";
   s = Screenshot(client, "down_guild");
   PressAt(client, 584 + 6, 6 + 8);

@@ -376,10 +376,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
       << "the hero bag in front of the bag";
   EXPECT_TRUE(steady(overBag));
   Screenshot(client, "windows_hero");
-  PressAt(client, kHeroBagX, kHeroButtonsY);
-  EXPECT_TRUE(Eventually([&] {
-    return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10;
-  }, 60)) << "the hero bag closes";
+  auto heroBagGone = [&] { return Changed(withoutHeroBag, shot(), kHeroBagEdge) < kHeroBagEdge.w * kHeroBagEdge.h / 10; };
+  EXPECT_TRUE(PressUntil(client, kHeroBagX, kHeroButtonsY, heroBagGone, [&] { return !heroBagGone(); }))
+      << "the hero bag closes";
   PressAt(client, kHeroStateX, kHeroStateY);
   EXPECT_TRUE(closed(kStateBody)) << "the hero's state window closes";
 
