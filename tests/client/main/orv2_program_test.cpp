@@ -31,6 +31,10 @@ using test_support::XServer;
 bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 bool HaveXdotool() { return std::system("command -v xdotool > /dev/null 2>&1") == 0; }
 
+// How long the sanitizer client may take from its start to the login gate:
+// beside a build on a machine at a load of 70 it has taken more than 90 s.
+constexpr int kUpToTheLoginGateMs = 240000;
+
 // The client in a game folder of its own, on the given X display; its
 // process group is ended with the test.
 class Orv2Process {
@@ -85,7 +89,7 @@ TEST(Orv2Program, StartsThroughTheSplashAndItsWindowOpensTheLoginGate) {
   Orv2Process orv2(program, x.Display());
   ASSERT_TRUE(orv2.Started());
   // The main window connects to the login gate when it is shown.
-  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, 90000));
+  EXPECT_TRUE(gate.WaitConnections(test_support::Gate::Login, 1, kUpToTheLoginGateMs));
 }
 
 // Starts the client on the display with the leak check on, as the test
@@ -108,10 +112,11 @@ pid_t StartClient(const std::filesystem::path& program, const std::string& displ
   return pid;
 }
 
-// Waits (at most a minute) for the client to end by itself; its wait status.
+// Waits (at most three minutes: the leak check at its end scans the whole
+// heap) for the client to end by itself; its wait status.
 std::optional<int> WaitForEnd(pid_t pid) {
   int status = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
       ::kill(pid, SIGKILL);
@@ -134,7 +139,7 @@ std::string SanitizerReports(const TempFolder& game) {
   return text;
 }
 
-// Waits (at most a minute) for the client to end by itself: a normal exit
+// Waits (at most three minutes) for the client to end by itself: a normal exit
 // with code 0, no signal and no sanitizer report.
 ::testing::AssertionResult EndsCleanly(pid_t pid, const TempFolder& game) {
   const std::optional<int> status = WaitForEnd(pid);
@@ -168,7 +173,7 @@ struct ClientRun {
   bool StartUpToTheLoginGate(const char* build = ORV2_PROGRAM) {
     if (x.Display().empty()) return false;
     pid = StartClient(ClientFolder(game, gate, build), x.Display());
-    return pid > 0 && gate.WaitConnections(test_support::Gate::Login, 1, 90000);
+    return pid > 0 && gate.WaitConnections(test_support::Gate::Login, 1, kUpToTheLoginGateMs);
   }
 };
 
