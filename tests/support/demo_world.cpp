@@ -70,10 +70,13 @@ void AddPeople(std::map<std::string, Library>& libs) {
     libs["Weapon"][600 + frame] = HumanWeapon(1, frame);
   }
   // On a horse: the demo horse (the first block of 320) under the same
-  // looks and hair styles, for stand, walk, run and war pose.
+  // looks and hair styles, for stand, walk, run and war pose. The horse also
+  // fills the gaps after each direction, which the mount window's walk runs
+  // through; the rider is never asked for them.
   for (int frame = 0; frame < 320; ++frame) {
     if (!MountedFrameUsed(frame)) continue;
     libs["L_Horse"][frame] = HorseBody(frame);
+    if (!HumanFrameUsed(frame)) continue;
     for (int look = 0; look < 4; ++look) libs["L_HumHorse"][look * 320 + frame] = MountedBody(look & 1, look >= 2, frame);
     for (int hair = 1; hair <= 2; ++hair) libs["L_HairHorse"][hair * 320 + frame] = MountedHair(hair, frame);
   }
