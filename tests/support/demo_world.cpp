@@ -61,13 +61,24 @@ bool WriteLibrary(const fs::path& data, const std::string& name, const Library& 
   return WriteBinaryFile(data / (name + ".wzl"), wzl) && WriteBinaryFile(data / (name + ".wzx"), wzx);
 }
 
-// Bodies of both sexes, plain (0, 1) and robed (2, 3); hair styles 1 and 2; sword 1.
+// Bodies of both sexes, plain (0, 1) and robed (2, 3); hair styles 1 and 2; sword 1; the same on a horse.
 void AddPeople(std::map<std::string, Library>& libs) {
   for (int frame = 0; frame < 600; ++frame) {
     if (!HumanFrameUsed(frame)) continue;
     for (int look = 0; look < 4; ++look) libs["Hum"][look * 600 + frame] = HumanBody(look & 1, look >= 2, frame);
     for (int hair = 1; hair <= 2; ++hair) libs["Hair2"][hair * 600 + frame] = HumanHair(hair, frame);
     libs["Weapon"][600 + frame] = HumanWeapon(1, frame);
+  }
+  // On a horse: the demo horse (the first block of 320) under the same
+  // looks and hair styles, for stand, walk, run and war pose. The horse also
+  // fills the gaps after each direction, which the mount window's walk runs
+  // through; the rider is never asked for them.
+  for (int frame = 0; frame < 320; ++frame) {
+    if (!MountedFrameUsed(frame)) continue;
+    libs["L_Horse"][frame] = HorseBody(frame);
+    if (!HumanFrameUsed(frame)) continue;
+    for (int look = 0; look < 4; ++look) libs["L_HumHorse"][look * 320 + frame] = MountedBody(look & 1, look >= 2, frame);
+    for (int hair = 1; hair <= 2; ++hair) libs["L_HairHorse"][hair * 320 + frame] = MountedHair(hair, frame);
   }
 }
 

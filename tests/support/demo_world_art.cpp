@@ -153,6 +153,21 @@ void DrawFace(Canvas& c, const Pose& p) {
   }
 }
 
+// Hair style 1 short and brown, 2 long and black, on the head of an upright figure.
+void DrawHair(Canvas& c, int style, const Pose& p) {
+  const uint32_t hair = style == 1 ? 0xFF6A3A10 : 0xFF181818;
+  const bool back = p.fy < -0.05;
+  if (style == 2) {  // long hair down to the shoulders
+    c.FillRect(static_cast<int>(p.head.x) - 9, static_cast<int>(p.head.y) - 2, 18, back ? 20 : 14, hair);
+  }
+  // A cap of hair over the top of the head; the whole back of it when facing away.
+  if (back) {
+    c.FillEllipse(p.head.x, p.head.y, 8.5, 8.5, hair);
+  } else {
+    c.FillEllipse(p.head.x, p.head.y - 4, 8.5, 5, hair);
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height, uint32_t fill) {
@@ -340,22 +355,13 @@ LibraryImage HumanHair(int style, int frame) {
   Canvas c(kHumanW, kHumanH);
   if (fr.action < 0 || (style != 1 && style != 2)) return c.Take();
   const Pose p = PoseOf(fr);
-  const uint32_t hair = style == 1 ? 0xFF6A3A10 : 0xFF181818;
   if (p.lying) {
+    const uint32_t hair = style == 1 ? 0xFF6A3A10 : 0xFF181818;
     const double dx = -p.fx >= 0 ? 1 : -1;
     c.FillEllipse(32 + dx * 28, 80, 4, 7, hair);
     return c.Take(kHumanPX, kHumanPY);
   }
-  const bool back = p.fy < -0.05;
-  if (style == 2) {  // long hair down to the shoulders
-    c.FillRect(static_cast<int>(p.head.x) - 9, static_cast<int>(p.head.y) - 2, 18, back ? 20 : 14, hair);
-  }
-  // A cap of hair over the top of the head; the whole back of it when facing away.
-  if (back) {
-    c.FillEllipse(p.head.x, p.head.y, 8.5, 8.5, hair);
-  } else {
-    c.FillEllipse(p.head.x, p.head.y - 4, 8.5, 5, hair);
-  }
+  DrawHair(c, style, p);
   return c.Take(kHumanPX, kHumanPY);
 }
 
@@ -378,6 +384,162 @@ LibraryImage HumanWeapon(int weapon, int frame) {
   c.Line(p.hand_r.x - dy * 4, p.hand_r.y + dx * 4, p.hand_r.x + dy * 4, p.hand_r.y - dx * 4, 2, 0xFFB08020);
   return c.Take(kHumanPX, kHumanPY);
 }
+
+// ---- a rider on a horse ----
+
+namespace {
+
+// A mounted figure's frame: the human table's stand, walk, run and war pose
+// (the first 200 of a 320-image block); a direction's unused images repeat its
+// last frame, so a run of images that crosses them still animates.
+Frame MountedFrameOf(int f) {
+  if (f < 0 || f >= 200) return {};
+  for (const Motion& m : kMotions) {
+    const int per_dir = m.frames + m.skip;
+    if (f < m.start || f >= m.start + 8 * per_dir) continue;
+    const int index = std::min((f - m.start) % per_dir, m.frames - 1);
+    return {m.action, (f - m.start) / per_dir, index, m.frames};
+  }
+  return {};
+}
+
+// The horse in a 96 x 80 picture whose ground point is (48, 72); the rider's
+// pictures are 96 x 96 with the ground point at (48, 86).
+constexpr int kHorseW = 96, kHorseH = 80, kRiderH = 96;
+constexpr int16_t kHorsePX = 24 - kHorseW / 2, kHorsePY = 20 - 72, kRiderPY = 20 - 86;
+
+// Where the horse's back is in the rider's picture, its facing and the
+// sideways direction across it (both squashed like the ground).
+struct Mounted {
+  double fx = 0, fy = 0, sx = 0, sy = 0;
+  double bob = 0;   // the back rises in a step
+  double gait = 0;  // the legs' swing along the facing
+};
+
+Mounted MountedOf(const Frame& fr) {
+  Mounted m;
+  const double angle = fr.dir * kPi / 4;
+  m.fx = std::sin(angle), m.fy = -std::cos(angle) * 0.5;
+  m.sx = std::cos(angle), m.sy = std::sin(angle) * 0.5;
+  const double phase = 2 * kPi * fr.index / std::max(1, fr.count);
+  if (fr.action == kWalk) m.gait = std::sin(phase) * 6;
+  if (fr.action == kRun) m.gait = std::sin(phase) * 10, m.bob = std::abs(std::sin(phase)) * 4;
+  if (fr.action == kStand) m.bob = fr.index % 2;
+  return m;
+}
+
+constexpr uint32_t kCoat = 0xFF8A5428, kCoatDark = 0xFF3A2010, kMane = 0xFF201008;
+
+// The rider's pose on the saddle, in the 96 x 96 picture.
+Pose RiderPose(const Frame& fr, const Mounted& m) {
+  Pose p;
+  p.fx = m.fx, p.fy = m.fy;
+  const double sy = 86 - 72 + 46 - 14 - m.bob;  // the saddle's top in the rider's picture
+  p.hip = {48, sy};
+  p.neck = {48, sy - 22};
+  p.head = {48 + m.fx * 2, sy - 30};
+  p.shoulder_l = {48 - m.sx * 9, sy - 19 - m.sy * 9};
+  p.shoulder_r = {48 + m.sx * 9, sy - 19 + m.sy * 9};
+  const double reach = fr.action == kWarPose ? 14 : 9;
+  p.hand_l = {48 + m.fx * reach - m.sx * 5, sy - 6 + m.fy * reach - m.sy * 5};
+  p.hand_r = {48 + m.fx * reach + m.sx * 5, sy - 6 + m.fy * reach + m.sy * 5};
+  p.hip_l = {48 - m.sx * 6, sy - m.sy * 6};
+  p.hip_r = {48 + m.sx * 6, sy + m.sy * 6};
+  p.foot_l = {48 - m.sx * 12 + m.fx * 4, sy + 16 - m.sy * 12};
+  p.foot_r = {48 + m.sx * 12 + m.fx * 4, sy + 16 + m.sy * 12};
+  return p;
+}
+
+}  // namespace
+
+LibraryImage HorseBody(int frame) {
+  const Frame fr = MountedFrameOf(frame);
+  Canvas c(kHorseW, kHorseH);
+  if (fr.action < 0) return c.Take();
+  const Mounted m = MountedOf(fr);
+  const double cx = 48, cy = 46 - m.bob;  // the middle of the body
+  const double front_x = cx + m.fx * 18, front_y = cy + m.fy * 18;
+  const double rear_x = cx - m.fx * 18, rear_y = cy - m.fy * 18;
+  c.Line(48, 72, 48 + m.fx * 22, 72 + m.fy * 22, 2, 0xC0FFFF00);  // facing mark on the ground
+  auto head = [&] {
+    const double nx = front_x + m.fx * 8, ny = front_y + m.fy * 8 - 20;
+    c.Line(front_x, front_y - 4, nx, ny, 11, kCoatDark);
+    c.Line(front_x, front_y - 4, nx, ny, 8, kCoat);
+    c.Line(front_x - m.fx * 2, front_y - 8, nx - m.fx * 2, ny - 3, 3, kMane);
+    const double hx = nx + m.fx * 7, hy = ny + 2 + m.fy * 7;
+    c.FillEllipse(hx, hy, 6 + 4 * std::abs(m.fx), 6, kCoatDark);
+    c.FillEllipse(hx, hy, 5 + 4 * std::abs(m.fx), 5, kCoat);
+    c.Triangle(nx - 3, ny - 3, nx + 1, ny - 3, nx - 1, ny - 10, kCoatDark);  // an ear
+    if (m.fy > -0.05) c.Disc(hx + m.fx * 3 + (std::abs(m.fx) < 0.5 ? 3 : 0), hy - 2, 1.2, 0xFF000000, 0);
+    if (m.fy > -0.05 && std::abs(m.fx) < 0.5) c.Disc(hx - 3, hy - 2, 1.2, 0xFF000000, 0);
+  };
+  auto legs = [&](bool near) {
+    for (int end : {1, -1})
+      for (int side : {1, -1}) {
+        if ((side * m.sy > 0) != near) continue;
+        const double swing = m.gait * end * side;
+        const double tx = cx + m.fx * 13 * end + m.sx * 6 * side, ty = cy + m.fy * 13 * end + m.sy * 6 * side + 4;
+        const double gx = 48 + m.fx * 13 * end + m.sx * 6 * side + m.fx * swing;
+        const double gy = 70 + m.fy * 13 * end + m.sy * 6 * side + m.fy * swing;
+        c.Line(tx, ty, gx, gy, 5, kCoatDark);
+        c.Line(tx, ty, gx, gy, 3, kCoat);
+        c.FillRect(static_cast<int>(gx) - 2, static_cast<int>(gy) - 1, 5, 3, 0xFF202020);  // a hoof
+      }
+  };
+  // Far legs, then (facing away) the head, the body, the near legs, the tail
+  // and saddle, and (facing the viewer) the head in front.
+  const bool away = m.fy < -0.05;
+  legs(false);
+  if (away) head();
+  c.Line(rear_x, rear_y - 3, rear_x - m.fx * 8, rear_y + 14, 4, kMane);  // the tail
+  c.Line(rear_x, rear_y, front_x, front_y, 22, kCoatDark);
+  c.Line(rear_x, rear_y, front_x, front_y, 19, kCoat);
+  legs(true);
+  c.FillEllipse(cx, cy - 8, 9, 5, 0xFF9A1A1A);  // the saddle
+  if (!away) head();
+  return c.Take(kHorsePX, kHorsePY);
+}
+
+LibraryImage MountedBody(int sex, bool clothed, int frame) {
+  const Frame fr = MountedFrameOf(frame);
+  Canvas c(kHorseW, kRiderH);
+  if (fr.action < 0) return c.Take();
+  const Pose p = RiderPose(fr, MountedOf(fr));
+  const uint32_t cloth = clothed ? (sex ? 0xFFC03050 : 0xFF3050C0) : 0xFF9A9A9A;
+  const uint32_t legs = clothed ? Shade(cloth, 0.6) : kSkin;
+  for (auto [hip, foot] : {std::pair{p.hip_l, p.foot_l}, std::pair{p.hip_r, p.foot_r}}) {
+    c.Line(hip.x, hip.y, foot.x, foot.y, 6, kOutline);
+    c.Line(hip.x, hip.y, foot.x, foot.y, 4, legs);
+  }
+  const bool back = p.fy < -0.05;
+  auto arms = [&] {
+    for (auto [shoulder, hand] : {std::pair{p.shoulder_l, p.hand_l}, std::pair{p.shoulder_r, p.hand_r}}) {
+      c.Line(shoulder.x, shoulder.y, hand.x, hand.y, 5, kOutline);
+      c.Line(shoulder.x, shoulder.y, hand.x, hand.y, 3, clothed ? cloth : kSkin);
+      c.Disc(hand.x, hand.y, 2, kSkin, kOutline);
+    }
+  };
+  if (back) arms();
+  const int tx = static_cast<int>(p.neck.x), ty = static_cast<int>(p.neck.y);
+  c.FillRect(tx - 10, ty + 1, 20, 23, kOutline);
+  c.FillRect(tx - 9, ty + 2, 18, 21, cloth);
+  if (sex == 1) c.Triangle(tx - 9, ty + 18, tx + 9, ty + 18, tx, ty + 8, Shade(cloth, 1.2));  // a dress front
+  if (!clothed) c.FillRect(tx - 9, ty + 2, 18, 9, kSkin);
+  if (!back) arms();
+  c.Disc(p.head.x, p.head.y, 8, kSkin, kOutline);
+  DrawFace(c, p);
+  return c.Take(kHorsePX, kRiderPY);
+}
+
+LibraryImage MountedHair(int style, int frame) {
+  const Frame fr = MountedFrameOf(frame);
+  Canvas c(kHorseW, kRiderH);
+  if (fr.action < 0 || (style != 1 && style != 2)) return c.Take();
+  DrawHair(c, style, RiderPose(fr, MountedOf(fr)));
+  return c.Take(kHorsePX, kRiderPY);
+}
+
+bool MountedFrameUsed(int frame) { return MountedFrameOf(frame).action >= 0; }
 
 LibraryImage SelectionFigure(int job, int sex, int frame, bool turning) {
   const int f = turning ? (frame / 2 % 8) * 8 : 4 * 8 + frame % 4;  // stand frames of a direction

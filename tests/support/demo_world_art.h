@@ -50,6 +50,14 @@ LibraryImage HumanWeapon(int weapon, int frame);
 // True when a 600-image block has a picture at `frame`.
 bool HumanFrameUsed(int frame);
 
+// A rider on a horse: `frame` is the image number inside a 320-image block,
+// drawn for the stand, walk, run and war pose frames.
+bool MountedFrameUsed(int frame);
+LibraryImage HorseBody(int frame);
+LibraryImage MountedBody(int sex, bool clothed, int frame);
+// Hair style 1 short, 2 long; others give an empty picture.
+LibraryImage MountedHair(int style, int frame);
+
 // A character of the selection screen: robed body, hair and sword; `turning`
 // shows frame `frame` of a turn through the eight directions, else a
 // standing loop facing the viewer.

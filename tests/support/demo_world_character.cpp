@@ -255,8 +255,8 @@ void AddPulsePanorama(std::map<int, LibraryImage>& ui) {
 }
 
 
-// The mount window: its name, the stall where the mount stands (centred on
-// x 137 from y 60) with a horse in it, the plate under the four lines of the
+// The mount window: its name, the stall where the client draws the card's
+// horse (centred on x 137 from y 60), the plate under the four lines of the
 // card, and the plate of the three skills above the two buttons.
 LibraryImage MountWindow() {
   Canvas c(276, 296);
@@ -264,25 +264,6 @@ LibraryImage MountWindow() {
   c.Gradient(57, 34, 162, 108, 0xFF3A5A7A, 0xFF5A7A4A);  // sky over grass
   c.FillRect(57, 118, 162, 24, 0xFF4A6A30);
   c.FrameRect(56, 33, 164, 110, 0xFFB09050, 2);
-  // A brown horse standing to the right.
-  constexpr uint32_t kCoat = 0xFF8A5428, kDark = 0xFF3A2010;
-  for (int leg : {100, 112, 150, 162}) {
-    c.Line(leg, 92, leg + (leg % 3), 130, 6, kDark);
-    c.Line(leg, 92, leg + (leg % 3), 128, 4, kCoat);
-    c.FillRect(leg - 2 + leg % 3, 128, 6, 4, 0xFF202020);
-  }
-  c.FillEllipse(132, 88, 40, 17, kDark);
-  c.FillEllipse(132, 88, 38.5, 15.5, kCoat);  // the body
-  c.Line(160, 80, 178, 56, 14, kDark);
-  c.Line(160, 80, 178, 56, 11, kCoat);  // the neck
-  c.FillEllipse(186, 56, 14, 7, kDark);
-  c.FillEllipse(186, 56, 12.5, 5.5, kCoat);  // the head
-  c.Triangle(172, 48, 176, 48, 172, 40, kDark);  // an ear
-  c.Disc(182, 53, 1.5, 0xFF101010, 0);
-  for (int k = 0; k < 6; ++k) c.Line(160 + k * 3, 74 - k * 4, 154 + k * 3, 82 - k * 4, 2, 0xFF201008);  // the mane
-  c.Line(92, 82, 80, 110, 4, 0xFF201008);  // the tail
-  c.FillRect(118, 74, 24, 8, 0xFF9A1A1A);  // the saddle
-  c.FrameRect(118, 74, 24, 8, 0xFFE0C060, 1);
   // The card's lines and the skills.
   c.FillRect(16, 144, 244, 70, 0xC0101018);
   c.FrameRect(16, 144, 244, 70, 0xFF605030, 1);

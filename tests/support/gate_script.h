@@ -203,6 +203,9 @@ inline constexpr const char* kTraderName = "行商";
 inline constexpr int32_t kRingId = 5201, kHelmetId = 5202, kRefusedArmourId = 5203, kJadeId = 5204, kHatId = 5205,
                          kHorseCardId = 5206;  // given by saying "@马牌"
 inline constexpr uint16_t kTrainableSkillId = 111;
+// The horse card's shape, the horse ridden with it: the first horse of the
+// horse pictures (horse n is drawn from block n - 51).
+inline constexpr uint8_t kHorse = 51;
 // The feature windows' bag items, the pet's skill and the auction's lot.
 inline constexpr int32_t kRefineStoneId = 5301, kSocketBladeId = 5302, kGemId = 5303, kLampWickId = 5304,
                          kLampOilId = 5305, kAuctionJadeId = 5306, kLampId = 5310, kLotId = 5320;

@@ -94,7 +94,7 @@ void AddCharacterAnswers(GateScript& s) {
   }
   // A horse card for the mount window, from the chat.
   TGameItem card = Gear("马牌", 30, demo_gear::kHorseCard, demo::kHorseCardId);
-  card.Def.Shape = 50;  // horse cards are shapes 50..100
+  card.Def.Shape = demo::kHorse;  // horse cards are shapes 50..100
   GateRule horse = When(Gate::Game, CS_CHAT, {RecordMsg(SC_ITEM_ADDED, card)});
   horse.fields = {"@马牌"};
   s.Prepend(std::move(horse));

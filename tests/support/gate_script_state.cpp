@@ -61,9 +61,10 @@ ServerMessage EquipmentList(const Slots& slots, uint16_t set) {
 
 int32_t PlayerId() { return demo::kPlayerId; }
 
-// The character's look with the mount ridden (State's low word).
+// The character's look with the mount ridden: the low byte of the actor's
+// state, which the header's series carries.
 ServerMessage MountFeature(const DemoCharacter& c) {
-  return BytesMsg(BodyForm::RecordTwice, SC_ACTOR_FEATURE, RecordBytes(DemoPlayerLook()), PlayerId(), c.mount);
+  return BytesMsg(BodyForm::RecordTwice, SC_ACTOR_FEATURE, RecordBytes(DemoPlayerLook()), PlayerId(), 0, 0, c.mount);
 }
 
 void HealthAfterwards(Turn& t) {

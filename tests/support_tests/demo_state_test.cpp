@@ -245,8 +245,7 @@ TEST_F(DemoStateTest, TheChatGivesAHorseCardForTheMountWindow) {
   const TGameItem card = ItemIn(Expect(client, 200));
   EXPECT_EQ(card.Def.Kind, 30);
   // The client opens the mount window only for a horse card: kind 30, shape 50..100.
-  EXPECT_GE(card.Def.Shape, 50);
-  EXPECT_LE(card.Def.Shape, 100);
+  EXPECT_EQ(card.Def.Shape, demo::kHorse);
   EXPECT_EQ(card.MakeIndex, demo::kHorseCardId);
   EXPECT_NE(InBag(Kept(), demo::kHorseCardId), nullptr);
 }
@@ -1033,7 +1032,8 @@ TEST_F(DemoItemPathsTest, ThePedlarsStallChargesTheShownPrice) {
 }
 
 // "@骑马" with the horse card worn mounts the character (the feature
-// message's State), "@下马" gets off; without the card the chat board says
+// message's series, which the client takes as the actor's state and whose low
+// byte is the mount), "@下马" gets off; without the card the chat board says
 // why; none of them is speech.
 TEST_F(DemoItemPathsTest, RidingIsAnsweredWithTheMountNotWithSpeech) {
   client.Send(3030, 0, 0, 0, 0, "@骑马");
@@ -1045,15 +1045,16 @@ TEST_F(DemoItemPathsTest, RidingIsAnsweredWithTheMountNotWithSpeech) {
   client.Send(3030, 0, 0, 0, 0, "@骑马");
   const Packet mounted = Expect(client, 41);
   EXPECT_EQ(mounted.header.Recog, demo::kPlayerId);
-  EXPECT_EQ(mounted.header.Param, 50) << "the card's horse";
-  EXPECT_EQ(Kept().mount, 50);
+  EXPECT_EQ(mounted.header.Series, demo::kHorse) << "the card's horse";
+  EXPECT_EQ(mounted.header.Param, 0);
+  EXPECT_EQ(Kept().mount, demo::kHorse);
   // Still riding after a log-in.
   ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
   client.SendRunLogin("demo", demo::kCharacterName, demo::kCertification);
   client.ReadUntil(101);
-  EXPECT_EQ(Expect(client, 41).header.Param, 50);
+  EXPECT_EQ(Expect(client, 41).header.Series, demo::kHorse);
   client.Send(3030, 0, 0, 0, 0, "@下马");
-  EXPECT_EQ(Expect(client, 41).header.Param, 0);
+  EXPECT_EQ(Expect(client, 41).header.Series, 0);
   EXPECT_EQ(Kept().mount, 0);
 }
 

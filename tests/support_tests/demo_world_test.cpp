@@ -7,10 +7,19 @@
 #include <set>
 #include <sstream>
 
+#include "client/engine/dx_image_texture.h"
+#include "client/engine/dx_texture.h"
 #include "client/engine/wzl_reader.h"
+#include "client/state/client_globals.h"
+#include "client/state/library_table.h"
+#include "client/world/hum_actor.h"
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "shared/text_scramble.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/gate_actor_messages.h"
+#include "tests/support/gate_script.h"
+#include "tests/support/recording_engine.h"
 #include "tests/support/temp_folder.h"
 
 namespace test_support {
@@ -117,6 +126,56 @@ TEST_F(DemoWorldTest, HumanBlocksHoldEveryAddressedFrame) {
             EXPECT_EQ(offset != 0, i < r.frames) << lib << " " << n;
           }
   }
+}
+
+// After "骑马" the player rides the card's horse: every frame of standing,
+// the war pose, walking and running, in each direction, finds its horse,
+// rider and hair pictures where the client's actor looks for them.
+TEST_F(DemoWorldTest, TheRiderOnTheDemoHorseHasEveryPictureTheClientAsksFor) {
+  ASSERT_TRUE(built_);
+  orv::test::RecordingEngine gfx;
+  BindTextureEngine();
+  TDXImageTextureFactory textures;
+  plat::fs::SetRoot(folder_->path());
+  CreateImageLibraries(&textures);
+  OpenImageLibraries(nullptr);
+  THumActor rider;
+  PlayerActor = &rider;
+  const Feature look = DemoPlayerLook();
+  rider.Feature = TFeature{look.Look, look.Kind, look.Extra};
+  rider.FeatureEx = demo::kHorse;
+  rider.ApplyFeature();
+  std::string missing;
+  auto check = [&](const char* what, int dir) {
+    ASSERT_EQ(rider.Mount, demo::kHorse);
+    for (int f = rider.StartFrame; f <= rider.EndFrame; ++f) {
+      rider.CurrentFrame = f;
+      rider.LoadSurface();
+      const std::string at = std::string(what) + " dir " + std::to_string(dir) + " frame " + std::to_string(f);
+      if (!rider.MountTexture) missing += "horse of " + at + "; ";
+      if (!rider.Body) missing += "rider of " + at + "; ";
+      if (!rider.HairTexture) missing += "hair of " + at + "; ";
+    }
+  };
+  const struct {
+    const char* what;
+    int ident;
+  } actions[] = {{"stand", 10}, {"walk", 3011}, {"run", 3013}, {"mounted run", 3009}};
+  for (int dir = 0; dir < 8; ++dir) {
+    for (const auto& a : actions) {
+      rider.QueueMsg(a.ident, rider.X, rider.Y, dir, 0, 0, "", 0, rider.Feature);
+      rider.ProcessMsgs();
+      check(a.what, dir);
+      rider.CancelAction();
+    }
+    rider.StartFrame = rider.EndFrame = rider.GetIdleFrame(true);
+    check("war pose", dir);
+  }
+  EXPECT_EQ(missing, "");
+  PlayerActor = nullptr;
+  FreeImageLibraries();
+  plat::fs::SetRoot({});
+  UnbindTextureEngine();
 }
 
 TEST_F(DemoWorldTest, MapsSettingsAndSoundsAreInPlace) {

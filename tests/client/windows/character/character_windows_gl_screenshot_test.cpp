@@ -65,7 +65,7 @@ TEST(CharacterWindowsGlScreenshot, JewelryZodiacViewedPulseMountAndPrompt) {
   ZodiacItems[4] = Gear("青龙", 61, kJade, 3);
   ZodiacItems[11] = Gear("玄猪", 61, kAmulet, 4);
   TGameItem card = Gear("赤兔马牌", 30, kLight, 5);
-  card.Def.Shape = 52;
+  card.Def.Shape = test_support::demo::kHorse;
   card.Def.SoulLevel = 7;
   card.Value = 30;
   card.Def.SoulExpMax = 100;
