@@ -666,13 +666,15 @@ bool WriteDemoWorld(const fs::path& folder, DemoWorldContents& out, std::string&
 }  // namespace
 
 // Drawing the pictures takes the sanitizer build many seconds: where the
-// tests name a cache folder, a program draws them once per build.
+// tests name a cache folder, the programs of a build tree draw them once per
+// build of the drawing code.
 bool BuildDemoWorld(const fs::path& folder, DemoWorldContents* contents, std::string* error) {
   DemoWorldContents local;
   std::string problem;
   const fs::path cache = DemoWorldCacheFolder();
   const bool ok = cache.empty() ? WriteDemoWorld(folder, contents ? *contents : local, problem)
-                                : CopyCachedDemoWorld(cache, folder, WriteDemoWorld, contents ? *contents : local, problem);
+                                : CopyCachedDemoWorld(cache, DemoWorldCode(), folder, WriteDemoWorld,
+                                                      contents ? *contents : local, problem);
   if (error) *error = problem;
   return ok;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -17,6 +20,7 @@
 #include "platform/image/image.h"
 #include "shared/text_scramble.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/demo_world_cache.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/recording_engine.h"
@@ -240,6 +244,107 @@ TEST_F(DemoWorldTest, TheSplashPictureHoldsItsTextAndBar) {
   };
   EXPECT_TRUE(light(40, 38)) << "behind the state line";
   EXPECT_FALSE(light(100, 80)) << "behind the tip";
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Sets ORV_DEMO_WORLD_CACHE for one test.
+class CacheVariable {
+ public:
+  explicit CacheVariable(const std::filesystem::path& value) {
+    if (const char* old = std::getenv(kName)) old_ = old;
+    ::setenv(kName, value.c_str(), 1);
+  }
+  ~CacheVariable() { old_.empty() ? ::unsetenv(kName) : ::setenv(kName, old_.c_str(), 1); }
+
+ private:
+  static constexpr const char* kName = "ORV_DEMO_WORLD_CACHE";
+  std::string old_;
+};
+
+TEST(DemoWorldCacheTest, EachBuildOfTheCodeDrawsOneWorldThatEveryCopyReuses) {
+  namespace fs = std::filesystem;
+  TempFolder temp;
+  const fs::path cache = temp.path() / "cache";
+  const std::vector<fs::path> code = {temp.path() / "libdraw.a", temp.path() / "libwrite.a"};
+  WriteFile(code[0], "draw");
+  WriteFile(code[1], "write");
+  int draws = 0;
+  auto build = [&draws](const fs::path& folder, DemoWorldContents& contents, std::string&) {
+    fs::create_directories(folder);
+    WriteFile(folder / "world.txt", "drawn " + std::to_string(++draws));
+    contents = {{"Lib" + std::to_string(draws)}, {"map"}, draws};
+    return true;
+  };
+  enum Change { kNone, kRewritten, kSameSizeLater };
+  const struct {
+    const char* step;
+    Change change;
+    int drawn;
+  } kSteps[] = {
+      {"first copy", kNone, 1},
+      {"same build", kNone, 1},
+      {"a library rewritten", kRewritten, 2},
+      {"same build again", kNone, 2},
+      {"a library relinked to the same size", kSameSizeLater, 3},
+  };
+  int n = 0;
+  for (const auto& s : kSteps) {
+    SCOPED_TRACE(s.step);
+    if (s.change == kRewritten) WriteFile(code[1], "written again");
+    if (s.change == kSameSizeLater)
+      fs::last_write_time(code[0], fs::last_write_time(code[0]) + std::chrono::seconds(1));
+    const fs::path folder = temp.path() / ("copy" + std::to_string(++n));
+    DemoWorldContents contents;
+    std::string error;
+    ASSERT_TRUE(CopyCachedDemoWorld(cache, code, folder, build, contents, error)) << error;
+    EXPECT_EQ(draws, s.drawn);
+    EXPECT_EQ(ReadAll(folder / "world.txt"), "drawn " + std::to_string(s.drawn));
+    EXPECT_EQ(contents.images, s.drawn);
+    EXPECT_EQ(contents.libraries, std::vector<std::string>{"Lib" + std::to_string(s.drawn)});
+    EXPECT_EQ(contents.maps, std::vector<std::string>{"map"});
+    int worlds = 0;
+    for (const auto& e : fs::directory_iterator(cache)) worlds += e.is_directory();
+    EXPECT_EQ(worlds, 1) << "the worlds of other builds are removed";
+  }
+}
+
+TEST(DemoWorldCacheTest, AProgramBuiltBeforeItsCodeDrawsItsOwnWorld) {
+  namespace fs = std::filesystem;
+  TempFolder temp;
+  const CacheVariable variable(temp.path() / "cache");
+  const fs::path program = temp.path() / "program", library = temp.path() / "libdraw.a";
+  WriteFile(program, "program");
+  WriteFile(library, "library");
+  const auto now = fs::last_write_time(program);
+  const struct {
+    int program_age;  // seconds after the library
+    std::vector<fs::path> code;
+    bool cached;
+  } kCases[] = {
+      {1, {library}, true},
+      {-1, {library}, false},
+      {1, {library, temp.path() / "missing.a"}, false},
+      {1, {}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.program_age) + " s, " + std::to_string(c.code.size()) + " files");
+    fs::last_write_time(library, now);
+    fs::last_write_time(program, now + std::chrono::seconds(c.program_age));
+    EXPECT_EQ(DemoWorldCacheFolder(program, c.code), c.cached ? temp.path() / "cache" : fs::path());
+  }
+}
+
+TEST(DemoWorldCacheTest, TheTestsKeyTheCacheOnTheLibrariesThatDrawTheWorld) {
+  const std::vector<std::filesystem::path> code = DemoWorldCode();
+  for (const char* library : {"liborv_test_support.a", "liborv_engine.a", "liborv_platform.a"})
+    EXPECT_TRUE(std::any_of(code.begin(), code.end(), [&](const auto& file) { return file.filename() == library; }))
+        << library;
+  TempFolder temp;
+  const CacheVariable variable(temp.path());
+  EXPECT_EQ(DemoWorldCacheFolder(), temp.path()) << "this program is newer than its libraries";
 }
 
 }  // namespace
