@@ -8,6 +8,7 @@
 #include "shared/message_codec.h"
 
 namespace {
+namespace character_messages {
 
 constexpr THandlerBinding kBindings[] = {
     {SC_STRENGTHEN_RESULT, TDispatchPhase::Game,
@@ -34,6 +35,7 @@ constexpr THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace character_messages
 }  // namespace
 
-std::span<const THandlerBinding> CharacterMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> CharacterMessageBindings() { return character_messages::kBindings; }

@@ -32,6 +32,7 @@ void ClientGetServerQuestion(IChatMessageHost& Host, const std::string& Text) {
 }
 
 namespace {
+namespace chat_messages {
 
 uint32_t Palette(uint8_t Index) { return static_cast<uint32_t>(PaletteColor(Index, 0)); }
 
@@ -154,10 +155,11 @@ class TMainChatHost final : public IChatMessageHost {
   IDispatchHost& dispatch_;
 };
 
+}  // namespace chat_messages
 }  // namespace
 
-std::span<const THandlerBinding> ChatMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> ChatMessageBindings() { return chat_messages::kBindings; }
 
 std::unique_ptr<IChatMessageHost> MakeMainChatHost(TfrmMain& Main, IDispatchHost& Dispatch) {
-  return std::make_unique<TMainChatHost>(Main, Dispatch);
+  return std::make_unique<chat_messages::TMainChatHost>(Main, Dispatch);
 }

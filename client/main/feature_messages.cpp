@@ -12,6 +12,7 @@
 #include "shared/message_codec.h"
 
 namespace {
+namespace feature_messages {
 
 using M = TServerMessage;
 
@@ -131,6 +132,7 @@ const THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace feature_messages
 }  // namespace
 
-std::span<const THandlerBinding> FeatureMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> FeatureMessageBindings() { return feature_messages::kBindings; }

@@ -10,12 +10,14 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace ground_item_messages {
 
 template <class T>
 void DropOldest(std::vector<std::unique_ptr<T>>& list, size_t cap) {
   if (list.size() >= cap) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap + 1));
 }
 
+}  // namespace ground_item_messages
 }  // namespace
 
 void ClientGetShowItem(int32_t ItemId, int32_t X, int32_t Y, int32_t Looks, const std::string& Name) {
@@ -31,7 +33,7 @@ void ClientGetShowItem(int32_t ItemId, int32_t X, int32_t Y, int32_t Looks, cons
   if (Name.find('\\') != std::string::npos) item->OwnerName = plat::text::CutGbk(line2, kGroundItemLine2Bytes);
   item->SparkleTime = plat::clock::GetTickCount() - static_cast<uint32_t>(Random(3000));
   item->PickedUp = false;
-  DropOldest(GroundItems, kMaxGroundItems);
+  ground_item_messages::DropOldest(GroundItems, kMaxGroundItems);
   GroundItems.push_back(std::move(item));
 }
 
@@ -50,7 +52,7 @@ void ClientGetHideItem(IDispatchHost& host, int32_t ItemId, int32_t, int32_t, in
     flight->Name = item->Name;
     flight->Flying = 1;
     flight->Actor = taker;
-    DropOldest(FlyingItems, kMaxFlyingItems);
+    ground_item_messages::DropOldest(FlyingItems, kMaxFlyingItems);
     FlyingItems.push_back(std::move(flight));
     return;
   }

@@ -14,6 +14,7 @@
 #include "platform/clock/clock.h"
 
 namespace {
+namespace health_messages {
 
 // The palette number of the name colour under which a hit counts for the
 // leave keys.
@@ -88,6 +89,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_ICON_BUTTONS2, TDispatchPhase::Game, ClientGetIconButtons2},
 };
 
+}  // namespace health_messages
 }  // namespace
 
 void TMainHealthMsgHost::StartShake(int32_t Cycles) {
@@ -98,4 +100,4 @@ bool TMainHealthMsgHost::ScreenShakeSwitchOn() { return OptScreenShake; }
 
 void TMainHealthMsgHost::StampStruckTick() { LastStruckTick = plat::clock::GetTickCount(); }
 
-std::span<const THandlerBinding> HealthMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> HealthMessageBindings() { return health_messages::kBindings; }

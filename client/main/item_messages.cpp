@@ -20,6 +20,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace item_messages {
 
 using M = TServerMessage;
 
@@ -577,23 +578,24 @@ constexpr THandlerBinding kBindings[] = {
     {SC_HERO_SKILL_TRAINING, G, [](IDispatchHost&, const M& m) { SkillTraining(m, true); }},
 };
 
+}  // namespace item_messages
 }  // namespace
 
 void ClientGetBagItems(IDispatchHost& host, std::string_view Body, int32_t Tag) {
   if (Tag != 1) ClearBag();
-  ForEachItem(Body, "ClientGetBagItems", [](const TGameItem& item) { AddBagItem(item, false); });
+  item_messages::ForEachItem(Body, "ClientGetBagItems", [](const TGameItem& item) { AddBagItem(item, false); });
   ApplyBagCache(ServerName, host.WorldMsgs().CharName());
 }
 
 void ClientGetHeroBagItems(std::string_view Body) {
   for (TGameItem& item : HeroBagItems) ZeroItem(item);
-  ForEachItem(Body, "ClientGetHeroBagItems", [](const TGameItem& item) { AddHeroBagItem(item); });
+  item_messages::ForEachItem(Body, "ClientGetHeroBagItems", [](const TGameItem& item) { AddHeroBagItem(item); });
   ArrangeHeroBag();
   HeroBagReceived = true;
 }
 
 void ClientGetEquipments(const TMessageHeader& Msg, std::string_view Body, bool Hero) {
-  const TItemSide side = Hero ? HeroSide() : PlayerSide();
+  const item_messages::TItemSide side = Hero ? item_messages::HeroSide() : item_messages::PlayerSide();
   TGameItem* array = nullptr;
   int size = 0, first = 0, last = -1, shift = 0;
   switch (Msg.Param) {
@@ -617,4 +619,4 @@ void ClientGetEquipments(const TMessageHeader& Msg, std::string_view Body, bool 
   }
 }
 
-std::span<const THandlerBinding> ItemMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> ItemMessageBindings() { return item_messages::kBindings; }

@@ -30,6 +30,7 @@ void ClientLoginFail(IDispatchHost& host, int32_t Reason) {
 }
 
 namespace {
+namespace login_answers {
 
 constexpr THandlerBinding kBindings[] = {
     {SC_LOGIN_REFUSED, TDispatchPhase::Login,
@@ -38,6 +39,7 @@ constexpr THandlerBinding kBindings[] = {
      [](IDispatchHost& host, const TServerMessage& m) { ClientNewAccountFail(host, m.Header.Recog); }},
 };
 
+}  // namespace login_answers
 }  // namespace
 
-std::span<const THandlerBinding> LoginAnswerBindings() { return kBindings; }
+std::span<const THandlerBinding> LoginAnswerBindings() { return login_answers::kBindings; }

@@ -28,6 +28,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace map_messages {
 
 using M = TServerMessage;
 
@@ -171,6 +172,7 @@ constexpr THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace map_messages
 }  // namespace
 
 void ClientGetMapEnter(IDispatchHost& host, const TMessageHeader& Msg, const std::string& MapName) {
@@ -178,7 +180,7 @@ void ClientGetMapEnter(IDispatchHost& host, const TMessageHeader& Msg, const std
   // The map reads only a plain file name inside its folder; any other name
   // leaves no map loaded.
   host.Actors().SendMsg(SC_MAP_ENTER, Msg.Recog, Msg.Param, Msg.Tag, Msg.Series, 0, 0, TFeature{}, MapName);
-  LoadAssistantOnce(host);
+  map_messages::LoadAssistantOnce(host);
 }
 
 void ClientGetMapTitle(IDispatchHost& host, const TMessageHeader& Msg, const std::string& Text) {
@@ -197,8 +199,8 @@ void StartActorEffect(IDispatchHost& host, TActor& Actor, int Kind, int Value) {
     host.WorldMsgs().SetWindowVisible(TWorldWindow::DHeroSpleen, false);
     return;
   }
-  const TEffectKind* row = nullptr;
-  for (const TEffectKind& k : kEffectKinds) {
+  const map_messages::TEffectKind* row = nullptr;
+  for (const map_messages::TEffectKind& k : map_messages::kEffectKinds) {
     if (k.Kind == Kind) row = &k;
   }
   if (row == nullptr) return;
@@ -226,7 +228,7 @@ void StartActorEffect(IDispatchHost& host, TActor& Actor, int Kind, int Value) {
 void StartActorOverlay(IDispatchHost& host, const TMessageHeader& Msg, std::string_view Body) {
   TActor* actor = host.Actors().FindActor(Msg.Recog);
   if (actor == nullptr) return;
-  TActorOverlayRecord r{};
+  map_messages::TActorOverlayRecord r{};
   if (!DecodeWholeRecord(Body, r, "actor overlay")) return;
   const size_t len = std::min<size_t>(r.LibraryName[0], sizeof r.LibraryName - 1);
   THGImages* library = LibraryByName(std::string(reinterpret_cast<const char*>(r.LibraryName + 1), len));
@@ -241,7 +243,7 @@ void StartActorOverlay(IDispatchHost& host, const TMessageHeader& Msg, std::stri
   actor->AttachFrameTime = r.FrameTime;
   actor->AttachStart = actor->AttachTick = plat::clock::GetTickCount();
   actor->AttachCounter = 0;
-  if (OverlayOnMessageCell(r.Kind)) {
+  if (map_messages::OverlayOnMessageCell(r.Kind)) {
     actor->AttachCellX = Msg.Param;
     actor->AttachCellY = Msg.Tag;
   } else {
@@ -261,19 +263,19 @@ void StartHeroArrival(TActor& Actor) {
 void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, int32_t X, int32_t Y, int32_t) {
   IWorldMsgHost& w = host.WorldMsgs();
   auto magic = [&](int number, uint8_t type, int sound) {
-    NewFixedMagic(number, number, type, X, Y, X, Y);
+    map_messages::NewFixedMagic(number, number, type, X, Y, X, Y);
     if (sound != 0) w.PlaySoundByIndex(sound);
   };
   switch (Kind) {
-    case 1: AddDrawnEffect(MonLibs[13].get(), X, Y, 410, 6, 120); break;
-    case 2: AddDrawnEffect(LibraryByName("Magic2"), X, Y, 670, 10, 150); break;
+    case 1: map_messages::AddDrawnEffect(MonLibs[13].get(), X, Y, 410, 6, 120); break;
+    case 2: map_messages::AddDrawnEffect(LibraryByName("Magic2"), X, Y, 670, 10, 150); break;
     case 3:
-      AddDrawnEffect(LibraryByName("Magic2"), X, Y, 690, 10, 150);
+      map_messages::AddDrawnEffect(LibraryByName("Magic2"), X, Y, 690, 10, 150);
       w.PlaySoundByIndex(48);
       break;
     case 4: magic(70, 7, 8301); break;
     case 5:
-      NewFixedMagic(71, 71, 7, X, Y, X, Y);
+      map_messages::NewFixedMagic(71, 71, 7, X, Y, X, Y);
       magic(72, 7, 8302);
       break;
     case 6: magic(73, 7, 8207); break;
@@ -282,14 +284,14 @@ void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, i
     case 11: magic(91, 18, 8302); break;
     case 12: magic(92, 18, 0); break;
     case 13:
-      NewFixedMagic(111, 215, 2, X, Y, X, Y);
+      map_messages::NewFixedMagic(111, 215, 2, X, Y, X, Y);
       w.PlaySoundByIndex(10332);
       break;
     case 14: magic(94, 18, 0); break;
     case 15: magic(95, 18, 0); break;
     case 38: {
       TActor* from = host.Actors().FindActor(ActorId);
-      NewFixedMagic(109, 248, 8, from ? from->X : X, from ? from->Y : Y, X, Y);
+      map_messages::NewFixedMagic(109, 248, 8, from ? from->X : X, from ? from->Y : Y, X, Y);
       break;
     }
     default: break;
@@ -297,6 +299,7 @@ void ClientGetNormalEffect(IDispatchHost& host, int32_t ActorId, int32_t Kind, i
 }
 
 namespace {
+namespace map_messages {
 
 void DrawCountdown(TDXTexture* Surface, int X, int Y, int32_t& Seconds, uint32_t& Tick) {
   const uint32_t now = plat::clock::GetTickCount();
@@ -307,14 +310,15 @@ void DrawCountdown(TDXTexture* Surface, int X, int Y, int32_t& Seconds, uint32_t
   if (Seconds > 0) DrawString(Surface, X, Y, 0x232323, "复活剩余时间: " + std::to_string(Seconds) + " 秒", false);
 }
 
+}  // namespace map_messages
 }  // namespace
 
 void DrawReviveCountdown(TDXTexture* Surface, int X, int Y) {
-  if (PlayerActor != nullptr) DrawCountdown(Surface, X + 155, Y + 60, ReviveSeconds, ReviveTick);
+  if (PlayerActor != nullptr) map_messages::DrawCountdown(Surface, X + 155, Y + 60, ReviveSeconds, ReviveTick);
 }
 
 void DrawHeroReviveCountdown(TDXTexture* Surface, int X, int Y) {
-  if (HeroActor != nullptr) DrawCountdown(Surface, X + 12, Y + 90, HeroReviveSeconds, HeroReviveTick);
+  if (HeroActor != nullptr) map_messages::DrawCountdown(Surface, X + 12, Y + 90, HeroReviveSeconds, HeroReviveTick);
 }
 
 void MinTimerWorldStep(uint32_t Now) {
@@ -327,4 +331,4 @@ void MinTimerTimer(uint32_t Now) {
   MinTimerWorldStep(Now);
 }
 
-std::span<const THandlerBinding> MapMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> MapMessageBindings() { return map_messages::kBindings; }

@@ -22,6 +22,7 @@
 #include "shared/message_codec.h"
 
 namespace {
+namespace npc_game_messages {
 
 // Relays to frmMain and the overlay at each call; nothing is sent without them.
 class TMainNpcGameServices final : public INpcGameServices {
@@ -141,6 +142,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_DICE_GAME, TDispatchPhase::Game, [](IDispatchHost&, M m) { ClientGetDiceGame(m.Header, m.Body); }},
 };
 
+}  // namespace npc_game_messages
 }  // namespace
 
 void ClientGetDiceGame(const TMessageHeader& Msg, std::string_view Body) {
@@ -157,8 +159,8 @@ void ClientGetDiceGame(const TMessageHeader& Msg, std::string_view Body) {
   if (frmMain) frmMain->SendMerchantDlgSelect(Msg.Recog, command);
 }
 
-std::span<const THandlerBinding> NpcGameMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> NpcGameMessageBindings() { return npc_game_messages::kBindings; }
 
 void AddMainNpcGameWindows() {
-  if (FrmDlg) AddNpcGameWindows(*FrmDlg, g_services);
+  if (FrmDlg) AddNpcGameWindows(*FrmDlg, npc_game_messages::g_services);
 }

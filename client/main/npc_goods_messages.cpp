@@ -19,6 +19,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace npc_goods_messages {
 
 using M = TServerMessage;
 constexpr TDispatchPhase G = TDispatchPhase::Game;
@@ -227,6 +228,7 @@ const THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace npc_goods_messages
 }  // namespace
 
-std::span<const THandlerBinding> NpcGoodsMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> NpcGoodsMessageBindings() { return npc_goods_messages::kBindings; }

@@ -59,6 +59,7 @@ void ClientGetSlotItem(const TMessageHeader& Msg, std::string_view Body) {
 }
 
 namespace {
+namespace npc_messages {
 
 template <typename F>
 TServerHandler On(F) {
@@ -247,12 +248,13 @@ class TMainNpcHost final : public INpcMessageHost, public INpcDialogHost {
   TfrmMain& main_;
 };
 
+}  // namespace npc_messages
 }  // namespace
 
 std::span<const THandlerBinding> NpcMessageBindings() {
   // The dialog's rows, then the goods and sell window's.
   static const std::vector<THandlerBinding> all = [] {
-    std::vector<THandlerBinding> rows(std::begin(kBindings), std::end(kBindings));
+    std::vector<THandlerBinding> rows(std::begin(npc_messages::kBindings), std::end(npc_messages::kBindings));
     const std::span<const THandlerBinding> goods = NpcGoodsMessageBindings();
     rows.insert(rows.end(), goods.begin(), goods.end());
     return rows;
@@ -260,4 +262,4 @@ std::span<const THandlerBinding> NpcMessageBindings() {
   return all;
 }
 
-std::unique_ptr<INpcMessageHost> MakeMainNpcHost(TfrmMain& Main) { return std::make_unique<TMainNpcHost>(Main); }
+std::unique_ptr<INpcMessageHost> MakeMainNpcHost(TfrmMain& Main) { return std::make_unique<npc_messages::TMainNpcHost>(Main); }

@@ -16,6 +16,7 @@
 #include "platform/clock/clock.h"
 
 namespace {
+namespace player_state_messages {
 
 using M = TServerMessage;
 
@@ -356,6 +357,7 @@ constexpr THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace player_state_messages
 }  // namespace
 
 void ClientEnterGame(IDispatchHost& host, const TServerMessage& Msg) {
@@ -373,9 +375,9 @@ void ClientEnterGame(IDispatchHost& host, const TServerMessage& Msg) {
   AllowGroup = (r.Value2 & 0xFF) == 1;
   w.SetAllowGroup(AllowGroup);
   w.ClearGateReconnect();
-  const std::string billing = BillingLine(w.PaidTime());
+  const std::string billing = player_state_messages::BillingLine(w.PaidTime());
   if (!billing.empty()) w.AddChatLine(billing, 0x8000, 0xFFFFFF);
   w.LoadEnterGameData();
 }
 
-std::span<const THandlerBinding> PlayerStateBindings() { return kBindings; }
+std::span<const THandlerBinding> PlayerStateBindings() { return player_state_messages::kBindings; }

@@ -12,6 +12,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace server_settings_messages {
 
 TServerWidget ActivityButton(int n) {
   return static_cast<TServerWidget>(static_cast<int>(TServerWidget::DActivities1) + n - 1);
@@ -30,6 +31,7 @@ void LoadAssistantOnce(IDispatchHost& host) {
   }
 }
 
+}  // namespace server_settings_messages
 }  // namespace
 
 void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
@@ -58,7 +60,7 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   host.Forms().SetWidgetVisible(TServerWidget::DBguaji, cfg.ShowGuaji != 0);
 
   if (host.Forms().WidgetTag(TServerWidget::DActivities0) == 0) {
-    for (int n = 1; n <= 9; ++n) host.Forms().SetWidgetVisible(ActivityButton(n), cfg.ShowActivities[n - 1] != 0);
+    for (int n = 1; n <= 9; ++n) host.Forms().SetWidgetVisible(server_settings_messages::ActivityButton(n), cfg.ShowActivities[n - 1] != 0);
     host.Forms().SetWidgetVisible(TServerWidget::DActivities10, cfg.ShowActivity10 != 0);
   }
 
@@ -70,7 +72,7 @@ void ClientGetServerConfig(IDispatchHost& host, const TServerMessage& msg) {
   }
 
   host.Forms().RelayoutActivityBar();
-  LoadAssistantOnce(host);
+  server_settings_messages::LoadAssistantOnce(host);
 }
 
 void ClientGetPetButton(IDispatchHost& host, const TServerMessage& msg) {
@@ -95,6 +97,7 @@ void ClientGetTextList(IDispatchHost& host, const TServerMessage& msg) {
 }
 
 namespace {
+namespace server_settings_messages {
 
 constexpr THandlerBinding kBindings[] = {
     {SC_SERVER_CONFIG, TDispatchPhase::Game, ClientGetServerConfig},
@@ -103,6 +106,7 @@ constexpr THandlerBinding kBindings[] = {
     {SC_TEXT_LIST, TDispatchPhase::Game, ClientGetTextList},
 };
 
+}  // namespace server_settings_messages
 }  // namespace
 
-std::span<const THandlerBinding> ServerSettingsBindings() { return kBindings; }
+std::span<const THandlerBinding> ServerSettingsBindings() { return server_settings_messages::kBindings; }

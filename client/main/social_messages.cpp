@@ -26,6 +26,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace social_messages {
 
 const std::string kHeading = "\x07";
 
@@ -119,6 +120,7 @@ void FillRankList(std::vector<T>& List, std::string_view Body) {
   }
 }
 
+}  // namespace social_messages
 }  // namespace
 
 std::string GroupJobLabel(int32_t Job) {
@@ -153,19 +155,19 @@ void ClientGetGroupMembers(const std::string& Text) {
 }
 
 void ClientGetGuildPage(ISocialMessageHost* Host, const std::string& Text) {
-  const std::vector<std::string> lines = TextLines(Text);
+  const std::vector<std::string> lines = social_messages::TextLines(Text);
   auto line = [&](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
   GuildState.GuildName = line(0);
   GuildState.GuildSecondText = line(1);
   GuildState.GuildRank = line(2);
   GuildState.GuildLines.clear();
   GuildState.GuildNoticeLines.clear();
-  TGuildLayout page("ClientGetGuildPage");
+  social_messages::TGuildLayout page("ClientGetGuildPage");
   int section = 0;
   for (std::size_t i = 3; i < lines.size(); ++i) {
     const std::string& s = lines[i];
     if (s == "<Notice>") {
-      page.Add(kHeading + "公告", kWhite);
+      page.Add(social_messages::kHeading + "公告", kWhite);
       page.Add("");
       section = 1;
       continue;
@@ -198,7 +200,7 @@ void ClientGetGuildPage(ISocialMessageHost* Host, const std::string& Text) {
 void ClientGetGuildMembers(const std::string& Text) {
   GuildState.GuildLines.clear();
   GuildState.GuildRankLines.clear();
-  TGuildLayout page("ClientGetGuildMembers");
+  social_messages::TGuildLayout page("ClientGetGuildMembers");
   int32_t rank = 0;
   std::string rest = Text;
   while (!rest.empty()) {
@@ -234,11 +236,11 @@ void ClientGetRankingList(const TMessageHeader& Msg, std::string_view Body) {
   RankPage = Msg.Param == 65535 ? 0 : Msg.Param;
   if (Body.empty()) return;
   if (RankKind == 0 && RankSubKind >= 1 && RankSubKind <= 5) {
-    FillRankList(IndividualRankLists[RankSubKind], Body);
+    social_messages::FillRankList(IndividualRankLists[RankSubKind], Body);
   } else if (RankKind == 1 && RankSubKind >= 1 && RankSubKind <= 4) {
-    FillRankList(HeroRankLists[RankSubKind], Body);
+    social_messages::FillRankList(HeroRankLists[RankSubKind], Body);
   } else if (RankKind == 2) {
-    FillRankList(MasterRankList, Body);
+    social_messages::FillRankList(MasterRankList, Body);
   } else {
     DebugOut("ClientGetRankingList: no list " + std::to_string(RankKind) + "/" + std::to_string(RankSubKind));
   }
@@ -264,6 +266,7 @@ void ClientGetHeroChoices(ISocialMessageHost* Host, std::string_view Body) {
 }
 
 namespace {
+namespace social_messages {
 
 constexpr TDispatchPhase G = TDispatchPhase::Game;
 
@@ -434,10 +437,11 @@ class TMainSocialHost final : public ISocialMessageHost {
   IDispatchHost& dispatch_;
 };
 
+}  // namespace social_messages
 }  // namespace
 
-std::span<const THandlerBinding> SocialMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> SocialMessageBindings() { return social_messages::kBindings; }
 
 std::unique_ptr<ISocialMessageHost> MakeMainSocialHost(TfrmMain& Main, IDispatchHost& Dispatch) {
-  return std::make_unique<TMainSocialHost>(Main, Dispatch);
+  return std::make_unique<social_messages::TMainSocialHost>(Main, Dispatch);
 }

@@ -18,6 +18,7 @@
 #include "shared/string_helpers.h"
 
 namespace {
+namespace trade_messages {
 
 constexpr TDispatchPhase G = TDispatchPhase::Game;
 using M = TServerMessage;
@@ -145,6 +146,7 @@ const THandlerBinding kBindings[] = {
     {SC_SHOP_SPECIALS, G, [](H&, const M& m) { if (Shop()) Shop()->ShopSpecialsReceived(std::string(m.Body)); }},
 };
 
+}  // namespace trade_messages
 }  // namespace
 
-std::span<const THandlerBinding> TradeMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> TradeMessageBindings() { return trade_messages::kBindings; }

@@ -17,6 +17,7 @@
 #include "client/world/play_scene.h"
 
 namespace {
+namespace trade_requests_main {
 
 // Relays to frmMain at each call; nothing is sent without it.
 class TMainTradeRequests final : public ITradeRequests {
@@ -100,11 +101,12 @@ class TMainTradeRequests final : public ITradeRequests {
 
 TMainTradeRequests g_requests;
 
+}  // namespace trade_requests_main
 }  // namespace
 
 void AddMainTradeWindows() {
   if (!FrmDlg) return;
-  AddTradeWindows(*FrmDlg, g_requests);
+  AddTradeWindows(*FrmDlg, trade_requests_main::g_requests);
   if (BagFamily) BagFamily->SetTakeBacks(&TradeTakeBacks);
   if (FrmDlg->BarWindows) {
     FrmDlg->BarWindows->ShopToggle = [] {

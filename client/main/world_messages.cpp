@@ -27,6 +27,7 @@
 uint32_t DashTick = 0;
 
 namespace {
+namespace world_messages {
 
 using M = TServerMessage;
 
@@ -467,15 +468,17 @@ constexpr THandlerBinding kBindings[] = {
      }},
 };
 
+}  // namespace world_messages
 }  // namespace
 
 void ApplyNameTail(TActor& Actor, const std::string& Name, const std::string& ColorText) {
   Actor.NameLine2 = SplitAtChar(Name, Actor.Name, '\\');
   Actor.NameColorIndex = ParseIntDef(ColorText, 0);
-  Actor.NameColour = Palette(Actor.NameColorIndex);
+  Actor.NameColour = world_messages::Palette(Actor.NameColorIndex);
 }
 
 namespace {
+namespace world_messages {
 
 void QueueSpell(IDispatchHost& host, int32_t ActorId, int32_t Effect, int32_t Magic, int32_t X, int32_t Y,
                 bool KeepHighMagicFacing) {
@@ -488,18 +491,19 @@ void QueueSpell(IDispatchHost& host, int32_t ActorId, int32_t Effect, int32_t Ma
   actor->QueueMsg(SC_ACTOR_SPELL, X, Y, dir, 0, 0, "", 0, TFeature{}, std::move(spell));
 }
 
+}  // namespace world_messages
 }  // namespace
 
 void ActorStartSpell(IDispatchHost& host, int32_t ActorId, int32_t Effect, int32_t Magic, int32_t X, int32_t Y) {
-  QueueSpell(host, ActorId, Effect, Magic, X, Y, false);
+  world_messages::QueueSpell(host, ActorId, Effect, Magic, X, Y, false);
 }
 
 void ActorStartSpellEx(IDispatchHost& host, int32_t ActorId, int32_t Effect, int32_t Magic, int32_t X, int32_t Y) {
-  QueueSpell(host, ActorId, Effect, Magic, X, Y, true);
+  world_messages::QueueSpell(host, ActorId, Effect, Magic, X, Y, true);
 }
 
 void ActorSpellLaunch(IDispatchHost& host, const TMessageHeader& Msg, int32_t TargetId) {
-  if (TActor* actor = Find(host, Msg.Recog)) {
+  if (TActor* actor = world_messages::Find(host, Msg.Recog)) {
     actor->ReplaceMsg(SC_SPELL_LAUNCH, TargetId, Msg.Series & 0xFF, Msg.Series >> 8, Msg.Param, Msg.Tag, "", 0,
                       TFeature{});
     actor->ProcessHurryMsgs();
@@ -508,8 +512,8 @@ void ActorSpellLaunch(IDispatchHost& host, const TMessageHeader& Msg, int32_t Ta
 }
 
 void ActorSpellCancel(IDispatchHost& host, int32_t ActorId) {
-  if (TActor* actor = Find(host, ActorId)) actor->QueueMsg(SC_SPELL_CANCEL, 0, 0, 0, 0, 0, "", 0, TFeature{});
+  if (TActor* actor = world_messages::Find(host, ActorId)) actor->QueueMsg(SC_SPELL_CANCEL, 0, 0, 0, 0, 0, "", 0, TFeature{});
   MagicTarget = nullptr;
 }
 
-std::span<const THandlerBinding> WorldMessageBindings() { return kBindings; }
+std::span<const THandlerBinding> WorldMessageBindings() { return world_messages::kBindings; }

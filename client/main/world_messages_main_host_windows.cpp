@@ -22,17 +22,19 @@ const char* WorldWindowName(TWorldWindow W) {
 }
 
 namespace {
+namespace world_messages_main_host_windows {
 
 TDControl* WorldWindow(TWorldWindow W) { return FrmDlg ? FrmDlg->FindControl(WorldWindowName(W)) : nullptr; }
 
+}  // namespace world_messages_main_host_windows
 }  // namespace
 
 void ShowWorldWindow(TWorldWindow W, bool Visible) {
-  if (TDControl* w = WorldWindow(W)) w->SetVisible(Visible);
+  if (TDControl* w = world_messages_main_host_windows::WorldWindow(W)) w->SetVisible(Visible);
 }
 
 void SetWorldWindowImage(TWorldWindow W, int Index) {
-  if (TDControl* w = WorldWindow(W)) w->SetImage(Libraries[static_cast<size_t>(LibraryId::ui)].get(), Index);
+  if (TDControl* w = world_messages_main_host_windows::WorldWindow(W)) w->SetImage(Libraries[static_cast<size_t>(LibraryId::ui)].get(), Index);
 }
 
 

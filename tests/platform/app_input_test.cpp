@@ -11,7 +11,7 @@
 #include "platform/app/keys.h"
 #include "platform/app/window.h"
 
-using namespace plat::app;
+namespace plat::app {
 using app_test::Button;
 using app_test::Key;
 using app_test::Motion;
@@ -322,3 +322,5 @@ TEST_F(AppInput, ClipboardRoundTripsGbk) {
 }
 
 }  // namespace
+
+}  // namespace plat::app

@@ -16,7 +16,7 @@
 #include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
-using namespace plat::fs;
+namespace plat::fs {
 
 namespace {
 
@@ -317,3 +317,5 @@ TEST_F(FsTest, FileStreamReadsAndWritesAtAPosition) {
 }
 
 }  // namespace
+
+}  // namespace plat::fs

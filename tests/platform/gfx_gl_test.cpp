@@ -9,7 +9,7 @@
 #include "platform/gfx/window_damage.h"
 #include "tests/support/gl_window.h"
 
-using namespace plat::gfx;
+namespace plat::gfx {
 
 namespace {
 
@@ -258,3 +258,5 @@ TEST(GfxGl, APresentKeepsTheBackBuffersShapeWithBlackBars) {
     EXPECT_EQ(wrong, 0);
   }
 }
+
+}  // namespace plat::gfx

@@ -3,7 +3,7 @@
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/shader.h"
 
-using namespace plat::gfx;
+namespace plat::gfx {
 
 namespace {
 
@@ -116,3 +116,5 @@ TEST(GfxShader, AssemblerTakesTheLanguageAndRejectsTheRest) {
     EXPECT_EQ(error, c.error) << c.text;
   }
 }
+
+}  // namespace plat::gfx

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <tuple>
 
-using namespace plat::image;
+namespace plat::image {
 
 namespace {
 
@@ -551,3 +551,5 @@ TEST(ImageLimits, PictureSizeReadsEveryFormatsHeaderAlone) {
   }
   EXPECT_FALSE(PictureSize(Bytes{'G', 'I', 'F', '8', '9', 'a', 5, 0, 2, 0}));
 }
+
+}  // namespace plat::image

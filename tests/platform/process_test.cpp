@@ -14,7 +14,7 @@
 #include "tests/support/temp_folder.h"
 
 namespace stdfs = std::filesystem;
-using namespace plat::process;
+namespace plat::process {
 
 namespace {
 
@@ -114,3 +114,5 @@ TEST(Process, OpenUrlReportsHowTheBrowserOpenerEnded) {
 }
 
 }  // namespace
+
+}  // namespace plat::process

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-using namespace plat::text;
+namespace plat::text {
 
 // "提示" in GBK and in UTF-8, written out as bytes.
 static const std::string kGbk = "\xCC\xE1\xCA\xBE";
@@ -142,3 +142,5 @@ TEST(TextDeathTest, ConvertsWhileTheStaticsAreDestroyed) {
       },
       ::testing::ExitedWithCode(0), "\\[\xE6\x8F\x90\xE7\xA4\xBA\\]");
 }
+
+}  // namespace plat::text

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace plat::zip;
+namespace plat::zip {
 namespace fs = std::filesystem;
 
 namespace {
@@ -451,3 +451,5 @@ TEST(ZipUnpack, EntriesAreHeldToTheirDeclaredSizeAndTheArchiveToItsTotal) {
   EXPECT_EQ(Names(report->failed), std::vector<std::string>{"b"});
   EXPECT_FALSE(fs::exists(temp.path / "b/b"));
 }
+
+}  // namespace plat::zip

@@ -12,7 +12,7 @@
 namespace test_support {
 namespace {
 
-constexpr int kPollMs = 20;
+constexpr int kHttpPollMs = 20;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ std::vector<std::string> HttpTestServer::Requests() {
 
 void HttpTestServer::Run() {
   while (!stop_) {
-    if (!Readable(listen_fd_, kPollMs)) continue;
+    if (!Readable(listen_fd_, kHttpPollMs)) continue;
     int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     Serve(fd);
@@ -56,7 +56,7 @@ void HttpTestServer::Serve(int fd) {
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
     if (stop_) return;
-    if (!Readable(fd, kPollMs)) continue;
+    if (!Readable(fd, kHttpPollMs)) continue;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return;
     head.append(buffer, static_cast<std::size_t>(n));
@@ -95,7 +95,7 @@ void HttpTestServer::Serve(int fd) {
     if (!SendAll(fd, answer)) return;
   }
   while (reply.stall && !stop_) {
-    if (!Readable(fd, kPollMs)) continue;
+    if (!Readable(fd, kHttpPollMs)) continue;
     if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
   }
 }

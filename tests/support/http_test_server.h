@@ -18,7 +18,7 @@ class HttpTestServer {
     int status = 200;
     std::string body;
     // Sent as the Content-Type header when not empty.
-    std::string content_type;
+    std::string content_type{};
     // Content-Length sent; -1 for the body's size.
     long long declared_length = -1;
     // Body bytes written before the connection closes; -1 for all of them.

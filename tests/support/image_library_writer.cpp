@@ -29,7 +29,7 @@ void Set32(std::string& out, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
 }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
+std::span<const uint8_t> ByteSpan(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
@@ -144,7 +144,7 @@ std::string EncodeWzlEntry(const LibraryImage& image, WzlEncoding encoding, bool
   out += Header16(p.width, p.height, image.px, image.py);
   const std::string pixels = WzlPixels(p, encoding);
   if (packed || encoding == WzlEncoding::Argb8888) {
-    const std::string stream = Deflate(Bytes(pixels), level);
+    const std::string stream = Deflate(ByteSpan(pixels), level);
     Put32(out, static_cast<uint32_t>(stream.size()));
     out += stream;
   } else {
@@ -171,7 +171,7 @@ std::string EncodePakEntry(const LibraryImage& image, PakEncoding encoding, int 
   const auto& p = image.picture;
   const std::string pixels = encoding == PakEncoding::Packed8888 ? WzlPixels(p, WzlEncoding::Argb8888)
                                                                  : WzlPixels(p, WzlEncoding::Rgb565);
-  const std::string data = encoding == PakEncoding::Raw565 ? pixels : Deflate(Bytes(pixels), level);
+  const std::string data = encoding == PakEncoding::Raw565 ? pixels : Deflate(ByteSpan(pixels), level);
   std::string out;
   Put16(out, static_cast<uint16_t>(p.width));
   Put16(out, static_cast<uint16_t>(p.height));

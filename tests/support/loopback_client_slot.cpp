@@ -15,7 +15,7 @@
 namespace test_support {
 namespace {
 
-constexpr int kPollMs = 20;
+constexpr int kSlotPollMs = 20;
 constexpr int kListenQueue = 8;  // as OpenLoopbackSocket listens
 
 sockaddr_in Loopback(uint16_t port) {
@@ -50,10 +50,10 @@ int LoopbackClientSlot::Poll(const std::function<void()>& on_accept) {
     if (client_fd_ >= 0) return client_fd_;
   }
   if (Holding()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSlotPollMs));
     return -1;
   }
-  if (!Readable(listen_fd_, kPollMs)) return -1;
+  if (!Readable(listen_fd_, kSlotPollMs)) return -1;
   // Accepted under the lock, so Waiting never sees a client in neither place.
   std::lock_guard lock(mutex_);
   if (holding_) return -1;  // the filler, queued meanwhile

@@ -13,7 +13,7 @@
 namespace test_support {
 namespace {
 
-constexpr int kPollMs = 20;
+constexpr int kServerPollMs = 20;
 
 }  // namespace
 
@@ -73,11 +73,11 @@ void LoopbackServer::Run() {
       std::unique_lock lock(mutex_);
       if (client_closed_ || client_.Dropping()) {
         lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kServerPollMs));
         continue;
       }
     }
-    if (!Readable(fd, kPollMs)) continue;
+    if (!Readable(fd, kServerPollMs)) continue;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     std::lock_guard lock(mutex_);
     if (n > 0)

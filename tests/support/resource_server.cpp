@@ -17,7 +17,7 @@ namespace test_support {
 namespace {
 
 constexpr uint32_t kMagic = 0xAA55AA55;
-constexpr int kPollMs = 20;
+constexpr int kResourcePollMs = 20;
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -66,7 +66,7 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
   return plat::fs::ReadFileAt(path);
 }
 
-bool Readable(int fd) { return test_support::Readable(fd, kPollMs); }
+bool Readable(int fd) { return test_support::Readable(fd, kResourcePollMs); }
 
 }  // namespace
 

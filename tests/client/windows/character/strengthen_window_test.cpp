@@ -183,8 +183,11 @@ TEST_F(StrengthenWindowTest, AJadeTheBagAlreadyShowsLeavesTheSlot) {
   EXPECT_FALSE(win().DStrengthen->Visible);
   EXPECT_TRUE(ItemIsEmpty(StrengthenItem));
   EXPECT_EQ(FindBagItem(Jade(9260)), 30);
-  for (int i = 0; i < kBagSlots; ++i)
-    if (i != 30) EXPECT_NE(BagItems[i].MakeIndex, 9260) << i;
+  for (int i = 0; i < kBagSlots; ++i) {
+    if (i != 30) {
+      EXPECT_NE(BagItems[i].MakeIndex, 9260) << i;
+    }
+  }
 }
 
 TEST_F(StrengthenWindowTest, TheSlotSwapsWithTheHandAndRefusesOtherWindowsItems) {
