@@ -298,7 +298,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   const xtest::Rect petWindow{240, 200, 400, 220};
   auto petWindowGone = [&] { return Count(shot(), petWindow, WindowFace) < petWindow.w * petWindow.h / 10; };
   EXPECT_TRUE(Steady(client, petWindow));
-  if (!petWindowGone()) EXPECT_TRUE(PressUntil(client, 603, 234, petWindowGone, [&] { return !petWindowGone(); }));
+  if (!petWindowGone()) {
+    EXPECT_TRUE(PressUntil(client, 603, 234, petWindowGone, [&] { return !petWindowGone(); }));
+  }
   EXPECT_EQ(Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(), steps) << "a bar click moves nobody";
   Key("Return");
   Type("still here");

@@ -29,18 +29,6 @@ TGameItem BagItem(int32_t id) {
   return TGameItem{};
 }
 
-#pragma pack(push, 1)
-// One lot of the auction list as the server sends it.
-struct TLot {
-  TShortString<20> Seller;
-  TShortString<20> Bidder;
-  int32_t CurrentBid;
-  int32_t BuyoutPrice;
-  TGameItem Item;
-};
-#pragma pack(pop)
-static_assert(sizeof(TLot) == 222);
-
 TLot Lot(const std::string& bidder, int32_t bid) {
   TLot e{};
   e.Seller.Assign("商人甲");

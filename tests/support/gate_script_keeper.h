@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/state/short_string.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_script.h"
 
@@ -33,6 +34,18 @@ std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name);
 std::vector<TGameItem> DemoPedlarOffer();
 std::vector<DemoStallWare> DemoPedlarStall();
 std::vector<DemoAuctionLot> DemoAuctionLots();
+
+#pragma pack(push, 1)
+// One lot of the auction list as the server sends it.
+struct TLot {
+  TShortString<20> Seller;
+  TShortString<20> Bidder;
+  int32_t CurrentBid;
+  int32_t BuyoutPrice;
+  TGameItem Item;
+};
+#pragma pack(pop)
+static_assert(sizeof(TLot) == 222);
 
 }  // namespace test_support
 

@@ -36,18 +36,6 @@ constexpr const char* kRefineStone = "玄天神石";
 constexpr const char* kLampWick = "灯芯";
 constexpr const char* kLampOil = "灯油";
 
-#pragma pack(push, 1)
-// One lot of the auction list as the server sends it.
-struct TLot {
-  TShortString<20> Seller;
-  TShortString<20> Bidder;
-  int32_t CurrentBid;
-  int32_t BuyoutPrice;
-  TGameItem Item;
-};
-#pragma pack(pop)
-static_assert(sizeof(TLot) == 222);
-
 std::optional<TGameItem> TakeFrom(std::vector<TGameItem>& items, int32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const TGameItem& i) { return i.MakeIndex == id; });
   if (it == items.end()) return std::nullopt;

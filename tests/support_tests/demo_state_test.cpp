@@ -29,16 +29,20 @@ TGameItem ItemIn(const Packet& p) {
   return item;
 }
 
-std::vector<TGameItem> BagIn(const Packet& p) {
-  std::vector<TGameItem> out;
-  const std::size_t record = EncodedLength(sizeof(TGameItem)) + 1;
+// Records of a record list ("/"-separated encoded records).
+template <typename T>
+std::vector<T> Records(const Packet& p) {
+  std::vector<T> out;
+  const std::size_t record = EncodedLength(sizeof(T)) + 1;
   for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
-    TGameItem item{};
-    DecodeBuffer(p.body.substr(at, record - 1), &item, sizeof item);
-    out.push_back(item);
+    T r{};
+    DecodeBuffer(p.body.substr(at, record - 1), &r, sizeof r);
+    out.push_back(r);
   }
   return out;
 }
+
+std::vector<TGameItem> BagIn(const Packet& p) { return Records<TGameItem>(p); }
 
 class DemoStateTest : public GateServerTest {
  protected:
@@ -739,19 +743,6 @@ TEST_F(DemoStateTest, QuestDetailsHaveTheirTitles) {
 
 namespace items {
 
-// Records of a record list ("/"-separated encoded records).
-template <typename T>
-std::vector<T> Records(const Packet& p) {
-  std::vector<T> out;
-  const std::size_t record = EncodedLength(sizeof(T)) + 1;
-  for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
-    T r{};
-    DecodeBuffer(p.body.substr(at, record - 1), &r, sizeof r);
-    out.push_back(r);
-  }
-  return out;
-}
-
 bool Same(const TGameItem& a, const TGameItem& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 const Packet* Find(const std::vector<Packet>& packets, uint16_t ident) {
@@ -809,7 +800,7 @@ class DemoItemPathsTest : public DemoStateTest {
   }
   TGameItem Made() {
     client.Send(20287, 0, 0, 0, 0, "0/" + std::to_string(demo::kLampWickId) + "/" + std::to_string(demo::kLampOilId) + "/");
-    const std::vector<TGameItem> made = items::Records<TGameItem>(Expect(client, 20288));
+    const std::vector<TGameItem> made = Records<TGameItem>(Expect(client, 20288));
     return made.empty() ? TGameItem{} : made[0];
   }
   TGameItem FromStorage() {
@@ -860,7 +851,7 @@ class DemoItemPathsTest : public DemoStateTest {
     client.Send(5014, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
     Expect(client, 5026);
     client.Send(5031);
-    const std::vector<TGameItem> hero = items::Records<TGameItem>(Expect(client, 5033));
+    const std::vector<TGameItem> hero = Records<TGameItem>(Expect(client, 5033));
     EXPECT_EQ(std::count_if(hero.begin(), hero.end(), [&](const TGameItem& i) { return items::Same(i, item); }), 1);
     client.Send(5013, item.MakeIndex, 0, 0, 0, item.Def.Name.Str());
     Expect(client, 5025);
@@ -890,7 +881,7 @@ class DemoItemPathsTest : public DemoStateTest {
   }
   TGameItem RefusedByTheMergeWindow(const TGameItem& item) {
     client.Send(20287, 0, 1, 0, 0, "0/" + std::to_string(item.MakeIndex) + "/0/");
-    const std::vector<TGameItem> back = items::Records<TGameItem>(Expect(client, 20288));
+    const std::vector<TGameItem> back = Records<TGameItem>(Expect(client, 20288));
     EXPECT_EQ(HeldOnce(item.MakeIndex).MakeIndex, item.MakeIndex);
     return back.empty() ? TGameItem{} : back[0];
   }
@@ -907,7 +898,7 @@ class DemoItemPathsTest : public DemoStateTest {
     client.Send(20639, 100, 500, 0, 0, std::to_string(item.MakeIndex));
     EXPECT_EQ(Expect(client, 20641).header.Series, 0) << "listed once";
     client.Send(20636);
-    for (const items::Lot& lot : items::Records<items::Lot>(Expect(client, 20643)))
+    for (const items::Lot& lot : Records<items::Lot>(Expect(client, 20643)))
       if (lot.Item.MakeIndex == item.MakeIndex) return lot.Item;
     return TGameItem{};
   }
@@ -978,7 +969,9 @@ TEST_F(DemoItemPathsTest, ASecondCharacterNeverSeesOrGetsTheFirstOnesItems) {
   client.SendRunLogin("demo", "小法师", demo::kCertification);
   const std::vector<Packet> entered = client.ReadUntil(101);
   for (const Packet& p : entered) {
-    if (!p.IsShort() && p.header.Ident == 610) EXPECT_NE(Text(p), "木剑") << "the first one's ground";
+    if (!p.IsShort() && p.header.Ident == 610) {
+      EXPECT_NE(Text(p), "木剑") << "the first one's ground";
+    }
   }
   client.Send(1011, demo::kBrokerId, 0, 0, 0, "@selloffmine");
   EXPECT_EQ(Idents(client.ReadUntil(99)), (std::vector<uint16_t>{99})) << "no consignment of his own";
@@ -989,7 +982,7 @@ TEST_F(DemoItemPathsTest, ASecondCharacterNeverSeesOrGetsTheFirstOnesItems) {
   Merchant(1032, ring);
   Expect(client, 706);
   client.Send(20636);
-  for (const items::Lot& lot : items::Records<items::Lot>(Expect(client, 20643)))
+  for (const items::Lot& lot : Records<items::Lot>(Expect(client, 20643)))
     EXPECT_NE(lot.Item.Def.Name.Str(), "青铜头盔");
   // The pedlar still has all three wares for him.
   client.Send(20244, demo::kTraderId);
@@ -1010,7 +1003,7 @@ TEST_F(DemoItemPathsTest, ASecondCharacterNeverSeesOrGetsTheFirstOnesItems) {
 // and hands the ware over as shown, once.
 TEST_F(DemoItemPathsTest, ThePedlarsStallChargesTheShownPrice) {
   client.Send(20244, demo::kTraderId);
-  const std::vector<ViewWare> wares = items::Records<ViewWare>(Expect(client, 20245));
+  const std::vector<ViewWare> wares = Records<ViewWare>(Expect(client, 20245));
   ASSERT_EQ(wares.size(), 3u);
   const DemoCharacter before = Kept();
   for (const ViewWare& ware : wares) {
