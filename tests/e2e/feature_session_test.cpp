@@ -214,8 +214,11 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       Steady(client, bagPlaces, 20, &last, 40);
       return last;
     };
+    // (A toggle within half a second of a window showing the bag leaves it
+    // shown, so the first F9 waits past that.)
     auto f9Toggles = [&](const char* after) {
       const xtest::Shot before = steady();
+      pause(600);
       Key("F9");
       EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), bagPlaces) > 20000; }, 60)) << "F9 after " << after;
       Key("F9");
