@@ -78,7 +78,8 @@ void AddPeople(std::map<std::string, Library>& libs) {
     libs["L_Horse"][frame] = HorseBody(frame);
     if (!HumanFrameUsed(frame)) continue;
     for (int look = 0; look < 4; ++look) libs["L_HumHorse"][look * 320 + frame] = MountedBody(look & 1, look >= 2, frame);
-    for (int hair = 1; hair <= 2; ++hair) libs["L_HairHorse"][hair * 320 + frame] = MountedHair(hair, frame);
+    // A rider's hair is found at hair + sex: a woman's hair 2 at 3.
+    for (int hair = 1; hair <= 3; ++hair) libs["L_HairHorse"][hair * 320 + frame] = MountedHair(std::min(hair, 2), frame);
   }
 }
 

@@ -31,8 +31,14 @@ inline Feature MakeFeature(int race, int dress, int weapon, int hair, int job) {
                  0};
 }
 
-// The demo characters' look: dress 2 with sword 1 and hair 1, a warrior.
-inline Feature DemoPlayerLook() { return MakeFeature(0, 2, 1, 1, 0); }
+// A demo character's look: dressed (dress 2, or 3 for a woman) with sword 1,
+// the hair listed (the demo world draws hair 1 and 2) and the job.
+inline Feature DemoCharacterLook(int sex, int hair, int job) {
+  return MakeFeature(0, 2 + (sex & 1), 1, hair == 2 ? 2 : 1, job);
+}
+
+// The first demo character's look: a warrior.
+inline Feature DemoPlayerLook() { return DemoCharacterLook(0, 1, 0); }
 
 // Appearance, actor and name tail (name "/" colour) as the turn message carries them.
 inline ServerMessage ActorAppears(int32_t id, int x, int y, int dir, const Feature& look, const std::string& name_tail) {

@@ -60,6 +60,8 @@ struct Turn {
   const Vars& vars;
   Answers& answers;
   Answers& more;
+  // The character's name, as the selection gate lists it.
+  std::string name;
 };
 
 using Handler = std::function<void(Turn&)>;

@@ -23,7 +23,7 @@ namespace test_support {
 namespace {
 
 enum : uint16_t {
-  SC_ACTOR_FEATURE = 41, SC_BOX_CLOSE = 20051, SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_CHAT_TEXT = 101, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
+  SC_ACTOR_FEATURE = 41, SC_BOX_CLOSE = 20051, SC_ENTER_GAME = 50, SC_PLAYER_STATS = 52, SC_ACTOR_HEALTH = 53, SC_CHAT_TEXT = 101, SC_SKILL_LIST = 211, SC_ITEM_ADDED = 200, SC_BAG_CONTENTS = 201, SC_ITEM_UPDATED = 203,
   SC_PENDING_USE_BACK = 609, SC_EQUIP_OK = 615, SC_EQUIP_FAIL = 616, SC_EQUIP_EXTRA_OK = 617, SC_UNEQUIP_FAIL = 620,
   SC_EQUIPMENT_LIST = 621, SC_USE_ACCEPTED = 635, SC_USE_REFUSED = 636, SC_BUY_OK = 650,
   SC_GOLD_UPDATE = 653, SC_DEAL_ADD_OK = 675, SC_DEAL_DEL_OK = 677, SC_DEAL_GOLD_OK = 684,
@@ -38,6 +38,8 @@ enum : uint16_t {
 };
 
 constexpr int kHealPerPotion = 30;
+// The look's place in the record that enters the player into the world.
+constexpr std::size_t kEnterLookAt = 16;
 constexpr std::size_t kHorseCardSlot = 2;  // the light slot
 constexpr std::size_t kBoxEntrySize = 204, kBoxEntryItemAt = 32;
 
@@ -61,10 +63,35 @@ ServerMessage EquipmentList(const Slots& slots, uint16_t set) {
 
 int32_t PlayerId() { return demo::kPlayerId; }
 
+// What the selection gate lists of the character ("name/job/hair/level/sex/",
+// the last one played marked with a star): the look and level it enters the
+// world with.
+struct ListedCharacter {
+  Feature look = DemoPlayerLook();
+  int level = 0;
+};
+
+ListedCharacter Listed(const Turn& t) {
+  ListedCharacter listed;
+  for (int slot = 0; slot < 3; ++slot) {
+    std::string entry = Var(t.vars, "char" + std::to_string(slot));
+    if (!entry.empty() && entry[0] == '*') entry.erase(0, 1);
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, slash; (slash = entry.find('/', at)) != std::string::npos; at = slash + 1)
+      fields.push_back(entry.substr(at, slash - at));
+    if (fields.size() < 5 || fields[0] != t.name) continue;
+    const auto num = [](const std::string& f) { return static_cast<int>(std::strtol(f.c_str(), nullptr, 10)); };
+    listed.look = DemoCharacterLook(num(fields[4]), num(fields[2]), num(fields[1]));
+    listed.level = num(fields[3]);
+    break;
+  }
+  return listed;
+}
+
 // The character's look with the mount ridden: the low byte of the actor's
 // state, which the header's series carries.
-ServerMessage MountFeature(const DemoCharacter& c) {
-  return BytesMsg(BodyForm::RecordTwice, SC_ACTOR_FEATURE, RecordBytes(DemoPlayerLook()), PlayerId(), 0, 0, c.mount);
+ServerMessage MountFeature(const Turn& t) {
+  return BytesMsg(BodyForm::RecordTwice, SC_ACTOR_FEATURE, RecordBytes(Listed(t).look), PlayerId(), 0, 0, t.c.mount);
 }
 
 void HealthAfterwards(Turn& t) {
@@ -96,14 +123,18 @@ void EnterWorld(Turn& t) {
   for (const TGameItem& item : t.c.box_in_use) t.c.bag.push_back(item);
   t.c.box_in_use.clear();
   t.c.box_prizes.clear();
-  if (t.c.mount != 0) t.more.push_back(MountFeature(t.c));
+  if (t.c.mount != 0) t.more.push_back(MountFeature(t));
   std::map<int, TGameItem> worn, jewelry, zodiac;
   for (std::size_t i = 0; i < t.c.worn.size(); ++i)
     if (t.c.worn[i].MakeIndex != 0) worn[static_cast<int>(i)] = t.c.worn[i];
   for (const auto& [code, item] : t.c.extra_worn) (code >= 121 ? jewelry[code - 120] : zodiac[code - 100]) = item;
   t.c.group.clear();
+  const ListedCharacter listed = Listed(t);
+  if (listed.level > 0) t.c.stats.Level = static_cast<decltype(t.c.stats.Level)>(listed.level);
   for (ServerMessage& m : t.answers) {
-    if (m.header.Ident == SC_PLAYER_STATS) {
+    if (m.header.Ident == SC_ENTER_GAME && m.body.size() >= kEnterLookAt + sizeof(Feature)) {
+      std::memcpy(m.body.data() + kEnterLookAt, &listed.look, sizeof(Feature));
+    } else if (m.header.Ident == SC_PLAYER_STATS) {
       m = RecordMsg(SC_PLAYER_STATS, t.c.stats, t.c.gold, m.header.Param, m.header.Tag, m.header.Series);
     } else if (m.header.Ident == SC_SKILL_LIST) {
       TrainedSkill(m, t.c);
@@ -188,7 +219,7 @@ void Unequip(Turn& t) {
   else t.c.extra_worn.erase(slot);
   if (slot == kHorseCardSlot && t.c.mount != 0) {
     t.c.mount = 0;
-    t.more.push_back(MountFeature(t.c));
+    t.more.push_back(MountFeature(t));
   }
 }
 
@@ -271,7 +302,7 @@ void Say(Turn& t) {
     return;
   }
   t.c.mount = text == "@骑马" ? static_cast<uint8_t>(card.Def.Shape) : 0;
-  t.answers = {MountFeature(t.c)};
+  t.answers = {MountFeature(t)};
 }
 
 // The hero called (or its bag asked for): its bag and worn items as kept.
@@ -426,7 +457,7 @@ void KeepPlayerState(GateScript& s) {
     const std::string name = ident == kRunLogin ? Var(vars, "f1") : Var(vars, "char");
     players->With(name, [&](DemoCharacter& c) {
       Answers more;
-      Turn turn{*players, c, vars, answers, more};
+      Turn turn{*players, c, vars, answers, more, name};
       if (auto it = Handlers().find(ident); it != Handlers().end()) it->second(turn);
       ApplyAnswers(turn);
       ShowGround(turn);

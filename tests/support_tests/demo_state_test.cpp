@@ -14,6 +14,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_rules.h"
 #include "tests/support/demo_players.h"
+#include "tests/support/gate_actor_messages.h"
 #include "tests/support_tests/gate_session.h"
 
 namespace test_support {
@@ -61,6 +62,35 @@ class DemoStateTest : public GateServerTest {
     return BagIn(Expect(client, 201));
   }
 };
+
+// Each character enters the world with the look and level the selection
+// gate lists it with (the mage as a woman with her own hair).
+TEST_F(DemoStateTest, EachCharacterEntersWithTheLookAndLevelItIsListedWith) {
+  const struct {
+    const char* name;
+    Feature look;
+    uint16_t level;
+  } cases[] = {{demo::kCharacterName, DemoPlayerLook(), 22}, {"小法师", DemoCharacterLook(1, 2, 1), 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(client.Connect(server.port(Gate::Game)));
+    client.SendRunLogin("demo", c.name, demo::kCertification);
+    const std::vector<Packet> entered = client.ReadUntil(101);
+    const auto of = [&](uint16_t ident) {
+      auto it = std::find_if(entered.begin(), entered.end(), [&](const Packet& p) { return p.header.Ident == ident; });
+      return it == entered.end() ? nullptr : &*it;
+    };
+    const Packet* enter = of(50);
+    const Packet* stats = of(52);
+    ASSERT_TRUE(enter && stats);
+    unsigned char record[28];
+    DecodeBuffer(enter->body, record, sizeof record);
+    EXPECT_EQ(std::memcmp(record + 16, &c.look, sizeof c.look), 0);
+    TCharStats s{};
+    DecodeBuffer(stats->body, &s, sizeof s);
+    EXPECT_EQ(s.Level, c.level);
+  }
+}
 
 TEST_F(DemoStateTest, APotionOfAStackLowersItByOneAndASingleOneIsUsedUp) {
   const int32_t hp = Kept().stats.HP, max_hp = Kept().stats.MaxHP;

@@ -132,7 +132,7 @@ TEST_F(DemoWorldTest, HumanBlocksHoldEveryAddressedFrame) {
   }
 }
 
-// After "骑马" the player rides the card's horse: every frame of standing,
+// After "骑马" each demo character rides the card's horse: every frame of standing,
 // the war pose, walking and running, in each direction, finds its horse,
 // rider and hair pictures where the client's actor looks for them.
 TEST_F(DemoWorldTest, TheRiderOnTheDemoHorseHasEveryPictureTheClientAsksFor) {
@@ -143,37 +143,38 @@ TEST_F(DemoWorldTest, TheRiderOnTheDemoHorseHasEveryPictureTheClientAsksFor) {
   plat::fs::SetRoot(folder_->path());
   CreateImageLibraries(&textures);
   OpenImageLibraries(nullptr);
-  THumActor rider;
-  PlayerActor = &rider;
-  const Feature look = DemoPlayerLook();
-  rider.Feature = TFeature{look.Look, look.Kind, look.Extra};
-  rider.FeatureEx = demo::kHorse;
-  rider.ApplyFeature();
   std::string missing;
-  auto check = [&](const char* what, int dir) {
-    ASSERT_EQ(rider.Mount, demo::kHorse);
-    for (int f = rider.StartFrame; f <= rider.EndFrame; ++f) {
-      rider.CurrentFrame = f;
-      rider.LoadSurface();
-      const std::string at = std::string(what) + " dir " + std::to_string(dir) + " frame " + std::to_string(f);
-      if (!rider.MountTexture) missing += "horse of " + at + "; ";
-      if (!rider.Body) missing += "rider of " + at + "; ";
-      if (!rider.HairTexture) missing += "hair of " + at + "; ";
+  for (const Feature& look : {DemoPlayerLook(), DemoCharacterLook(1, 2, 1)}) {
+    THumActor rider;
+    PlayerActor = &rider;
+    rider.Feature = TFeature{look.Look, look.Kind, look.Extra};
+    rider.FeatureEx = demo::kHorse;
+    rider.ApplyFeature();
+    auto check = [&](const char* what, int dir) {
+      ASSERT_EQ(rider.Mount, demo::kHorse);
+      for (int f = rider.StartFrame; f <= rider.EndFrame; ++f) {
+        rider.CurrentFrame = f;
+        rider.LoadSurface();
+        const std::string at = std::string(what) + " dir " + std::to_string(dir) + " frame " + std::to_string(f);
+        if (!rider.MountTexture) missing += "horse of " + at + "; ";
+        if (!rider.Body) missing += "rider of " + at + "; ";
+        if (!rider.HairTexture) missing += "hair of " + at + "; ";
+      }
+    };
+    const struct {
+      const char* what;
+      int ident;
+    } actions[] = {{"stand", 10}, {"walk", 3011}, {"run", 3013}, {"mounted run", 3009}};
+    for (int dir = 0; dir < 8; ++dir) {
+      for (const auto& a : actions) {
+        rider.QueueMsg(a.ident, rider.X, rider.Y, dir, 0, 0, "", 0, rider.Feature);
+        rider.ProcessMsgs();
+        check(a.what, dir);
+        rider.CancelAction();
+      }
+      rider.StartFrame = rider.EndFrame = rider.GetIdleFrame(true);
+      check("war pose", dir);
     }
-  };
-  const struct {
-    const char* what;
-    int ident;
-  } actions[] = {{"stand", 10}, {"walk", 3011}, {"run", 3013}, {"mounted run", 3009}};
-  for (int dir = 0; dir < 8; ++dir) {
-    for (const auto& a : actions) {
-      rider.QueueMsg(a.ident, rider.X, rider.Y, dir, 0, 0, "", 0, rider.Feature);
-      rider.ProcessMsgs();
-      check(a.what, dir);
-      rider.CancelAction();
-    }
-    rider.StartFrame = rider.EndFrame = rider.GetIdleFrame(true);
-    check("war pose", dir);
   }
   EXPECT_EQ(missing, "");
   PlayerActor = nullptr;

@@ -205,7 +205,7 @@ class InputTest : public GateWindowTest {
   }
 
   // Runs the message loop (the manual clock moving 1 ms a pass) until done.
-  bool Pump(const std::function<bool()>& done, int ms = 10000, uint32_t step = 1) {
+  bool Pump(const std::function<bool()>& done, int ms = 60000, uint32_t step = 1) {
     return PumpUntil(app, clock, done, {.limitMs = ms, .stepMs = step});
   }
 

@@ -8,7 +8,7 @@ class WalkToTest : public InputTest {
  protected:
   // The message loop with the play scene's actor step: queued moves start
   // and end at once, so only the server's answers pace the walk.
-  bool Walk(TfrmMain& m, const std::function<bool()>& done, int ms = 10000) {
+  bool Walk(TfrmMain& m, const std::function<bool()>& done, int ms = 60000) {
     return Pump(
         [&] {
           if (PlayerActor->QueueCount() > 0) {

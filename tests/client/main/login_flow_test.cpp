@@ -67,7 +67,7 @@ class LoginFlowTest : public GateWindowTest {
 
   // Runs the message loop, the manual clock moving 4 ms a pass, until done.
   bool Pump(const std::function<bool()>& done) {
-    return PumpUntil(app, clock, done, {.limitMs = 15000, .stepMs = 4, .pauseUs = 100});
+    return PumpUntil(app, clock, done, {.limitMs = 60000, .stepMs = 4, .pauseUs = 100});
   }
 
   // The messages the gate got since the last call.

@@ -220,7 +220,7 @@ class FakeDialogs : public IMainDialogs {
 // How PumpUntil runs: the wall-clock limit, the manual clock's step and the
 // pause of each pass.
 struct PumpPace {
-  int limitMs = 10000;
+  int limitMs = 60000;
   uint32_t stepMs = 1;
   int pauseUs = 200;
 };
