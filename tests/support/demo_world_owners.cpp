@@ -24,7 +24,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Items", 30, 36, "feature"},
     {"Items", 1185, 1588, "npc_games"},
     {"Items", 1780, 1842, "feature"},
-    {"L_HairHorse", 320, 839, "people"},
+    {"L_HairHorse", 320, 1159, "people"},
     {"L_Horse", 0, 199, "people"},
     {"L_HumHorse", 0, 1159, "people"},
     {"L_Prguse", 0, 3, "interface"},

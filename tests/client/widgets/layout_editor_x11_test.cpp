@@ -29,7 +29,10 @@ class LayoutEditorX11 : public LayoutEditorTestBase {
   // The editor with its real dialogs, shown left of a main window at (700, 120).
   void Open() {
     NewManager();
-    editor->PlaceMainWindow = [this](int left, int top) { mainPlaced.push_back({left, top}); };
+    editor->PlaceMainWindow = [this](int left, int top) {
+      mainPlaced.push_back({left, top});
+      placed = true;
+    };
     editor->ShowEditor(700, 120, TfrmDlgConfig::kHeight - 28);
   }
 
@@ -71,6 +74,7 @@ class LayoutEditorX11 : public LayoutEditorTestBase {
   }
 
   std::vector<plat::app::Point> mainPlaced;
+  std::atomic<bool> placed{false};
 };
 
 // Places of the editor's controls at its default size (client pixels).
@@ -120,9 +124,11 @@ TEST_F(LayoutEditorX11, OnlyADragOfTheTitleBarMovesTheMainWindow) {
   EXPECT_TRUE(mainPlaced.empty());
   EXPECT_FALSE(editor->Docking);
 
-  // The button goes up only once the window manager has moved the window:
-  // a loaded manager that reads the release first takes the drag for a click.
-  xtest::Script drag([] {
+  // The button goes up only once the window manager has moved the window
+  // and the editor has taken that move (a move is the user's while a button
+  // is held): a loaded manager that reads the release first takes the drag
+  // for a click, and a loaded test pumps the move after a quick release.
+  xtest::Script drag([this] {
     std::string id = EditorWindow();
     if (id.empty()) return false;
     xtest::Rect before = xtest::Geometry(id);
@@ -131,7 +137,8 @@ TEST_F(LayoutEditorX11, OnlyADragOfTheTitleBarMovesTheMainWindow) {
       return now.x != before.x || now.y != before.y;
     };
     return Xdo("mousemove --window " + id + " 120 -10 mousedown 1") && Xdo("mousemove_relative --sync 20 15") &&
-           xtest::WaitFor(moved) && Xdo("mousemove_relative --sync 20 15 mouseup 1");
+           xtest::WaitFor(moved) && xtest::WaitFor([this] { return placed.load(); }) &&
+           Xdo("mousemove_relative --sync 20 15 mouseup 1");
   });
   ASSERT_TRUE(PumpUntil([&] { return drag.Done() && !mainPlaced.empty(); }));
   EXPECT_TRUE(drag.Join());
