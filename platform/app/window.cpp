@@ -85,8 +85,11 @@ int XInputFd(const Window& window, bool& queued) {
   queued = false;
   Display* display = XDisplayOf(window.NativeHandle());
   if (!display) return -1;
-  // Flushes the requests and takes in what the connection has read already.
+  // Flushes the requests and takes in what the connection has read already;
+  // a loss noticed there closed the connection, whose number is then no
+  // longer its own.
   queued = XPending(display) > 0;
+  if (g_displayLost) return -1;
   return ConnectionNumber(display);
 }
 

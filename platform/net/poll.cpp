@@ -50,8 +50,10 @@ WaitEnd WaitFor(int fd, uint32_t ms) {
     }
   };
   {
+    // Bounded by the time as well: a descriptor closed and its number taken
+    // again under the wait must not leave it waiting for ever.
     Release release{timeout, watched};
-    context.run_one();
+    context.run_one_for(std::chrono::milliseconds(ms));
   }
   // The cancelled waits end, with any socket event that became ready since.
   context.poll();

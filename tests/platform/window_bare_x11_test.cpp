@@ -76,6 +76,16 @@ struct InnerOnNewServer {
   explicit InnerOnNewServer(const std::string& Name) {
     if (!x.Display().empty()) pid = StartInner(Name, x.Display());
   }
+  // An inner test still running when the outer one stops early is ended
+  // with it (it would keep the test's output open).
+  ~InnerOnNewServer() {
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  InnerOnNewServer(const InnerOnNewServer&) = delete;
+  InnerOnNewServer& operator=(const InnerOnNewServer&) = delete;
   test_support::XServer x;
   pid_t pid = -1;
 };

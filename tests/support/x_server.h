@@ -34,11 +34,17 @@ class XServer {
     if (!number.empty()) display_ = ":" + number;
   }
   ~XServer() { Stop(); }
+  // Ends the server: asked first, killed when it has not ended within ten
+  // seconds (a server left running keeps the test's output open).
   void Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(100 * 1000);
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
   }
   const std::string& Display() const { return display_; }
