@@ -16,6 +16,7 @@
 #include "platform/gfx/gl_programs.h"
 #include "platform/gfx/gl_stage_rules.h"
 #include "platform/gfx/gl_resources.h"
+#include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/window_damage.h"
 
 // The OpenGL 3.3 core device. Every colour surface, the back buffer included,
@@ -308,16 +309,7 @@ class GlDevice : public DeviceBase {
     }
     // The back buffer's rows run upwards, as the window's.
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-    // The rows swapped whole, three copies each, not pixel by pixel.
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    const size_t rowBytes = row.size() * sizeof(uint32_t);
-    for (int y = 0; y < height / 2; ++y) {
-      uint32_t* top = pixels.data() + static_cast<size_t>(y) * width;
-      uint32_t* bottom = pixels.data() + static_cast<size_t>(height - 1 - y) * width;
-      std::memcpy(row.data(), top, rowBytes);
-      std::memcpy(top, bottom, rowBytes);
-      std::memcpy(bottom, row.data(), rowBytes);
-    }
+    FlipRows(pixels, width, height);
     if (backTexture_->Opaque())
       for (uint32_t& p : pixels) p |= 0xFF000000u;
     boundFbo_ = static_cast<GLuint>(-1);

@@ -14,6 +14,7 @@
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/gate_answers.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support/gate_script.h"
 #include "tests/support/gate_script_hero.h"
@@ -76,9 +77,7 @@ ListedCharacter Listed(const Turn& t) {
   for (int slot = 0; slot < 3; ++slot) {
     std::string entry = Var(t.vars, "char" + std::to_string(slot));
     if (!entry.empty() && entry[0] == '*') entry.erase(0, 1);
-    std::vector<std::string> fields;
-    for (std::size_t at = 0, slash; (slash = entry.find('/', at)) != std::string::npos; at = slash + 1)
-      fields.push_back(entry.substr(at, slash - at));
+    const std::vector<std::string> fields = SplitFields(entry);
     if (fields.size() < 5 || fields[0] != t.name) continue;
     const auto num = [](const std::string& f) { return static_cast<int>(std::strtol(f.c_str(), nullptr, 10)); };
     listed.look = DemoCharacterLook(num(fields[4]), num(fields[2]), num(fields[1]));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/pixel_rows.h"
 #include "tests/support/gl_window.h"
 
 namespace orv::test {
@@ -18,10 +19,7 @@ std::vector<uint32_t> WindowPixels(int& width, int& height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
   // The window's rows run upwards.
-  for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * width,
-                     pixels.begin() + static_cast<ptrdiff_t>(y + 1) * width,
-                     pixels.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+  plat::gfx::FlipRows(pixels, width, height);
   for (uint32_t& p : pixels) p &= 0xFFFFFF;
   return pixels;
 }
