@@ -80,16 +80,23 @@ class LibraryCanvasTest : public ::testing::Test {
   }
   // Data/<name>.wzl of `count` entries: the listed ones opaque pictures of
   // their size, every other a 1 x 1 entry that loads as no picture.
+  // The files of one count and sizes are encoded once in the test program:
+  // most suites write the same libraries before each test.
   void WriteSparseLibrary(const std::string& name, int count, const std::map<int, std::pair<int, int>>& sizes) {
-    std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      auto& image = images[static_cast<size_t>(i)];
-      const auto it = sizes.find(i);
-      image.picture.width = it == sizes.end() ? 1 : it->second.first;
-      image.picture.height = it == sizes.end() ? 1 : it->second.second;
-      image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
+    static std::map<std::pair<int, std::map<int, std::pair<int, int>>>, test_support::WzlFiles> encoded;
+    auto [at, fresh] = encoded.try_emplace({count, sizes});
+    if (fresh) {
+      std::vector<test_support::LibraryImage> images(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        auto& image = images[static_cast<size_t>(i)];
+        const auto it = sizes.find(i);
+        image.picture.width = it == sizes.end() ? 1 : it->second.first;
+        image.picture.height = it == sizes.end() ? 1 : it->second.second;
+        image.picture.pixels.assign(static_cast<size_t>(image.picture.width * image.picture.height), 0xFF3060C0u);
+      }
+      at->second = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
     }
-    const auto files = test_support::BuildWzl(images, test_support::WzlEncoding::Rgb565, true);
+    const test_support::WzlFiles& files = at->second;
     ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzl"), files.wzl));
     ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / (name + ".wzx"), files.wzx));
   }

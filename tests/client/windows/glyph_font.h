@@ -38,9 +38,12 @@ class WithGlyphFont : public Base {
     font_ = new TDXFont();
     font_->Build("宋体", 9);
     Base::gfx_->canvas->Font = font_;
+    for (const TGlyphEntry& g : font_->Glyphs)
+      if (g.Right > g.Left) places_.emplace(std::pair{g.Left, g.Top}, &g.Text);
   }
   static void TearDownTestSuite() {
     Base::gfx_->canvas->Font = nullptr;
+    places_.clear();
     delete font_;
     font_ = nullptr;
     Base::TearDownTestSuite();
@@ -68,9 +71,6 @@ class WithGlyphFont : public Base {
   // another (a gap under 3 pixels) make one text.
   static std::vector<GlyphText> Texts(const std::vector<DrawnQuad>& all, uint32_t Color) {
     const uint32_t argb = 0xFF000000u | ((Color & 0xFF) << 16) | (Color & 0xFF00) | ((Color >> 16) & 0xFF);
-    std::map<std::pair<int, int>, const std::string*> byPlace;
-    for (const TGlyphEntry& g : font_->Glyphs)
-      if (g.Right > g.Left) byPlace.emplace(std::pair{g.Left, g.Top}, &g.Text);
     std::vector<DrawnQuad> glyphs;
     for (const DrawnQuad& q : all)
       if (q.texture == font_->Atlas->D3DTexture().get() && q.color == argb) glyphs.push_back(q);
@@ -79,8 +79,8 @@ class WithGlyphFont : public Base {
     std::vector<GlyphText> out;
     float end = 0;
     for (const DrawnQuad& q : glyphs) {
-      const auto it = byPlace.find({static_cast<int>(std::lround(q.srcLeft)), static_cast<int>(std::lround(q.srcTop))});
-      const std::string ch = it == byPlace.end() ? "?" : *it->second;
+      const auto it = places_.find({static_cast<int>(std::lround(q.srcLeft)), static_cast<int>(std::lround(q.srcTop))});
+      const std::string ch = it == places_.end() ? "?" : *it->second;
       if (out.empty() || out.back().y != q.y || q.x - end >= 3 || q.x < end - 1)
         out.push_back({q.x, q.y, ""});
       out.back().text += ch;
@@ -90,5 +90,7 @@ class WithGlyphFont : public Base {
   }
 
   static inline TDXFont* font_ = nullptr;
+  // Each glyph's text by its place in the atlas.
+  static inline std::map<std::pair<int, int>, const std::string*> places_;
 };
 
