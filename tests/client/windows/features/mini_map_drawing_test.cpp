@@ -271,7 +271,9 @@ TEST_F(MiniMapDrawingTest, EachMarkerHasTheColourOfItsRace) {
   // The colours tell the races apart.
   for (uint8_t a : {255, 250, 249, 168, 180, 70})
     for (uint8_t b : {255, 250, 249, 168, 180, 70})
-      if (a != b) EXPECT_NE(PaletteColor(a, 24), PaletteColor(b, 24)) << int{a} << " " << int{b};
+      if (a != b) {
+        EXPECT_NE(PaletteColor(a, 24), PaletteColor(b, 24)) << int{a} << " " << int{b};
+      }
   PlayScene.reset();
   GroupMembers.clear();
   OptShowGroupMembers = false;
