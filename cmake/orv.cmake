@@ -65,12 +65,16 @@ function(orv_batches name out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# orv_folder_library(NAME [DEPS ...] [EXCLUDE_DIRS ...] [ALONE PATTERN]): one
-# library from every .cpp below the current folder, less the named
-# subfolders (libraries of their own), batched as orv_batches does. A folder
-# with no sources yet is an interface library.
+# orv_folder_library(NAME [DEPS ...] [EXCLUDE_DIRS ...] [ALONE PATTERN]
+# [OPT FLAGS]): one library from every .cpp below the current folder, less
+# the named subfolders (libraries of their own), batched as orv_batches
+# does, optimised with OPT in place of the product's level when given. A
+# folder with no sources yet is an interface library.
 function(orv_folder_library name)
-  cmake_parse_arguments(ARG "" "ALONE" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ALONE;OPT" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  if(NOT DEFINED ARG_OPT)
+    set(ARG_OPT ${ORV_PRODUCT_OPT})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(dir ${ARG_EXCLUDE_DIRS})
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
@@ -82,7 +86,7 @@ function(orv_folder_library name)
     endif()
     orv_batches(${name} batched ${alone} ${srcs})
     add_library(${name} STATIC ${batched})
-    target_compile_options(${name} PRIVATE ${ORV_PRODUCT_OPT})
+    target_compile_options(${name} PRIVATE ${ARG_OPT})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
