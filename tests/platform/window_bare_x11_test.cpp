@@ -208,6 +208,10 @@ TEST(WindowOnBareX, AFullScreenWindowLostWithItsServerIsFreed) {
   if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   InnerOnNewServer run("Lost");
   ASSERT_GT(run.pid, 0);
+  // A window of the inner test may go while it is looked at: Xlib's own
+  // handler would end this program there and leave the inner test and its
+  // server running.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Display* display = XOpenDisplay(run.x.Display().c_str());
   ASSERT_NE(display, nullptr);
   const bool shown = WaitUntil([&] { return Shows(display, kFullScreenCaption); }, std::chrono::seconds(60));
