@@ -5,9 +5,11 @@
 # two thirds less CPU time than compiling them one by one. Sources that
 # include the same fixture headers and use the same namespaces share a batch
 # (file-local helpers of one name in two sources would clash, as would two
-# namespaces' names of one name). Sources that match the ALONE pattern (their
-# path in the source tree) are compiled alone, and so is every source with
-# ORV_BATCH=1. The batch files include the sources by their path in the
+# namespaces' names of one name). The sources whose set no other source
+# shares make up one more group: a source among them whose file-local names
+# would clash with another's keeps them in a namespace named after its file.
+# Sources that match the ALONE pattern (their path in the source tree) are
+# compiled alone, and so is every source with ORV_BATCH=1. The batch files include the sources by their path in the
 # source tree, so that a compiler cache finds them in any checkout.
 set(ORV_BATCH 16 CACHE STRING "Sources compiled together in one translation unit (1: each alone)")
 
@@ -29,12 +31,23 @@ function(orv_batches name out)
     list(APPEND group_${key} ${rel})
   endforeach()
   list(REMOVE_DUPLICATES keys)
+  set(group_mixed)
+  foreach(key ${keys})
+    list(LENGTH group_${key} count)
+    if(count EQUAL 1)
+      list(APPEND group_mixed ${group_${key}})
+      list(REMOVE_ITEM keys ${key})
+    endif()
+  endforeach()
+  list(APPEND keys mixed)
   set(dir ${CMAKE_BINARY_DIR}/batches/${name})
   file(GLOB stale ${dir}/*.cpp)
   foreach(key ${keys})
     string(SUBSTRING ${key} 0 8 tag)
     list(LENGTH group_${key} count)
-    if(count EQUAL 1)
+    if(count EQUAL 0)
+      continue()
+    elseif(count EQUAL 1)
       list(APPEND files ${PROJECT_SOURCE_DIR}/${group_${key}})
       continue()
     endif()

@@ -9,7 +9,7 @@
 
 #include "platform/text/text.h"
 
-namespace {
+namespace feature_session_test {
 
 using namespace e2e;
 using namespace test_support::demo;
@@ -507,4 +507,4 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
-}  // namespace
+}  // namespace feature_session_test

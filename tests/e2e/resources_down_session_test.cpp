@@ -11,7 +11,7 @@
 #include "tests/e2e/session_fixture.h"
 #include "tests/support/memory_texture.h"
 
-namespace {
+namespace resources_down_session_test {
 
 using namespace e2e;
 
@@ -181,4 +181,4 @@ TEST_F(ResourcesDownX11, EveryButtonIsDrawnAndPressable) {
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
-}  // namespace
+}  // namespace resources_down_session_test

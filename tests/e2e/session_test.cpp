@@ -5,7 +5,7 @@
 
 #include "tests/e2e/session_fixture.h"
 
-namespace {
+namespace session_test {
 
 using namespace e2e;
 
@@ -429,4 +429,4 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
-}  // namespace
+}  // namespace session_test

@@ -12,7 +12,7 @@
 
 #include "platform/text/text.h"
 
-namespace {
+namespace trade_session_test {
 
 using namespace e2e;
 using namespace test_support::demo;
@@ -458,4 +458,4 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
-}  // namespace
+}  // namespace trade_session_test

@@ -8,7 +8,7 @@
 
 #include "platform/text/text.h"
 
-namespace {
+namespace window_session_test {
 
 using namespace e2e;
 
@@ -447,4 +447,4 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_TRUE(SanitizerReports().empty()) << SanitizerReports().front();
 }
 
-}  // namespace
+}  // namespace window_session_test

@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace {
+namespace gl_screenshot_test {
 
 using test_support::Picture;
 
@@ -66,4 +66,4 @@ TEST(GlScreenshotCompare, ReducedAveragesEachBlockOfTheRectangle) {
   EXPECT_EQ(got.pixels[1], 0xFF3F3F3Fu);
 }
 
-}  // namespace
+}  // namespace gl_screenshot_test

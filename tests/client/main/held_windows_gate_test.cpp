@@ -37,7 +37,7 @@
 using namespace main_test;
 using namespace test_support;
 
-namespace {
+namespace held_windows_gate_test {
 
 constexpr int32_t kId = 7400;     // the item the table follows
 constexpr int32_t kOther = 7401;  // a second item some requests need
@@ -404,4 +404,4 @@ TEST_F(HeldWindowsGateTest, CraftsListingsKeysAndWinesEndWhereTheAnswerPutsThem)
   for (const TRequest& r : requests) Run(r);
 }
 
-}  // namespace
+}  // namespace held_windows_gate_test

@@ -16,7 +16,7 @@
 // world's pictures, compared at a quarter of their size with pictures
 // checked by eye once and kept beside this test. Set ORV_UPDATE_SCREENSHOTS=1
 // to write them again.
-namespace {
+namespace login_gl_screenshot_test {
 
 constexpr int kW = 800, kH = 600, kScale = 4;
 
@@ -85,4 +85,4 @@ TEST_F(LoginGlScreenshotTest, SelectionWithTwoCharactersOneStanding) {
   Check(scene, "select_two");
 }
 
-}  // namespace
+}  // namespace login_gl_screenshot_test

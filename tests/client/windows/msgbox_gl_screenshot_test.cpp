@@ -18,7 +18,7 @@
 // the OpenGL device and compared (at half size) with a picture checked by eye
 // once and kept beside this test. ORV_UPDATE_SCREENSHOTS=1 writes it again
 // (and the full-size screen beside it in the temporary folder).
-namespace {
+namespace msgbox_gl_screenshot_test {
 
 constexpr int kW = 480, kH = 200;
 using Picture = plat::image::Picture;
@@ -67,4 +67,4 @@ TEST(MsgBoxGlScreenshot, YesNoBoxOverTheDemoPictures) {
             "");
 }
 
-}  // namespace
+}  // namespace msgbox_gl_screenshot_test

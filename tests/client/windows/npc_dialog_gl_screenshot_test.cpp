@@ -19,7 +19,7 @@
 // device, compared (at half size) with a picture checked by eye once and kept
 // beside this test. ORV_UPDATE_SCREENSHOTS=1 writes it again (and the
 // full-size screen to the temporary folder).
-namespace {
+namespace npc_dialog_gl_screenshot_test {
 
 constexpr int kW = 480, kH = 200;
 using Picture = plat::image::Picture;
@@ -64,4 +64,4 @@ TEST(NpcDialogGlScreenshot, DemoDialogWithItsTwoLinks) {
             "");
 }
 
-}  // namespace
+}  // namespace npc_dialog_gl_screenshot_test

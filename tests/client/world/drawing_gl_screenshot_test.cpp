@@ -24,7 +24,7 @@
 // frame (tile layer, world, light map multiplied over it), by day and by
 // night, compared with pictures checked by eye once and kept beside this
 // test. Set ORV_UPDATE_SCREENSHOTS=1 to write them again.
-namespace {
+namespace drawing_gl_screenshot_test {
 
 constexpr int kW = 480, kH = 360;
 
@@ -259,4 +259,4 @@ TEST_F(DrawingGlScreenshotTest, HealthBarFillsAreLaidOverTheWorldThroughTheBarOv
   }
 }
 
-}  // namespace
+}  // namespace drawing_gl_screenshot_test

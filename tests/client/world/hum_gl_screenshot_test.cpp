@@ -14,7 +14,7 @@
 // A human drawn on the OpenGL device in a few actions, compared with
 // pictures checked by eye once and kept beside this test. Set
 // ORV_UPDATE_SCREENSHOTS=1 to write them again.
-namespace {
+namespace hum_gl_screenshot_test {
 
 constexpr int kW = 96, kH = 96;
 
@@ -156,4 +156,4 @@ TEST_F(HumGlScreenshotTest, StandingWalkingAndAttacking) {
   Check(attack, "hum_attack");
 }
 
-}  // namespace
+}  // namespace hum_gl_screenshot_test

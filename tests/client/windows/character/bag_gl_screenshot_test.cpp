@@ -19,7 +19,7 @@
 // The bag and the hero bag over the demo world's pictures, drawn on the
 // OpenGL device, compared (at half size) with a picture checked by eye once
 // and kept beside this test. ORV_UPDATE_SCREENSHOTS=1 writes it again.
-namespace {
+namespace bag_gl_screenshot_test {
 
 constexpr int kW = 640, kH = 340;
 
@@ -80,4 +80,4 @@ TEST(BagGlScreenshot, BagAndHeroBagWithTheirItems) {
             "");
 }
 
-}  // namespace
+}  // namespace bag_gl_screenshot_test

@@ -27,7 +27,7 @@
 // drawn on the OpenGL device and compared (at half size) with a picture
 // checked by eye once and kept beside this test. ORV_UPDATE_SCREENSHOTS=1
 // writes it again.
-namespace {
+namespace character_windows_gl_screenshot_test {
 
 constexpr int kW = 1024, kH = 768;
 using Picture = plat::image::Picture;
@@ -120,4 +120,4 @@ TEST(CharacterWindowsGlScreenshot, JewelryZodiacViewedPulseMountAndPrompt) {
             "");
 }
 
-}  // namespace
+}  // namespace character_windows_gl_screenshot_test

@@ -25,7 +25,7 @@
 // world's pictures, drawn on the OpenGL device and compared (at half size)
 // with a picture checked by eye once and kept beside this test.
 // ORV_UPDATE_SCREENSHOTS=1 writes it again.
-namespace {
+namespace state_window_gl_screenshot_test {
 
 constexpr int kW = 600, kH = 400;
 using Picture = plat::image::Picture;
@@ -95,4 +95,4 @@ TEST(StateWindowGlScreenshot, TheEquipmentPageWithAFullSet) {
             "");
 }
 
-}  // namespace
+}  // namespace state_window_gl_screenshot_test

@@ -25,7 +25,7 @@
 // the protection tab with its edits and the open scroll list. Compared (at
 // half size) with pictures checked by eye once and kept beside this test;
 // ORV_UPDATE_SCREENSHOTS=1 writes them again.
-namespace {
+namespace assistant_gl_screenshot_test {
 
 constexpr int kW = 800, kH = 600;
 using Picture = plat::image::Picture;
@@ -92,4 +92,4 @@ TEST_F(AssistantGlScreenshot, BasicItemAndProtectionTabs) {
         << name;
 }
 
-}  // namespace
+}  // namespace assistant_gl_screenshot_test

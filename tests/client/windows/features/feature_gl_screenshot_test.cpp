@@ -28,7 +28,7 @@
 // the pet window, the activity bar and the auction windows with a lot on
 // sale. Compared (at half size) with pictures checked by eye once and kept
 // beside this test; ORV_UPDATE_SCREENSHOTS=1 writes them again.
-namespace {
+namespace feature_gl_screenshot_test {
 
 using Picture = plat::image::Picture;
 namespace demo = test_support::demo;
@@ -155,4 +155,4 @@ TEST_F(FeatureGlScreenshot, PetActivityBarAndAuctionWindows) {
   EXPECT_EQ(Compare(shot, 1024, 640, "feature_pet_auction.bmp"), "");
 }
 
-}  // namespace
+}  // namespace feature_gl_screenshot_test

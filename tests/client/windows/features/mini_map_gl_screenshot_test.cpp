@@ -28,7 +28,7 @@
 // labels, and markers on and past the edges of the 200 x 200 marker
 // surface. Compared (at half size) with pictures checked by eye once and
 // kept beside this test; ORV_UPDATE_SCREENSHOTS=1 writes them again.
-namespace {
+namespace mini_map_gl_screenshot_test {
 
 constexpr int kW = 400, kH = 240;
 using Picture = plat::image::Picture;
@@ -145,4 +145,4 @@ TEST_F(MiniMapGlScreenshot, DemoVillageSmallAndLargeWithMarkersOnAndPastTheEdges
             "");
 }
 
-}  // namespace
+}  // namespace mini_map_gl_screenshot_test

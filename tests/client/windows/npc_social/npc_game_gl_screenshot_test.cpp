@@ -28,7 +28,7 @@
 // Each window over the demo world's pictures with the demo's contents,
 // drawn on the OpenGL device and compared with a picture checked by eye once
 // and kept beside this test (ORV_UPDATE_SCREENSHOTS=1 writes them again).
-namespace {
+namespace npc_game_gl_screenshot_test {
 
 constexpr int kW = 800, kH = 600;
 using Picture = plat::image::Picture;
@@ -231,4 +231,4 @@ TEST_F(NpcGameGlScreenshot, DrinkingInvitationWithOneWine) {
   });
 }
 
-}  // namespace
+}  // namespace npc_game_gl_screenshot_test

@@ -22,7 +22,7 @@
 // with pictures checked by eye once and kept beside this test.
 // ORV_UPDATE_SCREENSHOTS=1 writes them again (and the full-size screens to
 // the temporary folder).
-namespace {
+namespace npc_windows_gl_screenshot_test {
 
 constexpr int kW = 420, kH = 380;
 using Picture = plat::image::Picture;
@@ -108,4 +108,4 @@ TEST_F(NpcWindowsGlScreenshot, SellWindowWithAnItemAndItsPrice) {
   Compare(shot, "sell_window_demo.bmp");
 }
 
-}  // namespace
+}  // namespace npc_windows_gl_screenshot_test

@@ -29,7 +29,7 @@
 // Each window over the demo world's pictures with the demo's contents,
 // drawn on the OpenGL device and compared with a picture checked by eye once
 // and kept beside this test (ORV_UPDATE_SCREENSHOTS=1 writes them again).
-namespace {
+namespace social_gl_screenshot_test {
 
 constexpr int kW = 800, kH = 600;
 using Picture = plat::image::Picture;
@@ -204,4 +204,4 @@ TEST_F(SocialGlScreenshot, TwoHeroesOffered) {
        }});
 }
 
-}  // namespace
+}  // namespace social_gl_screenshot_test

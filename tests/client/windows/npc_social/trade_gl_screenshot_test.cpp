@@ -26,7 +26,7 @@
 // pictures with the demo's contents, drawn on the OpenGL device and compared
 // with pictures checked by eye once and kept beside this test
 // (ORV_UPDATE_SCREENSHOTS=1 writes them again).
-namespace {
+namespace trade_gl_screenshot_test {
 
 constexpr int kW = 800, kH = 600;
 using Picture = plat::image::Picture;
@@ -207,4 +207,4 @@ TEST_F(TradeGlScreenshot, ShopPageWithASelectedEntry) {
   });
 }
 
-}  // namespace
+}  // namespace trade_gl_screenshot_test
