@@ -172,9 +172,21 @@ bool TDXFont::UploadAtlas() {
   const bool exact = tex->Width() == AtlasWidth && tex->Height() == AtlasHeight;
   TLockInfo info;
   if (!Atlas->Lock(exact ? 3 : 2, info)) return false;
-  for (int y = 0; y < AtlasHeight; ++y) {
-    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(info.Bits) + static_cast<ptrdiff_t>(y) * info.Pitch);
-    for (int x = 0; x < AtlasWidth; ++x) row[x] = AtlasPixels[static_cast<size_t>(x) * AtlasHeight + y] ? 0xFFFF : 0;
+  // The pixels are kept column by column and the texture row by row: they
+  // are copied a band of rows at a time, so that the columns read and the
+  // rows written stay in the cache.
+  constexpr int kBand = 64;
+  auto* bits = static_cast<uint8_t*>(info.Bits);
+  for (int top = 0; top < AtlasHeight; top += kBand) {
+    const int rows = std::min(kBand, AtlasHeight - top);
+    for (int x = 0; x < AtlasWidth; ++x) {
+      auto pixel = AtlasPixels.cbegin() + (static_cast<ptrdiff_t>(x) * AtlasHeight + top);
+      uint8_t* out = bits + static_cast<ptrdiff_t>(top) * info.Pitch + static_cast<ptrdiff_t>(x) * 2;
+      for (int y = 0; y < rows; ++y, ++pixel, out += info.Pitch) {
+        const uint16_t value = *pixel ? 0xFFFF : 0;
+        std::memcpy(out, &value, sizeof value);
+      }
+    }
   }
   return Atlas->Unlock();
 }
