@@ -24,7 +24,6 @@
 
 #include "client/state/bag_cache.h"
 #include "platform/fs/fs.h"
-#include "platform/image/image.h"
 #include "platform/text/text.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/demo_world.h"
@@ -91,28 +90,8 @@ inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string
 // for a look by eye.
 inline xtest::Shot Screenshot(const std::string& window, const std::string& name) {
   xtest::Shot shot = xtest::Grab(xtest::Geometry(window));
-  plat::image::Picture picture;
-  picture.width = shot.area.w;
-  picture.height = shot.area.h;
-  for (uint32_t p : shot.pixels) picture.pixels.push_back(0xFF000000u | p);
-  plat::image::WriteBmpFile("e2e_" + name + ".bmp", picture, plat::image::BmpDepth::Rgb24);
+  xtest::SaveBmp(shot, "e2e_" + name + ".bmp");
   return shot;
-}
-
-// Pixels of the shot that differ from the colour of its top-left pixel.
-inline int Varied(const xtest::Shot& shot) {
-  if (shot.pixels.empty()) return 0;
-  int n = 0;
-  for (uint32_t p : shot.pixels) n += p != shot.pixels.front();
-  return n;
-}
-
-// Pixels of a rectangle of the shot that are not black.
-inline int Lit(const xtest::Shot& shot, const xtest::Rect& r) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
-    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0;
-  return n;
 }
 
 // Clicks at a point of a window's client area.
@@ -145,25 +124,12 @@ inline bool DoubleClickAt(const std::string& window, int x, int y) {
 inline bool Type(const std::string& text) { return xtest::Xdo("type --delay 60 '" + text + "'"); }
 inline bool Key(const std::string& key) { return xtest::Xdo("key --delay 60 " + key); }
 
-// Pixels of a rectangle that differ between two shots of the same area.
-inline int Changed(const xtest::Shot& a, const xtest::Shot& b, const xtest::Rect& r) {
-  if (a.area.w != b.area.w || a.area.h != b.area.h || a.pixels.empty() || b.pixels.empty()) return 0;
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h && y < a.area.h; ++y)
-    for (int x = r.x; x < r.x + r.w && x < a.area.w; ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
-}
+// Pixel counts of shots (tests/support/x_session.h).
+using xtest::Changed;
+using xtest::Count;
+using xtest::Lit;
+using xtest::Varied;
 
-// Pixels of a rectangle that match a colour test.
-inline int Count(const xtest::Shot& shot, const xtest::Rect& r, const std::function<bool(int, int, int)>& test) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h && y < shot.area.h; ++y)
-    for (int x = r.x; x < r.x + r.w && x < shot.area.w; ++x) {
-      const uint32_t p = shot.At(x, y);
-      n += test(static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
-    }
-  return n;
-}
 inline bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
 // The gold-brown frame of the login window's fields.
 inline bool FieldFrame(int r, int g, int b) { return r > 150 && g > 120 && b > 60 && b < 110; }

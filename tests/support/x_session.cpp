@@ -1,5 +1,8 @@
 #include "tests/support/x_session.h"
 
+// Before Xlib's headers, whose macros clash with ordinary names.
+#include "platform/image/image.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -195,23 +198,78 @@ Shot Grab(Rect r) {
   XImage* image = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
                             AllPlanes, ZPixmap);
   if (image) {
-    shot.pixels.resize(static_cast<std::size_t>(r.w) * r.h);
     // A 32-bit image in the host's byte order is read row by row; XGetPixel
     // for each pixel of a whole window costs more than the test's waits.
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+    shot.pixels.reserve(static_cast<std::size_t>(r.w) * r.h);
     for (int y = 0; y < r.h; ++y) {
-      uint32_t* out = shot.pixels.data() + static_cast<std::size_t>(y) * r.w;
       if (direct) {
-        std::memcpy(out, image->data + static_cast<std::size_t>(y) * image->bytes_per_line, static_cast<std::size_t>(r.w) * 4);
-        for (int x = 0; x < r.w; ++x) out[x] &= 0xFFFFFF;
+        const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
+        shot.pixels.insert(shot.pixels.end(), row, row + r.w);
       } else {
-        for (int x = 0; x < r.w; ++x) out[x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        for (int x = 0; x < r.w; ++x) shot.pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
       }
     }
+    for (uint32_t& p : shot.pixels) p &= 0xFFFFFF;
     XDestroyImage(image);
   }
   XCloseDisplay(d);
   return shot;
+}
+
+bool SaveBmp(const Shot& shot, const std::string& path) {
+  plat::image::Picture picture;
+  picture.width = shot.area.w;
+  picture.height = shot.area.h;
+  picture.pixels = shot.pixels;
+  for (uint32_t& p : picture.pixels) p |= 0xFF000000u;
+  return plat::image::WriteBmpFile(path, picture, plat::image::BmpDepth::Rgb24);
+}
+
+int Varied(const Shot& shot) {
+  if (shot.pixels.empty()) return 0;
+  const uint32_t first = shot.pixels.front();
+  return static_cast<int>(std::count_if(shot.pixels.begin(), shot.pixels.end(), [first](uint32_t p) { return p != first; }));
+}
+
+namespace {
+
+// The rows and columns of `r` that lie in the shot, as [x0, x1) x [y0, y1).
+struct Span {
+  int x0, x1, y0, y1;
+};
+Span Within(const Shot& shot, const Rect& r) {
+  return {std::max(r.x, 0), std::min(r.x + r.w, shot.area.w), std::max(r.y, 0), std::min(r.y + r.h, shot.area.h)};
+}
+
+}  // namespace
+
+int Lit(const Shot& shot, const Rect& r) {
+  const Span s = Within(shot, r);
+  int n = 0;
+  for (int y = s.y0; y < s.y1; ++y)
+    for (int x = s.x0; x < s.x1; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0;
+  return n;
+}
+
+int Changed(const Shot& a, const Shot& b, const Rect& r) {
+  if (a.area.w != b.area.w || a.area.h != b.area.h || a.pixels.empty() || b.pixels.empty()) return 0;
+  const Span s = Within(a, r);
+  int n = 0;
+  for (int y = s.y0; y < s.y1; ++y)
+    for (int x = s.x0; x < s.x1; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+int Count(const Shot& shot, const Rect& r, const std::function<bool(int, int, int)>& test) {
+  const Span s = Within(shot, r);
+  int n = 0;
+  for (int y = s.y0; y < s.y1; ++y)
+    for (int x = s.x0; x < s.x1; ++x) {
+      const uint32_t p = shot.At(x, y);
+      n += test(static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  return n;
 }
 
 Shot GrabSettled(const std::string& id) {

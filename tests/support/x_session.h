@@ -109,6 +109,19 @@ struct Shot {
 // Screen pixels of a rectangle.
 Shot Grab(Rect r);
 
+// Writes the shot as a 24-bit BMP picture, for a look by eye; true when
+// it was written.
+bool SaveBmp(const Shot& shot, const std::string& path);
+
+// Pixels of the shot that differ from the colour of its top-left pixel.
+int Varied(const Shot& shot);
+// Pixels of a rectangle of the shot that are not black.
+int Lit(const Shot& shot, const Rect& r);
+// Pixels of a rectangle that differ between two shots of the same area.
+int Changed(const Shot& a, const Shot& b, const Rect& r);
+// Pixels of a rectangle that match a colour test (red, green, blue).
+int Count(const Shot& shot, const Rect& r, const std::function<bool(int, int, int)>& test);
+
 // A window's client area once a form has drawn it: two grabs 100 ms apart
 // alike, a light background and some ink (at most 10 s).
 Shot GrabSettled(const std::string& id);
