@@ -344,11 +344,10 @@ class SessionX11 : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       Screenshot(splash, "splash");
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    Screenshot(launcher, "launcher_started");
     // The client shows its splash window, then its main window.
     std::string client;
     Eventually([&] { return !(client = xtest::FindWindow("^Velmora", kOneLook)).empty(); }, 120);
+    Screenshot(launcher, "launcher_started");
     EXPECT_FALSE(client.empty()) << "no client window" << (SanitizerReports().empty() ? "" : SanitizerReports().front());
     clientWindow = client;
     return client;
