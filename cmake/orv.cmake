@@ -9,8 +9,9 @@
 # shares make up one more group: a source among them whose file-local names
 # would clash with another's keeps them in a namespace named after its file.
 # Sources that match the ALONE pattern (their path in the source tree) are
-# compiled alone, and so is every source with ORV_BATCH=1. The batch files include the sources by their path in the
-# source tree, so that a compiler cache finds them in any checkout.
+# compiled alone, and so is every source with ORV_BATCH=1. The batch files
+# include the sources by their path in the source tree, so that a compiler
+# cache finds them in any checkout.
 set(ORV_BATCH 16 CACHE STRING "Sources compiled together in one translation unit (1: each alone)")
 
 # orv_batches(NAME OUT [ALONE PATTERN] SOURCES...): the sources of target
