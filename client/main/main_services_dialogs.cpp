@@ -88,7 +88,6 @@ void CreateDialogForms() {
     out.Stats = actor->Stats;
     return true;
   };
-  sources.GoodsMenuShown = [] { return Shown("DMenuDlg"); };
   sources.EqualSuitDescs = &EqualSuitDescs;
   SetItemHintSources(sources);
   AddNpcFamilies();

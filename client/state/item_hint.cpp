@@ -29,7 +29,7 @@ std::string N(int64_t v) { return std::to_string(v); }
 uint16_t Lo(uint32_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 uint16_t Hi(uint32_t v) { return static_cast<uint16_t>(v >> 16); }
 
-bool GoodsMenu() { return GoodsHintShort || (g_sources.GoodsMenuShown && g_sources.GoodsMenuShown()); }
+bool GoodsMenu() { return GoodsHintShort; }
 
 std::string Level(int32_t v) {
   std::string s;

@@ -21,8 +21,6 @@ struct HintCharacter {
 struct ItemHintSources {
   // Fills `out` from PlayerActor or HeroActor; false when it cannot.
   bool (*ReadActor)(const TActor* actor, HintCharacter& out) = nullptr;
-  // The NPC window shows its goods menu.
-  bool (*GoodsMenuShown)() = nullptr;
   // The lines of the set list, owned by the main window.
   const std::vector<std::string>* EqualSuitDescs = nullptr;
 };
@@ -43,7 +41,7 @@ void BuildItemHint(std::string& Title, std::string& Text2, std::string& Text3, s
                    std::string& Text5, bool& Usable, int Who);
 
 // Round(Value / 1000) "/" Round(Max / 1000), halves to even; only the first
-// while the goods menu is shown.
+// while GoodsHintShort is set.
 void FormatThousandths(int32_t Value, int32_t Max, std::string& S);
 // The same in hundredths.
 void FormatHundredths(int32_t Value, int32_t Max, std::string& S);

@@ -45,15 +45,16 @@ TGameItem Item(const std::string& name, uint8_t kind, uint16_t look, int32_t id)
 
 std::vector<BoxEntry> Prizes() {
   const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣", "声望", "铜戒指", "蜡烛", "金刚石"};
-  // Each prize with the picture of its kind.
+  // Each prize with the picture and kind of what it is.
   const uint16_t kLooks[] = {1, 1186, 2, 1588, 3, 1185, 13, 4, 1187};
+  const uint8_t kKinds[] = {0, 0, 5, 0, 10, 0, 22, 30, 0};
   std::vector<BoxEntry> out;
   for (int i = 0; i < 9; ++i) {
     BoxEntry e{};
     e.Code = static_cast<uint16_t>(700 + i);
     e.Amount = i + 1;
     e.SpinLimit = 3;
-    e.Item = Item(names[i], i == 2 ? 5 : 0, kLooks[i], demo::kBoxPrizeId + i);
+    e.Item = Item(names[i], kKinds[i], kLooks[i], demo::kBoxPrizeId + i);
     out.push_back(e);
   }
   return out;

@@ -8,6 +8,7 @@
 #include "client/main/server_idents.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/item_hint.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_social/goods_menu.h"
 #include "client/windows/npc_social/sell_dialog.h"
@@ -219,8 +220,18 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ClickLink(dlg, "@getback");
   ASSERT_TRUE(Pump([&] { return goods.GoodsStoredMode; }));
   ASSERT_EQ(goods.GoodsList.size(), 2u);
-  EXPECT_EQ(goods.GoodsList[0].GoodsValue, 2);  // Dura 2000
-  EXPECT_EQ(goods.GoodsList[0].DuraShown, 3);   // DuraMax 3000
+  // Each kept item shows its durability (2000 of 3000) as its hint does,
+  // also while the menu is open.
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_EQ(goods.GoodsList[row].GoodsValue, 2) << row;
+    EXPECT_EQ(goods.GoodsList[row].DuraShown, 3) << row;
+    HintItem = StoredItems.at(row);
+    std::string title, text2, text3, text4, text5;
+    bool usable = false;
+    BuildItemHint(title, text2, text3, text4, text5, usable, 1);
+    EXPECT_NE(text2.find("持久2/3"), std::string::npos) << row << ": " << text2;
+  }
+  ZeroItem(HintItem);
   SelectRow(goods, 1);
   ClickOn(*goods.DMenuBuy);
   ExpectRequest(Got(CS_BUY_DETAIL_ITEM), CS_BUY_DETAIL_ITEM, kMerchantId, 6002, 0, "蜡烛");

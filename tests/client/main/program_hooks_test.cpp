@@ -95,7 +95,6 @@ std::map<std::string, Check> HookChecks(TfrmMain& m) {
       {"SetMosaicSocketButtons", [] { return MosaicSocketButtonsSet() != nullptr; }},
       {"SetItemHintSources", [] { return ItemHintSourcesSet().EqualSuitDescs != nullptr; }},
       {"ItemHintSources.ReadActor", [] { return ItemHintSourcesSet().ReadActor != nullptr; }},
-      {"ItemHintSources.GoodsMenuShown", [] { return ItemHintSourcesSet().GoodsMenuShown != nullptr; }},
       // The main window.
       {"TMainServices.Overlay", [&] { return m.Services.Overlay != nullptr; }},
       {"TMainServices.World", [&] { return m.Services.World != nullptr; }},

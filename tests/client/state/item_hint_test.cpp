@@ -16,7 +16,6 @@ namespace {
 
 HintCharacter g_player;
 HintCharacter g_hero;
-bool g_goodsMenu = false;
 std::vector<std::string> g_suits;
 int g_actorDummy[2];
 
@@ -31,7 +30,6 @@ class ItemHintTest : public ClientStateTest {
     ClientStateTest::SetUp();
     g_player = HintCharacter{};
     g_hero = HintCharacter{};
-    g_goodsMenu = false;
     g_suits.clear();
     AttrDescs.clear();
     FilterItemDescs.clear();
@@ -40,7 +38,6 @@ class ItemHintTest : public ClientStateTest {
     HeroActor = reinterpret_cast<TActor*>(&g_actorDummy[1]);
     ItemHintSources s;
     s.ReadActor = ReadTestActor;
-    s.GoodsMenuShown = [] { return g_goodsMenu; };
     s.EqualSuitDescs = &g_suits;
     SetItemHintSources(s);
   }
@@ -229,11 +226,12 @@ TEST_F(ItemHintTest, ThousandthsAndHundredthsRoundHalvesToEven) {
   EXPECT_EQ(s, "4/1");
   FormatHundredths(250, 350, s);
   EXPECT_EQ(s, "2/4");
-  g_goodsMenu = true;
+  GoodsHintShort = true;  // the goods menu's detailed entry
   FormatThousandths(2500, 3500, s);
   EXPECT_EQ(s, "2");
   FormatHundredths(351, 999, s);
   EXPECT_EQ(s, "4");
+  GoodsHintShort = false;
 }
 
 TEST(ItemHintFormats, StoneAttributes) {

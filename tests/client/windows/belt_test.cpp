@@ -154,7 +154,7 @@ TEST_F(BeltTest, SplitAsksForACountAndRefusesWrongOnes) {
 TEST_F(BeltTest, HoverOverASingleItemShowsTheHintAboveTheBelt) {
   TActor player;
   PlayerActor = &player;
-  SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr, nullptr});
+  SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr});
   BagItems[2] = Item("Potion", 0, 1, 10, 5);
   belt_.DBelt1MouseMove(Slot(2), plat::app::ssShift | plat::app::ssRight);
   EXPECT_TRUE(requests_.boxes.empty());
@@ -224,7 +224,7 @@ TEST_F(BeltTest, OnlyTheSixBeltSlotsAreUsed) {
 TEST_F(BeltTest, TheSplitIsAskedFromAStackOfTwo) {
   TActor player;
   PlayerActor = &player;
-  SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr, nullptr});
+  SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr});
   for (uint16_t count : {1, 2}) {
     requests_.boxes.clear();
     requests_.answers = {"1"};

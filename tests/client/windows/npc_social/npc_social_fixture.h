@@ -89,7 +89,7 @@ class NpcSocialTest : public BarTest {
     CurMerchantId = 77;
     // Item hints are built for a player.
     PlayerActor = &player;
-    SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr, nullptr});
+    SetItemHintSources({[](const TActor*, HintCharacter&) { return true; }, nullptr});
   }
   void TearDown() override {
     SetItemHintSources({});
