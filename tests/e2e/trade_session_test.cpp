@@ -8,6 +8,7 @@
 
 #include "tests/e2e/session_fixture.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/gate_script_keeper.h"
 
 #include "platform/text/text.h"
@@ -423,13 +424,16 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kPromptOkX, kPromptOkY);
   const auto shopBuy = Next(Gate::Game, kShopBuy, 0, 20);
   ASSERT_TRUE(shopBuy) << "the goods are bought";
-  EXPECT_EQ(shopBuy->text, "商品0-2");
+  const test_support::DemoShopGoods goods = test_support::DemoShopPage(0, 0)[1];
+  const std::string goodsName = goods.item.Def.Name.Str();
+  EXPECT_EQ(shopBuy->text, goodsName);
   EXPECT_EQ(shopBuy->header.Param, 1) << "one of them";
   pause(1000);
   Screenshot(client, "trade_shop_bought");
-  // The goods reach the bag for the 2 yuanbao the shop shows (of 2.99).
-  EXPECT_TRUE(KeptSoon([](const auto& c) {
-    return CountInBag(c, "商品0-2") == 1 && c.yuanbao == kStartYuanbao - kBladePrice - kSellOffPrice - 2;
+  // The goods reach the bag for the yuanbao the shop shows.
+  EXPECT_TRUE(KeptSoon([&](const auto& c) {
+    return CountInBag(c, goodsName) == 1 &&
+           c.yuanbao == kStartYuanbao - kBladePrice - kSellOffPrice - goods.price / 100;
   }));
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);

@@ -22,6 +22,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Items", 8, 8, "merchant"},
     {"Items", 10, 23, "character"},
     {"Items", 30, 36, "feature"},
+    {"Items", 40, 42, "merchant"},
     {"Items", 1185, 1588, "npc_games"},
     {"Items", 1780, 1842, "feature"},
     {"L_HairHorse", 320, 1159, "people"},

@@ -23,12 +23,6 @@ std::vector<DemoGroundItem> DemoVillageGround();
 std::vector<TGameItem> DemoStoredItems();
 // The shopkeeper's price of an item he sells, or 0.
 int32_t DemoMerchantPrice(const std::string& name);
-// A good of the in-game shop: its picture and price in hundredths of a yuanbao.
-struct DemoShopGoods {
-  uint16_t look = 0;
-  int32_t price = 0;
-};
-std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name);
 // The pedlar's consignment offer and the wares of his stall, and the
 // auction's lots, as a character first meets them.
 std::vector<TGameItem> DemoPedlarOffer();

@@ -161,6 +161,9 @@ void UseItem(Turn& t) {
     return;
   }
   const uint8_t kind = item->Def.Kind;
+  // A potion gives the HP and MP it names (one without either the demo's usual HP).
+  const int32_t hp = item->Def.Ac == 0 && item->Def.Mac == 0 ? kHealPerPotion : static_cast<int32_t>(item->Def.Ac);
+  const int32_t mp = static_cast<int32_t>(item->Def.Mac);
   const bool one_of_a_stack = (kind == 0 || kind == 1 || kind == 3) && item->Def.StackMax > 1 && item->Dura > 1;
   if (one_of_a_stack) {
     --item->Dura;
@@ -170,8 +173,9 @@ void UseItem(Turn& t) {
     t.answers = {HeaderMsg(SC_USE_ACCEPTED)};
   }
   if (kind == 0) {
-    const int32_t max_hp = t.c.stats.MaxHP, healed = t.c.stats.HP + kHealPerPotion;
-    t.c.stats.HP = std::min(max_hp, healed);
+    const int32_t max_hp = t.c.stats.MaxHP, max_mp = t.c.stats.MaxMP;  // (packed fields: by value)
+    t.c.stats.HP = std::min(max_hp, t.c.stats.HP + hp);
+    t.c.stats.MP = std::min(max_mp, t.c.stats.MP + mp);
     HealthAfterwards(t);
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/demo_rules.h"
-#include "tests/support/demo_item.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/gate_script_keeper.h"
 
 namespace test_support::keeper {
@@ -141,7 +141,8 @@ void ShopBuy(Turn& t) {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    TGameItem item = DemoItem(name, 3, goods->look, t.players.NewMakeIndex(), 1, 1);
+    TGameItem item = goods->item;
+    item.MakeIndex = t.players.NewMakeIndex();
     t.answers.push_back(RecordMsg(SC_ITEM_ADDED, item));
   }
 }

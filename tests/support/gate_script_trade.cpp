@@ -10,6 +10,7 @@
 #include "client/state/item_record.h"
 #include "shared/message_codec.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_item.h"
 #include "tests/support/gate_actor_messages.h"
@@ -72,11 +73,10 @@ std::string ShopEntry(const std::string& name, uint16_t look, int32_t price, con
   return b;
 }
 
-constexpr const char* kShopSpecials[] = {"祝福油", "超级药", "经验卷"};
-
-// The shop's goods of a tab: "商品" tab "-" the goods' number from 1.
-std::string ShopGoodsName(int tab, int index) {
-  return "商品" + std::to_string(tab) + "-" + std::to_string(index + 1);
+std::string ShopEntries(const std::vector<DemoShopGoods>& goods, const std::string& subtitle) {
+  std::string entries;
+  for (const DemoShopGoods& g : goods) entries += ShopEntry(g.item.Def.Name.Str(), g.item.Def.Look, g.price, subtitle, g.description);
+  return entries;
 }
 
 }  // namespace
@@ -90,18 +90,6 @@ std::vector<DemoStallWare> DemoPedlarStall() {
   return {{0, 0, 88, Ware("宝刀", 5, 2, kTraderBladeId + 1)},
           {2, 0, 20, Ware("金疮药", 0, 1, kTraderBladeId + 2)},
           {4, 1, 40, Ware("金戒指", 22, demo_gear::kRing, kTraderBladeId + 3)}};
-}
-
-std::optional<DemoShopGoods> FindDemoShopGoods(const std::string& name) {
-  for (const char* special : kShopSpecials)
-    if (name == special) return DemoShopGoods{1, 1500};
-  for (int tab = 0; tab < 5; ++tab)
-    for (int index = 0; index < 14; ++index)
-      if (name == ShopGoodsName(tab, index)) {
-        const int i = index % 10;
-        return DemoShopGoods{static_cast<uint16_t>(1 + i % 4), 100 * (i + 1) + 99};
-      }
-  return std::nullopt;
 }
 
 void AddTradeRules(GateScript& s) {
@@ -184,21 +172,12 @@ void AddTradeRules(GateScript& s) {
   rule(CS_SELLOFF_END, {HeaderMsg(SC_SELLOFF_END)});
   rule(CS_SELLOFF_LIST_CANCEL, {});
 
-  // The shop: two pages of every tab and three special offers.
-  std::string specials;
-  for (const char* name : kShopSpecials) {
-    const DemoShopGoods goods = *FindDemoShopGoods(name);
-    specials += ShopEntry(name, goods.look, goods.price, "限时特价", std::string(name) + "|本周特价");
-  }
-  for (uint16_t tab = 0; tab < 5; ++tab) {
-    for (uint16_t page = 0; page < 2; ++page) {
-      std::string entries;
-      for (int i = 0; i < (page == 0 ? 10 : 4); ++i) {
-        const std::string name = ShopGoodsName(tab, page * 10 + i);
-        const DemoShopGoods goods = *FindDemoShopGoods(name);
-        entries += ShopEntry(name, goods.look, goods.price, "热卖", name + "|说明文字");
-      }
-      ServerMessage m = BytesMsg(BodyForm::RecordList, SC_SHOP_PAGE, entries, 0, 2);
+  // The shop: two pages of every tab and the special offers.
+  const std::string specials = ShopEntries(DemoShopSpecials(), "限时特价");
+  for (uint16_t tab = 0; tab < kDemoShopTabs; ++tab) {
+    for (uint16_t page = 0; page < kDemoShopPages; ++page) {
+      const std::string entries = ShopEntries(DemoShopPage(tab, page), "热卖");
+      ServerMessage m = BytesMsg(BodyForm::RecordList, SC_SHOP_PAGE, entries, 0, kDemoShopPages);
       m.record_size = 389;
       std::vector<ServerMessage> answers{m};
       if (page == 0) {

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "client/state/bag_operations.h"
 #include "client/state/skill_entry.h"
 #include "tests/support/demo_rules.h"
+#include "tests/support/demo_shop.h"
+#include "tests/support/demo_world_character.h"
+#include "tests/support/demo_world_merchant.h"
 #include "tests/support/demo_players.h"
 #include "tests/support/gate_actor_messages.h"
 #include "tests/support_tests/gate_session.h"
@@ -555,21 +560,129 @@ TEST_F(DemoStateTest, TheBrokersOfferDeliversEveryWareOnceForItsYuanbao) {
   EXPECT_EQ(Kept().yuanbao, yuanbao - demo::kSellOffPrice);
 }
 
+// One entry of a shop page as the shop reads it.
+struct ShopEntry {
+  std::string name, description;
+  uint16_t look = 0;
+  int32_t price = 0;
+};
+
+std::vector<ShopEntry> ShopEntries(const Packet& p) {
+  std::vector<ShopEntry> out;
+  const std::size_t record = EncodedLength(389) + 1;
+  for (std::size_t at = 0; at + record <= p.body.size(); at += record) {
+    std::string b(389, '\0');
+    DecodeBuffer(p.body.substr(at, record - 1), b.data(), b.size());
+    ShopEntry e;
+    e.name = b.substr(1, static_cast<uint8_t>(b[0]));
+    std::memcpy(&e.look, b.data() + 24, 2);
+    std::memcpy(&e.price, b.data() + 82, 4);
+    e.description = b.substr(153, b.find('\0', 153) - 153);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// What a double click on a bag item drawn with each look of the demo art
+// should do: wear it in that equipment slot, drink it or read (use) it, or
+// nothing.
+enum Use : int { kDrunk = -2, kRead = -3, kNothing = -4 };
+int WhatTheLookShows(uint16_t look) {
+  using namespace demo_gear;
+  static const std::map<int, int> looks = {
+      {1, kDrunk},     {kMagicPotionLook, kDrunk}, {kSunWaterLook, kDrunk}, {kReturnScrollLook, kRead},
+      {kOilLook, kRead}, {2, 1},                    {kSword, 1},            {kSteelSwordLook, 1},
+      {3, 0},          {kRobe, 0},                 {4, 2},                 {kHorseCard, 2},
+      {kNecklace, 3},  {kHelmet, 4},               {kBracelet, 6},         {kRing, 7},
+      {kBelt, 10},     {kBoots, 11},               {kCharm, 12},           {kHat, 13},
+      {32, kNothing}};
+  auto it = looks.find(look);
+  return it == looks.end() ? -1 : it->second;
+}
+
+// Every goods of the shop is bought as the item it shows, named and
+// described as itself, for the price shown; a double click on it does what
+// its picture promises: a sword or robe is worn, a potion drunk, a scroll read.
+TEST_F(DemoStateTest, EveryShopGoodsArrivesAsShownAndADoubleClickDoesWhatItsKindDoes) {
+  script.players->With(demo::kCharacterName, [](DemoCharacter& c) { c.yuanbao = 100000; });
+  int goods = 0;
+  for (uint16_t tab = 0; tab < kDemoShopTabs; ++tab)
+    for (uint16_t page = 0; page < kDemoShopPages; ++page) {
+      client.Send(9000, 0, page, tab);
+      const Packet shown = Expect(client, 9001);
+      EXPECT_EQ(shown.header.Param, kDemoShopPages);
+      std::vector<ShopEntry> entries = ShopEntries(shown);
+      EXPECT_FALSE(entries.empty()) << tab << "/" << page;
+      if (page == 0) {  // the special offers come with every first page
+        const std::vector<ShopEntry> specials = ShopEntries(Expect(client, 9005));
+        EXPECT_EQ(specials.size(), 3u);
+        if (tab == 0) entries.insert(entries.end(), specials.begin(), specials.end());
+      }
+      for (const ShopEntry& e : entries) {
+        SCOPED_TRACE(e.name);
+        ++goods;
+        EXPECT_EQ(e.description.rfind(e.name + "|", 0), 0u) << e.description;
+        EXPECT_EQ(e.price % 100, 0) << "whole yuanbao";
+        const int32_t yuanbao = Kept().yuanbao;
+        client.Send(9002, 0, 1, 0, 0, e.name);
+        const std::vector<Packet> bought = client.ReadUntil(55);
+        ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{9003, 200, 55}));
+        const TGameItem item = ItemIn(bought[1]);
+        EXPECT_EQ(item.Def.Name.Str(), e.name);
+        EXPECT_EQ(item.Def.Look, e.look);
+        EXPECT_EQ(Kept().yuanbao, yuanbao - e.price / 100);
+        ASSERT_NE(InBag(Kept(), item.MakeIndex), nullptr);
+
+        const int use = WhatTheLookShows(e.look);
+        ASSERT_NE(use, -1) << "look " << e.look << " is drawn by the demo art";
+        if (use >= 0) {
+          EXPECT_EQ(EquipSlotOfKind(item.Def.Kind), use) << "kind " << int{item.Def.Kind};
+          const bool swapped = Kept().worn[static_cast<std::size_t>(use)].MakeIndex != 0;
+          client.Send(1003, item.MakeIndex, static_cast<uint16_t>(use), 0, 0, e.name);
+          Expect(client, 615);
+          if (swapped) Expect(client, 200);  // what was worn there comes into the bag
+          EXPECT_EQ(Kept().worn[static_cast<std::size_t>(use)].MakeIndex, item.MakeIndex);
+        } else if (use == kNothing) {
+          EXPECT_GT(item.Def.Kind, 4);
+          EXPECT_LT(EquipSlotOfKind(item.Def.Kind), 0);
+        } else {
+          // The bag uses kinds 0 to 3 on a double click; a potion is kind 0.
+          EXPECT_EQ(item.Def.Kind == 0, use == kDrunk) << "kind " << int{item.Def.Kind};
+          EXPECT_LE(item.Def.Kind, 3);
+          script.players->With(demo::kCharacterName, [](DemoCharacter& c) { c.stats.HP = c.stats.MP = 1; });
+          client.Send(1006, item.MakeIndex, 0, 0, 0, e.name);
+          Expect(client, 635);
+          EXPECT_EQ(InBag(Kept(), item.MakeIndex), nullptr);
+          if (use == kDrunk) {
+            Expect(client, 53);
+            const DemoCharacter c = Kept();
+            const int32_t max_hp = c.stats.MaxHP, max_mp = c.stats.MaxMP, hp = c.stats.HP, mp = c.stats.MP;
+            EXPECT_EQ(hp, std::min(max_hp, 1 + static_cast<int32_t>(item.Def.Ac)));
+            EXPECT_EQ(mp, std::min(max_mp, 1 + static_cast<int32_t>(item.Def.Mac)));
+          }
+        }
+      }
+    }
+  EXPECT_GE(goods, 15);
+}
+
 TEST_F(DemoStateTest, ShopGoodsReachTheBagForTheirYuanbaoAndAPresentReachesNoOne) {
   const int32_t yuanbao = Kept().yuanbao;
   const std::size_t items = Kept().bag.size();
-  client.Send(9002, 0, 2, 0, 0, "商品0-2");  // two at 2.99, shown as 2
+  const DemoShopGoods goods = DemoShopPage(0, 0)[1];
+  const std::string name = goods.item.Def.Name.Str();
+  client.Send(9002, 0, 2, 0, 0, name);
   std::vector<Packet> bought = client.ReadUntil(55);
   ASSERT_EQ(Idents(bought), (std::vector<uint16_t>{9003, 200, 200, 55}));
-  EXPECT_EQ(ItemIn(bought[1]).Def.Name.Str(), "商品0-2");
+  EXPECT_EQ(ItemIn(bought[1]).Def.Name.Str(), name);
   EXPECT_NE(ItemIn(bought[1]).MakeIndex, ItemIn(bought[2]).MakeIndex);
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 2 * goods.price / 100);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 
-  client.Send(9006, 0, 0, 0, 0, "商品0-2/某人/勇士");
+  client.Send(9006, 0, 0, 0, 0, name + "/某人/勇士");
   std::vector<Packet> present = client.ReadUntil(kChatBoardLine);
   EXPECT_EQ(Idents(present), (std::vector<uint16_t>{9003, kChatBoardLine}));
-  EXPECT_EQ(Kept().yuanbao, yuanbao - 4);
+  EXPECT_EQ(Kept().yuanbao, yuanbao - 2 * goods.price / 100);
   EXPECT_EQ(Kept().bag.size(), items + 2);
 }
 

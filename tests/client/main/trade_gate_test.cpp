@@ -22,6 +22,7 @@
 #include "tests/client/main/gate_switches.h"
 #include "tests/client/main/main_fixture.h"
 #include "tests/client/main/trade_gate_fixture.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/gate_server.h"
 
 using namespace main_test;
@@ -212,24 +213,26 @@ TEST_P(TradeGateSwitch, TheShopIsBrowsedAndAnEntryBought) {
   TShopWindow& s = *TradeWindows.Shop;
   ClickBar("DBotMemo");
   ExpectSent(CS_QUERY_SHOP_PAGE, 0, 0, 0, "");
-  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 10 && s.ShopSpecials.size() == 3; }));
+  const auto shown = [](int tab, int page) { return test_support::DemoShopPage(tab, page).size(); };
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == shown(0, 0) && s.ShopSpecials.size() == 3; }));
   EXPECT_EQ(s.ShopPageCount, 2);
   s.DShopNextClick(s.DShopNext);
   ExpectSent(CS_QUERY_SHOP_PAGE, 0, 1, 0, "");
-  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 4; }));
-  s.DShopDecorateClick(s.Tabs[2]);
-  ExpectSent(CS_QUERY_SHOP_PAGE, 0, 0, 2, "");
-  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == 10; }));
-  s.DShopImg1Click(s.DShopImg[3]);
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == shown(0, 1); }));
+  s.DShopDecorateClick(s.Tabs[4]);
+  ExpectSent(CS_QUERY_SHOP_PAGE, 0, 0, 4, "");
+  ASSERT_TRUE(Pump([&] { return s.ShopList.size() == shown(4, 0); }));
+  s.DShopImg1Click(s.DShopImg[1]);
   s.DShopDirectPaint(nullptr);
-  EXPECT_EQ(FrmDlg->ShopSelectedName, "商品2-4");
+  const std::string name = test_support::DemoShopPage(4, 0)[1].item.Def.Name.Str();
+  EXPECT_EQ(FrmDlg->ShopSelectedName, name);
   answers = {""};
   s.DShopBuyClick();
-  ExpectSent(CS_SHOP_BUY, 0, 1, 0, EncodeString("商品2-4"));
-  EXPECT_EQ(boxes, (std::vector<std::string>{"是否确认购买 商品2-4 ？"}));
+  ExpectSent(CS_SHOP_BUY, 0, 1, 0, EncodeString(name));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"是否确认购买 " + name + " ？"}));
   // The server's answer comes as the main window's message box.
   ASSERT_TRUE(Pump([&] { return !dialogs.boxes.empty(); }));
-  EXPECT_EQ(dialogs.boxes.back(), "购买成功：商品2-4");
+  EXPECT_EQ(dialogs.boxes.back(), "购买成功：" + name);
 }
 
 // The stall's requests through the main window: an add while the last one is
