@@ -356,6 +356,7 @@ void AddCharacterPictures(std::map<std::string, std::map<int, LibraryImage>>& li
   for (const auto& g : gear) items[g.look] = GearIcon(g.label, g.colour);
   state[kSword] = Worn(16, 100, 0xFFD0D0E0, 64, -24, "剑");
   state[kRobe] = Worn(44, 90, 0xFF3050C0, 26, 10, "衣");
+  state[3] = state[kRobe];  // the robe of the bag's own picture (布衣, look 3)
   state[kHelmet] = Worn(30, 24, 0xFF8080A0, 33, -16, "盔");
   state[kHat] = Worn(34, 22, 0xFFC04040, 31, -20, "帽");
   AddWeaponFigures(state);

@@ -1,6 +1,7 @@
 #include "tests/support/demo_world_owners.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/support/demo_world_art.h"
 
@@ -93,7 +94,7 @@ constexpr DemoPictureRange kOwners[] = {
     {"Prguse_16", 1150, 1501, "interface"},
     {"Prguse_16", 1800, 1823, "feature"},
     {"SmTiles", 0, 1, "ground"},
-    {"StateItem", 1, 2, "character"},
+    {"StateItem", 1, 3, "character"},
     {"StateItem", 10, 22, "character"},
     {"StateItem", 31, 31, "character"},
     {"Tiles", 0, 4, "ground"},
@@ -126,6 +127,23 @@ constexpr DemoPictureRange kOwners[] = {
     {"ui", 2792, 2793, "interface"},
     {"ui", 2796, 2797, "character"},
 };
+
+}  // namespace
+
+namespace {
+
+LibraryImage CellLight(int frame, uint32_t colour) {
+  demo_art::Canvas c(60, 62);
+  const double strength = frame == 0 ? 1.0 : 0.75;
+  auto shade = [&](double f) {
+    uint32_t out = 0xFF000000;
+    for (int shift : {0, 8, 16}) out |= static_cast<uint32_t>(((colour >> shift) & 0xFF) * f) << shift;
+    return out;
+  };
+  // Brightest just outside the cell, fading outwards and onto its edge.
+  for (int k = 0; k < 11; ++k) c.FrameRect(k, k, 60 - 2 * k, 62 - 2 * k, shade(strength * (1.0 - std::abs(k - 7) / 8.0)));
+  return c.Take();
+}
 
 }  // namespace
 
@@ -163,9 +181,11 @@ void AddSharedPictures(std::map<std::string, std::map<int, LibraryImage>>& libs)
     c.FrameRect(8, 38, 450, 254, 0xFF605030, 1);
     p2[735] = c.Take();
   }
-  // Sparkles of the treasure box (any of the 18) and of the stall (608 on).
-  for (int f = 0; f < 18; ++f)
-    p3[600 + f] = f >= 8 && f < 14 ? Glow(60, f - 8, 0xFFFFC040) : Glow(60, f % 4, 0xFFFFE060);
+  // The light of the treasure box's lit prize (any pair of the 18) and the
+  // stall's chosen ware (608 on): a glowing frame around the cell, drawn
+  // from 10 pixels left of and 11 above the cell, so that it shows beside
+  // the prize drawn over the cell.
+  for (int f = 0; f < 18; ++f) p3[600 + f] = CellLight(f % 2, f >= 8 && f < 14 ? 0xFFFFC040 : 0xFFFFE060);
 }
 
 std::span<const DemoPictureRange> DemoPictureOwners() { return kOwners; }

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "tests/support/demo_rules.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/demo_world_art.h"
 #include "tests/support/demo_world_character.h"
 #include "tests/support/demo_world_feature.h"
 #include "tests/support/demo_world_owners.h"
 #include "tests/support/gate_script.h"
+#include "tests/support/gate_script_keeper.h"
+#include "client/state/bag_operations.h"
 #include "client/state/skill_entry.h"
 
 // Each picture number of the demo's image libraries has one owner, so that
@@ -181,25 +184,51 @@ std::vector<T> RecordsIn(const ServerMessage& m) {
   return out;
 }
 
-// Every weapon the demo gates hand out (given, in the bag or bought) shows
-// on the state window's figure when worn.
-TEST(DemoPictures, EveryWeaponHandedOutHasAFigurePicture) {
+// Every weapon, dress, helmet and hat the demo gates hand out (given, in the
+// bag, sold or bought in the shop) shows on the state window's figure when
+// worn.
+TEST(DemoPictures, EveryItemWornOnTheFigureHasAFigurePicture) {
   std::map<std::string, std::map<int, LibraryImage>> libs;
   AddCharacterPictures(libs);
-  const GateScript script = DefaultGateScript();
-  int weapons = 0;
+  std::vector<TGameItem> items;
+  for (const GateRule& r : DefaultGateScript().rules)
+    for (const ServerMessage& m : r.answers)
+      if (m.header.Ident == 200 || m.header.Ident == 201)
+        for (const TGameItem& item : RecordsIn<TGameItem>(m)) items.push_back(item);
+  for (int tab = 0; tab < kDemoShopTabs; ++tab)
+    for (int page = 0; page < kDemoShopPages; ++page)
+      for (const DemoShopGoods& g : DemoShopPage(tab, page)) items.push_back(g.item);
+  for (const DemoStallWare& w : DemoPedlarStall()) items.push_back(w.item);
+  std::map<int, int> shown;  // by kind
   std::string missing;
-  for (const GateRule& r : script.rules)
-    for (const ServerMessage& m : r.answers) {
-      if (m.header.Ident != 200 && m.header.Ident != 201) continue;
-      for (const TGameItem& item : RecordsIn<TGameItem>(m)) {
-        if (item.Def.Kind != 5 && item.Def.Kind != 6) continue;
-        ++weapons;
-        if (!libs["StateItem"].count(item.Def.Look)) missing += item.Def.Name.Str() + " " + std::to_string(item.Def.Look) + "; ";
-      }
-    }
-  EXPECT_GE(weapons, 5);
+  for (const TGameItem& item : items) {
+    const int slot = EquipSlotOfKind(item.Def.Kind);
+    if (slot != 0 && slot != 1 && slot != 4 && slot != 13) continue;
+    ++shown[slot];
+    if (!libs["StateItem"].count(item.Def.Look)) missing += item.Def.Name.Str() + " " + std::to_string(item.Def.Look) + "; ";
+  }
+  EXPECT_GE(shown[0], 2);
+  EXPECT_GE(shown[1], 5);
   EXPECT_EQ(missing, "");
+}
+
+// The light on the treasure box's lit prize is drawn from 10 pixels left of
+// and 11 above its 40 x 40 cell, under the prize: it must shine beside the
+// cell, where no prize picture covers it.
+TEST(DemoPictures, TheTreasureBoxLightShinesAroundTheLitPrize) {
+  std::map<std::string, std::map<int, LibraryImage>> libs;
+  AddSharedPictures(libs);
+  for (int n = 600; n <= 617; ++n) {
+    const plat::image::Picture& p = libs["Prguse3_16"][n].picture;
+    int bright = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint32_t c = p.At(x, y);
+        const bool outside = x < 10 || x >= 50 || y < 11 || y >= 51;
+        bright += outside && (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000 > 120;
+      }
+    EXPECT_GT(bright, 400) << n;
+  }
 }
 
 // The talent page lists the demo character's talents, each with its icon.
