@@ -47,7 +47,7 @@ std::vector<BoxEntry> Prizes() {
   const char* names[] = {"金创药", "经验", "木剑", "灵符", "布衣", "声望", "铜戒指", "蜡烛", "金刚石"};
   // Each prize with the picture and kind of what it is.
   const uint16_t kLooks[] = {1, 1186, 2, 1588, 3, 1185, 13, 4, 1187};
-  const uint8_t kKinds[] = {0, 0, 5, 0, 10, 0, 22, 30, 0};
+  const uint8_t kKinds[] = {0, 0, 5, 0, 10, 0, 22, 3, 0};
   std::vector<BoxEntry> out;
   for (int i = 0; i < 9; ++i) {
     BoxEntry e{};

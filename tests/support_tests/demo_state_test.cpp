@@ -592,7 +592,7 @@ int WhatTheLookShows(uint16_t look) {
   static const std::map<int, int> looks = {
       {1, kDrunk},     {kMagicPotionLook, kDrunk}, {kSunWaterLook, kDrunk}, {kReturnScrollLook, kRead},
       {kOilLook, kRead}, {2, 1},                    {kSword, 1},            {kSteelSwordLook, 1},
-      {3, 0},          {kRobe, 0},                 {4, 2},                 {kHorseCard, 2},
+      {3, 0},          {kRobe, 0},                 {kHorseCard, 2},
       {kNecklace, 3},  {kHelmet, 4},               {kBracelet, 6},         {kRing, 7},
       {kBelt, 10},     {kBoots, 11},               {kCharm, 12},           {kHat, 13},
       {32, kNothing}};
