@@ -60,6 +60,11 @@ class IniFile {
   bool EraseSection(std::string_view section);
   bool DeleteKey(std::string_view section, std::string_view key);
 
+  // From here on writes stay in memory and the file is not read again, until
+  // Flush writes them all at once (false when that fails) and ends holding.
+  void HoldWrites() { holding_ = true; }
+  bool Flush();
+
  private:
   struct Signature {
     int64_t size = -1, seconds = 0, nanos = 0, inode = 0;
@@ -77,6 +82,8 @@ class IniFile {
   // Indexes the sections of lines_ (called whenever lines_ is read anew or cut).
   void BuildIndex();
   bool Save();
+  // Save, or marks the lines to be saved by Flush while writes are held.
+  bool Written();
   const Section* FindSection(std::string_view section) const;
   // Lines [first, end) of a section's body, first = header + 1; false when missing.
   bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const;
@@ -94,6 +101,8 @@ class IniFile {
   std::string eol_ = "\r\n";
   Signature loaded_;
   bool valid_ = false;
+  bool holding_ = false;
+  bool unsaved_ = false;  // writes held since the last save
 };
 
 }  // namespace plat::ini
