@@ -5,9 +5,9 @@
 // - sections and keys are found without regard to ASCII case (GBK-aware);
 // - values read back trimmed of spaces and tabs, then of one pair of
 //   enclosing quotes ('...' or "..."); bytes pass through untouched;
-// - every write reaches the file at once, and a file changed on disk is read
-//   again before the next call; a missing file reads as empty and is created
-//   by the first write (its folder must exist);
+// - every write reaches the file at once (unless writes are held), and a file
+//   changed on disk is read again before the next call; a missing file reads
+//   as empty and is created by the first write (its folder must exist);
 // - comments, unknown lines and the order of everything are kept; a new key
 //   goes after the last line of its section, a new section at the end;
 // - line ends stay as the file has them (CR LF for a new file).
