@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/rate_reporter.h"
+#include "client/engine/sound_list.h"
 #include "client/state/data_loaders.h"
 #include "client/state/library_table.h"
 #include "client/windows/features/assistant_settings.h"
@@ -67,6 +68,14 @@ struct GameFolder {
   }
 };
 
+// Writes a file of the game folder anew, outside the time of the run.
+bool WrittenAnew(benchmark::State& state, const std::string& path, const std::string& data) {
+  state.PauseTiming();
+  const bool written = GameFolder::Put(path, data);
+  state.ResumeTiming();
+  return !Failed(state, written, "file not written");
+}
+
 // ---------------------------------------------------------------------------
 // Ini files
 
@@ -92,10 +101,7 @@ void IniSectionsErased(benchmark::State& state) {
   const std::string text = test_support::RepeatedSectionIni(Size(state));
   GameFolder game;
   for (auto _ : state) {
-    state.PauseTiming();
-    const bool written = plat::fs::WriteFile("dup.ini", text);
-    state.ResumeTiming();
-    if (Failed(state, written, "file not written")) break;
+    if (!WrittenAnew(state, "dup.ini", text)) break;
     plat::ini::IniFile ini("dup.ini");
     if (Failed(state, ini.EraseSection("dup") && !ini.SectionExists("Dup"), "sections not erased")) break;
   }
@@ -201,10 +207,9 @@ void ClientWideTableLoaded(benchmark::State& state) {
   CountEntries(state);
 }
 
-// A long effect list of alike names opened with the library table and freed.
-void ClientEffectListOpened(benchmark::State& state) {
+// An effect list opened with the library table and freed.
+void EffectListOpened(benchmark::State& state, const std::string& list) {
   GameFolder game;
-  const std::string list = test_support::AlikeEffectList(Size(state));
   if (Failed(state, game.Put("Notes\\EffectResList.txt", list), "file not written")) return;
   test_support::MemoryTextureFactory textures;
   DownloadEnabled = true;
@@ -216,6 +221,64 @@ void ClientEffectListOpened(benchmark::State& state) {
     if (Failed(state, opened, "effect list not opened")) break;
   }
   DownloadEnabled = false;
+  CountEntries(state);
+}
+
+// Long names, alike but for their ends.
+void ClientEffectListOpened(benchmark::State& state) {
+  EffectListOpened(state, test_support::AlikeEffectList(Size(state)));
+}
+
+// Short names, each a library of its own.
+void ClientManyEffectLibrariesOpened(benchmark::State& state) {
+  EffectListOpened(state, test_support::ManyEffectNames(Size(state)));
+}
+
+// A character's settings holding many keys of its own, read, the missing
+// keys added (the file is written anew before each run, outside the time).
+void ClientAssistantSettingsLoaded(benchmark::State& state) {
+  const std::string text = test_support::ManyKeysAssistantIni(Size(state));
+  GameFolder game;
+  for (auto _ : state) {
+    if (!WrittenAnew(state, "Config\\Assistant.ini", text)) break;
+    TAssistantHotKeys keys;
+    LoadAssistantSettings("", keys);
+    state.PauseTiming();
+    const bool added = plat::ini::IniFile("Config\\Assistant.ini").ValueExists("Hotkey", "SetPetLockKey");
+    state.ResumeTiming();
+    if (Failed(state, added, "missing keys not added")) break;
+  }
+  LoadedAssistantSettings = TLoadedAssistantSettings();
+  CountEntries(state);
+}
+
+// The data tables, each a long table of comma lines.
+void ClientTextTablesLoaded(benchmark::State& state) {
+  GameFolder game;
+  const std::string text = test_support::CommaLinesTable(Size(state));
+  for (const char* path : {"Data\\SkillDesc.dat", "Notes\\AttrDescList.txt", "Data\\MapDesc.dat",
+                           "Notes\\PulsesDescList.Dat", "Notes\\HeroPulsesDescList.Dat",
+                           "Notes\\FilterItemDescList.Dat", "Data\\CommandItems.dat", "Notes\\MosaicLevel.sdb",
+                           "Notes\\StdEffect.sdb"}) {
+    if (Failed(state, game.Put(path, text), "file not written")) return;
+  }
+  for (auto _ : state) {
+    LoadDataTables();
+    if (Failed(state, MosaicLevels.size() == Size(state), "tables not loaded")) break;
+  }
+  DataUnitShutdown();
+  CountEntries(state);
+}
+
+// A long sound list.
+void ClientSoundListLoaded(benchmark::State& state) {
+  GameFolder game;
+  if (Failed(state, game.Put("Wav\\sound.lst", test_support::LongSoundList(Size(state))), "file not written")) return;
+  for (auto _ : state) {
+    LoadSoundList(".\\wav\\sound.lst");
+    if (Failed(state, SoundFileList.size() == Size(state) + 1, "list not loaded")) break;
+  }
+  SoundFileList.clear();
   CountEntries(state);
 }
 
@@ -251,6 +314,10 @@ constexpr Case kCases[] = {
     {"ClientFilterListsApplied", ClientFilterListsApplied, 500},
     {"ClientWideTableLoaded", ClientWideTableLoaded, 1000},
     {"ClientEffectListOpened", ClientEffectListOpened, 500},
+    {"ClientManyEffectLibrariesOpened", ClientManyEffectLibrariesOpened, 1000},
+    {"ClientAssistantSettingsLoaded", ClientAssistantSettingsLoaded, 5000},
+    {"ClientTextTablesLoaded", ClientTextTablesLoaded, 2000},
+    {"ClientSoundListLoaded", ClientSoundListLoaded, 2500},
     {"TextOutsideTheCodePageConverted", TextOutsideTheCodePageConverted, 4000},
 };
 
@@ -282,7 +349,7 @@ void PrintGrowth(const std::map<std::string, double>& rates) {
     if (small <= 0 || middle <= 0 || large <= 0) continue;
     const double added = 1e6 * (middle - small) / ((kMiddle - 1) * c.small);
     const double addedLater = 1e6 * (large - middle) / ((kLarge - kMiddle) * c.small);
-    std::printf("  %-26s %5d -> x%d: time x%.1f, x%d: time x%.1f; an added entry %.3f us, then %.3f us\n", c.name,
+    std::printf("  %-31s %5d -> x%d: time x%.1f, x%d: time x%.1f; an added entry %.3f us, then %.3f us\n", c.name,
                 c.small, kMiddle, middle / small, kLarge, large / small, added, addedLater);
   }
 }

@@ -25,6 +25,9 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
+// Every library surface holds 2 bytes a pixel.
+std::size_t PictureBytesOf(int W, int H) { return std::size_t{2} * static_cast<std::size_t>(W) * static_cast<std::size_t>(H); }
+
 }  // namespace
 
 std::unique_ptr<IImageTexture> CreateImageTexture(IImageTextureFactory* factory, uint16_t W, uint16_t H, int Format) {
@@ -68,6 +71,7 @@ plat::fs::FileStream* THGImages::Stream(LibraryFile& file) {
     if (!file.stream.Open(file.path, plat::fs::FileStream::Mode::ReadWrite)) return nullptr;
     if (registry_) ++registry_->openFiles_;
   }
+  file.size = static_cast<std::size_t>(std::max<int64_t>(0, file.stream.Size()));
   if (registry_) lastFileUse_ = ++registry_->fileUseCounter_;
   return &file.stream;
 }
@@ -79,6 +83,7 @@ void THGImages::DropFile(LibraryFile& file) {
     if (registry_) --registry_->openFiles_;
   }
   file.taken = false;
+  file.size = 0;
   file.path.clear();
 }
 
@@ -93,6 +98,12 @@ int THGImages::ReleaseHandles() {
   }
   if (registry_) registry_->openFiles_ -= closed;
   return closed;
+}
+
+template <typename F>
+void THGImages::ForEachSlot(F&& f) {
+  for (TImageSlot& slot : Slots) f(slot);
+  for (auto& [index, slot] : OtherSlots) f(slot);
 }
 
 plat::fs::FileStream* THGImages::WzlStream() {
@@ -167,10 +178,8 @@ void THGImages::OpenFiles() {
 }
 
 void THGImages::RetireTextures() {
-  for (TImageSlot& slot : Slots)
-    if (slot.Texture) RetiredTextures.push_back(std::move(slot.Texture));
-  for (auto& [index, slot] : OtherSlots)
-    if (slot.Texture) RetiredTextures.push_back(std::move(slot.Texture));
+  for (auto& [key, picture] : pictures_) RetiredTextures.push_back(std::move(picture.Texture));
+  ClearCache();
 }
 
 void THGImages::CloseFiles() {
@@ -204,6 +213,7 @@ std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileS
   // Pixel data left in the file is read as it is converted, into the
   // texture; with no surface to take it, it is only checked.
   const auto sound = [&] { return !entry.InFile || (File && library_file::StreamPixels(*File, entry, nullptr)); };
+  MakeRoom(PictureBytesOf(entry.Width, entry.Height));
   auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(entry.Width),
                                     static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
   // Not ready (no device yet, or it was lost): the picture itself is fine.
@@ -252,9 +262,9 @@ TImageSlot* THGImages::GetSlot(int Index) {
 
     TImageSlot& slot =
         static_cast<std::size_t>(Index) < Slots.size() ? Slots[static_cast<std::size_t>(Index)] : OtherSlots[Index];
-    const uint32_t now = plat::clock::GetTickCount();
     if (slot.Texture) {
-      slot.LastUse = now;
+      slot.LastUse = plat::clock::GetTickCount();
+      slot.Picture->LastDrawn = ++requests_;
       return &slot;
     }
     if (slot.Failed) return &slot;
@@ -262,33 +272,17 @@ TImageSlot* THGImages::GetSlot(int Index) {
     // A surface that cannot be made now leaves the slot as it was: the
     // picture loads on a later request, and nothing is downloaded for it.
     bool noSurface = false;
-    auto load = [&](std::unique_ptr<IImageTexture> texture) {
-      slot.Texture = std::move(texture);
-      slot.PX = static_cast<int16_t>(LastPX);
-      slot.PY = static_cast<int16_t>(LastPY);
-      slot.LastUse = now;
-    };
-
+    const auto at = static_cast<std::size_t>(Index);
     if (LibKind == kLibAtz) {
       // A failed atlas image is neither marked nor asked for.
-      if (static_cast<std::size_t>(Index) < AtzOffsets.size()) {
-        plat::fs::FileStream* atz = Stream(atz_);
-        load(atz ? MakeTexture(ReadAtzEntry(Buffers().context, *atz, AtzOffsets[Index], AtzWide, Buffers().entry), atz,
-                               noSurface)
-                 : nullptr);
-      }
+      if (at < AtzOffsets.size()) LoadEntry(slot, kLibAtz, atz_, AtzOffsets[at], noSurface);
       return &slot;
     }
 
-    if (static_cast<std::size_t>(Index) < WzxOffsets.size()) {
-      plat::fs::FileStream* wzl = Stream(wzl_);
-      load(wzl ? MakeTexture(ReadWzlEntry(Buffers().context, *wzl, WzxOffsets[Index], Buffers().entry), wzl, noSurface)
-               : nullptr);
-    }
-    if (!slot.Texture && !noSurface && static_cast<std::size_t>(Index) < PakOffsets.size()) {
-      plat::fs::FileStream* pak = Stream(pak_);
-      if (!pak) return &slot;
-      load(MakeTexture(ReadPakEntry(Buffers().context, *pak, PakOffsets[Index], Buffers().entry), pak, noSurface));
+    if (at < WzxOffsets.size()) LoadEntry(slot, kLibWzl, wzl_, WzxOffsets[at], noSurface);
+    if (!slot.Texture && !noSurface && at < PakOffsets.size()) {
+      if (!Stream(pak_)) return &slot;
+      LoadEntry(slot, kLibPak, pak_, PakOffsets[at], noSurface);
     }
     if (!slot.Texture && !noSurface) {
       slot.Failed = true;
@@ -302,7 +296,7 @@ TImageSlot* THGImages::GetSlot(int Index) {
 
 IImageTexture* THGImages::GetImage(int Index) {
   TImageSlot* slot = GetSlot(Index);
-  return slot ? slot->Texture.get() : nullptr;
+  return slot ? slot->Texture : nullptr;
 }
 
 IImageTexture* THGImages::GetImageXY(int Index, int& PX, int& PY) {
@@ -310,7 +304,7 @@ IImageTexture* THGImages::GetImageXY(int Index, int& PX, int& PY) {
   if (!slot) return nullptr;
   PX = slot->PX;
   PY = slot->PY;
-  return slot->Texture.get();
+  return slot->Texture;
 }
 
 TImageSlot* THGImages::FindSlot(int Index) {
@@ -328,18 +322,83 @@ void THGImages::SetWzxOffset(int Index, uint32_t Offset) {
 }
 
 void THGImages::ClearCache() {
-  for (TImageSlot& slot : Slots) slot.Texture.reset();
-  for (auto& [index, slot] : OtherSlots) slot.Texture.reset();
+  ForEachSlot([](TImageSlot& slot) { slot.Texture = nullptr, slot.Picture = nullptr; });
+  pictures_.clear();
+  pictureBytes_ = 0;
+}
+
+std::size_t THGImages::PictureBound() const {
+  return 64 * (atz_.size + wzl_.size + pak_.size) + (std::size_t{64} << 20);
+}
+
+void THGImages::Hold(TImageSlot& slot, TLibraryPicture& picture) {
+  slot.Texture = picture.Texture.get();
+  slot.Picture = &picture;
+  slot.PX = picture.PX;
+  slot.PY = picture.PY;
+  ++picture.Users;
+  picture.LastDrawn = ++requests_;
+}
+
+void THGImages::Release(TImageSlot& slot) {
+  TLibraryPicture* picture = slot.Picture;
+  slot.Texture = nullptr;
+  slot.Picture = nullptr;
+  if (picture && --picture->Users == 0) {
+    pictureBytes_ -= picture->Bytes;
+    pictures_.erase(picture->Key);
+  }
+}
+
+void THGImages::MakeRoom(std::size_t bytes) {
+  const std::size_t bound = PictureBound();
+  while (!pictures_.empty() && pictureBytes_ + bytes > bound) {
+    const auto oldest = std::min_element(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
+      return a.second.LastDrawn < b.second.LastDrawn;
+    });
+    TLibraryPicture* picture = &oldest->second;
+    ForEachSlot([picture](TImageSlot& slot) {
+      if (slot.Picture == picture) slot.Texture = nullptr, slot.Picture = nullptr;
+    });
+    pictureBytes_ -= picture->Bytes;
+    pictures_.erase(oldest);
+  }
+}
+
+void THGImages::LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& noSurface) {
+  slot.LastUse = plat::clock::GetTickCount();
+  const uint64_t key = PictureKey(kind, offset);
+  if (const auto shared = pictures_.find(key); shared != pictures_.end()) {
+    Hold(slot, shared->second);
+    return;
+  }
+  std::unique_ptr<IImageTexture> texture;
+  if (plat::fs::FileStream* stream = Stream(file)) {
+    TReadBuffers& buffers = Buffers();
+    const bool read = kind == kLibAtz   ? ReadAtzEntry(buffers.context, *stream, offset, AtzWide, buffers.entry)
+                      : kind == kLibWzl ? ReadWzlEntry(buffers.context, *stream, offset, buffers.entry)
+                                        : ReadPakEntry(buffers.context, *stream, offset, buffers.entry);
+    texture = MakeTexture(read, stream, noSurface);
+  }
+  slot.PX = static_cast<int16_t>(LastPX);
+  slot.PY = static_cast<int16_t>(LastPY);
+  if (!texture) return;
+  TLibraryPicture& picture = pictures_[key];
+  picture.Bytes = PictureBytesOf(texture->Width(), texture->Height());
+  picture.Texture = std::move(texture);
+  picture.Key = key;
+  picture.PX = slot.PX;
+  picture.PY = slot.PY;
+  pictureBytes_ += picture.Bytes;
+  Hold(slot, picture);
 }
 
 void THGImages::AgeTextures(uint32_t Now) {
   if (plat::clock::TicksSince(Now, LastAgeTick) <= kAgePassInterval) return;
   LastAgeTick = Now;
-  const auto age = [&](TImageSlot& slot) {
-    if (slot.Texture && plat::clock::TicksSince(Now, slot.LastUse) >= kTextureIdle) slot.Texture.reset();
-  };
-  for (TImageSlot& slot : Slots) age(slot);
-  for (auto& [index, slot] : OtherSlots) age(slot);
+  ForEachSlot([&](TImageSlot& slot) {
+    if (slot.Texture && plat::clock::TicksSince(Now, slot.LastUse) >= kTextureIdle) Release(slot);
+  });
 }
 
 // ---- THGImagesThread ----

@@ -30,13 +30,26 @@ struct TReadBuffers {
   library_file::ReadContext context;
 };
 
+// The texture of one entry of a library, shared by every slot that names
+// the entry.
+struct TLibraryPicture {
+  std::unique_ptr<IImageTexture> Texture;
+  std::size_t Bytes = 0;   // the texture's pixels
+  uint64_t LastDrawn = 0;  // the library's request count when it was last asked for
+  int Users = 0;           // slots holding it
+  uint64_t Key = 0;        // the library's key of its entry
+  int16_t PX = 0;
+  int16_t PY = 0;
+};
+
 // One image of a library.
 struct TImageSlot {
   int16_t PX = 0;  // draw offsets, copied from the entry when it is loaded
   int16_t PY = 0;
-  std::unique_ptr<IImageTexture> Texture;  // nullptr while not loaded
-  uint32_t LastUse = 0;                    // tick of the last request
-  bool Failed = false;                     // the entry is missing or unreadable; not tried again until cleared
+  IImageTexture* Texture = nullptr;     // the picture's texture; nullptr while not loaded
+  TLibraryPicture* Picture = nullptr;  // the library's picture the slot holds
+  uint32_t LastUse = 0;                 // tick of the last request
+  bool Failed = false;                  // the entry is missing or unreadable; not tried again until cleared
 };
 
 // One image library under Data: <name>.wzl with <name>.WZX, <name>.pak or
@@ -46,6 +59,10 @@ struct TImageSlot {
 //
 // File handles are taken lazily and given back when the registry needs room,
 // so hundreds of open libraries stay within the process's file limit.
+//
+// Slots naming the same entry share its texture, and a library holds at most
+// 64 times the size of its files plus 64 MB of pictures: beyond that the
+// least recently requested picture goes first.
 class THGImages {
  public:
   // Registers the new library with `Registry`.
@@ -81,6 +98,9 @@ class THGImages {
   IImageTexture* GetImageXY2(int Index, int& PX, int& PY) { return GetImageXY(Index, PX, PY); }
   // Frees every loaded texture (Failed flags stay).
   void ClearCache();
+  // The bytes of the pictures held (retired ones aside), and how many may be.
+  std::size_t PictureBytes() const { return pictureBytes_; }
+  std::size_t PictureBound() const;
 
   // The library's .wzl opened for reading and writing, or nullptr when the
   // library took up none; the download client appends entries through it.
@@ -121,8 +141,22 @@ class THGImages {
   struct LibraryFile {
     std::string path;  // game path, set while the file is taken up
     plat::fs::FileStream stream;
-    bool taken = false;  // the library uses this file (its handle may be closed meanwhile)
+    bool taken = false;   // the library uses this file (its handle may be closed meanwhile)
+    std::size_t size = 0;  // its size when last opened or read from
   };
+
+  // Pictures by source: the file kind in the high half, the entry's offset in the low.
+  static uint64_t PictureKey(uint8_t kind, uint32_t offset) { return uint64_t{kind} << 32 | offset; }
+  // Gives the slot the picture, or lets go of the one it holds.
+  void Hold(TImageSlot& slot, TLibraryPicture& picture);
+  void Release(TImageSlot& slot);
+  // Frees least recently requested pictures until `bytes` more fit the bound.
+  void MakeRoom(std::size_t bytes);
+  template <typename F>
+  void ForEachSlot(F&& f);
+  // Loads the entry at `offset` of `file` (kind `kind`) into the slot, sharing
+  // the picture already made of it.
+  void LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& noSurface);
 
   // Takes up `file` at `path`; false when it cannot be opened.
   bool TakeFile(LibraryFile& file, const std::string& path);
@@ -148,6 +182,9 @@ class THGImages {
   LibraryFile pak_;
   uint64_t lastFileUse_ = 0;
   TReadBuffers ownBuffers_;  // used while the library has no registry
+  std::unordered_map<uint64_t, TLibraryPicture> pictures_;
+  std::size_t pictureBytes_ = 0;
+  uint64_t requests_ = 0;
 };
 
 // The registry of all libraries, in registration order. It also carries what

@@ -1,8 +1,10 @@
 #include "client/engine/sound_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "client/engine/debug_out.h"
 #include "client/engine/play_sound_thread.h"
@@ -65,6 +67,26 @@ int ClickSoundOf(std::span<const std::byte, kItemDefSize> item) {
   }
 }
 
+// Whether a sound file's name stays inside the game folder. Rows name files
+// of a few folders: each folder is checked once, each file only within it.
+class SafeNames {
+ public:
+  bool Safe(std::string_view file) {
+    // (A byte 0x5C may end a GBK pair: names of such characters go the long way.)
+    const std::size_t cut = file.find_last_of("\\/");
+    const bool plain = std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (cut == std::string_view::npos || !plain || cut + 1 == file.size() || file.substr(cut + 1) == ".") {
+      return plat::fs::JoinSafePath("", file).has_value();
+    }
+    auto [at, fresh] = folders_.try_emplace(std::string(file.substr(0, cut)));
+    if (fresh) at->second = plat::fs::JoinSafePath("", at->first);
+    return at->second && plat::fs::JoinSafe(*at->second, file.substr(cut + 1)).has_value();
+  }
+
+ private:
+  std::unordered_map<std::string, std::optional<std::string>> folders_;  // folder -> its safe path
+};
+
 }  // namespace
 
 void LoadSoundList(const std::string& fileName) {
@@ -73,6 +95,7 @@ void LoadSoundList(const std::string& fileName) {
     if (!text) return;
     SoundFileList.clear();
     int32_t last = 0;
+    SafeNames names;
     std::string_view rest = *text;
     while (!rest.empty()) {
       size_t end = rest.find_first_of("\r\n");
@@ -88,7 +111,7 @@ void LoadSoundList(const std::string& fileName) {
       int32_t number = ParseIntDef(token, 0);
       if (number <= last) continue;
       std::string_view file = TrimBlanks(path);
-      if (number > kMaxSoundNumber || (!file.empty() && !plat::fs::JoinSafePath("", file))) {
+      if (number > kMaxSoundNumber || (!file.empty() && !names.Safe(file))) {
         DebugOut("LoadSoundList");
         continue;
       }

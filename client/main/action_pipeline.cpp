@@ -60,6 +60,10 @@ const TSpecialHitRow kSpecialHits[shCount] = {
 namespace {
 
 constexpr uint32_t kActionLockMs = 10000;
+// How long a pressed step waits for the player to be free to step: longer
+// than a lock waits for its answer, so that a step whose answer was lost
+// still ends first.
+constexpr uint32_t kPressedStepWaitMs = kActionLockMs + 5000;
 constexpr uint32_t kMoveFailPauseMs = 1000;
 constexpr int kNpcDialogRange = 8;
 constexpr int kHitSpeedFactor = 60;
@@ -241,8 +245,8 @@ void TfrmMain::ProcessPlayerAction() {
   // A lock whose answer was lost is released here every frame, also while
   // the player's step waits for it to end.
   CanSendAction();
-  if (MoveTargetX >= 0 && PlayScene && CanActNow() && CanSendAction() &&
-      (MoveTargetX != p->X || MoveTargetY != p->Y)) {
+  const bool mayStep = PlayScene && CanActNow() && CanSendAction();
+  if (MoveTargetX >= 0 && mayStep && (MoveTargetX != p->X || MoveTargetY != p->Y)) {
     const int tx = MoveTargetX, ty = MoveTargetY;
     if (HasStateBit(*p, 28) || HasStateBit(*p, 25)) MoveRun = 0;
     int dir = GetDirection(p->X, p->Y, tx, ty);
@@ -286,7 +290,12 @@ void TfrmMain::ProcessPlayerAction() {
       if (walk) WalkStep(*this, *p, dir, tx, ty);
     }
   }
-  MoveTargetX = -1;
+  // A pressed step waits while the last step runs or its answer is out (a
+  // loaded machine's press may be released by then).
+  if (mayStep || MoveTargetX < 0 || !pressedStep_ || MoreThanElapsed(pressedStepTick_, kPressedStepWaitMs)) {
+    MoveTargetX = -1;
+    pressedStep_ = false;
+  }
 
   TChrMsg& slot = p->LastClientMsg;
   if (slot.Ident <= 0) return;

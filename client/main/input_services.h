@@ -25,6 +25,9 @@ class IInputServices {
 
   // --- Windows.
   virtual bool LoginWindowVisible() = 0;
+  // Enter while none of the login window's edits has the focus: what Enter
+  // in its edits does.
+  virtual void LoginEnter() = 0;
   virtual bool LogoVisible() = 0;
   virtual void ClickLogo() = 0;  // the logo window's click (it closes)
   virtual void ToggleMiniMap() = 0;       // the bottom bar's map button

@@ -19,6 +19,7 @@
 #include "client/state/server_config.h"
 #include "client/widgets/d_control.h"
 #include "client/widgets/d_win_manager.h"
+#include "client/widgets/d_window.h"
 #include "client/widgets/layout_editor.h"
 #include "client/world/actor.h"
 #include "client/world/actor_host.h"
@@ -119,6 +120,12 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
   }
   if (WinManager && WinManager->KeyDown(Key, Shift)) return;
   if (typing) return;
+  // A press beside the login edits took their focus: Enter still logs in.
+  if (Key == VK_RETURN && in && in->LoginWindowVisible() && !(ModalWindow && ModalWindow->Visible)) {
+    in->LoginEnter();
+    Key = 0;
+    return;
+  }
   if (!PlayerActor || !Services.Overlay || !Services.Overlay->PlaySceneCurrent()) return;
 
   if (IsF1ToF8(Key) && !(Shift & (ssAlt | ssShift))) {

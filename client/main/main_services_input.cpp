@@ -76,6 +76,10 @@ void TMainInput::ScrollChatBoard(int Lines) {
 bool TMainInput::LoginWindowVisible() { return Shown("DLogIn"); }
 bool TMainInput::LogoVisible() { return Shown("DLOGO"); }
 
+void TMainInput::LoginEnter() {
+  if (FrmDlg && FrmDlg->LoginWindows) FrmDlg->LoginWindows->EnterWithoutFocus();
+}
+
 void TMainInput::ClickLogo() {
   if (FrmDlg && FrmDlg->LoginWindows) FrmDlg->LoginWindows->DLOGOClick();
 }

@@ -25,6 +25,7 @@ class TMainInput final : public IInputServices {
 
   // Windows.
   bool LoginWindowVisible() override;
+  void LoginEnter() override;
   bool LogoVisible() override;
   void ClickLogo() override;
   void ToggleMiniMap() override;

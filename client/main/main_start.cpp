@@ -226,6 +226,7 @@ void TfrmMain::FormCreate() {
   GameSocket.SetPort(LoginGatePort);
   // 9 - 12. Caption, placement, window mode; the widgets' bounds.
   FirstActivationPending = true;
+  window_->SetCaption(Format("Velmora %s", {VersionText}));
   ApplyWindowMode();
   WidgetScreenWidth = GameScreenWidth;
   WidgetScreenHeight = GameScreenHeight;
@@ -301,7 +302,6 @@ void TfrmMain::ResetPlayValues() {
 }
 
 void TfrmMain::ApplyWindowMode() {
-  window_->SetCaption(Format("Velmora %s", {VersionText}));
   window_->SetLogicalSize(GameScreenWidth, GameScreenHeight);
   if (FullScreenMode) {
     window_->SetBordered(false);

@@ -413,6 +413,8 @@ class TfrmMain {
   void FormMouseUp(plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y);
   void FormMouseWheel(bool Down, plat::app::ShiftState Shift, int X, int Y);
   void GameMouseDown(plat::app::MouseButton Button, int X, int Y, plat::app::ShiftState Shift);
+  // Notes that a press (not its repeat) asked for a step toward the move target.
+  void PressStep();
   void MouseTimerTimer();
   void AttackTarget(TActor* Actor);
   void AutoPickup();
@@ -540,5 +542,10 @@ class TfrmMain {
   bool pressKeptOffMap_ = false;
   // Whether the press now held stayed off the map: its repeats stay off too.
   bool heldOffMap_ = false;
+  // A press on the ground asked for a step toward the move target that has
+  // not gone out yet: the target outlives the release until the player may
+  // step (action_pipeline.cpp); when it was pressed.
+  bool pressedStep_ = false;
+  uint32_t pressedStepTick_ = 0;
   bool destroyed_ = false;
 };

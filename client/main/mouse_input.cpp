@@ -229,6 +229,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
   MouseY = Y;
   DigRepeat = false;
   lastPressOnMap_[Button] = false;
+  if (!Repeat) pressedStep_ = false;
   if (Button == plat::app::mbRight && (HoldingItem || HeroHoldingItem)) {
     if (HoldingItem) ReturnHeldItem();
     else ReturnHeroHeldItem();
@@ -269,6 +270,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
       MoveRun = 1;
       MoveTargetX = MouseCellX;
       MoveTargetY = MouseCellY;
+      if (!Repeat) PressStep();
       return;
     }
     if (CanActNow() && CanSendAction())
@@ -357,7 +359,13 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
     MoveRun = (Shift & ssCtrl) ? 1 : 0;
     MoveTargetX = MouseCellX;
     MoveTargetY = MouseCellY;
+    if (!Repeat) PressStep();
   }
+}
+
+void TfrmMain::PressStep() {
+  pressedStep_ = true;
+  pressedStepTick_ = plat::clock::GetTickCount();
 }
 
 void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
@@ -409,7 +417,8 @@ void TfrmMain::FormMouseUp(MouseButton Button, ShiftState Shift, int X, int Y) {
   const bool offMap = std::exchange(pressKeptOffMap_, false);
   if (WinManager && WinManager->MouseUp(Button, Shift, X, Y)) return;
   if (offMap) return;
-  MoveTargetX = -1;
+  // The release ends a hold; a step the press asked for still goes.
+  if (!pressedStep_) MoveTargetX = -1;
   if (LayoutEditor && LayoutEditor->Form().Window().Visible()) {
     LayoutEditor->SelectCurrentControl();
     window_->SetFocus();

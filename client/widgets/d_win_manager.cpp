@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "client/widgets/d_window.h"
 
@@ -26,6 +27,7 @@ TDWinManager::~TDWinManager() {
 void TDWinManager::ForgetControl(TDControl* Control) {
   if (!instance_) return;
   std::erase(instance_->windows_, Control);
+  if (instance_->pressCapture_ == Control) instance_->pressCapture_ = nullptr;
   if (instance_->OnControlDestroyed) instance_->OnControlDestroyed(Control);
 }
 
@@ -72,16 +74,44 @@ bool TDWinManager::MouseMove(TShiftState Shift, int X, int Y) {
   return RouteMouse(X, Y, true, [&](TDControl* r, int x, int y) { return r->MouseMove(Shift, x, y); });
 }
 
+namespace {
+uint32_t ButtonBit(TMouseButton Button) { return 1u << static_cast<unsigned>(Button); }
+}  // namespace
+
 bool TDWinManager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   LayoutSelectedControl = nullptr;
+  // A press while no button is held begins anew: the capture and the holder
+  // of an earlier press are over, though a window's loop run from its
+  // handler, or opened while it was held, took its release.
+  if (heldButtons_ == 0) MouseCaptureControl = nullptr;
+  // A click told earlier whose release never came is forgotten.
+  if (clicking_ == 0) clicked_ = false;
   // A press held on (a repeat) keeps the widget it began on.
   if (!MouseCaptureControl) PressHolder = nullptr;
-  return RouteMouse(X, Y, true, [&](TDControl* r, int x, int y) { return r->MouseDown(Button, Shift, x, y); });
+  heldButtons_ |= ButtonBit(Button);
+  ++presses_;
+  const bool r =
+      RouteMouse(X, Y, true, [&](TDControl* r, int x, int y) { return r->MouseDown(Button, Shift, x, y); });
+  pressCapture_ = MouseCaptureControl;
+  return r;
 }
 
 bool TDWinManager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == plat::app::mbLeft && std::exchange(clicked_, false) && presses_ != clickedPress_) {
+    // A press made in a loop of the click's handler is held: this release
+    // ends the press of the click, over already.
+    return true;
+  }
+  heldButtons_ &= ~ButtonBit(Button);
+  const uint32_t press = presses_;
   const bool r = RouteMouse(X, Y, false, [&](TDControl* r, int x, int y) { return r->MouseUp(Button, Shift, x, y); });
-  PressHolder = nullptr;
+  if (presses_ == press) {
+    PressHolder = nullptr;
+  } else if (heldButtons_ != 0) {
+    // A press made in a loop of this release's handler is still held: it
+    // keeps its widget and its capture.
+    MouseCaptureControl = pressCapture_;
+  }
   return r;
 }
 
@@ -90,6 +120,16 @@ bool TDWinManager::DblClick(int X, int Y) {
 }
 
 bool TDWinManager::Click(int X, int Y) {
+  // The platform tells a left release as a click before the release: the
+  // press is over for a loop that the click's handler runs.
+  heldButtons_ &= ~ButtonBit(plat::app::mbLeft);
+  clicked_ = true;
+  clickedPress_ = presses_;
+  struct Handling {
+    int& depth;
+    explicit Handling(int& d) : depth(++d) {}
+    ~Handling() { --depth; }
+  } handling{clicking_};
   return RouteMouse(X, Y, false, [&](TDControl* r, int x, int y) { return r->Click(x, y); });
 }
 

@@ -57,5 +57,21 @@ class TDWinManager {
   bool RouteMouse(int X, int Y, bool ModalTakesAll, Fn&& fn);
 
   std::vector<TDControl*> windows_;
+  // The buttons pressed whose release has not come yet. A handler may run a
+  // window's loop inside a press or a release; the presses made in that loop
+  // are the player's new presses, never a part of the one being handled.
+  uint32_t heldButtons_ = 0;
+  // Counts the presses, so that a release can tell that a newer press began
+  // while its handler ran.
+  uint32_t presses_ = 0;
+  // The capture the newest press left, given back to it when an older
+  // release's handler lets go of the mouse as it unwinds.
+  TDControl* pressCapture_ = nullptr;
+  // A left click was told and its release has not come yet; the presses
+  // counted then.
+  bool clicked_ = false;
+  uint32_t clickedPress_ = 0;
+  // Clicks being handled (a window's loop runs inside one).
+  int clicking_ = 0;
   static TDWinManager* instance_;
 };

@@ -280,6 +280,11 @@ void TLoginWindows::DEdIdKeyDown(TDControl* Sender, uint16_t& Key, TShiftState) 
   }
 }
 
+void TLoginWindows::EnterWithoutFocus() {
+  uint16_t key = plat::app::VK_RETURN;
+  DEdIdKeyDown(&DEdPasswd, key, 0);
+}
+
 void TLoginWindows::DEdIdDirectPaint(TDControl* Sender, TDXTexture* dsurface) {
   THGImages* ui = NamedLibrary(LibraryId::ui);
   const int sx = ScreenX(Sender), sy = ScreenY(Sender);

@@ -41,6 +41,8 @@ struct TLoginWindows {
 
   // Login window.
   void DEdIdKeyDown(TDControl* Sender, uint16_t& Key, TShiftState Shift);
+  // Enter while neither edit has the focus (a press beside them took it).
+  void EnterWithoutFocus();
   void DEdIdDirectPaint(TDControl* Sender, TDXTexture* dsurface);
   void DNewAccountDirectPaint(TDControl* Sender, TDXTexture* dsurface);
 

@@ -390,14 +390,19 @@ const Font::Glyph& Font::Rendered(char32_t c) const {
   for (int y = 0; y < g.rows; ++y) {
     const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
     uint8_t* out = g.bits.data() + static_cast<size_t>(y) * g.width + (shift(y) - minShift);
+    auto on = [&](int x) {
+      if (x >= srcW) return false;
+      return bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
+             : bm.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] >= 128
+                                                   : false;
+    };
     for (int x = 0; x < srcW; ++x) {
-      bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
-                : bm.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] >= 128
-                                                      : false;
-      if (!on) continue;
+      if (!on(x)) continue;
       out[x] = 1;
-      // Bold is drawn one pixel wider, as made-up bolds are.
-      if (bold) out[x + 1] = 1;
+      // Bold is drawn one pixel wider, as made-up bolds are, but keeps a
+      // one-pixel gap to the next stroke open: strokes a pixel apart would
+      // run into a block.
+      if (bold && !on(x + 2)) out[x + 1] = 1;
     }
   }
   return g;

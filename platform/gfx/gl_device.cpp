@@ -840,7 +840,10 @@ class GlDevice : public DeviceBase {
 
   void ApplyPresentation() {
     if (params_.windowed) {
-      SDL_SetWindowFullscreen(ctx_->window, 0);
+      // A windowed device leaves the screen mode it took; a window that covers
+      // the desktop at its own wish keeps doing so.
+      const uint32_t flags = SDL_GetWindowFlags(ctx_->window);
+      if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(ctx_->window, 0);
     } else {
       SDL_DisplayMode mode{};
       mode.w = params_.backBufferWidth;

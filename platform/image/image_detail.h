@@ -17,6 +17,10 @@ std::nullopt_t Fail(Error* error, Failure kind, std::string message);
 // kMaxShownSide; otherwise fills *error.
 bool CheckSize(long long width, long long height, Error* error);
 
+// The most memory a decoder may hold for an input of `bytes` bytes, the
+// picture it makes included.
+constexpr std::uint64_t MemoryBound(std::size_t bytes) { return 64 * std::uint64_t{bytes} + (std::uint64_t{64} << 20); }
+
 // The code-stream of a JP2 file: the contents of its first 'jp2c' box
 // (empty when there is none).
 std::span<const std::uint8_t> Jp2CodeStream(std::span<const std::uint8_t> data);

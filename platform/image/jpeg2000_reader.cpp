@@ -123,7 +123,7 @@ struct Refusal {
   Failure kind;
   const char* message;
 };
-std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs) {
+std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs, std::size_t whole) {
   // SOC, SIZ marker and length, Rsiz, 8 x 32-bit sizes and offsets, Csiz.
   if (cs.size() < 4 + 2 + 2 + 32 + 2 || Be(cs, 0, 2) != 0xFF4F || Be(cs, 2, 2) != 0xFF51) {
     return Refusal{Failure::Malformed, "JPEG 2000: no image header"};
@@ -141,6 +141,11 @@ std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs) {
   }
   const std::uint64_t tiles = ((xsiz - xto + xt - 1) / xt) * ((ysiz - yto + yt - 1) / yt);
   if (tiles > kMaxTiles) return Refusal{Failure::Unsupported, "JPEG 2000: too many tiles"};
+  // The decoder holds three planes of 32-bit samples (a JP2 palette makes
+  // three of one), and the picture takes 4 bytes a pixel more.
+  if (xsiz * ysiz * (3 * 4 + 4) > detail::MemoryBound(whole)) {
+    return Refusal{Failure::Malformed, "JPEG 2000: too little data for the picture's size"};
+  }
   if (components == 0) return Refusal{Failure::Malformed, "JPEG 2000: bad image header"};
   if (components > 3) return Refusal{Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components"};
   return std::nullopt;
@@ -153,7 +158,7 @@ std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error*
   if (format != Format::J2k && format != Format::Jp2) {
     return Fail(error, Failure::Malformed, "not a JPEG 2000 picture");
   }
-  if (const auto refused = CheckSizMarker(format == Format::J2k ? data : detail::Jp2CodeStream(data))) {
+  if (const auto refused = CheckSizMarker(format == Format::J2k ? data : detail::Jp2CodeStream(data), data.size())) {
     return Fail(error, refused->kind, refused->message);
   }
   std::string message;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ enum Status { kOk, kFailed, kTooLarge, kTooShort };
 constexpr unsigned long long kMaxPixelsPerByte = 2048;
 
 // Enough for a progressive picture of kMaxShownSide squared in full colour.
-constexpr long kMaxWorkingMemory = 112L << 20;
+constexpr std::uint64_t kMaxWorkingMemory = std::uint64_t{112} << 20;
 
 // One decompression in two steps, between which the caller allocates the
 // picture the rows are decoded into.
@@ -88,9 +89,20 @@ Status StartJpeg(const unsigned char* data, unsigned long size, JpegRead* r) {
   const unsigned long long pixels =
       static_cast<unsigned long long>(r->cinfo.image_width) * static_cast<unsigned long long>(r->cinfo.image_height);
   if (pixels / kMaxPixelsPerByte > size) return kTooShort;
-  // The library's own working memory (whole-picture coefficient buffers of
-  // progressive pictures) is bounded too; past it decoding fails.
-  r->cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
+  // The picture and the library's own working memory (the whole-picture
+  // coefficient buffers of a progressive picture) stay within the input's
+  // bound; past it decoding fails.
+  std::uint64_t working = 0;
+  if (r->cinfo.progressive_mode) {
+    for (int i = 0; i < r->cinfo.num_components; ++i) {
+      const jpeg_component_info& c = r->cinfo.comp_info[i];
+      working += std::uint64_t{c.width_in_blocks + static_cast<JDIMENSION>(c.h_samp_factor)} *
+                 (c.height_in_blocks + static_cast<JDIMENSION>(c.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
+    }
+  }
+  const std::uint64_t bound = detail::MemoryBound(size), picture = 4 * pixels;
+  if (picture + working >= bound) return kTooShort;
+  r->cinfo.mem->max_memory_to_use = static_cast<long>(std::min(kMaxWorkingMemory, bound - picture));
   r->cmyk = r->cinfo.jpeg_color_space == JCS_CMYK || r->cinfo.jpeg_color_space == JCS_YCCK;
   r->adobe = r->cinfo.saw_Adobe_marker;
   r->cinfo.out_color_space = r->cmyk ? JCS_CMYK : JCS_EXT_BGRA;

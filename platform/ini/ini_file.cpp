@@ -142,6 +142,7 @@ IniFile::Signature IniFile::DiskSignature() const {
 }
 
 void IniFile::Refresh() {
+  if (valid_ && holding_) return;
   const Signature now = DiskSignature();
   if (valid_ && now == loaded_) return;
   lines_.clear();
@@ -183,8 +184,20 @@ bool IniFile::Save() {
   // The lines are what the file now holds: kept until someone else changes it.
   loaded_ = DiskSignature();
   valid_ = true;
-  BuildIndex();
   return true;
+}
+
+bool IniFile::Written() {
+  if (!holding_) return Save();
+  unsaved_ = true;
+  return true;
+}
+
+bool IniFile::Flush() {
+  holding_ = false;
+  if (!unsaved_) return true;
+  unsaved_ = false;
+  return Save();
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {
@@ -238,23 +251,39 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     return false;
   }
   Refresh();
-  std::size_t first, end;
-  if (!FindSection(section, first, end)) {
+  const Section* found = FindSection(section);
+  if (!found) {
+    // A new section at the end: the last one so far now ends at its header.
+    const std::size_t header = lines_.size();
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(std::string(key) + "=" + std::string(value));
-    return Save();
+    if (!sections_.empty()) sections_.back().end = header;
+    sections_.push_back({header + 1, lines_.size(), {}, false});
+    sectionByName_.emplace(Folded(section), sections_.size() - 1);
+    return Written();
   }
-  const std::size_t at = FindKey(first, end, key);
+  const std::size_t at = FindKey(found->first, found->end, key);
   if (at != npos) {
     std::string& line = lines_[at];
     line = line.substr(0, line.find('=') + 1) + std::string(value);
-    return Save();
+    return Written();
   }
-  std::size_t insert = end;
+  // A new key after the section's last line that is not blank; the sections
+  // after it move down a line, and their keys are looked up again.
+  const std::size_t first = found->first;
+  std::size_t insert = found->end;
   while (insert > first && Trim(lines_[insert - 1]).empty()) --insert;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert),
                 std::string(key) + "=" + std::string(value));
-  return Save();
+  auto s = sections_.begin() + (found - sections_.data());
+  ++s->end;
+  if (s->keysIndexed) s->keys.emplace(Folded(key), insert);
+  for (++s; s != sections_.end(); ++s) {
+    ++s->first, ++s->end;
+    s->keys.clear();
+    s->keysIndexed = false;
+  }
+  return Written();
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -312,7 +341,7 @@ bool IniFile::EraseSection(std::string_view section) {
   }
   lines_ = std::move(kept);
   BuildIndex();
-  return !found || Save();
+  return !found || Written();
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -322,7 +351,8 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   const std::size_t at = FindKey(first, end, key);
   if (at == npos) return true;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
-  return Save();
+  BuildIndex();
+  return Written();
 }
 
 }  // namespace plat::ini

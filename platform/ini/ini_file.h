@@ -5,9 +5,9 @@
 // - sections and keys are found without regard to ASCII case (GBK-aware);
 // - values read back trimmed of spaces and tabs, then of one pair of
 //   enclosing quotes ('...' or "..."); bytes pass through untouched;
-// - every write reaches the file at once, and a file changed on disk is read
-//   again before the next call; a missing file reads as empty and is created
-//   by the first write (its folder must exist);
+// - every write reaches the file at once (unless writes are held), and a file
+//   changed on disk is read again before the next call; a missing file reads
+//   as empty and is created by the first write (its folder must exist);
 // - comments, unknown lines and the order of everything are kept; a new key
 //   goes after the last line of its section, a new section at the end;
 // - line ends stay as the file has them (CR LF for a new file).
@@ -60,6 +60,11 @@ class IniFile {
   bool EraseSection(std::string_view section);
   bool DeleteKey(std::string_view section, std::string_view key);
 
+  // From here on writes stay in memory and the file is not read again, until
+  // Flush writes them all at once (false when that fails) and ends holding.
+  void HoldWrites() { holding_ = true; }
+  bool Flush();
+
  private:
   struct Signature {
     int64_t size = -1, seconds = 0, nanos = 0, inode = 0;
@@ -77,6 +82,8 @@ class IniFile {
   // Indexes the sections of lines_ (called whenever lines_ is read anew or cut).
   void BuildIndex();
   bool Save();
+  // Save, or marks the lines to be saved by Flush while writes are held.
+  bool Written();
   const Section* FindSection(std::string_view section) const;
   // Lines [first, end) of a section's body, first = header + 1; false when missing.
   bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const;
@@ -94,6 +101,8 @@ class IniFile {
   std::string eol_ = "\r\n";
   Signature loaded_;
   bool valid_ = false;
+  bool holding_ = false;
+  bool unsaved_ = false;  // writes held since the last save
 };
 
 }  // namespace plat::ini

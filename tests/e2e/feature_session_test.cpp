@@ -163,7 +163,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
       PressAt(client, m.fromX, m.fromY);
       pause(500);
       PressAt(client, m.toX, m.toY);
-      sent = Next(Gate::Game, m.ident, 0, m.worn ? 20 : 10);
+      sent = Next(Gate::Game, m.ident, 0, m.worn ? 60 : 10);
     }
     ASSERT_TRUE(sent) << "the ring is " << (m.worn ? "put on" : "taken off");
     EXPECT_EQ(sent->header.Recog, kRingId);
@@ -331,17 +331,13 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(PanelClosed(client, kAssistantWindow)) << "the assistant closes";
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
-  // (A press while the last step still runs is not taken: it is made again
-  // when no step came, held longer for a slow client.)
+  // (Pressed once the view stops with the last step; a press read with its
+  // release in one pass of a slow client steps all the same.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
-    bool walked = false;
-    for (int tries = 0; tries < 3 && !walked; ++tries) {
-      pause(1200);
-      PressAt(client, kOneWestX, kOneWestY, 1, nullptr, 200 << tries);
-      walked = Next(Gate::Game, kWalk, steps, 10).has_value();
-    }
-    EXPECT_TRUE(walked) << "step " << step;
+    EXPECT_TRUE(Steady(client, kPlayView)) << "the view stops";
+    PressAt(client, kOneWestX, kOneWestY);
+    EXPECT_TRUE(Next(Gate::Game, kWalk, steps)) << "step " << step;
   }
   EXPECT_EQ(count(kMiniMapAsk) + count(kShopAsk), 0u) << "a hot key in the keyword box acted";
   EXPECT_LT(Count(shot(), kBagWindow, PanelBlue), kBagWindow.w * kBagWindow.h / 4) << "F9 in the keyword box";

@@ -330,6 +330,7 @@ class SessionX11 : public ::testing::Test {
         << "picking the server connects the launcher to it";
     launcherConnections = gates->Connections(Gate::Login);
     if (holdClientLogin) gates->HoldConnections(Gate::Login, true);
+    if (fullScreenClient) ClickAt(launcher, 28, 253);  // "启动窗口模式" off
     // Start; a click that lands before the button is enabled is repeated.
     bool written = false;
     for (int attempt = 0; attempt < 4 && !written; ++attempt) {
@@ -515,6 +516,9 @@ class SessionX11 : public ::testing::Test {
   // Set before LauncherToClient: the client's tries to reach the login gate
   // wait until the test lets go (GateServer::HoldConnections).
   bool holdClientLogin = false;
+  // Set before LauncherToClient: the launcher's windowed-mode box is
+  // unticked, so that the client starts full screen.
+  bool fullScreenClient = false;
   fs::path bagCache;
   std::string bagBytes;
   std::string clientWindow;  // the X window LauncherToClient found

@@ -49,8 +49,10 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     return PressAt(client, kFeetX + 48 * dx, kFeetY + 32 * dy, button, nullptr, holdMs);
   };
   // A press on the cell (dx, dy) from the player, once the last step has
-  // ended; pressed again (as a person would) while the player stands still.
-  // Gives back the message of `ident` it made the client send.
+  // ended (the view stops with him: a press while it scrolls aims at the
+  // cell under the pointer then); pressed again (as a person would) while
+  // the player stands still. Gives back the message of `ident` it made the
+  // client send.
   auto act = [&](int dx, int dy, int button, uint16_t ident) -> std::optional<GateServer::Received> {
     const std::size_t before = Got(Gate::Game, ident).size();
     // A press is repeated only when no answer came in a long while: a loaded
@@ -58,7 +60,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     // then be a second step. Each repeat is held longer, for a client too
     // slow to see the last one held.
     for (int holdMs : {200, 400, 800, 800}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      Steady(client, kPlayView);
       pressCell(dx, dy, button, holdMs);
       if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
@@ -162,7 +164,12 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // Aria is selected (she turns round in her slot) and started: the game
   // gate takes her run login and the village is drawn around her.
   PressAt(client, 770, 280);
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // a person's pause between the two
+  auto turning = [&] {
+    const xtest::Shot before = shot();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return Changed(before, shot(), kThirdSlot) > 200;
+  };
+  EXPECT_TRUE(Eventually(turning, 60)) << "Aria turns round";
   PressAt(client, kStartX, kStartY);
   const auto play = Next(Gate::Selection, kPlayCharacter, 0);
   ASSERT_TRUE(play) << "start plays the selected character";

@@ -34,6 +34,7 @@ const xtest::Rect kBagArmourCell{100, 92, 36, 36};  // the bag's first row, thir
 const xtest::Rect kChatBoard{200, 650, 420, 110};
 const xtest::Rect kRemoteDeal{690, 0, 228, 160};  // the pedlar's offer
 const xtest::Rect kOwnDeal{690, 162, 228, 176};
+const xtest::Rect kOwnFirstCell{712, 222, 30, 28};  // the first cell of the player's offer
 const xtest::Rect kStallView{252, 18, 280, 313};
 const xtest::Rect kStallFirstWare{294, 121, 40, 40};
 const xtest::Rect kDialog{0, 0, 416, 176};
@@ -110,7 +111,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
     const xtest::Shot without = shot();
     const xtest::Rect w = xtest::Geometry(client);
     xtest::Xdo("mousemove --sync " + std::to_string(w.x + x) + " " + std::to_string(w.y + y));
-    if (!Eventually([&] { return Changed(without, shot(), under) > 200; }, 20)) return std::nullopt;
+    if (!Eventually([&] { return Changed(without, shot(), under) > 200; }, 60)) return std::nullopt;
     xtest::Shot last = shot(), now = shot();
     Eventually([&] { return Changed(std::exchange(last, now), now = shot(), under) == 0; }, 10);
     return now;
@@ -124,7 +125,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
     if (!ShowsOver(client, before, kMessageBox, 20)) return ::testing::AssertionFailure() << "no input box for " << what;
     Type(utf8);
     Key("Return");
-    if (!Eventually([&] { return Changed(before, shot(), field) > 10; }, 20))
+    if (!Eventually([&] { return Changed(before, shot(), field) > 10; }, 60))
       return ::testing::AssertionFailure() << what << " not shown in its field";
     return ::testing::AssertionSuccess();
   };
@@ -132,18 +133,18 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // The robe comes off through the state window into the bag.
   Key("F9");
   Key("F10");
-  EXPECT_TRUE(Eventually([&] { return panel(kBagWindow) && panel(kStateWindow); }, 20)) << "the bag and state windows";
+  EXPECT_TRUE(Eventually([&] { return panel(kBagWindow) && panel(kStateWindow); }, 60)) << "the bag and state windows";
   xtest::Shot before = shot();
   EXPECT_EQ(Count(before, kBagRobeCell, RobeBlue), 0);
   PressAt(client, kDressSlotX, kDressSlotY);
   pause(500);
   PressAt(client, kBagRobeX, kBagRobeY);
-  const auto off = Next(Gate::Game, kUnequip, 0, 20);
+  const auto off = Next(Gate::Game, kUnequip, 0);
   ASSERT_TRUE(off) << "the robe is taken off";
   EXPECT_EQ(off->header.Recog, 5002);
   EXPECT_EQ(off->header.Param, 0) << "the dress slot";
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRobeCell, RobeBlue) > 40; }, 20)) << "the robe in the bag";
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kDressSlot) > 100; }, 20)) << "the dress slot empties";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRobeCell, RobeBlue) > 40; }, 60)) << "the robe in the bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kDressSlot) > 100; }, 60)) << "the dress slot empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return c.worn[0].MakeIndex == 0 && InBag(c, 5002); }));
   Screenshot(client, "trade_robe_off");
   // The heavy armour held over the dress slot is refused: it comes back to
@@ -153,9 +154,9 @@ TEST_F(SessionX11, TradesInTheVillage) {
     const auto worn = Carry(client, {kBagArmourX, kBagArmourY}, {kDressSlotX, kDressSlotY}, kEquip);
     ASSERT_TRUE(worn) << "the armour is put on";
     EXPECT_EQ(worn->header.Recog, kRefusedArmourId);
-    EXPECT_TRUE(Eventually([&] { return Changed(withArmour, shot(), kChatBoard) > 150; }, 20))
+    EXPECT_TRUE(Eventually([&] { return Changed(withArmour, shot(), kChatBoard) > 150; }, 60))
         << "the chat board says why";
-    EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagArmourCell, RobeBlue) > 40; }, 20)) << "the armour back";
+    EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagArmourCell, RobeBlue) > 40; }, 60)) << "the armour back";
     EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kRefusedArmourId) && c.worn[0].MakeIndex == 0; }));
     Screenshot(client, "trade_armour_refused");
   }
@@ -167,20 +168,26 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // the wooden sword goes onto the player's grid and the trade is confirmed.
   before = shot();
   PressAt(client, kBarTradeX, kBarButtonsY);
-  ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0, 20)) << "a trade is asked for";
-  EXPECT_TRUE(Eventually([&] { return panel(kRemoteDeal) && panel(kOwnDeal) && panel(kBagWindow); }, 20))
+  ASSERT_TRUE(Next(Gate::Game, kDealRequest, 0)) << "a trade is asked for";
+  EXPECT_TRUE(Eventually([&] { return panel(kRemoteDeal) && panel(kOwnDeal) && panel(kBagWindow); }, 60))
       << "the two trade windows and the bag";
+  const xtest::Shot emptyOffer = shot();
   PressAt(client, kBagSwordX, kBagSwordY);
   pause(500);
   PressAt(client, kOwnGridX, kOwnGridY);
-  const auto offered = Next(Gate::Game, kDealAddItem, 0, 20);
+  const auto offered = Next(Gate::Game, kDealAddItem, 0);
   ASSERT_TRUE(offered) << "the sword is offered";
   EXPECT_EQ(offered->header.Recog, 5103);
-  pause(1000);
+  // The deal window takes its OK once the server's answer has put the sword
+  // on the player's grid (the pointer waits on OK, off the sword's hint).
+  const xtest::Rect window = xtest::Geometry(client);
+  xtest::Xdo("mousemove --sync " + std::to_string(window.x + kDealOkX) + " " + std::to_string(window.y + kDealOkY));
+  EXPECT_TRUE(Eventually([&] { return Changed(emptyOffer, shot(), kOwnFirstCell) > 100; }, 60))
+      << "the sword on the player's grid";
   Screenshot(client, "trade_offer");
   PressAt(client, kDealOkX, kDealOkY);
-  ASSERT_TRUE(Next(Gate::Game, kDealConfirm, 0, 20)) << "the trade is confirmed";
-  EXPECT_TRUE(Eventually([&] { return !panel(kRemoteDeal) && !panel(kOwnDeal); }, 20)) << "the trade windows close";
+  ASSERT_TRUE(Next(Gate::Game, kDealConfirm, 0)) << "the trade is confirmed";
+  EXPECT_TRUE(Eventually([&] { return !panel(kRemoteDeal) && !panel(kOwnDeal); }, 60)) << "the trade windows close";
   // The sword went to the pedlar; his blade and 5000 gold came.
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, 5103) && InBag(c, kTraderBladeId) && c.gold == 6000; }));
   Screenshot(client, "trade_done");
@@ -190,10 +197,10 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // A click on the pedlar shows his stall; its first ware is bought.
   before = shot();
   PressAt(client, kPedlarX, kPedlarY);
-  const auto stall = Next(Gate::Game, kViewStall, 0, 20);
+  const auto stall = Next(Gate::Game, kViewStall, 0);
   ASSERT_TRUE(stall) << "the pedlar's stall is asked for";
   EXPECT_EQ(stall->header.Recog, kTraderId);
-  EXPECT_TRUE(Eventually([&] { return panel(kStallView); }, 20)) << "his stall";
+  EXPECT_TRUE(Eventually([&] { return panel(kStallView); }, 60)) << "his stall";
   pause(1000);
   const xtest::Shot wares = shot();
   PressAt(client, kFirstWareX, kFirstWareY);
@@ -202,10 +209,10 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(ShowsOver(client, wares, kMessageBox)) << "the stall's purchase prompt";
   Screenshot(client, "trade_stall_prompt");
   PressAt(client, kPromptOkX, kPromptOkY);
-  const auto bought = Next(Gate::Game, kStallBuy, 0, 20);
+  const auto bought = Next(Gate::Game, kStallBuy, 0);
   ASSERT_TRUE(bought) << "the blade is bought";
   EXPECT_EQ(bought->header.Recog, kTraderBladeId + 1);
-  EXPECT_TRUE(Eventually([&] { return Changed(wares, shot(), kStallFirstWare) > 200; }, 20)) << "its place empties";
+  EXPECT_TRUE(Eventually([&] { return Changed(wares, shot(), kStallFirstWare) > 200; }, 60)) << "its place empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1) && c.yuanbao == kStartYuanbao - kBladePrice; }))
       << "the price it shows taken";
   Screenshot(client, "trade_stall_bought");
@@ -215,21 +222,20 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // The broker's dialog and the offer the pedlar makes through him, bought.
   before = shot();
   PressAt(client, kBrokerX, kBrokerY);
-  const auto broker = Next(Gate::Game, kNpcClick, 0, 20);
+  const auto broker = Next(Gate::Game, kNpcClick, 0);
   ASSERT_TRUE(broker) << "the broker is clicked";
   EXPECT_EQ(broker->header.Recog, kBrokerId);
-  EXPECT_TRUE(Eventually([&] { return panel(kDialog); }, 20)) << "his dialog";
-  pause(500);
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
   PressAt(client, kOffersLinkX, kOffersLinkY);
-  const auto offers = Next(Gate::Game, kNpcSelect, 0, 20);
+  const auto offers = Next(Gate::Game, kNpcSelect, 0);
   ASSERT_TRUE(offers);
   EXPECT_EQ(offers->text, "@selloffbuy");
-  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 20)) << "the offer";
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 60)) << "the offer";
   pause(500);
   Screenshot(client, "trade_consignment");
   PressAt(client, kSellOffBuyX, kSellOffBuyY);
-  ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0, 20)) << "the offer is bought";
-  EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 20)) << "the offer closes";
+  ASSERT_TRUE(Next(Gate::Game, kSellOffBuy, 0)) << "the offer is bought";
+  EXPECT_TRUE(Eventually([&] { return !panel(kSellOffList); }, 60)) << "the offer closes";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 10); }));
   // Both wares of the offer arrive, and its yuanbao are taken.
   EXPECT_TRUE(KeptSoon([](const auto& c) {
@@ -241,10 +247,10 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // it, and its Cancel brings it back as itself: its picture and its hint.
   const std::size_t selects = count(kNpcSelect);
   PressAt(client, kSellOffLinkX, kSellOffLinkY);
-  const auto sellOff = Next(Gate::Game, kNpcSelect, selects, 20);
+  const auto sellOff = Next(Gate::Game, kNpcSelect, selects);
   ASSERT_TRUE(sellOff);
   EXPECT_EQ(sellOff->text, "@selloff");
-  EXPECT_TRUE(Eventually([&] { return panel(kSellOffWindow) && panel(kBagWindow); }, 20)) << "the seller's window";
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffWindow) && panel(kBagWindow); }, 60)) << "the seller's window";
   const std::optional<xtest::Shot> bladeHint = hintOf(kBagBladeX, kBagBladeY, kBladeHint);
   ASSERT_TRUE(bladeHint) << "the blade's hint";
   Screenshot(client, "trade_blade_hint");
@@ -253,14 +259,14 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(added) << "the blade goes onto the grid";
   EXPECT_EQ(added->header.Recog, kTraderBladeId + 1);
   EXPECT_EQ(added->text, "宝刀");
-  EXPECT_TRUE(Eventually([&] { return Changed(withBlade, shot(), kSellOffFirstCell) > 200; }, 20)) << "on the grid";
+  EXPECT_TRUE(Eventually([&] { return Changed(withBlade, shot(), kSellOffFirstCell) > 200; }, 60)) << "on the grid";
   // The ring joins it (shown once the server took it) and is taken back
   // onto the bag.
   const xtest::Shot withRing = shot();
   PressAt(client, kBagRingX, kBagRingY);
   pause(500);
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
-  const auto ring = Next(Gate::Game, kSellOffAdd, 1, 20);
+  const auto ring = Next(Gate::Game, kSellOffAdd, 1);
   ASSERT_TRUE(ring) << "the ring goes onto the grid";
   EXPECT_EQ(ring->header.Recog, kRingId);
   const xtest::Rect secondCell{kSellOffFirstCell.x + 38, kSellOffFirstCell.y, kSellOffFirstCell.w, kSellOffFirstCell.h};
@@ -269,39 +275,40 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
   pause(500);
   PressAt(client, kBagRingX, kBagRingY);
-  const auto back = Next(Gate::Game, kSellOffDel, 0, 20);
+  const auto back = Next(Gate::Game, kSellOffDel, 0);
   ASSERT_TRUE(back) << "the ring is taken back";
   EXPECT_EQ(back->header.Recog, kRingId);
   EXPECT_EQ(back->text, "铁戒指");
-  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 20)) << "the ring in its cell";
+  EXPECT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 60)) << "the ring in its cell";
   ASSERT_TRUE(typeInto(kBuyerNameX, kBuyerNameY, plat::text::GbkToUtf8(kTraderName), kBuyerField, "the buyer"));
   ASSERT_TRUE(typeInto(kPriceX, kPriceY, "88", kPriceField, "the price"));
   const xtest::Shot filled = Screenshot(client, "trade_consignment_filled");
   PressAt(client, kSellOffOkX, kSellOffOkY);
-  const auto handed = Next(Gate::Game, kSellOffEnd, 0, 20);
+  const auto handed = Next(Gate::Game, kSellOffEnd, 0);
   ASSERT_TRUE(handed) << "the consignment is handed over";
   EXPECT_EQ(handed->header.Recog, 88);
   EXPECT_EQ(handed->header.Param, 0) << "no diamonds";
   EXPECT_EQ(handed->header.Tag, 0xFFFF);
   EXPECT_EQ(handed->text, kTraderName);
-  EXPECT_TRUE(Eventually([&] { return Changed(filled, shot(), kSellOffFirstCell) > 200; }, 20)) << "the grid empties";
+  EXPECT_TRUE(Eventually([&] { return Changed(filled, shot(), kSellOffFirstCell) > 200; }, 60)) << "the grid empties";
   EXPECT_TRUE(KeptSoon([](const auto& c) { return !InBag(c, kTraderBladeId + 1) && InBag(c, kRingId); }));
   EXPECT_GT(Changed(withBlade, shot(), kBagBladeCell), 200) << "the broker keeps the blade";
   const std::size_t clicks = count(kNpcClick);
   PressAt(client, kBrokerX, kBrokerY);
-  ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks, 20)) << "the broker again";
-  pause(1000);
+  ASSERT_TRUE(Next(Gate::Game, kNpcClick, clicks)) << "the broker again";
+  // (His links take clicks once his answer has shown the dialog.)
+  EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog again";
   PressAt(client, kMineLinkX, kMineLinkY);
-  const auto mine = Next(Gate::Game, kNpcSelect, selects + 1, 20);
+  const auto mine = Next(Gate::Game, kNpcSelect, selects + 1);
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->text, "@selloffmine");
-  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 20)) << "the player's consignment";
+  EXPECT_TRUE(Eventually([&] { return panel(kSellOffList); }, 60)) << "the player's consignment";
   pause(500);
   const xtest::Shot listed = Screenshot(client, "trade_consignment_mine");
   PressAt(client, kListCancelX, kListCancelY);
-  ASSERT_TRUE(Next(Gate::Game, kSellOffListCancel, 0, 20)) << "the consignment is withdrawn";
+  ASSERT_TRUE(Next(Gate::Game, kSellOffListCancel, 0)) << "the consignment is withdrawn";
   const xtest::Rect movedBlade = Moved(kBagBladeCell, kBesideDialogDX, kBesideDialogDY);
-  EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), movedBlade) > 200; }, 20)) << "the blade back in the bag";
+  EXPECT_TRUE(Eventually([&] { return Changed(listed, shot(), movedBlade) > 200; }, 60)) << "the blade back in the bag";
   EXPECT_FALSE(panel(kSellOffList));
   EXPECT_TRUE(KeptSoon([](const auto& c) { return InBag(c, kTraderBladeId + 1); }));
   // Itself again: its picture and its hint as before it went (not a potion's
@@ -328,33 +335,34 @@ TEST_F(SessionX11, TradesInTheVillage) {
     constexpr int kMenuRowX = 40, kMenuFirstRowY = 214, kMenuOkX = 242, kMenuOkY = 358;
     constexpr int kStoreSlotX = 317, kStoreSlotY = 268, kStoreOkX = 358, kStoreOkY = 333;
     constexpr int kSideBagRingX = 483, kSideBagRingY = 108;  // the bag's first cell, beside the dialog
-    const xtest::Rect kGoodsMenu{0, 176, 308, 199};
+    const xtest::Rect kGoodsMenu{0, 176, 308, 199}, kStorageWindow{262, 176, 136, 180};
     auto menuRow = [&](int row) { PressAt(client, kMenuRowX, kMenuFirstRowY + 13 * row); };
     auto link = [&](int x, int y, const char* command) {
       const std::size_t before = count(kNpcSelect);
       PressAt(client, x, y);
-      const auto sent = Next(Gate::Game, kNpcSelect, before, 20);
+      const auto sent = Next(Gate::Game, kNpcSelect, before);
       return sent && sent->text == command;
     };
     const std::size_t clicks = count(kNpcClick);
     PressAt(client, kShopkeeperX, kShopkeeperY);
-    const auto shopkeeper = Next(Gate::Game, kNpcClick, clicks, 20);
+    const auto shopkeeper = Next(Gate::Game, kNpcClick, clicks);
     ASSERT_TRUE(shopkeeper) << "the shopkeeper is clicked";
     EXPECT_EQ(shopkeeper->header.Recog, kMerchantId);
-    EXPECT_TRUE(Eventually([&] { return panel(kDialog); }, 20)) << "his dialog";
-    pause(500);
+    EXPECT_TRUE(PanelOpen(client, kDialog)) << "his dialog";
     ASSERT_TRUE(link(kGetBackLinkX, kSecondLinksY, "@getback"));
-    EXPECT_TRUE(Eventually([&] { return panel(kGoodsMenu); }, 20)) << "what he keeps";
+    EXPECT_TRUE(PanelOpen(client, kGoodsMenu)) << "what he keeps";
     const std::size_t kept = Kept().stored.size();
-    pause(500);
+    const xtest::Shot keeps = shot();
     ASSERT_TRUE(link(kStoreLinkX, kSecondLinksY, "@storage"));
-    pause(1000);
+    EXPECT_TRUE(Eventually([&] { return Changed(keeps, shot(), kStorageWindow) > kStorageWindow.w * kStorageWindow.h / 4; }, 60) &&
+                Steady(client, kStorageWindow))
+        << "his storage window";
     PressAt(client, kSideBagRingX, kSideBagRingY);
     pause(500);
     PressAt(client, kStoreSlotX, kStoreSlotY);
     pause(1000);
     PressAt(client, kStoreOkX, kStoreOkY);
-    const auto handed = Next(Gate::Game, kStoreItem, 0, 20);
+    const auto handed = Next(Gate::Game, kStoreItem, 0);
     ASSERT_TRUE(handed) << "the ring is handed over";
     EXPECT_EQ(handed->header.Param, kRingId);
     EXPECT_TRUE(KeptSoon([&](const auto& c) { return !InBag(c, kRingId) && c.stored.size() == kept + 1; }));
@@ -368,33 +376,42 @@ TEST_F(SessionX11, TradesInTheVillage) {
       return Count(s, lastRow, [](int r, int g, int b) { return std::max({r, g, b}) > 150; });
     };
     ASSERT_TRUE(link(kGetBackLinkX, kSecondLinksY, "@getback"));
-    EXPECT_TRUE(Eventually([&] { return lettersInRow() > 20; }, 20)) << "the ring in his list";
+    EXPECT_TRUE(Eventually([&] { return lettersInRow() > 20; }, 60)) << "the ring in his list";
     Screenshot(client, "trade_shopkeeper_keeps");
     menuRow(static_cast<int>(kept));
     pause(500);
     PressAt(client, kMenuOkX, kMenuOkY);
-    const auto taken = Next(Gate::Game, kTakeBackStored, 0, 20);
+    const auto taken = Next(Gate::Game, kTakeBackStored, 0);
     ASSERT_TRUE(taken) << "the ring is taken back";
     EXPECT_EQ(taken->header.Param, kRingId);
     EXPECT_TRUE(KeptSoon([&](const auto& c) { return InBag(c, kRingId) && c.stored.size() == kept; }));
     // (Pressed, the row turns red at once; the answer takes it off the list.)
-    EXPECT_TRUE(Eventually([&] { return lettersInRow() == 0; }, 20)) << "it leaves his list";
+    EXPECT_TRUE(Eventually([&] { return lettersInRow() == 0; }, 60)) << "it leaves his list";
 
+    // A list is pressed once it has replaced the one before: the goods'
+    // list heads a price column the kept list lacks; the two swords leave
+    // the goods' third row empty.
+    const xtest::Rect header{14, 184, 290, 16}, thirdRow{14, 176 + 32 + 13 * 2, 200, 13};
     const int32_t gold = Kept().gold;
+    const xtest::Shot keptList = shot();
     ASSERT_TRUE(link(kBuyLinkX, kFirstLinksY, "@buy"));
-    pause(1000);
+    EXPECT_TRUE(Eventually([&] { return Changed(keptList, shot(), header) > 60; }, 60) && Steady(client, kGoodsMenu))
+        << "his goods";
     menuRow(2);  // the wooden sword
     pause(500);
     PressAt(client, kMenuOkX, kMenuOkY);
-    const auto detail = Next(Gate::Game, kGoodsDetail, 0, 20);
+    const auto detail = Next(Gate::Game, kGoodsDetail, 0);
     ASSERT_TRUE(detail) << "its detailed list is asked for";
     EXPECT_EQ(detail->text, "木剑");
-    pause(1500);
+    EXPECT_TRUE(Eventually([&] { return panel(kGoodsMenu) && Count(shot(), thirdRow, [](int r, int g, int b) {
+                             return std::max({r, g, b}) > 150;
+                           }) == 0; }, 60) && Steady(client, kGoodsMenu))
+        << "the swords";
     Screenshot(client, "trade_shopkeeper_swords");
     menuRow(1);
     pause(500);
     PressAt(client, kMenuOkX, kMenuOkY);
-    const auto sword = Next(Gate::Game, kBuyItem, 0, 20);
+    const auto sword = Next(Gate::Game, kBuyItem, 0);
     ASSERT_TRUE(sword) << "the second sword is bought";
     EXPECT_EQ(sword->header.Param, 7002);
     EXPECT_TRUE(KeptSoon([&](const auto& c) {
@@ -406,8 +423,8 @@ TEST_F(SessionX11, TradesInTheVillage) {
 
   // Ctrl+B opens the shop; its second goods is bought.
   Key("ctrl+b");
-  ASSERT_TRUE(Next(Gate::Game, kQueryShopPage, 0, 20)) << "the shop asks for its page";
-  EXPECT_TRUE(Eventually([&] { return panel(kShop); }, 20)) << "the shop";
+  ASSERT_TRUE(Next(Gate::Game, kQueryShopPage, 0)) << "the shop asks for its page";
+  EXPECT_TRUE(Eventually([&] { return panel(kShop); }, 60)) << "the shop";
   // Its goods come after its frame: the row is pressed again until the
   // shop names the chosen goods at its left.
   auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
@@ -422,7 +439,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(ShowsOver(client, choice, kMessageBox)) << "the purchase prompt";
   Screenshot(client, "trade_shop_prompt");
   PressAt(client, kPromptOkX, kPromptOkY);
-  const auto shopBuy = Next(Gate::Game, kShopBuy, 0, 20);
+  const auto shopBuy = Next(Gate::Game, kShopBuy, 0);
   ASSERT_TRUE(shopBuy) << "the goods are bought";
   const test_support::DemoShopGoods goods = test_support::DemoShopPage(0, 0)[1];
   const std::string goodsName = goods.item.Def.Name.Str();
@@ -438,7 +455,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   PressAt(client, kNoticeOkX, kNoticeOkY);
   pause(500);
   PressAt(client, kShopCloseX, kShopButtonsY);
-  EXPECT_TRUE(Eventually([&] { return !panel(kShop); }, 20)) << "the shop closes";
+  EXPECT_TRUE(Eventually([&] { return !panel(kShop); }, 60)) << "the shop closes";
 
   // The friend window from the bottom bar, the quest log from its quest
   // button (the quest log's scroll tracks stay inside it). (The bag may be
@@ -446,13 +463,13 @@ TEST_F(SessionX11, TradesInTheVillage) {
   before = shot();
   PressAt(client, kBarFriendX, kBarButtonsY);
   EXPECT_TRUE(Eventually(
-      [&] { return Changed(before, shot(), kFriendWindow) > kFriendWindow.w * kFriendWindow.h / 3; }, 20))
+      [&] { return Changed(before, shot(), kFriendWindow) > kFriendWindow.w * kFriendWindow.h / 3; }, 60))
       << "the friend window";
   const std::size_t quests = count(kQueryQuestList);
   before = shot();
   PressAt(client, kQuestButtonX, kQuestButtonY);
-  ASSERT_TRUE(Next(Gate::Game, kQueryQuestList, quests, 20)) << "the quest log asks for its list";
-  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kQuestWindow) > kQuestWindow.w * kQuestWindow.h / 2; }, 20))
+  ASSERT_TRUE(Next(Gate::Game, kQueryQuestList, quests)) << "the quest log asks for its list";
+  EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kQuestWindow) > kQuestWindow.w * kQuestWindow.h / 2; }, 60))
       << "the quest log";
   pause(1000);
   EXPECT_LT(Count(shot(), kLeftOfQuests, PanelBlue), kLeftOfQuests.w * kLeftOfQuests.h / 10);

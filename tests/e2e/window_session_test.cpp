@@ -24,6 +24,7 @@ const xtest::Rect kDialog{0, 0, 416, 176};
 const xtest::Rect kGoodsMenu{0, 176, 308, 196};
 const xtest::Rect kBeltFirst{392, 587, 32, 32};
 const xtest::Rect kMiniMapView{898, 26, 120, 120};
+const xtest::Rect kChatBoard{200, 650, 420, 110};
 constexpr int kBeltFirstX = 408, kBeltY = 603;
 constexpr int kBagFirstX = 42, kBagFirstY = 110;  // the bag's first cell: the ring
 constexpr int kRingSlotX = 969, kRingSlotY = 292;
@@ -295,13 +296,13 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   EXPECT_EQ(count(kWalk) + count(kRun), still) << "a right click on the mini map moves nobody";
   const std::size_t steps = count(kWalk) + count(kRun);
   PressAt(client, kMiniMapView.x + 62, kMiniMapView.y + 34);
-  EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 30)) << "the player goes there";
-  // He arrives before the next step, whose checks would see the map scroll.
-  EXPECT_TRUE(Eventually([&] {
-    const std::size_t walked = count(kWalk) + count(kRun);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    return count(kWalk) + count(kRun) == walked;
-  }, 60)) << "the player arrives";
+  EXPECT_TRUE(Eventually([&] { return count(kWalk) + count(kRun) > steps + 1; }, 60)) << "the player goes there";
+  // He arrives before the next step, whose checks would see the map scroll:
+  // the chat board's line of the walk's start shows by now, and the line
+  // of its arrival comes under it; the view stops with him.
+  const xtest::Shot walking = shot();
+  EXPECT_TRUE(Eventually([&] { return Changed(walking, shot(), kChatBoard) > 100; }, 120)) << "the player arrives";
+  EXPECT_TRUE(steady(kPlayView)) << "the view stops with him";
   Screenshot(client, "windows_mini_map_walk");
   // Alt+R asks for the bag again; the server answers with the bag as it now is.
   const std::size_t bags = count(kBagContents);

@@ -89,12 +89,26 @@ TEST(FontText, ChineseIsFullWidthAsciiHalfAndBoldOnePixelWider) {
   EXPECT_EQ(plain->Measure(std::string("A")).cx, 6);
   EXPECT_EQ(plain->Measure(std::string("")).cx, 0);
   EXPECT_EQ(bold->Measure(std::string("中A")).cx, 12 + 6 + 2);
-  // Each bold pixel row is the plain one or-ed with itself moved one right.
-  Bitmap p(20, 13), b(20, 13);
-  plain->Draw(p, 2, 0, std::string("中"), 0xFFFFFF);
-  bold->Draw(b, 2, 0, std::string("中"), 0xFFFFFF);
-  for (int y = 0; y < 13; ++y)
-    for (int x = 1; x < 20; ++x) EXPECT_EQ(Lit(b, x, y), Lit(p, x, y) || Lit(p, x - 1, y)) << x << "," << y;
+  // Each bold pixel row is the plain one or-ed with itself moved one right,
+  // but a one-pixel gap between two strokes stays open: dense characters
+  // (佩 has five upright strokes a pixel apart) would turn into blocks.
+  for (const char* text : {"中", "佩", "玉", "謹"}) {
+    SCOPED_TRACE(text);
+    Bitmap p(20, 13), b(20, 13);
+    plain->Draw(p, 2, 0, std::string(text), 0xFFFFFF);
+    bold->Draw(b, 2, 0, std::string(text), 0xFFFFFF);
+    int gaps = 0;
+    for (int y = 0; y < 13; ++y) {
+      for (int x = 1; x < 19; ++x) {
+        EXPECT_EQ(Lit(b, x, y), Lit(p, x, y) || (Lit(p, x - 1, y) && !Lit(p, x + 1, y))) << x << "," << y;
+        if (Lit(p, x - 1, y) && !Lit(p, x, y) && Lit(p, x + 1, y)) {
+          ++gaps;
+          EXPECT_FALSE(Lit(b, x, y)) << "gap at " << x << "," << y;
+        }
+      }
+    }
+    if (std::string(text) == "佩") EXPECT_GT(gaps, 20);
+  }
 }
 
 TEST(FontText, CharactersSharingALowByteKeepTheirOwnWidths) {

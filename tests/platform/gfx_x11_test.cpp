@@ -42,6 +42,26 @@ PresentParams Params(void* window, SwapEffect effect) {
   return pp;
 }
 
+// Presents frames of a 320 x 240 picture until the window covers the screen
+// and one of them shows there, each with another band (a frame like the one
+// shown is not shown again). The band shown last, 0 when none came.
+uint32_t ShowFullScreenFrame(plat::app::Application& app, const plat::app::Window& window, Device& device,
+                             const std::string& id, xtest::Shot& shot) {
+  const plat::app::Point screen = plat::app::ScreenSize();
+  const plat::app::Rect picture = plat::app::FitPicture(320, 240, screen.x, screen.y);
+  uint32_t band = kGreen;
+  const bool shown = xtest::WaitFor([&] {
+    app.ProcessMessages();
+    if (window.ClientWidth() != screen.x || window.ClientHeight() != screen.y) return false;
+    band = band == kGreen ? kRed : kGreen;
+    if (BandFrame(device, band, kBlue) != Result::Ok) return false;
+    shot = xtest::Grab(xtest::Geometry(id));
+    return shot.area.w == screen.x && shot.area.h == screen.y &&
+           shot.At(picture.left + picture.width / 2, picture.top + picture.height - 1) == (kBlue & 0xFFFFFF);
+  });
+  return shown ? band : 0;
+}
+
 }  // namespace
 
 TEST(GfxX11, FramesPresentedAfterTheWindowChangedSizeFillItFromTheTop) {
@@ -112,19 +132,9 @@ TEST(GfxX11, FullScreenKeepsThePicturesShapeAndABarTakesNoClick) {
   const plat::app::Point screen = plat::app::ScreenSize();
   const plat::app::Rect picture = plat::app::FitPicture(320, 240, screen.x, screen.y);
   ASSERT_TRUE(picture.left > 0 || picture.top > 0) << "the screen has the picture's shape";
-  // Frames presented once the window has the screen's size, each with
-  // another band (a frame like the one shown is not shown again).
   xtest::Shot shot;
-  uint32_t band = kGreen;
-  ASSERT_TRUE(xtest::WaitFor([&] {
-    app.ProcessMessages();
-    if (window.ClientWidth() != screen.x || window.ClientHeight() != screen.y) return false;
-    band = band == kGreen ? kRed : kGreen;
-    if (BandFrame(*device, band, kBlue) != Result::Ok) return false;
-    shot = xtest::Grab(xtest::Geometry(id));
-    return shot.area.w == screen.x && shot.area.h == screen.y &&
-           shot.At(picture.left + picture.width / 2, picture.top + picture.height - 1) == (kBlue & 0xFFFFFF);
-  }));
+  const uint32_t band = ShowFullScreenFrame(app, window, *device, id, shot);
+  ASSERT_NE(band, 0u);
   const int midY = picture.top + picture.height / 2, midX = picture.left + picture.width / 2;
   // Bars beside the picture (at the sides, or above and below), black.
   const int barX = picture.left > 0 ? picture.left / 2 : midX, barY = picture.left > 0 ? midY : picture.top / 2;
@@ -143,6 +153,47 @@ TEST(GfxX11, FullScreenKeepsThePicturesShapeAndABarTakesNoClick) {
     return !presses.empty();
   }));
   EXPECT_EQ(presses, (std::vector<std::string>{"160,120"}));
+  device.reset();
+  driver.reset();
+}
+
+// A window switched to full screen before it is first shown, with a windowed
+// device made for it afterwards (as the client starts), comes up covering
+// the screen with the picture between bars; switched back, it is a window of
+// its own size again.
+TEST(GfxX11, FullScreenAskedBeforeTheFirstShowCoversTheScreen) {
+  if (!xtest::OnX()) GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(xtest::WaitForWindowManager());
+  app_test::KeepVideoLoaded();
+  LeakCheckPause driverAllocations;
+  plat::app::Application app;
+  plat::app::Window window("GfxFullAtStart", 320, 240);
+  window.SetLogicalSize(320, 240);
+  window.SetBordered(false);
+  window.SetFullScreen(true);
+  std::unique_ptr<Driver> driver = CreateDriver(Backend::OpenGl);
+  PresentParams pp = Params(window.NativeHandle(), SwapEffect::None);
+  std::unique_ptr<Device> device;
+  ASSERT_EQ(driver->CreateDevice(window.NativeHandle(), pp, device), Result::Ok);
+  window.Show();
+  const std::string id = xtest::FindWindow("^GfxFullAtStart$");
+  ASSERT_FALSE(id.empty());
+  const plat::app::Point screen = plat::app::ScreenSize();
+  ASSERT_TRUE(screen.x > 320 && screen.y > 240);
+  const plat::app::Rect picture = plat::app::FitPicture(320, 240, screen.x, screen.y);
+  xtest::Shot shot;
+  ASSERT_NE(ShowFullScreenFrame(app, window, *device, id, shot), 0u)
+      << xtest::Geometry(id).w << "x" << xtest::Geometry(id).h;
+  EXPECT_EQ(shot.At(picture.left > 0 ? picture.left / 2 : 0, picture.left > 0 ? 0 : picture.top / 2), 0u);
+  if (HasFailure()) shot.Save(::testing::TempDir() + "gfx_full_at_start.ppm");
+  window.SetFullScreen(false);
+  window.SetBordered(true);
+  window.SetClientSize(320, 240);
+  EXPECT_TRUE(xtest::WaitFor([&] {
+    app.ProcessMessages();
+    const xtest::Rect g = xtest::Geometry(id);
+    return g.w == 320 && g.h == 240;
+  }));
   device.reset();
   driver.reset();
 }

@@ -489,14 +489,16 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
   squareJpeg[at + 5] = squareJpeg[at + 7] = 0x10;
   squareJpeg[at + 6] = squareJpeg[at + 8] = 0x00;
   // JPEG 2000 pictures whose image header claims 4096 x 4096 in 16 x 16
-  // tiles (65536 of them), or 16384 components.
-  auto sizPatched = [](bool jp2, bool tiles) {
+  // tiles (65536 of them) or in one tile, or 16384 components.
+  auto sizPatched = [](bool jp2, bool tiles, std::uint32_t side = 0) {
     Bytes b = EncodeJpeg2000(kJ2kPixels, 5, 2, jp2);
     const std::uint8_t soc[] = {0xFF, 0x4F, 0xFF, 0x51};
     const std::size_t cs = static_cast<std::size_t>(std::search(b.begin(), b.end(), std::begin(soc), std::end(soc)) - b.begin());
     if (tiles) {
       for (std::size_t field : {8, 12}) PutBigEndian32(b, cs + field, 4096);
       for (std::size_t field : {24, 28}) PutBigEndian32(b, cs + field, 16);
+    } else if (side) {
+      for (std::size_t field : {8, 12, 24, 28}) PutBigEndian32(b, cs + field, side);
     } else {
       b[cs + 40] = 0x40, b[cs + 41] = 0x00;
     }
@@ -518,7 +520,9 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
                {"jpeg 4096 x 4096 from 8 x 8 data", squareJpeg},
                {"j2k of 65536 tiles", sizPatched(false, true)},
                {"jp2 of 65536 tiles", sizPatched(true, true)},
-               {"j2k of 16384 components", sizPatched(false, false)}};
+               {"j2k of 16384 components", sizPatched(false, false)},
+               {"j2k of one 4096 x 4096 tile", sizPatched(false, false, 4096)},
+               {"jp2 of one 4096 x 4096 tile", sizPatched(true, false, 4096)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::PeakAllocation peak;
@@ -528,6 +532,26 @@ TEST(ImageLimits, SmallFilesClaimingHugePicturesAllocateLittle) {
     }
   }
   EXPECT_TRUE(Decode(jpeg));
+}
+
+// A progressive picture is held whole as coefficients while it decodes: one
+// of 4096 x 4096 in a few hundred kilobytes needs more than 64 times its size
+// plus 64 MB, and is refused before anything of that size is allocated.
+TEST(ImageLimits, ProgressiveJpegsDecodeWithinTheirInputsBound) {
+  const Bytes large = EncodeJpeg(std::vector<std::uint32_t>(std::size_t{4096} * 4096, kGrey), 4096, 4096, 3, true);
+  {
+    test_support::PeakAllocation peak;
+    EXPECT_FALSE(Decode(large));
+    if (auto bytes = peak.Peak()) {
+      EXPECT_LT(*bytes, std::size_t{4} << 20) << large.size() << "-byte input";
+    }
+  }
+  std::vector<std::uint32_t> pixels(256 * 256);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x10305);
+  const auto baseline = Decode(EncodeJpeg(pixels, 256, 256, 3));
+  const auto progressive = Decode(EncodeJpeg(pixels, 256, 256, 3, true));
+  ASSERT_TRUE(baseline && progressive);
+  EXPECT_EQ(progressive->pixels, baseline->pixels);
 }
 
 TEST(ImageLimits, PictureSizeReadsEveryFormatsHeaderAlone) {

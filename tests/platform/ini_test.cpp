@@ -213,4 +213,26 @@ TEST_F(IniTest, TheIndexFollowsEveryChange) {
   ASSERT_TRUE(ini.DeleteKey("A", "k"));
   EXPECT_EQ(ini.ReadString("A", "j", ""), "3");
   EXPECT_FALSE(ini.ValueExists("A", "k"));
+  // A key added to A moves C down: its keys are still found, and a new one goes last.
+  ASSERT_TRUE(ini.WriteString("A", "i", "5"));
+  EXPECT_EQ(ini.ReadString("C", "k", ""), "4");
+  ASSERT_TRUE(ini.WriteString("C", "m", "6"));
+  EXPECT_EQ(fs::ReadFile("idx.ini"), "[A]\r\nj=3\r\ni=5\r\n[C]\r\nk=4\r\nm=6\r\n");
+}
+
+TEST_F(IniTest, HeldWritesReachTheFileOnceFlushed) {
+  const std::string original = "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n";
+  ASSERT_TRUE(fs::WriteFile("held.ini", original));
+  IniFile ini("held.ini");
+  ini.HoldWrites();
+  EXPECT_EQ(ini.ReadString("B", "k", ""), "2");
+  ASSERT_TRUE(ini.WriteString("A", "j", "3"));
+  ASSERT_TRUE(ini.WriteString("B", "k", "4"));
+  ASSERT_TRUE(ini.WriteString("C", "k", "5"));
+  EXPECT_EQ(fs::ReadFile("held.ini"), original);
+  EXPECT_EQ(ini.ReadString("b", "K", ""), "4");
+  EXPECT_TRUE(ini.Flush());
+  EXPECT_EQ(fs::ReadFile("held.ini"), "[A]\r\nk=1\r\nj=3\r\n\r\n[B]\r\nk=4\r\n[C]\r\nk=5\r\n");
+  ASSERT_TRUE(ini.WriteString("A", "k", "6"));  // written through again
+  EXPECT_EQ(IniFile("held.ini").ReadString("A", "k", ""), "6");
 }

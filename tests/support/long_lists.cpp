@@ -71,4 +71,28 @@ std::string AlikeEffectList(std::size_t n) {
   return text;
 }
 
+std::string ManyEffectNames(std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) text += "Fx" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::string ManyKeysAssistantIni(std::size_t n) {
+  std::string text = "[Assistant]\r\n";
+  for (std::size_t i = 0; i < n; ++i) text += "K" + std::to_string(i) + "=1\r\n";
+  return text;
+}
+
+std::string CommaLinesTable(std::size_t n) {
+  std::string text = "Idx,Level,Color\r\n";
+  for (std::size_t i = 0; i < n; ++i) text += std::to_string(i) + ",2,3\r\n";
+  return text;
+}
+
+std::string LongSoundList(std::size_t n) {
+  std::string text = "; sounds\r\n";
+  for (std::size_t i = 1; i <= n; ++i) text += std::to_string(i) + " wav\\s" + std::to_string(i) + ".wav\r\n";
+  return text;
+}
+
 }  // namespace test_support

@@ -46,4 +46,17 @@ std::string WideEffectTable(std::size_t n);
 // file (':' is no file-name character).
 std::string AlikeEffectList(std::size_t n);
 
+// An effect list of n short names, each its own library.
+std::string ManyEffectNames(std::size_t n);
+
+// A character's assistant settings of n keys of its own in the settings'
+// section, none of them a key the client reads.
+std::string ManyKeysAssistantIni(std::size_t n);
+
+// A text table of a header and n lines of comma-separated numbers.
+std::string CommaLinesTable(std::size_t n);
+
+// A sound list of n rows, numbered in order.
+std::string LongSoundList(std::size_t n);
+
 }  // namespace test_support

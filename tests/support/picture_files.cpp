@@ -62,7 +62,7 @@ Bytes EncodePng(const std::vector<std::uint32_t>& argb, int width, int height, s
   return out;
 }
 
-Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components) {
+Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components, bool progressive) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -77,6 +77,7 @@ Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<unsigned char> row(width * components);
   while (c.next_scanline < c.image_height) {

@@ -14,7 +14,8 @@ Bytes EncodePng(const std::vector<std::uint32_t>& argb, int width, int height, s
 
 // A JPEG at quality 100 without chroma subsampling. `components` 1 (grey,
 // samples from the blue byte), 3 (RGB) or 4 (CMYK from the four bytes, high first).
-Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components);
+Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height, int components,
+                 bool progressive = false);
 
 // A lossless JPEG 2000 picture (a JP2 file or a bare code-stream) of
 // `components` components of `precision` bits; component k's samples are

@@ -178,6 +178,7 @@ void LoadAssistantSettings(const std::string& CharName, TAssistantHotKeys& Keys)
     DebugOut("TfrmMain.LoadAssistantSettings: settings file too large, left alone");
   } else {
     plat::ini::IniFile ini(*path);
+    ini.HoldWrites();  // the missing keys' defaults are saved once, at the end
     TLoadedAssistantSettings& s = LoadedAssistantSettings;
     const auto& display = AssistantDisplayOptions();
     for (std::size_t i = 0; i < display.size(); ++i)
@@ -202,6 +203,7 @@ void LoadAssistantSettings(const std::string& CharName, TAssistantHotKeys& Keys)
             static_cast<uint16_t>(ini.ReadInteger(kHotkeySection, kAssistantHotKeyNames[i], 0) & 0xFFFF);
       }
     }
+    ini.Flush();
   }
   AssistantSettingsLoaded = true;
 }
@@ -235,6 +237,7 @@ void SaveAssistantSettings(const std::string& CharName, const TAssistantHotKeys&
     return;
   }
   plat::ini::IniFile ini(*path);
+  ini.HoldWrites();
   for (const TAssistantBoolOption& o : AssistantDisplayOptions()) ini.WriteBool(kSection, o.Key, *o.Live);
   for (int i = 0; i < kProtectionCount; ++i) {
     const std::string p = kProtectionPrefixes[i];
@@ -249,6 +252,7 @@ void SaveAssistantSettings(const std::string& CharName, const TAssistantHotKeys&
   ini.WriteBool(kHotkeySection, "UseHotkey", Keys.UseHotkey);
   for (int i = 0; i < kAssistantHotKeyCount; ++i)
     ini.WriteInteger(kHotkeySection, kAssistantHotKeyNames[i], Keys.Shortcut[static_cast<std::size_t>(i)]);
+  ini.Flush();
 }
 
 // ---------------------------------------------------------------------------

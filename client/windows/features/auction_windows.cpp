@@ -187,7 +187,6 @@ void TAuctionWindows::ApplyLayout() {
 
 void TAuctionWindows::ServerOpen(int32_t SecondsLeft, int32_t BidStep) {
   DWindowSell->SetVisible(true);
-  quickBidClosed_ = false;
   AuctionSecondsLeft = SecondsLeft;
   AuctionBidStep = BidStep;
   AuctionCountdownTick = plat::clock::GetTickCount();
@@ -215,8 +214,7 @@ void TAuctionWindows::ServerList(int32_t SecondsLeft, int32_t QueueCount) {
 }
 
 void TAuctionWindows::StepCountdown() {
-  if (AuctionSecondsLeft <= 0) quickBidClosed_ = false;
-  DButtonSelllItem6->SetVisible(AuctionSecondsLeft > 0 && !quickBidClosed_);
+  DButtonSelllItem6->SetVisible(AuctionSecondsLeft > 0);
   if (AuctionSecondsLeft > 0 && Guard(AuctionCountdownTick, 1000)) --AuctionSecondsLeft;
 }
 
@@ -229,7 +227,6 @@ void TAuctionWindows::CloseWindows() {
   std::memset(AuctionEntries, 0, sizeof AuctionEntries);
   AuctionListingPending = false;
   AuctionSecondsLeft = 0;
-  quickBidClosed_ = false;
 }
 
 void TAuctionWindows::DButtonSellClick() {
@@ -265,12 +262,7 @@ void TAuctionWindows::DButtonSellOkClick(uint16_t BuyOut) {
   if (FeatureRequestsHost) FeatureRequestsHost->SendDefMsg(feature_ident::CS_AUCTION_BUY, 0, BuyOut, 0, 0);
 }
 
-void TAuctionWindows::DButtonSellCloseClick() {
-  DWindowSell->SetVisible(!DWindowSell->Visible);
-  if (DWindowSell->Visible) return;
-  quickBidClosed_ = true;
-  DButtonSelllItem6->SetVisible(false);
-}
+void TAuctionWindows::DButtonSellCloseClick() { DWindowSell->SetVisible(!DWindowSell->Visible); }
 
 void TAuctionWindows::DButtonSellItemCloseClick() {
   DWindowSellItem->SetVisible(!DWindowSellItem->Visible);

@@ -6,8 +6,8 @@
 // item on sale now, bid and buy-out) and the quick-bid button with its
 // count-down. A listed item is the server's until its answer: closing the
 // listing window meanwhile keeps it in the slot. The quick-bid button shows
-// while the count-down runs, and goes with the market window when the player
-// closes it, until the market opens again or the count-down ends.
+// while the count-down runs, also with the market window closed, and opens
+// the market again.
 
 #include <cstddef>
 #include <cstdint>
@@ -101,5 +101,4 @@ class TAuctionWindows {
  private:
   IBarOverlay& overlay_;
   TOwnedWidgets widgets_;
-  bool quickBidClosed_ = false;  // with the market window, for this count-down
 };

@@ -141,8 +141,10 @@ void TFriendWindow::DDelFriendClick() {
   // A selection left past the end by an earlier deletion names nobody.
   const bool named = FriendSel < list.size();
   const std::string name = named ? list[FriendSel] : std::string();
-  if (form_.RunMessageBox("你确认删除 [ " + name + " ] 吗？", mbOK | mbCancel, 0) == mrOk && named)
-    list.erase(list.begin() + FriendSel);
+  if (form_.RunMessageBox("你确认删除 [ " + name + " ] 吗？", mbOK | mbCancel, 0) != mrOk || !named) return;
+  list.erase(list.begin() + FriendSel);
+  // The name moved under the selection is not the player's pick.
+  FriendSel = kNoFriendSel;
 }
 
 std::vector<TSocialText> TFriendWindow::PageTexts(int32_t Left, int32_t Top) const {

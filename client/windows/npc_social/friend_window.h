@@ -38,6 +38,7 @@ class TFriendWindow final : public TWindowFamily {
   uint8_t FriendTab = 1;  // 1 friends, 2 master and apprentice, 3 black list
   uint8_t FriendPage = 0;
   uint8_t FriendSel = 0;
+  static constexpr uint8_t kNoFriendSel = 255;  // after a deletion, until a name is picked
   int32_t FriendMouseX = 0;
   int32_t FriendMouseY = 0;
 

@@ -171,21 +171,28 @@ void TGoodsMenu::ShowGoodsMenu() {
 void TGoodsMenu::DropGoodsAtIndex(int32_t Value) {
   for (std::size_t i = 0; i < GoodsList.size(); ++i) {
     if (GoodsList[i].DuraShown < 0 || GoodsList[i].GoodsValue != Value) continue;
-    GoodsList.erase(GoodsList.begin() + static_cast<std::ptrdiff_t>(i));
     if (i < GoodsDetailItems.size()) GoodsDetailItems.erase(GoodsDetailItems.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
+    DropRow(i);
+    return;
   }
-  if (GoodsSelected >= static_cast<int32_t>(GoodsList.size())) GoodsSelected = static_cast<int32_t>(GoodsList.size()) - 1;
 }
 
 void TGoodsMenu::DropGoodsById(int32_t Id) {
   for (std::size_t i = 0; i < GoodsList.size(); ++i) {
     if (GoodsList[i].Price != Id) continue;
-    GoodsList.erase(GoodsList.begin() + static_cast<std::ptrdiff_t>(i));
     if (i < StoredItems.size()) StoredItems.erase(StoredItems.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
+    DropRow(i);
+    return;
   }
-  if (GoodsSelected >= static_cast<int32_t>(GoodsList.size())) GoodsSelected = static_cast<int32_t>(GoodsList.size()) - 1;
+}
+
+// Another row moving under the selection would be bought or taken by the next
+// press of the button: nothing is selected until the player picks a row, and
+// the gone row's hint goes with it.
+void TGoodsMenu::DropRow(std::size_t Index) {
+  GoodsList.erase(GoodsList.begin() + static_cast<std::ptrdiff_t>(Index));
+  GoodsSelected = -1;
+  if (BarOverlayHost) BarOverlayHost->ClearHintText();
 }
 
 // ---------------------------------------------------------------------------

@@ -82,6 +82,7 @@ class TGoodsMenu final : public TWindowFamily {
  private:
   // The list row under window point (u, v); -1 when none.
   int32_t RowAt(int32_t U, int32_t V) const;
+  void DropRow(std::size_t Index);
   void ShowRowHint(int32_t Row);
 
   TFrmDlg& form_;

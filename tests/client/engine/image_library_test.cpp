@@ -556,12 +556,17 @@ std::string ZeroStream(std::size_t bytes) {
   return stream;
 }
 
-// A .pak of one 4096 x 4096 entry of this mode whose pixel data is `stream`.
-std::string SquarePak(char mode, const std::string& stream) {
+// A .pak of `entries` 4096 x 4096 entries of this mode whose pixel data is
+// `stream`, and `slots` index slots naming them in turn.
+std::string SquaresPak(char mode, const std::string& stream, int entries = 1, int slots = 1) {
   const std::string entry = Le16(4096) + Le16(4096) + std::string(8, '\0') +
                             Le32(static_cast<uint32_t>(stream.size())) + mode + std::string(3, '\0') + stream;
   const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
-  return Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + entry.size()))) + entry + Le32(64);
+  std::string out = Patch(Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + entries * entry.size()))), 36,
+                          Le32(static_cast<uint32_t>(slots)));
+  for (int i = 0; i < entries; ++i) out += entry;
+  for (int i = 0; i < slots; ++i) out += Le32(static_cast<uint32_t>(64 + (i % entries) * entry.size()));
+  return out;
 }
 
 // The same in a .wzl of this type; its .wzx is SquareWzx().
@@ -575,7 +580,7 @@ std::string SquareWzx() { return std::string(44, '\0') + Le32(1) + Le32(64); }
 // 65 KB stream inflating to twice the rows loads with no more than that.
 TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
-  Write("P.pak", SquarePak('\x01', stream));
+  Write("P.pak", SquaresPak('\x01', stream));
   Write("W.wzl", SquareWzl('\x05', stream));
   Write("W.wzx", SquareWzx());
   for (const char* name : {"P", "W"}) {
@@ -594,7 +599,7 @@ TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
 // loaded, the texture is all the load keeps.
 TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsKept) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
-  Write("P.pak", SquarePak('\x02', stream));
+  Write("P.pak", SquaresPak('\x02', stream));
   Write("W.wzl", SquareWzl('\x09', stream));
   Write("W.wzx", SquareWzx());
   // The same with its stream damaged halfway: no picture.
@@ -625,6 +630,39 @@ TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsK
       EXPECT_LT(*held, texture + (std::size_t{64} << 10));
     }
   }
+}
+
+// Slots naming one entry share its texture; three 4096 x 4096 entries (32 MB
+// of texture each) in a 33 KB file are more than 64 times the file plus
+// 64 MB: the least recently requested picture goes first.
+TEST_F(ImageLibraryTest, PicturesAreSharedAndHeldWithinTheLibrarysBound) {
+  const std::string stream = ZeroStream(std::size_t{32} << 20);
+  const std::size_t picture = std::size_t{32} << 20;
+  Write("S.pak", SquaresPak('\x01', stream, 1, 64));
+  Write("T.pak", SquaresPak('\x01', stream, 3, 3));
+  {
+    auto lib = Open("S");
+    IImageTexture* first = lib->GetImage(0);
+    ASSERT_NE(first, nullptr);
+    for (int i = 1; i < 64; ++i) EXPECT_EQ(lib->GetImage(i), first) << i;
+    EXPECT_EQ(textures_.created, 1);
+    EXPECT_EQ(lib->PictureBytes(), picture);
+    lib->ClearCache();
+    EXPECT_EQ(lib->PictureBytes(), 0u);
+  }
+  textures_.created = 0;
+  auto lib = Open("T");
+  ASSERT_LT(lib->PictureBound(), 3 * picture);
+  for (int i : {0, 1, 2}) ASSERT_NE(lib->GetImage(i), nullptr) << i;
+  EXPECT_EQ(lib->Slots[0].Texture, nullptr);
+  EXPECT_EQ(lib->PictureBytes(), 2 * picture);
+  IImageTexture* second = lib->GetImage(1);
+  ASSERT_NE(lib->GetImage(0), nullptr);  // made again; image 2 was requested before image 1
+  EXPECT_EQ(lib->Slots[2].Texture, nullptr);
+  EXPECT_EQ(lib->GetImage(1), second);
+  EXPECT_EQ(textures_.created, 4);
+  EXPECT_LE(lib->PictureBytes(), lib->PictureBound());
+  EXPECT_TRUE(requests_.log.empty());
 }
 
 // The download client leaves .wzx files with more offsets than their count:

@@ -62,8 +62,14 @@ TEST_F(SoundRoutinesTest, SoundListKeepsRisingNumbersAndSkipsCommentsAndBadLines
         "10\n"                       // a number without a file
         "99999999 wav\\huge.wav\n"   // far too large
         "12 wav\\f.wav\n"
-        "13 wav\\\\s13.wav");           // a doubled separator stays inside
+        "13 wav\\\\s13.wav\n"        // a doubled separator stays inside
+        "14 out\\in.wav\n"           // a folder linked out of the game folder
+        "15 wav\\away.wav");          // a file linked out of it
   Write("Wav/s13.wav", orv_test::MakeWave(10));
+  TempFolder outside;
+  ASSERT_TRUE(orv_test::WriteBytes((outside.path() / "in.wav").string(), orv_test::MakeWave(10)));
+  std::filesystem::create_directory_symlink(outside.path(), root_ / "out");
+  std::filesystem::create_symlink(outside.path() / "in.wav", root_ / "Wav" / "away.wav");
   LoadSoundList(".\\wav\\sound.lst");
   std::vector<std::string> expected(13);
   expected[1] = "wav\\a.wav";

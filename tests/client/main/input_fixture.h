@@ -61,7 +61,8 @@ class FakeInput : public IInputServices {
   }
   void ClearHintText() override { Add("ClearHint"); }
   void ScrollChatBoard(int Lines) override { Add("ScrollChat " + std::to_string(Lines)); }
-  bool LoginWindowVisible() override { return false; }
+  bool LoginWindowVisible() override { return login; }
+  void LoginEnter() override { Add("LoginEnter"); }
   bool LogoVisible() override { return logo; }
   void ClickLogo() override {
     logo = false;
@@ -105,7 +106,7 @@ class FakeInput : public IInputServices {
   void AutoPlayClearTasks() override { Add("AutoPlay clear"); }
   void AutoPlayForgetTarget() override { Add("AutoPlay forget"); }
 
-  bool logo = false, shop = false, box = false, stall = false, assistant = false, chatEdit = false,
+  bool logo = false, login = false, shop = false, box = false, stall = false, assistant = false, chatEdit = false,
        skipEnter = false, guildChat = false, tasks = false;
 
  private:

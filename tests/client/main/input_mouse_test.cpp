@@ -44,13 +44,17 @@ TEST_F(MouseTest, ClicksWalkTalkPickUpAndChooseTargets) {
   TActor* monster = Spawn(901, 26, 20, 80, "鸡");
   TActor* player = Spawn(902, 14, 20, 0, "张三");
 
-  // The ground: walk, with Ctrl run; the release stops.
+  // The ground: walk, with Ctrl run. The release leaves the step the press
+  // asked for (no frame has taken it yet); once it has gone, a release stops.
   ClickCell(m, 23, 22, 0);
   EXPECT_EQ(MoveTargetX, 23);
   EXPECT_EQ(MoveTargetY, 22);
   EXPECT_EQ(MoveRun, 0);
   m.FormMouseUp(mbLeft, 0, 0, 0);
+  EXPECT_EQ(MoveTargetX, 23);
+  m.ProcessPlayerAction();
   EXPECT_EQ(MoveTargetX, -1);
+  PlayerActor->DropClientMsgs();
   ClickCell(m, 23, 22, ssCtrl);
   EXPECT_EQ(MoveRun, 1);
   // Right button: one cell away turns, two cells away runs.
@@ -115,8 +119,11 @@ TEST_F(MouseTest, AHeldPressOnTheGroundMovesItsTargetWithThePointer) {
     EXPECT_EQ(MoveTargetX, 16);
     EXPECT_EQ(MoveTargetY, 17);
     EXPECT_EQ(MoveRun, c.run);
+    m.ProcessPlayerAction();  // the press's step goes
+    m.FormMouseMove(held, x2, y2);
     m.FormMouseUp(c.button, c.shift, x2, y2);
     EXPECT_EQ(MoveTargetX, -1);
+    PlayerActor->DropClientMsgs();
   }
 }
 

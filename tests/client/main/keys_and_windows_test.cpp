@@ -6,6 +6,7 @@
 
 #include "client/main/hot_key_table.h"
 #include "client/main/main_window.h"
+#include "client/state/screen_globals.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/select_chr_windows.h"
@@ -188,6 +189,22 @@ TEST_F(KeysAndWindows, PauseAndAltEnterStayWithTheChatLine) {
   PressKey(plat::app::VK_RETURN, 0, plat::app::ssAlt);
   EXPECT_EQ(FullScreenMode, full);
   EXPECT_FALSE(std::filesystem::exists(game.path() / "Images")) << "a screenshot was taken";
+}
+
+// A press on empty ground beside the login fields takes their focus; Enter
+// logs in all the same.
+TEST_F(KeysAndWindows, EnterLogsInAfterAPressBesideTheLoginFields) {
+  Start();
+  const std::vector<Step> steps = SessionSteps();
+  ASSERT_TRUE(Play({steps[0], steps[1]}).empty());
+  ASSERT_TRUE(ClickControl("DEdId"));
+  Type(test_support::kDemoAccount);
+  ASSERT_TRUE(ClickControl("DEdPasswd"));
+  Type(test_support::kDemoPassword);
+  Click(GameScreenWidth - 5, GameScreenHeight - 5);
+  ASSERT_EQ(FocusedControl, nullptr);
+  PressKey(plat::app::VK_RETURN, '\r');
+  EXPECT_TRUE(Pump([&] { return Current() == SelectChrScene.get(); }));
 }
 
 // The elder's dialog, opened in answer to a click on him while the guild

@@ -1,6 +1,7 @@
 // The real main window on the demo map, fed the window system's mouse events:
 // a press that drops the held item or closes a pop-up list walks nowhere, not
-// while it is held (the mouse timer repeating it) nor when it is released.
+// while it is held (the mouse timer repeating it) nor when it is released; a
+// press on free ground steps however soon it is released.
 
 #include <SDL2/SDL.h>
 
@@ -92,6 +93,32 @@ TEST_F(MapPressGateTest, APressThatDropsTheHeldItemOrClosesAListWalksNowhereWhil
     RunFor(200);
     EXPECT_EQ(StepsSent(m) > stepsBefore, c.walks) << "released";
   }
+}
+
+// A loaded machine reads a press with its release in one pass, and may read
+// it while the last step still runs or waits for the server's answer: the
+// press steps all the same, once.
+TEST_F(MapPressGateTest, APressOnFreeGroundStepsHoweverSoonItIsReleased) {
+  TfrmMain& m = InGameAt(test_support::demo::kStartX, test_support::demo::kStartY);
+  ASSERT_TRUE(PumpUntil(app, clock, [&] { return m.CanActNow() && m.CanSendAction(); },
+                        {.limitMs = 60000, .stepMs = 10}));
+  for (const char* when : {"with the player standing", "while the last step runs"}) {
+    SCOPED_TRACE(when);
+    const size_t before = Got(CS_WALK).size() + Got(CS_RUN).size();
+    // Two cells east of him (the view may be half a cell into the last step).
+    int x = 0, y = 0;
+    PlayScene->CellToScreen(PlayerActor->X + 2, PlayerActor->Y, x, y);
+    app_test::Button(m.Window(), SDL_BUTTON_LEFT, true, x, y);
+    app_test::Button(m.Window(), SDL_BUTTON_LEFT, false, x, y);
+    EXPECT_TRUE(PumpUntil(app, clock, [&] { return Got(CS_WALK).size() + Got(CS_RUN).size() > before; },
+                          {.limitMs = 60000, .stepMs = 10}))
+        << "a step";
+    EXPECT_FALSE(m.CanActNow() && m.CanSendAction()) << "the step runs";
+  }
+  ASSERT_TRUE(PumpUntil(app, clock, [&] { return m.CanActNow() && m.CanSendAction(); },
+                        {.limitMs = 60000, .stepMs = 10}));
+  RunFor(1000);
+  EXPECT_EQ(Got(CS_WALK).size() + Got(CS_RUN).size(), 2u) << "one step a press";
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ASSERT_TRUE(Pump([&] { return goods.GoodsList.size() == 1u; }));
   EXPECT_EQ(PlayerActor->Gold, 890);  // the server keeps the gold: 990 less the sword's 100
   EXPECT_EQ(goods.GoodsList[0].GoodsValue, 7002);
-  EXPECT_EQ(goods.GoodsSelected, 0);
+  EXPECT_EQ(goods.GoodsSelected, -1);  // the sword left is not picked for the next press
 
   ClickLink(dlg, "@make");
   ASSERT_TRUE(Pump([&] { return goods.GoodsMakeMode; }));
@@ -237,6 +237,7 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ExpectRequest(Got(CS_BUY_DETAIL_ITEM), CS_BUY_DETAIL_ITEM, kMerchantId, 6002, 0, "蜡烛");
   ASSERT_TRUE(Pump([&] { return goods.GoodsList.size() == 1u && InBag(6002); }));
   EXPECT_EQ(ItemName(StoredItems.at(0)), "铜戒指");
+  EXPECT_EQ(goods.GoodsSelected, -1);
 }
 
 TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {

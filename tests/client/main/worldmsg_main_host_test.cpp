@@ -45,6 +45,10 @@ TEST_F(MainWorldHostTest, ScreenMessagesTheCaptionAndTheAssistantSwitchesReachTh
   IWorldMsgHost& w = m.ServerIntake->Host.WorldMsgs();
   w.SetCaption("引擎 一区 me 1.0", "me");
   EXPECT_EQ(m.Window().Caption(), "引擎 一区 me 1.0");
+  // A switch to full screen and back keeps it.
+  m.SetFullScreen(!FullScreenMode);
+  m.SetFullScreen(!FullScreenMode);
+  EXPECT_EQ(m.Window().Caption(), "引擎 一区 me 1.0");
   EXPECT_FALSE(w.HeroShieldOn() || w.HeroHalfMoonOn());
   DCheckVyrHeroShield = DHalfamonth = true;
   EXPECT_TRUE(w.HeroShieldOn() && w.HeroHalfMoonOn());

@@ -342,4 +342,128 @@ TEST_F(Widgets, AReleaseActsOnlyOnTheControlItsPressBegan) {
   }
 }
 
+// A window with an OK button opened by a handler (a grid cell, a button, an
+// edit, a check box, a key) runs its loop inside that handler, or opens
+// while a press is held (an answer of the server): the first click on OK
+// in the loop is taken.
+TEST_F(Widgets, AWindowOpenedByAHandlerTakesItsFirstClick) {
+  TDWindow pop;
+  Place(pop, &background, 400, 300, 100, 100);
+  pop.SetVisible(false);
+  TDButton ok;
+  Place(ok, &pop, 10, 10, 30, 20);
+  int oks = 0;
+  ok.OnClick = [&](TDControl*, int, int) {
+    ++oks;
+    pop.SetVisible(false);
+  };
+  // The platform tells a left release as a click, then the release.
+  auto click = [&](int x, int y) {
+    manager.MouseDown(mbLeft, ssLeft, x, y);
+    manager.Click(x, y);
+    manager.MouseUp(mbLeft, 0, x, y);
+  };
+  // The window's loop: the player clicks OK once.
+  int loops = 0;
+  auto runWindow = [&] {
+    ++loops;
+    pop.ShowAsModal();
+    click(415, 315);
+    ModalWindow = nullptr;
+  };
+
+  enum Opens { InHandler, WhileHeld };
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TDControl>()> make;
+    Opens opens;
+  };
+  const Case cases[] = {
+      {"grid cell",
+       [&] {
+         auto g = std::make_unique<TDGrid>();
+         g->OnGridSelect = [&](TDControl*, int, int, TShiftState) { runWindow(); };
+         return g;
+       },
+       InHandler},
+      {"button", [&] { auto b = std::make_unique<TDButton>(); b->OnClick = [&](TDControl*, int, int) { runWindow(); }; return b; },
+       InHandler},
+      {"edit", [&] { auto e = std::make_unique<TDEdit>(); e->OnClick = [&](TDControl*, int, int) { runWindow(); }; return e; },
+       InHandler},
+      {"check box",
+       [&] {
+         auto c = std::make_unique<TDCheckBox>();
+         c->OnClick = [&](TDControl*, int, int) { runWindow(); };
+         return c;
+       },
+       InHandler},
+      {"grid cell held", [&] { return std::make_unique<TDGrid>(); }, WhileHeld},
+      {"button held", [&] { return std::make_unique<TDButton>(); }, WhileHeld},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    oks = loops = 0;
+    std::unique_ptr<TDControl> opener = k.make();
+    Place(*opener, &win, 10, 10, 36, 32);
+    if (k.opens == InHandler) {
+      click(115, 115);
+    } else {
+      manager.MouseDown(mbLeft, ssLeft, 115, 115);
+      pop.ShowAsModal();
+      ++loops;
+      manager.MouseUp(mbLeft, 0, 115, 115);  // the window takes the release
+      click(415, 315);
+      ModalWindow = nullptr;
+    }
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(MouseCaptureControl, nullptr);
+  }
+
+  // A key opens it.
+  oks = loops = 0;
+  TDEdit field;
+  Place(field, &win, 10, 50, 60, 16);
+  field.EnableFocus = true;
+  field.OnKeyDown = [&](TDControl*, uint16_t& key, TShiftState) {
+    if (key == 13) runWindow();
+  };
+  click(115, 155);
+  uint16_t enter = 13;
+  manager.KeyDown(enter, 0);
+  EXPECT_EQ(oks, 1);
+}
+
+// A button's handler runs a prompt's loop; the prompt closes (an Enter) and
+// in the same loop the player presses the next button. The release, after
+// the handler has returned, clicks that button, and a press held meanwhile
+// keeps the mouse.
+TEST_F(Widgets, APressMadeAsAPromptClosesActsOnItsControl) {
+  TDWindow prompt;
+  Place(prompt, &background, 400, 300, 100, 100);
+  prompt.SetVisible(false);
+  TDButton name, price;
+  Place(name, &win, 10, 10, 40, 20);
+  Place(price, &win, 10, 40, 40, 20);
+  std::vector<std::string> log;
+  name.OnClick = [&](TDControl*, int, int) {
+    log.push_back("name");
+    prompt.ShowAsModal();
+    prompt.SetVisible(false);                         // Enter closes it
+    manager.MouseDown(mbLeft, ssLeft, 115, 145);      // the next press, as the loop unwinds
+    ModalWindow = nullptr;
+  };
+  price.OnClick = [&](TDControl*, int, int) { log.push_back("price"); };
+
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  manager.Click(115, 115);
+  manager.MouseUp(mbLeft, 0, 115, 115);
+  EXPECT_EQ(MouseCaptureControl, &price);
+  EXPECT_TRUE(price.Pressed);
+  manager.Click(115, 145);
+  manager.MouseUp(mbLeft, 0, 115, 145);
+  EXPECT_EQ(log, (std::vector<std::string>{"name", "price"}));
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+}
+
 }  // namespace

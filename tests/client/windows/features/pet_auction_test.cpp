@@ -186,10 +186,10 @@ TEST_F(PetAuctionTest, BiddingNeedsALotOnSaleAndTheCountDownRuns) {
   EXPECT_EQ(FindBagItem(MakeItem("戒指", 22, 9101)), -1);
 }
 
-// The quick-bid button leaves with the market window the player closes and
-// stays away for that count-down (also when the listing window's list comes),
-// until the market opens again or a new count-down starts after the end.
-TEST_F(PetAuctionTest, TheQuickBidButtonClosesWithTheMarketWindow) {
+// The quick-bid button stays through the count-down when the player closes
+// the market window, also for the next lot, and its click asks for the
+// market again.
+TEST_F(PetAuctionTest, TheQuickBidButtonOutlivesTheClosedMarketAndOpensItAgain) {
   TDButton& quickBid = *auction().DButtonSelllItem6;
   TDButton& close = *auction().DButtonSellClose;
   auction().ServerOpen(3, 10);
@@ -197,25 +197,20 @@ TEST_F(PetAuctionTest, TheQuickBidButtonClosesWithTheMarketWindow) {
   ASSERT_TRUE(quickBid.Visible);
   close.OnClick(&close, 0, 0);
   EXPECT_FALSE(auction().DWindowSell->Visible);
-  EXPECT_FALSE(quickBid.Visible);
-  auction().ServerList(2, 1);
-  clock.Advance(1001);
-  auction().StepCountdown();
-  EXPECT_FALSE(quickBid.Visible);
-  EXPECT_EQ(AuctionSecondsLeft, 1);
-  auction().ServerOpen(2, 10);
   auction().StepCountdown();
   EXPECT_TRUE(quickBid.Visible);
-
-  close.OnClick(&close, 0, 0);
   for (int i = 0; i < 3; ++i) {
     clock.Advance(1001);
     auction().StepCountdown();
   }
-  EXPECT_EQ(AuctionSecondsLeft, 0);
-  auction().ServerList(5, 0);
+  auction().StepCountdown();
+  EXPECT_FALSE(quickBid.Visible);
+  auction().ServerList(5, 0);  // the next lot
   auction().StepCountdown();
   EXPECT_TRUE(quickBid.Visible);
+  clock.Advance(11);
+  quickBid.OnClick(&quickBid, 0, 0);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"msg 20635 0 0 0 0"}));
 }
 
 // The count-down steps once more than 1000 ms have passed since its last

@@ -291,4 +291,29 @@ TEST_F(BoothWindowTest, ThePriceWindowOpensOnOneEachTime) {
   EXPECT_EQ(requests.sent, (std::vector<std::string>{"stalladd 11 木剑 250 0 0", "stalladd 12 戒指 250 1 0"}));
 }
 
+// A bag item dropped on a stall cell with the mouse opens the price window
+// inside the cell's release; its OK takes the first click.
+TEST_F(BoothWindowTest, ThePriceWindowTakesTheFirstClickOnItsOk) {
+  booth().OpenBoothWindow(true, false);
+  TDGrid& grid = booth().DGridBooth;
+  TDButton& ok = *booth().DBoothPriceOK;
+  int clicks = 0;
+  OnPass([&](int) {
+    if (!booth().DBoothPrice.Visible) return;
+    if (clicks++ == 0) {
+      ClickOn(ok);
+    } else {
+      booth().DBoothPriceOKClick(booth().DBoothPriceNO);  // ends the loop of a refused click
+    }
+  });
+  Put(6, "木剑", 11);
+  Click(6);
+  const int x = grid.ParentToScreenX(grid.GLeft) + grid.ColWidth / 2;
+  const int y = grid.ParentToScreenY(grid.GTop) + grid.RowHeight / 2;
+  manager.MouseDown(plat::app::mbLeft, plat::app::ssLeft, x, y);
+  manager.MouseUp(plat::app::mbLeft, 0, x, y);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(requests.sent, (std::vector<std::string>{"stalladd 11 木剑 1 0 0"}));
+}
+
 }  // namespace

@@ -70,10 +70,16 @@ TEST_F(FriendWindowTest, SelectWhisperAndDelete) {
   Click(*win().DDelFriend);
   EXPECT_EQ(boxes, (std::vector<std::string>{"你确认删除 [ 乙 ] 吗？", "你确认删除 [ 乙 ] 吗？"}));
   EXPECT_EQ(FriendList, (std::vector<std::string>{"甲", "丙"}));
-  win().FriendSel = 5;  // left past the end: an empty name, nothing deleted
+  // The name moved up is not selected: a second press names nobody.
+  for (const TSocialText& t : win().PageTexts(0, 0)) EXPECT_NE(t.Color, 0x0000FFu) << t.Text;
   Answer({""});
   Click(*win().DDelFriend);
   ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "你确认删除 [  ] 吗？");
+  EXPECT_EQ(FriendList.size(), 2u);
+  win().FriendSel = 5;  // left past the end: an empty name, nothing deleted
+  Answer({""});
+  Click(*win().DDelFriend);
   EXPECT_EQ(boxes.back(), "你确认删除 [  ] 吗？");
   EXPECT_EQ(FriendList.size(), 2u);
 }

@@ -163,25 +163,46 @@ TEST_F(GoodsMenuTest, DetailedHintsShowTheCurrentDurabilityAlone) {
   EXPECT_FALSE(GoodsHintShort);
 }
 
-TEST_F(GoodsMenuTest, RemovedRowsTakeTheirItemsAlongAndTheSelectionFollows) {
-  goods->SetDetailItems({Stored("药", 7001, 1000, 10), Stored("酒", 7002, 1000, 10)}, 0);
-  goods->GoodsSelected = 1;
-  goods->DropGoodsAtIndex(7002);
-  ASSERT_EQ(goods->GoodsList.size(), 1u);
-  EXPECT_EQ(GoodsDetailItems.size(), 1u);
-  EXPECT_EQ(goods->GoodsSelected, 0);
-  goods->DropGoodsAtIndex(9);  // no such row
+// A row taken back or bought leaves with its item and its hint; the answer
+// lifts the guard, and a second press takes nothing the player did not pick.
+TEST_F(GoodsMenuTest, ARemovedRowLeavesNothingSelectedForTheNextPress) {
+  struct Case {
+    bool stored;
+    int row;  // picked, then gone
+    std::vector<std::string> left;
+  } cases[] = {{true, 0, {"蜡烛"}}, {true, 1, {"回城卷"}}, {false, 0, {"蜡烛"}}, {false, 1, {"回城卷"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.row));
+    npc.sent.clear();
+    const std::vector<TGameItem> items{Stored("回城卷", 5001, 1000, 1000), Stored("蜡烛", 5002, 1000, 1000)};
+    if (c.stored)
+      goods->SetStoredItems(items);
+    else
+      goods->SetDetailItems(items, 0);
+    ClickRow(c.row);
+    ASSERT_FALSE(overlay_.hints.empty());
+    ClickOn(*goods->DMenuBuy);
+    ASSERT_EQ(npc.sent.size(), 1u);
+    dlg->NpcClickGuardUntil = plat::clock::GetTickCount();  // the server's answer
+    if (c.stored)
+      goods->DropGoodsById(5001 + c.row);
+    else
+      goods->DropGoodsAtIndex(5001 + c.row);
+    ASSERT_EQ(goods->GoodsList.size(), 1u);
+    EXPECT_EQ(goods->GoodsList[0].Name, c.left[0]);
+    EXPECT_EQ(ItemName(c.stored ? StoredItems[0] : GoodsDetailItems[0]), c.left[0]);
+    EXPECT_EQ(goods->GoodsSelected, -1);
+    EXPECT_TRUE(overlay_.hints.empty());
+    ClickOn(*goods->DMenuBuy);
+    EXPECT_EQ(npc.sent.size(), 1u) << npc.sent.back();
+  }
+  // An answer naming no row changes nothing; goods rows (no durability) are
+  // never removed by a purchase.
+  goods->SetDetailItems({Stored("药", 7001, 1000, 10)}, 0);
+  goods->GoodsSelected = 0;
+  goods->DropGoodsAtIndex(9);
   EXPECT_EQ(goods->GoodsList.size(), 1u);
-  goods->DropGoodsAtIndex(7001);
-  EXPECT_EQ(goods->GoodsSelected, -1);
-
-  goods->SetStoredItems({Stored("木剑", 5001, 1000, 1000), Stored("铁剑", 5002, 1000, 1000)});
-  goods->GoodsSelected = 1;
-  goods->DropGoodsById(5002);
-  ASSERT_EQ(StoredItems.size(), 1u);
-  EXPECT_EQ(ItemName(StoredItems[0]), "木剑");
   EXPECT_EQ(goods->GoodsSelected, 0);
-  // Goods rows (no durability) are never removed by a purchase.
   goods->SetGoodsList(Rows(2), false);
   goods->DropGoodsAtIndex(100);
   EXPECT_EQ(goods->GoodsList.size(), 2u);
