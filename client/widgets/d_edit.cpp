@@ -340,6 +340,11 @@ bool TDEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   return r;
 }
 
+bool TDEdit::Click(int X, int Y) {
+  if (MouseCaptureControl == this) return true;
+  return TDControl::Click(X, Y);
+}
+
 void TDEdit::DirectPaint(TDXTexture* dsurface) {
   int sx = ParentToScreenX(GLeft);
   int sy = ParentToScreenY(GTop);

@@ -66,6 +66,8 @@ class TDEdit : public TDControl {
   bool MouseMove(TShiftState Shift, int X, int Y) override;
   bool MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The edit's click is told by its release, on it, of a press on it.
+  bool Click(int X, int Y) override;
   void DirectPaint(TDXTexture* dsurface) override;
 
  private:

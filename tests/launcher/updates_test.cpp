@@ -109,6 +109,28 @@ TEST_F(UpdatesTest, EntriesAreTakenLastFirstAndAppliedOnesSkipped) {
   EXPECT_TRUE(main->StartButton.Enabled);
 }
 
+// A launcher (type 0), game file (1) or file fetched once (2) whose download
+// does not match its digest is refused: the old file stays, nothing is
+// recorded and nothing restarts.
+TEST_F(UpdatesTest, ADownloadWithAWrongDigestIsRefusedForTypesZeroToTwo) {
+  peer.AddFile("/new", "new");
+  const std::string oldLauncher = Read(programPath);
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    std::filesystem::remove(clientDir / "Update.lis");
+    std::ofstream(clientDir / "Data" / "f.txt") << "old";
+    const std::filesystem::path target = type == 0 ? programPath : clientDir / "Data" / "f.txt";
+    const std::string before = Read(target);
+    main->ParseUpdateList({type == 0 ? Line(0, ".", "Gatehouse", std::string(32, '0'), "/new")
+                                     : Line(type, "Data", "f.txt", std::string(32, '0'), "/new")});
+    EXPECT_EQ(Read(target), before);
+    EXPECT_EQ(Lis(), "");
+    EXPECT_FALSE(main->RestartPending);
+    EXPECT_TRUE(starts.empty());
+  }
+  EXPECT_EQ(Read(programPath), oldLauncher);
+}
+
 // Types above 3 are applied and recorded without a content check, so their
 // digest field may be any marker.
 TEST_F(UpdatesTest, EntriesOfTypeFourAndAboveHaveNoContentCheck) {

@@ -8,6 +8,7 @@
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/window_damage.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/peak_allocation.h"
 
 namespace plat::gfx {
 
@@ -220,6 +221,36 @@ TEST(GfxGl, HeldBackDrawsGiveThePixelsOfDrawingAtOnce) {
   for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], atOnce[i]) << "frame " << i;
   EXPECT_NE(held[3], held[4]);
   EXPECT_NE(held[5], held[6]);
+}
+
+// The device keeps a texture's storage for the next of its size and format,
+// but not one of more than 8 MB: a rare huge picture leaves nothing behind.
+TEST(GfxGl, ATextureOfMoreThanEightMegabytesIsNotKeptWhenReleased) {
+  GlDevice g;
+  ASSERT_NE(g.device, nullptr) << g.error;
+  Device& d = *g.device;
+  auto use = [&](int w, int h) {
+    std::shared_ptr<Texture> t;
+    ASSERT_EQ(d.CreateTexture(w, h, 1, false, Format::A8R8G8B8, Pool::Managed, t), Result::Ok);
+    Fill(*t, 0x102030);
+    Begin(d, d.GetBackBuffer(), 0xFF000000);
+    d.SetTexture(0, t);
+    Quad(d, 0, 0, 4, 4);
+    d.EndScene();
+    d.Present();
+    d.SetTexture(0, nullptr);
+  };
+  use(4, 4);
+  test_support::PeakAllocation peak;
+  const std::size_t storage = std::size_t{1024} * 2100 * 4;  // more than 8 MB
+  use(1024, 2100);
+  use(4, 4);
+  Shown(d);
+  // The driver may free the storage later; a kept spare would hold it and
+  // the texture's memory copy of it.
+  if (auto held = peak.Held()) {
+    EXPECT_LT(*held, storage + storage / 2);
+  }
 }
 
 // A back buffer of another shape than its window is shown as large as fits

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
+
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/net/client_socket.h"
 #include "platform/net/host_lookup.h"
+#include "platform/net/io_context.h"
 #include "platform/net/poll.h"
 #include "tests/support/loopback_server.h"
 
@@ -195,6 +202,7 @@ TEST(ClientSocket, CloseFiresDisconnectOnceAndTheSocketOpensAgain) {
   server.DropClient();
   r.socket.Open();
   r.socket.Close();
+  ASSERT_FALSE(r.events.empty());
   EXPECT_EQ(r.events.back(), "disconnect");
 
   r.events.clear();
@@ -253,6 +261,38 @@ TEST(WaitFor, EndsWithTheTimeTheDescriptorOrASocketEvent) {
   ASSERT_TRUE(PollUntil([&] { return r.received == "#hello!"; }));
   ::close(pipe[0]);
   ::close(pipe[1]);
+}
+
+// A watched descriptor closed under the wait, its number taken again by
+// another pipe, leaves the wait to end with its time, and the number's new
+// owner open.
+TEST(WaitFor, EndsInItsTimeWhenItsDescriptorIsClosedAndItsNumberReused) {
+  using plat::net::WaitEnd;
+  plat::net::PollAll();
+  int first[2];
+  ASSERT_EQ(::pipe(first), 0);
+  std::promise<WaitEnd> ended;
+  std::future<WaitEnd> end = ended.get_future();
+  std::atomic<bool> waiting = false;
+  std::thread waiter([&] {
+    waiting = true;
+    ended.set_value(plat::net::WaitFor(first[0], 300));
+  });
+  while (!waiting) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well inside the wait
+  ::close(first[0]);
+  int second[2];
+  ASSERT_EQ(::pipe(second), 0);
+  EXPECT_EQ(second[0], first[0]) << "the number taken again";
+  const bool ends = end.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+  EXPECT_TRUE(ends) << "still waiting";
+  if (!ends) asio::post(plat::net::IoContext(), [] {});  // let it go
+  waiter.join();
+  if (ends) EXPECT_EQ(end.get(), WaitEnd::Time);
+  char byte = 0;
+  ASSERT_EQ(::write(second[1], "y", 1), 1);
+  EXPECT_EQ(::read(second[0], &byte, 1), 1);
+  for (int fd : {first[1], second[0], second[1]}) ::close(fd);
 }
 
 TEST(LookupIPv4, GivesTheFirstIPv4AddressOrNothing) {

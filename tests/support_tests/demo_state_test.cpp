@@ -316,6 +316,20 @@ TEST_F(DemoStateTest, ADroppedItemLeavesTheKeptBagOfThePlayerAndTheHero) {
   Expect(client, 5054);
 }
 
+// Diamonds handed to the broker twice are all kept, and his Cancel gives
+// them all back.
+TEST_F(DemoStateTest, TheBrokersCancelGivesBackTheDiamondsOfEveryHandOver) {
+  const int32_t start = Kept().diamonds;
+  for (int32_t diamonds : {7, 5}) {
+    client.Send(23015, 88, diamonds, 0xFFFF, 0, demo::kTraderName);
+    client.ReadUntil(99);
+  }
+  EXPECT_EQ(Kept().diamonds, start - 12);
+  client.Send(23024);
+  client.ReadUntil(99);
+  EXPECT_EQ(Kept().diamonds, start);
+}
+
 // The craft windows: the inputs leave the bag, the results join it; what
 // is given back stays; what is gone cannot be crafted again.
 TEST_F(DemoStateTest, CraftResultsChangeTheKeptBag) {
@@ -328,7 +342,9 @@ TEST_F(DemoStateTest, CraftResultsChangeTheKeptBag) {
   client.Send(20287, 0, 1, 0, 0, "0/" + wick + "/" + oil + "/");  // the fusion gives both back
   Expect(client, 20288);
   client.Send(20217, 0, 0, 0, 0, "0/" + gem + "/0/0/0/0/0/0");  // no blade: the gem comes back
-  Expect(client, 20218);
+  const std::vector<TGameItem> refused = Records<TGameItem>(Expect(client, 20218));
+  ASSERT_GE(refused.size(), 2u);
+  EXPECT_EQ(refused[1].MakeIndex, demo::kGemId) << "into its slot";
   EXPECT_EQ(Kept().bag.size(), start);
 
   client.Send(20204, 0, 0, 0, 0, blade + "/0/0/0/" + stone + "/0");

@@ -188,6 +188,24 @@ TEST_F(DXFontTest, AtlasIsUploadedAgainAfterADeviceReset) {
   EXPECT_TRUE(any);
 }
 
+// The texture holds every atlas pixel, white where it is lit: the copy runs
+// a band of rows at a time, and no band's first or last row is left out.
+TEST_F(DXFontTest, TheTextureHoldsEveryAtlasPixel) {
+  ASSERT_GT(font->AtlasHeight, 64);  // more than one band
+  auto tex = font->Atlas->D3DTexture();
+  ASSERT_TRUE(tex);
+  const std::vector<uint8_t>& pixels = tex->Pixels();
+  const std::size_t pitch = static_cast<std::size_t>(tex->Width()) * 2;
+  int wrong = 0, firstX = -1, firstY = -1;
+  for (int x = 0; x < font->AtlasWidth; ++x)
+    for (int y = 0; y < font->AtlasHeight; ++y) {
+      const uint8_t* p = pixels.data() + y * pitch + static_cast<std::size_t>(x) * 2;
+      const bool lit = font->AtlasPixels[static_cast<std::size_t>(x) * font->AtlasHeight + y];
+      if ((p[0] | p[1] << 8) != (lit ? 0xFFFF : 0) && wrong++ == 0) firstX = x, firstY = y;
+    }
+  EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+}
+
 // Every GB2312 character's atlas cell holds exactly the pixels the font draws
 // for it alone: nothing of a neighbour, nothing cut away.
 TEST_F(DXFontTest, AtlasCellsHoldExactlyTheFontsPixels) {

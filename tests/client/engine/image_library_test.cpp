@@ -8,6 +8,7 @@
 
 #include "client/engine/default_palette.h"
 #include "client/engine/download_requests.h"
+#include "client/engine/library_file.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_folder.h"
@@ -595,33 +596,38 @@ TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
 }
 
 // A 65 KB stream of a 4096 x 4096 32-bit entry (64 MB of rows) loads holding
-// no more than its 16-bit texture and a few pieces of the rows at once; once
-// loaded, the texture is all the load keeps.
+// no more than its 16-bit texture and a few pieces of the rows at once, and
+// so does a 16 KB stream of an 8-bit entry (16 MB of rows), which fits the
+// read-ahead; once loaded, the texture is all the load keeps. The same with
+// the stream damaged halfway gives no picture, in as little. The libraries
+// share one read buffer, which no step may grow past its cap.
 TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsKept) {
-  const std::string stream = ZeroStream(std::size_t{64} << 20);
+  const std::string stream = ZeroStream(std::size_t{64} << 20), small = ZeroStream(std::size_t{16} << 20);
+  ASSERT_LE(small.size(), library_file::FileWindow::kSize);
   Write("P.pak", SquaresPak('\x02', stream));
   Write("W.wzl", SquareWzl('\x09', stream));
   Write("W.wzx", SquareWzx());
-  // The same with its stream damaged halfway: no picture.
+  Write("S.wzl", SquareWzl('\x03', small));
+  Write("S.wzx", SquareWzx());
   std::string damaged = stream;
   damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
   Write("C.wzl", SquareWzl('\x09', damaged));
   Write("C.wzx", SquareWzx());
-  {
-    auto lib = Open("C");
-    EXPECT_EQ(lib->GetImage(0), nullptr);
-    EXPECT_EQ(requests_.log.size(), 1u);
-  }
   const std::size_t texture = std::size_t{4096} * (2 * 4096 + 6);  // MemoryTexture's rows
   plat::image::Picture side;
   side.width = side.height = 4096;
-  for (const char* name : {"P", "W"}) {
+  for (const char* name : {"C", "S", "P", "W"}) {
     SCOPED_TRACE(name);
     auto lib = Open(name);
     test_support::PeakAllocation peak;
-    const MemoryTexture* t = Texture(*lib, 0, side);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Pixel(4095, 4095), 0);
+    if (name[0] == 'C') {
+      EXPECT_EQ(lib->GetImage(0), nullptr);
+      EXPECT_EQ(requests_.log.size(), 1u);
+    } else {
+      const MemoryTexture* t = Texture(*lib, 0, side);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->Pixel(4095, 4095), 0);
+    }
     if (auto bytes = peak.Peak()) {
       EXPECT_LT(*bytes, texture + (std::size_t{2} << 20));
       EXPECT_LT(*bytes, 64 * stream.size() + (std::size_t{64} << 20));

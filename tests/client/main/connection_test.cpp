@@ -116,6 +116,9 @@ TEST_F(ConnectionTest, ADropShowsTheStartLogoAndNoLaterLeaveWritesTheBagCache) {
   BagCacheLoaded = true;  // as in the game, with the bag read
   gate.Drop(Gate::Selection);
   ASSERT_TRUE(Pump([&] { return gate.Connections(Gate::Login) == 2 && m.SocketConnected; }));
+  // The login scene starts over, also where it was current (a door or a form
+  // left open).
+  EXPECT_TRUE(Logged("RestartScene " + std::to_string(stLogin)));
   EXPECT_TRUE(Logged("ShowLogo"));
   EXPECT_FALSE(BagCacheLoaded);
 

@@ -246,6 +246,25 @@ TEST_F(MouseTest, TheMouseTimerKeepsAttackingAndWarnsOfWornEquipment) {
   DCheckVyrDuraWarning = false;
 }
 
+// A new main window starts the mouse timer's ticks anew, as a new program
+// does: its first pass warns of worn equipment although the last window
+// warned only now.
+TEST_F(MouseTest, EachMainWindowStartsTheMouseTimersTicksAnew) {
+  clock.Advance(60001);
+  for (int window = 0; window < 2; ++window) {
+    SCOPED_TRACE(window);
+    main.reset();
+    TfrmMain& m = InGame();
+    DCheckVyrDuraWarning = true;
+    EquipItems[0].Def.Name.Assign("布衣");
+    EquipItems[0].Dura = 29, EquipItems[0].DuraMax = 100;
+    overlay.chat.clear();
+    m.MouseTimerTimer();
+    EXPECT_EQ(overlay.chat, (std::vector<std::string>{"提示:您的[布衣]持久力低于30%,请及时进行修理!"}));
+  }
+  DCheckVyrDuraWarning = false;
+}
+
 // A press on a memo (the guild editor's) leaves the keys to it, and so does a
 // press on a button of its window; a press on a button of a window without
 // an edit hands them to the shown chat line.

@@ -136,7 +136,7 @@ TEST_F(LoginFlowTest, TheLoginMusicOutlivesALateLoginGate) {
   ASSERT_EQ(engine.Buffers().size(), 1u);
   ASSERT_TRUE(Pump([&] { return m.SocketConnected; }));
   EXPECT_EQ(Current(), LoginScene.get());
-  EXPECT_EQ(engine.Buffers().size(), 1u);
+  ASSERT_EQ(engine.Buffers().size(), 1u);
   EXPECT_TRUE(engine.Buffers()[0]->Playing());
   PlaySoundThread.reset();
 }

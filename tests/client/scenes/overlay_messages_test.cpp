@@ -116,6 +116,7 @@ TEST_F(OverlayMessages, CentreMessageFadesInAndOutAndZeroSecondsEndsAtOnce) {
 TEST_F(OverlayMessages, MarqueeScrollsThroughTheBandBeforeTheNextStarts) {
   screen.AddMarqueeMessage("abc", 1, 2, 20);  // texture 6 x 3 + 2 = 20 px wide
   screen.AddMarqueeMessage("next", 1, 2, 20);
+  ASSERT_EQ(screen.MarqueeLines.size(), 2u);
   ASSERT_TRUE(screen.MarqueeLines.front().Texture);
   const int width = screen.MarqueeLines.front().Texture->Width;
   EXPECT_EQ(width, 20);
@@ -128,6 +129,7 @@ TEST_F(OverlayMessages, MarqueeScrollsThroughTheBandBeforeTheNextStarts) {
   EXPECT_EQ(screen.MarqueeLines.size(), 1u);
   EXPECT_EQ(screen.MarqueeScroll, 0);
   screen.AddMarqueeMessage("", 1, 2, 0);  // an empty text has no texture
+  ASSERT_FALSE(screen.MarqueeLines.empty());
   EXPECT_FALSE(screen.MarqueeLines.back().Texture);
 }
 

@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/widgets/d_button.h"
@@ -175,12 +176,41 @@ TEST_F(Widgets, GridSelectsOnlyWhenPressAndReleaseHitTheSameCell) {
   EXPECT_EQ(MouseCaptureControl, &grid);
   manager.MouseUp(mbLeft, 0, 100 + 5, 100 + 5);  // another cell
   EXPECT_TRUE(selected.empty());
+  // A neighbour in the same column, then in the same row.
+  for (auto [x, y] : {std::pair{35, 5}, std::pair{5, 27}}) {
+    manager.MouseDown(mbLeft, ssLeft, 100 + 35, 100 + 27);
+    manager.MouseUp(mbLeft, 0, 100 + x, 100 + y);
+    EXPECT_TRUE(selected.empty()) << x << "," << y;
+  }
   manager.MouseDown(mbLeft, ssLeft, 100 + 35, 100 + 27);
   manager.MouseUp(mbLeft, 0, 100 + 40, 100 + 30);
   EXPECT_EQ(selected, (std::vector<std::string>{"1,1"}));
   EXPECT_EQ(grid.SelCol, 1);
   EXPECT_EQ(grid.SelX, 40);
   EXPECT_EQ(MouseCaptureControl, nullptr);
+}
+
+// The platform tells a left release as a click, then the release: an edit
+// clicks once for a press and release on it, not for a release off it while
+// it holds the press.
+TEST_F(Widgets, EditClicksOnlyWhenReleasedOnIt) {
+  TDEdit edit;
+  Place(edit, &win, 10, 10, 60, 16);
+  int clicks = 0;
+  edit.OnClick = [&](TDControl*, int, int) { ++clicks; };
+  struct Case {
+    int x, y;
+    int clicks;
+  };
+  for (Case k : {Case{300, 300, 0}, Case{115, 140, 0}, Case{175, 115, 0}, Case{120, 118, 1}}) {
+    clicks = 0;
+    manager.MouseDown(mbLeft, ssLeft, 115, 115);
+    ASSERT_EQ(MouseCaptureControl, &edit);
+    manager.Click(k.x, k.y);
+    manager.MouseUp(mbLeft, 0, k.x, k.y);
+    EXPECT_EQ(clicks, k.clicks) << k.x << "," << k.y;
+    EXPECT_EQ(MouseCaptureControl, nullptr);
+  }
 }
 
 TEST_F(Widgets, GridPaintsEveryCellInParentSpace) {
@@ -340,6 +370,24 @@ TEST_F(Widgets, AReleaseActsOnlyOnTheControlItsPressBegan) {
     EXPECT_FALSE(log.empty());
     ModalWindow = nullptr;
   }
+}
+
+// A control pressed earlier whose release went elsewhere (a box's own loop
+// took it) does not act when it comes back under a press begun on empty
+// ground.
+TEST_F(Widgets, AnEarlierPressIsForgottenByAPressOnEmptyGround) {
+  std::vector<std::string> log;
+  TDControl control;
+  Place(control, &background, 410, 310, 30, 20);
+  control.OnClick = [&](TDControl*, int, int) { log.push_back("click"); };
+  control.OnMouseUp = [&](TDControl*, TMouseButton, TShiftState, int, int) { log.push_back("up"); };
+  manager.MouseDown(mbLeft, ssLeft, 415, 315);
+  control.SetVisible(false);
+  manager.MouseDown(mbLeft, ssLeft, 415, 315);
+  control.SetVisible(true);
+  manager.Click(415, 315);
+  manager.MouseUp(mbLeft, 0, 415, 315);
+  EXPECT_TRUE(log.empty()) << log.front();
 }
 
 // A window with an OK button opened by a handler (a grid cell, a button, an

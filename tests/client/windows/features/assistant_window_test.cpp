@@ -275,6 +275,7 @@ TEST_F(AssistantWindowTest, AFlagClickChangesTheItemAndItsLineANameClickOnlySele
   EXPECT_TRUE(FilterItems[1].AutoPickup);
   EXPECT_EQ(ItemFilterLines, std::vector<std::string>{"红药\t0\t1\t0\t0"});
   win->ItemRowsMouseUp(370, 76 + 2 * 16);  // the last column of row 2
+  ASSERT_FALSE(ItemFilterLines.empty());
   EXPECT_EQ(ItemFilterLines.back(), "蓝药\t0\t0\t0\t1");
   win->ItemRowsMouseUp(370, 76 + 5 * 16);  // below the list
   EXPECT_EQ(ItemFilterLines.size(), 2u);
