@@ -10,8 +10,7 @@ namespace {
 class TestProgramEnvironment : public ::testing::Environment {
  public:
   // The GL driver's raster, shader-cache and queue threads end with its
-  // display: the leak checker's tracer crashed now and then in those left
-  // alive at exit.
+  // display, before the leak check at exit.
   void TearDown() override { orv::test::CloseSharedGlWindow(); }
 };
 
