@@ -291,7 +291,7 @@ struct Goods {
 };
 // What the return scroll he makes costs.
 constexpr int32_t kReturnScrollPrice = 50;
-constexpr Goods kGoods[] = {{"金创药", 0, 10, 1, 0, 1, 1}, {"蜡烛", 0, 5, 2, 3, 4, 5}, {"木剑", 2, 100, 3, 5, 2, 4000}};
+constexpr Goods kGoods[] = {{"金创药", 0, 10, 1, 0, 1, 1}, {"蜡烛", 0, 5, 2, 3, 4, 3000}, {"木剑", 2, 100, 3, 5, 2, 4000}};
 
 void AddShopkeeper(GateScript& s) {
   auto rule = [&](uint16_t ident, std::vector<ServerMessage> answers) -> GateRule& {
@@ -375,7 +375,7 @@ void AddGameGate(GateScript& s) {
   rule(kRunLogin, {}).drop = true;  // a login the selection gate did not hand out
 
   const TGameItem potion = Item("金创药", 0, 1, 5003, 1, 1);
-  const TGameItem candle = Item("蜡烛", 3, 4, 5004, 5, 5);
+  const TGameItem candle = Item("蜡烛", 3, 4, 5004, 3000, 3000);
   std::vector<TGameItem> bag{potion, candle};
   for (const TGameItem& item : DemoCharacterBagItems()) bag.push_back(item);
   for (const TGameItem& item : DemoFeatureBagItems()) bag.push_back(item);
@@ -447,11 +447,11 @@ std::vector<TSkillEntry> DemoPlayerSkills() {
 
 std::vector<DemoGroundItem> DemoVillageGround() {
   return {{kGroundItemId, kItemX, kItemY, 1, Item("金创药", 0, 1, 5005, 1, 1)},
-          {kCandleGroundId, kCandleX, kCandleY, 4, Item("蜡烛", 3, 4, 5006, 5, 5)}};
+          {kCandleGroundId, kCandleX, kCandleY, 4, Item("蜡烛", 3, 4, 5006, 3000, 3000)}};
 }
 
 std::vector<TGameItem> DemoStoredItems() {
-  return {Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000), Item("蜡烛", 3, 4, 6002, 5, 5)};
+  return {Item("铜戒指", 22, demo_gear::kRing, 6001, 2000, 3000), Item("蜡烛", 3, 4, 6002, 3000, 3000)};
 }
 
 int32_t DemoMerchantPrice(const std::string& name) {

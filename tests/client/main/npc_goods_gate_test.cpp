@@ -220,17 +220,18 @@ TEST_F(NpcGoodsGateTest, BuyingFromTheListAndItsDetailsMakingAndTakingBack) {
   ClickLink(dlg, "@getback");
   ASSERT_TRUE(Pump([&] { return goods.GoodsStoredMode; }));
   ASSERT_EQ(goods.GoodsList.size(), 2u);
-  // The kept ring shows its durability (2000 of 3000) as its hint does,
-  // also while the menu is open.
-  for (std::size_t row = 0; row < 1; ++row) {
-    EXPECT_EQ(goods.GoodsList[row].GoodsValue, 2) << row;
-    EXPECT_EQ(goods.GoodsList[row].DuraShown, 3) << row;
-    HintItem = StoredItems.at(row);
-    std::string title, text2, text3, text4, text5;
-    bool usable = false;
-    BuildItemHint(title, text2, text3, text4, text5, usable, 1);
-    EXPECT_NE(text2.find("持久2/3"), std::string::npos) << row << ": " << text2;
+  // Each kept item shows its durability in thousands: the ring 2000 of 3000,
+  // as its hint does also while the menu is open, the candle 3000 of 3000.
+  const int32_t kShown[2][2] = {{2, 3}, {3, 3}};
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_EQ(goods.GoodsList[row].GoodsValue, kShown[row][0]) << row;
+    EXPECT_EQ(goods.GoodsList[row].DuraShown, kShown[row][1]) << row;
   }
+  HintItem = StoredItems.at(0);
+  std::string title, text2, text3, text4, text5;
+  bool usable = false;
+  BuildItemHint(title, text2, text3, text4, text5, usable, 1);
+  EXPECT_NE(text2.find("持久2/3"), std::string::npos) << text2;
   ZeroItem(HintItem);
   SelectRow(goods, 1);
   ClickOn(*goods.DMenuBuy);
