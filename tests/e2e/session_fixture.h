@@ -194,6 +194,22 @@ inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds 
   return still;
 }
 
+// Waits until a rectangle has held still (all but a hundredth of it) for
+// `stillMs`: a client slowed down by a loaded machine may show one frame for
+// a while as its view still scrolls, but not for long.
+inline bool StillFor(const std::string& window, const xtest::Rect& r, int stillMs, int seconds = 60) {
+  using Clock = std::chrono::steady_clock;
+  xtest::Shot before = xtest::Grab(xtest::Geometry(window));
+  Clock::time_point since = Clock::now();
+  return Eventually([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xtest::Shot now = xtest::Grab(xtest::Geometry(window));
+    if (Changed(before, now, r) >= r.w * r.h / 100) since = Clock::now();
+    before = std::move(now);
+    return Clock::now() - since >= std::chrono::milliseconds(stillMs);
+  }, seconds);
+}
+
 // Waits until more than half of a window's own rectangle is a window's dark
 // face, and it holds still: that window is open and drawn. (A window closing
 // in the same place meets it too: the step before waits for that one to go.)

@@ -50,8 +50,9 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   };
   // A press on the cell (dx, dy) from the player, once the last step has
   // ended (the view stops with him: a press while it scrolls aims at the
-  // cell under the pointer then); pressed again (as a person would) while
-  // the player stands still. Gives back the message of `ident` it made the
+  // cell under the pointer then, and a loaded client may show one frame of
+  // the scroll for a while); pressed again (as a person would) while the
+  // player stands still. Gives back the message of `ident` it made the
   // client send.
   auto act = [&](int dx, int dy, int button, uint16_t ident) -> std::optional<GateServer::Received> {
     const std::size_t before = Got(Gate::Game, ident).size();
@@ -60,7 +61,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     // then be a second step. Each repeat is held longer, for a client too
     // slow to see the last one held.
     for (int holdMs : {200, 400, 800, 800}) {
-      Steady(client, kPlayView);
+      StillFor(client, kPlayView, 1500);
       pressCell(dx, dy, button, holdMs);
       if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
