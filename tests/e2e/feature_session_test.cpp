@@ -331,11 +331,13 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   EXPECT_TRUE(PanelClosed(client, kAssistantWindow)) << "the assistant closes";
   // Two steps west (the view keeps the player at its centre).
   const std::size_t pickups = count(kPickup);
-  // (Pressed once the view stops with the last step; a press read with its
-  // release in one pass of a slow client steps all the same.)
+  // (Pressed once the view has stopped with the last step: a loaded client
+  // may show one frame of the step for a while, and a press aimed by it hits
+  // the player's own cell. A press read with its release in one pass of a
+  // slow client steps all the same.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
-    EXPECT_TRUE(Steady(client, kPlayView)) << "the view stops";
+    EXPECT_TRUE(StillFor(client, kPlayView, 1500)) << "the view stops";
     PressAt(client, kOneWestX, kOneWestY);
     EXPECT_TRUE(Next(Gate::Game, kWalk, steps)) << "step " << step;
   }
