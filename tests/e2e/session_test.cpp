@@ -302,10 +302,13 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   }
   Screenshot(client, "bar_clicked");
   // (A pet the label brought before the second press on the state button
-  // has its window open then, over the cells she runs to next: she closes it.)
+  // has its window open then, over the cells she runs to next: she closes it.
+  // A loaded client may still be taking the bar's presses: whether the window
+  // is open is read once it has held still for a while, or her press on its
+  // close button would land on the map.)
   const xtest::Rect petWindow{240, 200, 400, 220};
   auto petWindowGone = [&] { return Count(shot(), petWindow, WindowFace) < petWindow.w * petWindow.h / 10; };
-  EXPECT_TRUE(Steady(client, petWindow));
+  EXPECT_TRUE(StillFor(client, petWindow, 1500));
   if (!petWindowGone()) {
     EXPECT_TRUE(PressUntil(client, 603, 234, petWindowGone, [&] { return !petWindowGone(); }));
   }
