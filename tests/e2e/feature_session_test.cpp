@@ -337,7 +337,7 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   // slow client steps all the same.)
   for (int step = 1; step <= 2; ++step) {
     const std::size_t steps = count(kWalk);
-    EXPECT_TRUE(StillFor(client, kPlayView, 1500)) << "the view stops";
+    EXPECT_TRUE(StillWhileDrawing(client, kPlayView)) << "the view stops";
     PressAt(client, kOneWestX, kOneWestY);
     EXPECT_TRUE(Next(Gate::Game, kWalk, steps)) << "step " << step;
   }

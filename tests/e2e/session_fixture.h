@@ -194,19 +194,28 @@ inline bool Steady(const std::string& window, const xtest::Rect& r, int seconds 
   return still;
 }
 
-// Waits until a rectangle has held still (all but a hundredth of it) for
-// `stillMs`: a client slowed down by a loaded machine may show one frame for
-// a while as its view still scrolls, but not for long.
-inline bool StillFor(const std::string& window, const xtest::Rect& r, int stillMs, int seconds = 60) {
-  using Clock = std::chrono::steady_clock;
+// The bottom bar's clock in the game, which shows the seconds: it moves on
+// with every second the client draws.
+inline const xtest::Rect kBarClock{880, 738, 80, 22};
+
+// Waits until a rectangle of the game has held still (all but a hundredth
+// of it) while the client drew on: the bar's clock moved on twice without a
+// change there. A loaded client may stop drawing for a while in the middle
+// of a step or before it takes a queued press; its last frame then holds
+// still too, but its clock does not move on.
+inline bool StillWhileDrawing(const std::string& window, const xtest::Rect& r, int seconds = 60) {
   xtest::Shot before = xtest::Grab(xtest::Geometry(window));
-  Clock::time_point since = Clock::now();
+  int ticks = 0;
   return Eventually([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     xtest::Shot now = xtest::Grab(xtest::Geometry(window));
-    if (Changed(before, now, r) >= r.w * r.h / 100) since = Clock::now();
+    if (Changed(before, now, r) >= r.w * r.h / 100) {
+      ticks = 0;
+    } else if (Changed(before, now, kBarClock) > 0) {
+      ++ticks;
+    }
     before = std::move(now);
-    return Clock::now() - since >= std::chrono::milliseconds(stillMs);
+    return ticks >= 2;
   }, seconds);
 }
 

@@ -61,7 +61,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     // then be a second step. Each repeat is held longer, for a client too
     // slow to see the last one held.
     for (int holdMs : {200, 400, 800, 800}) {
-      StillFor(client, kPlayView, 1500);
+      StillWhileDrawing(client, kPlayView);
       pressCell(dx, dy, button, holdMs);
       if (auto sent = Next(Gate::Game, ident, before, 30)) return Got(Gate::Game, ident)[before];
     }
@@ -308,7 +308,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   // close button would land on the map.)
   const xtest::Rect petWindow{240, 200, 400, 220};
   auto petWindowGone = [&] { return Count(shot(), petWindow, WindowFace) < petWindow.w * petWindow.h / 10; };
-  EXPECT_TRUE(StillFor(client, petWindow, 1500));
+  EXPECT_TRUE(StillWhileDrawing(client, petWindow));
   if (!petWindowGone()) {
     EXPECT_TRUE(PressUntil(client, 603, 234, petWindowGone, [&] { return !petWindowGone(); }));
   }
