@@ -113,6 +113,13 @@ inline bool PressAt(const std::string& window, int x, int y, int button = 1, con
   return xtest::Clicks(r.x + x, r.y + y, button, 1, holdMs, 0, heldKey);
 }
 
+// Moves the pointer to a point of a window's client area, as a person moves
+// the mouse there without a click.
+inline bool PointAt(const std::string& window, int x, int y) {
+  const xtest::Rect r = xtest::Geometry(window);
+  return xtest::Xdo("mousemove --sync " + std::to_string(r.x + x) + " " + std::to_string(r.y + y));
+}
+
 // Two clicks 120 ms apart (in the X server's time) at a point of a window's
 // client area.
 inline bool DoubleClickAt(const std::string& window, int x, int y) {
@@ -250,6 +257,10 @@ inline bool PressUntil(const std::string& window, int x, int y, const std::funct
   return false;
 }
 
+// The login window's account field and where its account and the stars
+// of its password show.
+inline constexpr int kAccountX = 529, kAccountY = 318;
+inline const xtest::Rect kAccountText{430, 306, 190, 26}, kPasswordText{430, 380, 190, 26};
 inline constexpr uint16_t kLogoClickIdent = 1999;
 inline constexpr uint16_t kChatIdent = 3030;
 // One look for a window (the callers wait themselves).
@@ -423,13 +434,28 @@ class SessionX11 : public ::testing::Test {
     return false;
   }
 
-  // The demo account and its password typed into the login window, Enter.
-  void TypeTheLogin(const std::string& client) {
-    PressAt(client, 529, 318);  // the account field
-    Type(test_support::kDemoAccount);
+  // The demo account and its password typed into the login window, each
+  // watched until it shows in its field, then Enter. False, with the
+  // failure recorded, when one does not show.
+  bool TypeTheLogin(const std::string& client) {
+    PressAt(client, kAccountX, kAccountY);
+    if (!TypeAndSee(client, test_support::kDemoAccount, kAccountText, 45, "the account")) return false;
     Key("Tab");
-    Type(test_support::kDemoPassword);
+    if (!TypeAndSee(client, test_support::kDemoPassword, kPasswordText, 60, "the password's stars")) return false;
     Key("Return");
+    return true;
+  }
+  // Types into the focused window until more than `least` pixels of `field`
+  // changed (the caret alone moves fewer).
+  bool TypeAndSee(const std::string& client, const std::string& text, const xtest::Rect& field, int least,
+                  const char* what) {
+    const xtest::Shot before = xtest::Grab(xtest::Geometry(client));
+    Type(text);
+    if (Eventually([&] { return Changed(before, xtest::Grab(xtest::Geometry(client)), field) > least; }, 30))
+      return true;
+    ADD_FAILURE() << what << " typed does not show; the keyboard's window: "
+                  << xtest::XdoOutput("getwindowfocus getwindowname");
+    return false;
   }
 
   // From the launcher into the village with the demo account's first
@@ -440,7 +466,7 @@ class SessionX11 : public ::testing::Test {
     if (client.empty()) return {};
     auto shot = [&] { return xtest::Grab(xtest::Geometry(client)); };
     if (!PastTheLogo(client) || !PickTheServer(client)) return {};
-    TypeTheLogin(client);
+    if (!TypeTheLogin(client)) return {};
     if (!Next(Gate::Selection, 100, 0)) return ADD_FAILURE() << "the login does not go through", std::string();
     // Start, with the first character selected (a press before the selection
     // scene takes clicks is pressed again).
@@ -566,7 +592,6 @@ inline const xtest::Rect kScreen{0, 0, 1024, 768};
 inline const xtest::Rect kPlayView{0, 0, 1024, 618};
 inline const xtest::Rect kThirdSlot{652, 110, 238, 328};  // the selection's third character
 inline constexpr int kServerButtonX = 511, kServerButtonY = 386;  // the first server of the list
-inline constexpr int kAccountX = 529, kAccountY = 318;
 inline constexpr int kCreateX = 300, kCreateY = 641, kMageX = 607, kMageY = 282, kCreateOkX = 593, kCreateOkY = 460;
 inline constexpr int kStartX = 511, kStartY = 581, kQuitX = 720, kQuitY = 641;
 inline constexpr int kBoxOkX = 541, kBoxOkY = 436;

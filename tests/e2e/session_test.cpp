@@ -115,11 +115,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   EXPECT_GT(Lit(Screenshot(client, "new_account_answer"), {300, 310, 420, 150}), 420 * 150 / 2);
   Key("Return");
   ASSERT_TRUE(LooksAgainAs(client, loginScene, accountWindow)) << "the box and the window are gone";
-  PressAt(client, kAccountX, kAccountY);
-  Type(test_support::kDemoAccount);
-  Key("Tab");
-  Type(test_support::kDemoPassword);
-  Key("Return");
+  ASSERT_TRUE(TypeTheLogin(client));
   const auto login = Next(Gate::Login, kLogin, 0);
   ASSERT_TRUE(login) << "the login is sent";
   EXPECT_EQ(login->text, std::string(test_support::kDemoAccount) + "/" + test_support::kDemoPassword);
@@ -230,9 +226,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto steps = [&] { return Got(Gate::Game, kWalk).size() + Got(Gate::Game, kRun).size(); };
     const std::size_t stepsBefore = steps();
-    const xtest::Rect window = xtest::Geometry(client);
-    xtest::Xdo("mousemove --sync " + std::to_string(window.x + kFeetX + 96) + " " +
-               std::to_string(window.y + kFeetY + 64));
+    PointAt(client, kFeetX + 96, kFeetY + 64);
     xtest::Xdo("mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     xtest::Xdo("mouseup 1");

@@ -109,8 +109,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   // once it has come and holds still.
   auto hintOf = [&](int x, int y, const xtest::Rect& under) -> std::optional<xtest::Shot> {
     const xtest::Shot without = shot();
-    const xtest::Rect w = xtest::Geometry(client);
-    xtest::Xdo("mousemove --sync " + std::to_string(w.x + x) + " " + std::to_string(w.y + y));
+    PointAt(client, x, y);
     if (!Eventually([&] { return Changed(without, shot(), under) > 200; }, 60)) return std::nullopt;
     xtest::Shot last = shot(), now = shot();
     Eventually([&] { return Changed(std::exchange(last, now), now = shot(), under) == 0; }, 10);
@@ -180,8 +179,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
   EXPECT_EQ(offered->header.Recog, 5103);
   // The deal window takes its OK once the server's answer has put the sword
   // on the player's grid (the pointer waits on OK, off the sword's hint).
-  const xtest::Rect window = xtest::Geometry(client);
-  xtest::Xdo("mousemove --sync " + std::to_string(window.x + kDealOkX) + " " + std::to_string(window.y + kDealOkY));
+  PointAt(client, kDealOkX, kDealOkY);
   EXPECT_TRUE(Eventually([&] { return Changed(emptyOffer, shot(), kOwnFirstCell) > 100; }, 60))
       << "the sword on the player's grid";
   Screenshot(client, "trade_offer");
@@ -273,7 +271,9 @@ TEST_F(SessionX11, TradesInTheVillage) {
   ASSERT_TRUE(Eventually([&] { return Changed(withRing, shot(), secondCell) > 200; }, 30)) << "the ring on the grid";
   pause(500);
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
-  pause(500);
+  // Picked up, it follows the pointer to its empty cell of the bag.
+  PointAt(client, kBagRingX, kBagRingY);
+  ASSERT_TRUE(Eventually([&] { return Count(shot(), kBagRingCell, Yellow) > 100; }, 60)) << "the ring on the pointer";
   PressAt(client, kBagRingX, kBagRingY);
   const auto back = Next(Gate::Game, kSellOffDel, 0);
   ASSERT_TRUE(back) << "the ring is taken back";

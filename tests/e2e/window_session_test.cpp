@@ -100,7 +100,7 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
   // Past the logo into the login window, and in with the demo account.
   ASSERT_TRUE(PastTheLogo(client));
   ASSERT_TRUE(PickTheServer(client));
-  TypeTheLogin(client);
+  ASSERT_TRUE(TypeTheLogin(client));
   ASSERT_TRUE(Next(Gate::Selection, kCharacterPage, 0)) << "the login goes through";
 
   // The first character is selected: start plays it in the village (a press
@@ -250,12 +250,9 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     PressAt(client, kBarGuildX, kBarButtonsY);
     EXPECT_TRUE(closeShown(kGuildClose) && PanelOpen(client, kGuildTop)) << "the guild window again";
     auto drag = [&](int fromX, int toX) {
-      const xtest::Rect r = xtest::Geometry(client);
-      xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX) + " " + std::to_string(r.y + kGuildTitleY));
+      PointAt(client, fromX, kGuildTitleY);
       xtest::Xdo("mousedown 1");
-      for (int step = 1; step <= 4; ++step)
-        xtest::Xdo("mousemove --sync " + std::to_string(r.x + fromX + (toX - fromX) * step / 4) + " " +
-                   std::to_string(r.y + kGuildTitleY));
+      for (int step = 1; step <= 4; ++step) PointAt(client, fromX + (toX - fromX) * step / 4, kGuildTitleY);
       xtest::Xdo("mouseup 1");
     };
     drag(kGuildTitleX, kGuildTitleX + kGuildShift);
@@ -350,13 +347,11 @@ TEST_F(SessionX11, PlaysThroughTheWindowFamilies) {
     // panorama; moved off them, it stops.
     const xtest::Rect panorama{kHeroPulsePanel.x + 40, kHeroPulsePanel.y + 60, 600, 170};
     const xtest::Shot still = shot();
-    const xtest::Rect r = xtest::Geometry(client);
-    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulsePanel.x + 690) + " " +
-               std::to_string(r.y + kHeroPulsePanel.y + 150));
+    PointAt(client, kHeroPulsePanel.x + 690, kHeroPulsePanel.y + 150);
     EXPECT_TRUE(Eventually([&] { return Changed(still, shot(), panorama) > panorama.w * panorama.h / 4; }, 30))
         << "the panorama scrolls";
     Screenshot(client, "windows_hero_pulse_scrolled");
-    xtest::Xdo("mousemove --sync " + std::to_string(r.x + kHeroPulseX) + " " + std::to_string(r.y + kHeroPulseY));
+    PointAt(client, kHeroPulseX, kHeroPulseY);
     EXPECT_TRUE(steady(panorama)) << "and stops";
   }
   PressAt(client, kHeroPulseX, kHeroPulseY);
