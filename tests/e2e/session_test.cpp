@@ -111,7 +111,11 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
   PressAt(client, kNewAccountOkX, kNewAccountOkY);
   const auto account = Next(Gate::Login, kCreateAccount, 0);
   ASSERT_TRUE(account) << "the new account is sent";
-  EXPECT_TRUE(ShowsOver(client, loginScene, kMessageBox)) << "the answer is shown in a box";
+  // The answer's box, known by the gold edge along its top: a loaded client
+  // may still show the new-account window there, which OK has closed.
+  const xtest::Rect boxTop{kMessageBox.x + 4, kMessageBox.y - 2, kMessageBox.w - 8, 3};
+  ASSERT_TRUE(Eventually([&] { return Count(shot(), boxTop, FieldFrame) > boxTop.w * boxTop.h * 9 / 10; }, 60))
+      << "the answer is shown in a box";
   EXPECT_GT(Lit(Screenshot(client, "new_account_answer"), {300, 310, 420, 150}), 420 * 150 / 2);
   Key("Return");
   ASSERT_TRUE(LooksAgainAs(client, loginScene, accountWindow)) << "the box and the window are gone";

@@ -337,9 +337,11 @@ TEST_F(SessionX11, TradesInTheVillage) {
     constexpr int kSideBagRingX = 483, kSideBagRingY = 108;  // the bag's first cell, beside the dialog
     const xtest::Rect kGoodsMenu{0, 176, 308, 199}, kStorageWindow{262, 176, 136, 180};
     auto menuRow = [&](int row) { PressAt(client, kMenuRowX, kMenuFirstRowY + 13 * row); };
+    // A link pressed while his answer to a hand-over is still on its way
+    // does nothing (for up to five seconds): the player presses it again.
     auto link = [&](int x, int y, const char* command) {
       const std::size_t before = count(kNpcSelect);
-      PressAt(client, x, y);
+      PressUntil(client, x, y, [&] { return count(kNpcSelect) > before; }, [&] { return panel(kDialog); }, 6);
       const auto sent = Next(Gate::Game, kNpcSelect, before);
       return sent && sent->text == command;
     };
