@@ -100,9 +100,7 @@ TEST_F(SessionX11, PlaysASessionFromLoginToQuit) {
 
   // A new account from the login window: its fields in order with Tab (the
   // e-mail comes filled in), OK, the server's answer in a box, answered.
-  Type("newbie1");
-  EXPECT_TRUE(Eventually([&] { return Changed(secondOpening, shot(), fields[0]) > 30; }, 10))
-      << "the account typed shows";
+  EXPECT_TRUE(TypeAndSee(client, "newbie1", fields[0], 30, "the new account"));
   for (const char* field : {"pass1", "pass1", "Li Lei", "", "13800000000", "q", "a"}) {
     Key("Tab");
     if (*field) Type(field);
