@@ -101,27 +101,28 @@ void RepairCost(IDispatchHost&, const M& m) {
 void SellOk(IDispatchHost& host, const M& m) {
   Unlock(host);
   SetGold(m.Header.Recog);
-  SellPendingAccepted();
+  SellPendingAccepted(TSellMode::Sell);
 }
 
 void SellFail(IDispatchHost& host, const M&) {
   Unlock(host);
-  SellPendingReturned();
+  SellPendingReturned(TSellMode::Sell);
   host.RunMessageBox("您不能出售此物品.", kBoxOk);
 }
 
 void RepairOk(IDispatchHost& host, const M& m) {
   Unlock(host);
   SetGold(m.Header.Recog);
-  if (ItemIsEmpty(SellPendingItem)) return;
-  SellPendingItem.Dura = m.Header.Param;
-  SellPendingItem.DuraMax = m.Header.Tag;
-  SellPendingReturned();
+  TGameItem* repaired = SellPendingOldest(TSellMode::Repair);
+  if (!repaired) return;
+  repaired->Dura = m.Header.Param;
+  repaired->DuraMax = m.Header.Tag;
+  SellPendingReturned(TSellMode::Repair);
 }
 
 void RepairFail(IDispatchHost& host, const M&) {
   Unlock(host);
-  SellPendingReturned();
+  SellPendingReturned(TSellMode::Repair);
   host.RunMessageBox("您不能修理此物品.", kBoxOk);
 }
 
@@ -143,13 +144,13 @@ void BuyFail(IDispatchHost& host, const M& m) {
 
 void StoreOk(IDispatchHost& host, const M&) {
   Unlock(host);
-  SellPendingAccepted();
+  SellPendingAccepted(TSellMode::Storage);
 }
 
 void StoreRefused(IDispatchHost& host, const char* Text) {
   Unlock(host);
   host.RunMessageBox(Text, kBoxOk);
-  SellPendingReturned();
+  SellPendingReturned(TSellMode::Storage);
 }
 
 void TakeBackOk(IDispatchHost& host, const M& m) {
@@ -213,18 +214,18 @@ const THandlerBinding kBindings[] = {
     {SC_GIVE_WINE_FAIL, G,
      [](IDispatchHost& h, const M&) {
        Unlock(h);
-       SellPendingReturned();
+       SellPendingReturned(TSellMode::GiveWine);
        h.RunMessageBox("你给我的酒在哪呢？", kBoxOk);
      }},
     {SC_SUBMIT_OK, G,
      [](IDispatchHost& h, const M&) {
        Unlock(h);
-       SellPendingAccepted();
+       SellPendingAccepted(TSellMode::GiveItem);
      }},
     {SC_SUBMIT_FAIL, G,
      [](IDispatchHost& h, const M&) {
        Unlock(h);
-       SellPendingReturned();
+       SellPendingReturned(TSellMode::GiveItem);
      }},
 };
 

@@ -103,7 +103,7 @@ const THandlerBinding kBindings[] = {
     {SC_NPC_DIALOG_CLOSE, G, On([](INpcMessageHost& h, const TServerMessage&) { h.HideNpcDialog(); })},
     {SC_GIVE_WINE_OK, G, On([](INpcMessageHost& h, const TServerMessage&) {
        h.UnlockNpcRequests();
-       SellPendingAccepted();
+       SellPendingAccepted(TSellMode::GiveWine);
        h.HideNpcDialog();
        h.HideItemBag();
      })},

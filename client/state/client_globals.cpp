@@ -5,6 +5,7 @@
 #include "client/engine/dx_texture.h"
 #include "client/state/bag_operations.h"
 #include "client/state/library_table.h"
+#include "client/state/sell_pending.h"
 #include "client/state/social_state.h"
 
 TActor* PlayerActor = nullptr;
@@ -69,7 +70,6 @@ int32_t CurMerchantId = 0;
 TGameItem SellDlgItem{};
 bool PriceQueryPending = false;
 uint32_t PriceQueryTick = 0;
-TGameItem SellPendingItem{};
 bool NpcSpotAwaiting[7] = {};
 std::string SellPriceText;
 std::string SubmitCaption;
@@ -214,7 +214,7 @@ void ResetClientState() {
   SellDlgItem = TGameItem{};
   PriceQueryPending = false;
   PriceQueryTick = 0;
-  SellPendingItem = TGameItem{};
+  SellPendingItems.clear();
   for (bool& awaiting : NpcSpotAwaiting) awaiting = false;
   SellPriceText.clear();
   SubmitCaption.clear();

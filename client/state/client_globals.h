@@ -104,10 +104,8 @@ extern int32_t CurMerchantId;
 extern TGameItem SellDlgItem;
 extern bool PriceQueryPending;
 extern uint32_t PriceQueryTick;
-// The item the sell window handed over, kept until the server answers; the
-// price or cost text shown after the sell window's title; the title of the
-// give-item mode.
-extern TGameItem SellPendingItem;
+// The price or cost text shown after the sell window's title; the title of
+// the give-item mode. (What the window handed over: sell_pending.h.)
 extern std::string SellPriceText;
 extern std::string SubmitCaption;
 extern std::string ServerName;  // the chosen server

@@ -178,12 +178,10 @@ void TSellDialog::DSellDlgSpotClick() {
 
 void TSellDialog::DSellDlgOkClick() {
   if (ItemIsEmpty(SellDlgItem) || dialog_.Guarded()) return;
-  // The last hand-over is still unanswered: its copy must not be overwritten.
-  if (!ItemIsEmpty(SellPendingItem)) return;
   if (NpcDialogHost)
     NpcDialogHost->SendSellWindowItem(static_cast<int32_t>(SellMode), CurMerchantId, SellDlgItem.MakeIndex,
                                       ItemName(SellDlgItem));
-  SellPendingItem = SellDlgItem;
+  SellPendingSent(SellDlgItem, SellMode);
   ZeroItem(SellDlgItem);
   dialog_.NpcClickGuardUntil = plat::clock::GetTickCount() + kHandOverGuardMs;
   SellPriceText.clear();

@@ -3,9 +3,10 @@
 // The sell window DSellDlg: one item spot and an OK button through which the
 // player hands one bag item to an NPC to sell, repair, store, give as wine
 // or give as a quest item. Selling and repairing ask the server for the
-// price half a second after the item is put in. Until the server answers a
-// hand-over, the item waits in SellPendingItem so that a refusal can put it
-// back into the bag; no new hand-over goes out meanwhile.
+// price half a second after the item is put in. After OK the next hand-over
+// waits until the server answers or five seconds pass; until the server
+// answers, each item handed over waits among the pending items
+// (sell_pending.h) so that a refusal can put it back into the bag.
 
 #include <cstdint>
 #include <memory>
@@ -13,14 +14,12 @@
 
 #include "client/widgets/d_button.h"
 #include "client/widgets/d_window.h"
+#include "client/state/sell_pending.h"
 #include "client/windows/window_family.h"
 
 class TDXTexture;
 class TFrmDlg;
 class TNpcDialog;
-
-// The window's services.
-enum class TSellMode : uint8_t { Sell = 0, Repair = 1, Storage = 2, GiveWine = 3, GiveItem = 4 };
 
 class TSellDialog final : public TWindowFamily {
  public:

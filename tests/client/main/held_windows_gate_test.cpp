@@ -161,10 +161,11 @@ class HeldWindowsGateTest : public TradeGateTest {
     for (TGameItem& i : BagItems) ZeroItem(i);
     ZeroAll(DealItems), ZeroAll(StallItems), ZeroAll(SellOffItems), ZeroAll(RefineItems), ZeroAll(MergeItems);
     ZeroAll(MosaicItems), ZeroAll(DrinkItems);
-    for (TGameItem* i : {&SellDlgItem, &SellPendingItem, &StrengthenItem, &AuctionSellItem, &HeldItem, &UsedItem})
+    for (TGameItem* i : {&SellDlgItem, &StrengthenItem, &AuctionSellItem, &HeldItem, &UsedItem})
       ZeroItem(*i);
     HoldingItem = false;
     HeldItemSource = 0;
+    SellPendingItems.clear();
     ZeroItem(TradeWindows.Deal->DealPendingItem);
     TradeWindows.Deal->DealLocked = false;
     ZeroItem(TradeWindows.Booth->StallPendingItem);
@@ -249,6 +250,67 @@ TEST_F(HeldWindowsGateTest, TheSellWindowsHandOversEndWhereTheAnswerPutsThem) {
        Each({HeaderMsg(SC_SUBMIT_OK)}, "") + Each({HeaderMsg(SC_SUBMIT_FAIL)}, "bag")},
   };
   for (const TRequest& r : requests) Run(r);
+}
+
+// Two hand-overs through the sell window, the first answer still on its way
+// when the five seconds ran out: each answer settles its service's oldest
+// item, and every item ends in one place; an answer too many moves nothing.
+TEST_F(HeldWindowsGateTest, EachHandOverWaitsForItsOwnAnswerPastTheGuard) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TSellDialog& sell = *FormSellDialog();
+  struct Case {
+    TSellMode mode;
+    uint16_t request;
+    ServerMessage first, second, more;
+    std::string first_place, second_place;  // "bag" or "" for nowhere
+  };
+  const ServerMessage sold = HeaderMsg(SC_SELL_OK, kSold), refused = HeaderMsg(SC_SELL_FAIL);
+  const Case cases[] = {
+      {TSellMode::Sell, CS_SELL_ITEM, refused, refused, refused, "bag", "bag"},
+      {TSellMode::Sell, CS_SELL_ITEM, sold, refused, refused, "", "bag"},
+      {TSellMode::Sell, CS_SELL_ITEM, refused, sold, sold, "bag", ""},
+      {TSellMode::Repair, CS_REPAIR_ITEM, HeaderMsg(SC_REPAIR_OK, kSold, 1, 1), HeaderMsg(SC_REPAIR_FAIL),
+       HeaderMsg(SC_REPAIR_FAIL), "bag", "bag"},
+      {TSellMode::Storage, CS_STORE_ITEM, HeaderMsg(SC_STORE_OK), HeaderMsg(SC_STORE_FULL), HeaderMsg(SC_STORE_FAIL),
+       "", "bag"},
+  };
+  auto answer = [&](std::vector<ServerMessage> messages) {
+    mark = mark % 40 + 1;
+    HeroBagSize = 0;
+    messages.push_back(HeaderMsg(SC_HERO_BAG_SIZE, mark));
+    ASSERT_TRUE(gate.Push(Gate::Game, messages));
+    ASSERT_TRUE(Pump([&] { return HeroBagSize == mark; }));
+  };
+  auto place = [](int32_t id) {
+    const std::vector<std::string> at = Shown(id);
+    if (at.size() > 1) return at.front() + " and " + at.back();
+    return at.empty() ? std::string() : at.front().substr(0, at.front().find(':'));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first.header.Ident) + " then " + std::to_string(c.second.header.Ident));
+    Clear();
+    sell.OpenSellWindow(c.mode);
+    const int before = Count(c.request);
+    HoldFromBag(20, Ware(5, kId));
+    sell.DSellDlgSpotClick();
+    sell.DSellDlgOkClick();
+    HoldFromBag(21, Ware(5, kOther));
+    sell.DSellDlgSpotClick();
+    clock.Advance(4999);
+    sell.DSellDlgOkClick();  // within the five seconds: refused
+    EXPECT_EQ(SellDlgItem.MakeIndex, kOther);
+    clock.Advance(1);
+    sell.DSellDlgOkClick();
+    ASSERT_TRUE(Pump([&] { return Count(c.request) == before + 2; })) << "the second hand-over did not go out";
+    EXPECT_EQ(place(kId), "");
+    EXPECT_EQ(place(kOther), "");
+    answer({c.first});
+    answer({c.second, c.more});
+    EXPECT_EQ(place(kId), c.first_place);
+    EXPECT_EQ(place(kOther), c.second_place);
+    EXPECT_EQ(Foreign(), std::vector<std::string>{});
+    EXPECT_TRUE(SellPendingItems.empty());
+  }
 }
 
 // Trade, stall and consignment: an item offered from the bag, and one taken

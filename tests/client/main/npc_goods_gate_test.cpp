@@ -259,7 +259,7 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_SELL_ITEM), CS_SELL_ITEM, kMerchantId, 8001, 0, "木剑");
   ASSERT_TRUE(Pump([&] { return PlayerActor->Gold == 1050; }));
-  EXPECT_TRUE(ItemIsEmpty(SellPendingItem));
+  EXPECT_TRUE(SellPendingItems.empty());
   EXPECT_FALSE(InBag(8001));
   // Candles are refused: back into the bag with the box.
   PickUp(8002);
@@ -267,7 +267,7 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_SELL_ITEM, 1), CS_SELL_ITEM, kMerchantId, 8002, 0, "蜡烛");
   ASSERT_TRUE(Pump([&] { return InBag(8002); }));
-  EXPECT_TRUE(ItemIsEmpty(SellPendingItem));
+  EXPECT_TRUE(SellPendingItems.empty());
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"您不能出售此物品."}));
 
   ClickLink(dlg, "@repair");
@@ -292,7 +292,7 @@ TEST_F(NpcGoodsGateTest, SellingRepairingAndStoringWithAcceptAndRefuse) {
   ClickOn(*sell.DSellDlgSpot);
   ClickOn(*sell.DSellDlgOk);
   ExpectRequest(Got(CS_STORE_ITEM), CS_STORE_ITEM, kMerchantId, 0x2345, 1, "布衣");
-  ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellPendingItem); }));
+  ASSERT_TRUE(Pump([&] { return SellPendingItems.empty(); }));
   EXPECT_FALSE(InBag(0x12345));
   PickUp(8003);
   ClickOn(*sell.DSellDlgSpot);
@@ -333,7 +333,7 @@ TEST_F(NpcGoodsGateTest, TheSellWindowWorksOnAfterAnAcceptedGiveItem) {
     ClickOn(*sell.DSellDlgOk);
     EXPECT_EQ(Got(s.request).body, EncodeString(s.name));
     gate.Push(Gate::Game, {test_support::HeaderMsg(s.answer)});
-    ASSERT_TRUE(Pump([&] { return ItemIsEmpty(SellPendingItem); }));
+    ASSERT_TRUE(Pump([&] { return SellPendingItems.empty(); }));
     EXPECT_FALSE(InBag(s.id));
   }
   // The accepted gift closed the dialog; talked to again, the next sale goes

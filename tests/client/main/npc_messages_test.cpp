@@ -8,6 +8,7 @@
 #include "client/main/npc_messages.h"
 #include "client/state/bag_operations.h"
 #include "client/state/client_globals.h"
+#include "client/state/sell_pending.h"
 #include "client/state/world_values.h"
 #include "client/world/actor.h"
 #include "client/windows/npc_dialog.h"
@@ -83,6 +84,17 @@ TGameItem MakeItem(const std::string& name, uint16_t dura) {
   TGameItem item{};
   item.Def.Name.Assign(name);
   item.Dura = dura;
+  return item;
+}
+
+constexpr TSellMode kServices[] = {TSellMode::Sell, TSellMode::Repair, TSellMode::Storage, TSellMode::GiveWine,
+                                   TSellMode::GiveItem};
+
+// The item handed to a service: one of its own for each.
+TGameItem Handed(TSellMode service) {
+  TGameItem item = MakeItem("木剑", 1);
+  item.Def.Kind = 5;
+  item.MakeIndex = 11 + static_cast<int32_t>(service);
   return item;
 }
 
@@ -256,19 +268,20 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
     int32_t gold;  // -1 unchanged
     std::vector<std::string> npcLog;
     std::string box;
+    TSellMode service = TSellMode::Sell;  // whose hand-over it answers
   };
   const Case cases[] = {
       {SC_SELL_OK, 900, Emptied, 900, {"unlock"}, ""},
       {SC_SELL_FAIL, 0, Returned, -1, {"unlock"}, "您不能出售此物品."},
-      {SC_REPAIR_OK, 800, Returned, 800, {"unlock"}, ""},
-      {SC_REPAIR_FAIL, 0, Returned, -1, {"unlock"}, "您不能修理此物品."},
-      {SC_STORE_OK, 0, Emptied, -1, {"unlock"}, ""},
-      {SC_STORE_FULL, 0, Returned, -1, {"unlock"}, "您的仓库已经满了，不能再保管任何东西了."},
-      {SC_STORE_FAIL, 0, Returned, -1, {"unlock"}, "您不能寄存物品."},
-      {SC_GIVE_WINE_FAIL, 0, Returned, -1, {"unlock"}, "你给我的酒在哪呢？"},
-      {SC_GIVE_WINE_OK, 0, Emptied, -1, {"unlock", "hide", "bag hidden"}, ""},
-      {SC_SUBMIT_OK, 0, Emptied, -1, {"unlock"}, ""},
-      {SC_SUBMIT_FAIL, 0, Returned, -1, {"unlock"}, ""},
+      {SC_REPAIR_OK, 800, Returned, 800, {"unlock"}, "", TSellMode::Repair},
+      {SC_REPAIR_FAIL, 0, Returned, -1, {"unlock"}, "您不能修理此物品.", TSellMode::Repair},
+      {SC_STORE_OK, 0, Emptied, -1, {"unlock"}, "", TSellMode::Storage},
+      {SC_STORE_FULL, 0, Returned, -1, {"unlock"}, "您的仓库已经满了，不能再保管任何东西了.", TSellMode::Storage},
+      {SC_STORE_FAIL, 0, Returned, -1, {"unlock"}, "您不能寄存物品.", TSellMode::Storage},
+      {SC_GIVE_WINE_FAIL, 0, Returned, -1, {"unlock"}, "你给我的酒在哪呢？", TSellMode::GiveWine},
+      {SC_GIVE_WINE_OK, 0, Emptied, -1, {"unlock", "hide", "bag hidden"}, "", TSellMode::GiveWine},
+      {SC_SUBMIT_OK, 0, Emptied, -1, {"unlock"}, "", TSellMode::GiveItem},
+      {SC_SUBMIT_FAIL, 0, Returned, -1, {"unlock"}, "", TSellMode::GiveItem},
       {SC_BUY_OK, 700, Kept, 700, {"unlock", "drop 3"}, ""},
       {SC_BUY_FAIL, 0, Kept, -1, {"unlock"}, ""},
       {SC_BUY_FAIL, 1, Kept, -1, {"unlock"}, "此物品被卖出."},
@@ -292,21 +305,26 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
     Log().clear();
     host.log.clear();
     PlayerActor->Gold = 50;
-    SellPendingItem = MakeItem("木剑", 1);
-    SellPendingItem.Def.Kind = 5;
-    SellPendingItem.MakeIndex = 11;
+    // One item handed to each service: the answer settles its own service's.
+    SellPendingItems.clear();
+    for (TSellMode service : kServices) SellPendingSent(Handed(service), service);
     Send(c.ident, c.recog, 3, 4, 0, "");
     EXPECT_EQ(Log(), c.npcLog) << c.ident;
     EXPECT_EQ(PlayerActor->Gold, c.gold < 0 ? 50 : c.gold) << c.ident;
-    EXPECT_EQ(ItemIsEmpty(SellPendingItem), c.pending != Kept) << c.ident;
-    EXPECT_EQ(CountBagItemByName("木剑"), c.pending == Returned ? 1 : 0) << c.ident;
+    for (TSellMode service : kServices) {
+      const bool settled = c.pending != Kept && service == c.service;
+      EXPECT_EQ(SellPendingOldest(service) == nullptr, settled) << c.ident;
+      EXPECT_EQ(FindBagItem(Handed(service)) >= 0, settled && c.pending == Returned) << c.ident;
+    }
+    EXPECT_EQ(CountBagItems(), c.pending == Returned ? 1 : 0) << c.ident;
     EXPECT_EQ(host.log, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Box 4 " + c.box})
         << c.ident;
   }
   // A repair answer carries the new durability; without a pending item it
   // still releases the guard and sets the gold.
   ClearBag();
-  SellPendingItem = MakeItem("木剑", 1);
+  SellPendingItems.clear();
+  SellPendingSent(MakeItem("木剑", 1), TSellMode::Repair);
   Send(SC_REPAIR_OK, 10, 3000, 4000, 0, "");
   const int slot = FindBagItem(MakeItem("木剑", 1));
   ASSERT_GE(slot, 0);
@@ -316,7 +334,7 @@ TEST_F(NpcMessages, AnswersSettleThePendingItem) {
   Send(SC_REPAIR_OK, 99, 1, 1, 0, "");
   EXPECT_EQ(PlayerActor->Gold, 99);
   EXPECT_EQ(Log(), std::vector<std::string>{"unlock"});
-  EXPECT_TRUE(ItemIsEmpty(SellPendingItem));
+  EXPECT_TRUE(SellPendingItems.empty());
   Send(SC_MAKE_FAIL_CODE, 0, 17, 0, 0, "");
   EXPECT_EQ(ExtraStats[6], 17);
 }

@@ -110,7 +110,9 @@ TEST_F(SellDialogTest, TheSpotTakesBagItemsSwapsAndRefusesOtherSources) {
   EXPECT_TRUE(npc.sent.empty());
 }
 
-TEST_F(SellDialogTest, OkHandsTheItemOverOnceUntilTheServerAnswers) {
+// OK hands the spot's item over; the next OK goes out once an answer came
+// or five seconds passed, and each item waits for its own answer.
+TEST_F(SellDialogTest, OkHandsItemsOverOncePerFiveSecondsOrAnswer) {
   sell->OpenSellWindow(TSellMode::Storage);
   ClickOk();  // empty spot
   EXPECT_TRUE(npc.sent.empty());
@@ -119,28 +121,29 @@ TEST_F(SellDialogTest, OkHandsTheItemOverOnceUntilTheServerAnswers) {
   ClickOk();
   EXPECT_EQ(npc.sent, (std::vector<std::string>{"hand 2 77 74565 木剑"}));
   EXPECT_TRUE(ItemIsEmpty(SellDlgItem));
-  EXPECT_EQ(ItemName(SellPendingItem), "木剑");
   EXPECT_TRUE(dlg->Guarded());
-  // A second item may go into the spot, but not out while the first is
-  // unanswered, not even after the guard has run out.
   Hold(MakeItem("铁剑", 5, 2), 9);
   ClickSpot();
-  clock_.Advance(5001);
-  ClickOk();
+  clock_.Advance(4999);
+  ClickOk();  // still guarded
   EXPECT_EQ(npc.sent.size(), 1u);
-  EXPECT_EQ(ItemName(SellPendingItem), "木剑");
-  // The answer settles the pending copy: the next hand-over goes.
-  SellPendingAccepted();
+  EXPECT_EQ(ItemName(SellDlgItem), "铁剑");
+  clock_.Advance(1);  // no answer yet, but the guard is over
   ClickOk();
-  ASSERT_FALSE(npc.sent.empty());
+  ASSERT_EQ(npc.sent.size(), 2u);
   EXPECT_EQ(npc.sent.back(), "hand 2 77 2 铁剑");
-  // During the guard a new hand-over is ignored.
-  SellPendingReturned();
-  EXPECT_EQ(CountBagItemByName("铁剑"), 1);
+  ASSERT_EQ(SellPendingItems.size(), 2u);
+  EXPECT_EQ(ItemName(SellPendingItems[0].Item), "木剑");
+  EXPECT_EQ(ItemName(SellPendingItems[1].Item), "铁剑");
+  // An answer ends the guard at once.
   Hold(MakeItem("布衣", 10, 3), 10);
   ClickSpot();
   ClickOk();
   EXPECT_EQ(npc.sent.size(), 2u);
+  dlg->NpcClickGuardUntil = plat::clock::GetTickCount();  // as an answer does
+  ClickOk();
+  EXPECT_EQ(npc.sent.size(), 3u);
+  EXPECT_EQ(SellPendingItems.size(), 3u);
 }
 
 TEST_F(SellDialogTest, CloseButtonReturnsTheSpotItemAndTheHintShowsLeftAbove) {
