@@ -153,12 +153,15 @@ void TfrmMain::DrawOverlay() {
       if (TDXTexture* light = world->LightTexture()) screen->StretchDrawColored(game, game, light, 0xFFFFFFFF, 107);
     }
   }
-  if (overlay) overlay->DrawScene(screen);
-  if (WinManager) WinManager->DirectPaint(screen);
+  // The screen messages (system lines, marquee, notices) belong to the play
+  // view: the windows lie over them, so that an open window and its title
+  // stay readable. Item hints lie over the windows they describe.
   if (overlay) {
+    overlay->DrawScene(screen);
     overlay->DrawTopMessages(screen);
-    overlay->DrawItemHint(screen);
   }
+  if (WinManager) WinManager->DirectPaint(screen);
+  if (overlay) overlay->DrawItemHint(screen);
   if (httpClient_ && speedSurface_) httpClient_->DrawSpeed(*speedSurface_);
   DrawHeldItem(true);
   DrawHeldItem(false);

@@ -1,6 +1,10 @@
+#include <algorithm>
+
 #include "client/engine/draw_canvas.h"
 #include "client/engine/dx_texture.h"
 #include "client/engine/play_sound_thread.h"
+#include "client/widgets/d_win_manager.h"
+#include "client/widgets/d_window.h"
 #include "client/state/screen_globals.h"
 #include "platform/gfx/gl_device.h"
 #include "tests/client/main/main_fixture.h"
@@ -90,6 +94,24 @@ TEST_F(FrameStepTest, DrawsAtMostEvery30MsInTheLayersOrder) {
                                            "DrawItemHint"}));
   DarknessOn = false;
   EXPECT_FALSE(FrameStepBusy);
+}
+
+// The screen messages lie under the windows, which stay readable; the item
+// hints lie over them.
+TEST_F(FrameStepTest, WindowsLieOverTheScreenMessagesAndUnderTheHints) {
+  TfrmMain& m = Started();
+  TDWindow window;
+  window.OnDirectPaint = [&](TDControl*, TDXTexture*) { log.push_back("Windows"); };
+  m.WinManager->ClearWindows();
+  m.WinManager->RegisterWindow(&window, true);
+  clock.Advance(31);
+  m.TimerRunTimer();
+  m.WinManager->ClearWindows();
+  const std::vector<std::string> overlay = {"DrawScene", "DrawTopMessages", "Windows", "DrawItemHint"};
+  std::vector<std::string> layers;
+  for (const std::string& l : log)
+    if (std::find(overlay.begin(), overlay.end(), l) != overlay.end()) layers.push_back(l);
+  EXPECT_EQ(layers, overlay);
 }
 
 // The light map multiplies the frame: drawn opaque white, or the alpha test
