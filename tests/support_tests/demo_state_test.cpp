@@ -836,6 +836,30 @@ TEST_F(DemoStateTest, TheShopkeeperKeepsWhatIsStoredAndHandsItBackOnce) {
   EXPECT_EQ(listed(), start);
 }
 
+// A kept item comes back only into a bag with room: one of 46 items is full.
+TEST_F(DemoStateTest, TheShopkeeperGivesNothingBackIntoABagOf46) {
+  const TGameItem kept = Kept().stored.front();
+  const auto bagOf = [&](std::size_t n) {
+    script.players->With(demo::kCharacterName, [&](DemoCharacter& c) {
+      while (c.bag.size() < n) {
+        TGameItem more = c.bag.front();
+        more.MakeIndex = script.players->NewMakeIndex();
+        c.bag.push_back(more);
+      }
+      c.bag.resize(n);
+    });
+  };
+  for (const auto& [size, answer] : {std::pair<std::size_t, uint16_t>{46, 707}, {45, 705}}) {
+    SCOPED_TRACE(size);
+    bagOf(size);
+    client.Send(1032, demo::kMerchantId, static_cast<uint16_t>(kept.MakeIndex & 0xFFFF),
+                static_cast<uint16_t>(kept.MakeIndex >> 16), 0, kept.Def.Name.Str());
+    const std::vector<Packet> got = client.Read(1);
+    ASSERT_EQ(Idents(got), std::vector<uint16_t>{answer});
+    EXPECT_EQ(Kept().bag.size(), answer == 705 ? size + 1 : size);
+  }
+}
+
 // The detailed list shows each wooden sword with its own picture at the
 // price it costs; what the shopkeeper does not sell is refused.
 TEST_F(DemoStateTest, TheDetailedListShowsThePriceItCharges) {

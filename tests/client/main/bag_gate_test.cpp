@@ -608,6 +608,43 @@ TEST_F(BagGateTest, ItemsPassBetweenTheBagsOneTransferAtATime) {
   EXPECT_EQ(BagItems[9].MakeIndex, 7040);
 }
 
+// Two gives to the hero before the first is answered, by each way of giving:
+// the second stays where it was, and the first, refused, comes back into the
+// bag; each item is shown once.
+TEST_F(BagGateTest, ASecondGiveToTheHeroWaitsAndTheRefusedFirstComesBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Way {
+    const char* name;
+    std::function<void(int, const TGameItem&)> give;  // the item given from bag slot s
+    const char* second_place;
+  };
+  const Way ways[] = {
+      {"right drag", [this](int s, const TGameItem& it) { BagItems[s] = it, Move(s, ssRight); }, "bag"},
+      {"ctrl click",
+       [this](int s, const TGameItem& it) {
+         BagItems[s] = it;
+         bag().DItemGridGridSelect(&bag().DItemGrid, (s - 6) % 8, (s - 6) / 8, ssCtrl);
+       },
+       "bag"},
+      {"held onto the hero bag", [this](int s, const TGameItem& it) { Hold(false, s, it), HeroClick(4); }, "held"},
+  };
+  const TGameItem first = Item("木剑", 5, kLost), second = Item("布衣", 10, 7030);
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    Clear();
+    w.give(10, first);
+    ASSERT_EQ(HeroWaitingItem.Item.MakeIndex, kLost);
+    w.give(11, second);
+    ASSERT_TRUE(gate.Push(Gate::Game, {HeaderMsg(SC_BAG_TO_HERO_FAIL)}));
+    ASSERT_TRUE(Pump([&] { return Settled(); }));
+    const TShown a = Shown(kLost), b = Shown(second.MakeIndex);
+    ASSERT_EQ(a.places.size(), 1u);
+    EXPECT_EQ(a.places.front().substr(0, 4), "bag:");
+    ASSERT_EQ(b.places.size(), 1u);
+    EXPECT_EQ(b.places.front().substr(0, b.places.front().find(':')), w.second_place);
+  }
+}
+
 TEST_F(BagGateTest, HeroStacksMergeAndHeroItemsAreUsed) {
   ASSERT_NO_FATAL_FAILURE(Start());
   HeroBagItems[1] = Item("金创药", 0, kAccepted, 6, 10, 10);

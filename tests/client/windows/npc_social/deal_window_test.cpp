@@ -132,6 +132,35 @@ TEST_F(DealWindowTest, OkPutsTheHeldOfferItemBackAndLocksTheOwnSide) {
   EXPECT_FALSE(deal().DDealDlg->Visible);
 }
 
+// Once OK locked the trade, the gold button neither picks the offered gold up
+// nor takes the bag's gold: no prompt, no request, the gold where it was.
+TEST_F(DealWindowTest, TheGoldButtonOfALockedTradeTakesNoGold) {
+  Start();
+  Answer({"200"});
+  bag().DGoldClick(&bag().DGold);
+  deal().DDGoldClick();
+  deal().DealGoldAnswer(200, 800);
+  ASSERT_EQ(deal().DealGold, 200);
+  Tick();
+  deal().DDealOkClick();
+  ASSERT_TRUE(deal().DealLocked);
+  Tick(kDealGuardMs + 1);
+  requests.sent.clear();
+  boxes.clear();
+  Answer({"300"});
+  deal().DDGoldClick();  // the offered gold stays offered
+  EXPECT_FALSE(HoldingItem);
+  bag().DGoldClick(&bag().DGold);
+  ASSERT_EQ(HeldItemSource, -98);
+  deal().DDGoldClick();  // the bag's gold stays on the cursor
+  EXPECT_TRUE(HoldingItem);
+  EXPECT_EQ(HeldItemSource, -98);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(requests.sent.empty());
+  EXPECT_EQ(deal().DealGold, 200);
+  EXPECT_EQ(player.Gold, 800);
+}
+
 // A trade locked with OK and ended (done or cancelled) leaves the next trade
 // in the same window open: an item, its take-back and gold are asked for.
 TEST_F(DealWindowTest, TheTradeAfterALockedOneTakesItemsAgain) {
