@@ -558,7 +558,8 @@ TEST(ImageLimits, ProgressiveJpegsDecodeWithinTheirInputsBound) {
 
 // Inputs kept for their fuzz targets that once took hundreds of megabytes
 // (JPEG 2000 headers asking for millions of code-blocks, precincts or
-// packets): each is refused, saying why.
+// packets) or seconds of work (a progressive JPEG repeating a scan 4,000
+// times): each is refused, saying why.
 TEST(ImageLimits, KeptHostileInputsAreRefusedWithTheirReason) {
   const char* const kCodeBlocks = "JPEG 2000: too little data for the picture's code-blocks and layers";
   const char* const kPackets = "JPEG 2000: more packets than the data holds";
@@ -569,7 +570,8 @@ TEST(ImageLimits, KeptHostileInputsAreRefusedWithTheirReason) {
   } cases[] = {{"picture_jpeg2000", "repro-1024-codeblocks-4", kCodeBlocks},
                {"picture_jpeg2000", "repro-2048-codeblocks-4", kCodeBlocks},
                {"picture_jpeg2000", "repro-1024-precincts-1", kPackets},
-               {"picture_jpeg2000", "repro-1024-layers-65535", kPackets}};
+               {"picture_jpeg2000", "repro-1024-layers-65535", kPackets},
+               {"picture_jpeg", "repro-progressive-2048-4000-scans", "JPEG: too many scans for the picture's size"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::ifstream in(std::filesystem::path(ORV_TEST_SOURCE_DIR) / ".." / ".." / "fuzz" / "corpus" / c.target / c.file,
