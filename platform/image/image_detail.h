@@ -25,6 +25,17 @@ constexpr std::uint64_t MemoryBound(std::size_t bytes) { return 64 * std::uint64
 // (empty when there is none).
 std::span<const std::uint8_t> Jp2CodeStream(std::span<const std::uint8_t> data);
 
+// What the JPEG 2000 decoder takes for a code-stream beyond the picture's
+// planes: the heap for its tiles, code-blocks, precincts and layers, and the
+// packets it walks. Counted from the main and tile-part headers of a code-stream whose
+// image header was checked (sides within kMaxShownSide); empty when a header
+// is malformed.
+struct Jpeg2000Demand {
+  std::uint64_t bytes = 0;
+  std::uint64_t packets = 0;
+};
+std::optional<Jpeg2000Demand> CountJpeg2000Demand(std::span<const std::uint8_t> codeStream);
+
 // A picture of that size with every pixel 0 and the given source format.
 Picture MakePicture(int width, int height, Format format);
 

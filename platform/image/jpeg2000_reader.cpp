@@ -117,13 +117,14 @@ namespace {
 // allocate far beyond what the file holds.
 constexpr std::uint64_t kMaxTiles = 1024;
 
-// Checks the image and tile grid of the SIZ marker (which must follow SOC)
-// before the decoder sees the header; empty when they are acceptable.
+// Checks the image and tile grid of the SIZ marker (which must follow SOC),
+// and what the coding styles ask of the decoder, before the decoder sees the
+// header; empty when they are acceptable.
 struct Refusal {
   Failure kind;
   const char* message;
 };
-std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs, std::size_t whole) {
+std::optional<Refusal> CheckHeaders(std::span<const std::uint8_t> cs, std::size_t whole) {
   // SOC, SIZ marker and length, Rsiz, 8 x 32-bit sizes and offsets, Csiz.
   if (cs.size() < 4 + 2 + 2 + 32 + 2 || Be(cs, 0, 2) != 0xFF4F || Be(cs, 2, 2) != 0xFF51) {
     return Refusal{Failure::Malformed, "JPEG 2000: no image header"};
@@ -143,11 +144,19 @@ std::optional<Refusal> CheckSizMarker(std::span<const std::uint8_t> cs, std::siz
   if (tiles > kMaxTiles) return Refusal{Failure::Unsupported, "JPEG 2000: too many tiles"};
   // The decoder holds three planes of 32-bit samples (a JP2 palette makes
   // three of one), and the picture takes 4 bytes a pixel more.
-  if (xsiz * ysiz * (3 * 4 + 4) > detail::MemoryBound(whole)) {
-    return Refusal{Failure::Malformed, "JPEG 2000: too little data for the picture's size"};
-  }
+  const std::uint64_t planes = xsiz * ysiz * (3 * 4 + 4), bound = detail::MemoryBound(whole);
+  if (planes > bound) return Refusal{Failure::Malformed, "JPEG 2000: too little data for the picture's size"};
   if (components == 0) return Refusal{Failure::Malformed, "JPEG 2000: bad image header"};
   if (components > 3) return Refusal{Failure::Unsupported, "JPEG 2000: only 8-bit sRGB pictures of three components"};
+  // Besides them it holds structures for every code-block, precinct and
+  // layer the headers ask for, and walks every packet, each of which takes
+  // at least a byte of the code-stream.
+  const auto demand = detail::CountJpeg2000Demand(cs);
+  if (!demand) return Refusal{Failure::Malformed, "JPEG 2000: bad code-stream header"};
+  if (demand->packets > cs.size()) return Refusal{Failure::Malformed, "JPEG 2000: more packets than the data holds"};
+  if (planes + demand->bytes > bound) {
+    return Refusal{Failure::Malformed, "JPEG 2000: too little data for the picture's code-blocks and layers"};
+  }
   return std::nullopt;
 }
 
@@ -158,7 +167,7 @@ std::optional<Picture> DecodeJpeg2000(std::span<const std::uint8_t> data, Error*
   if (format != Format::J2k && format != Format::Jp2) {
     return Fail(error, Failure::Malformed, "not a JPEG 2000 picture");
   }
-  if (const auto refused = CheckSizMarker(format == Format::J2k ? data : detail::Jp2CodeStream(data), data.size())) {
+  if (const auto refused = CheckHeaders(format == Format::J2k ? data : detail::Jp2CodeStream(data), data.size())) {
     return Fail(error, refused->kind, refused->message);
   }
   std::string message;

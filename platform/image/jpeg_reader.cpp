@@ -44,6 +44,39 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void OnOutput(j_common_ptr) {}
 
+// Block visits all the scans of a picture may make. Each scan of a
+// progressive picture visits every block of its components, whether it
+// holds data for them or not (an AC refinement scan walks each block's 63
+// coefficients), so a file repeating a scan thousands of times decodes for
+// minutes. This many take under a second; a picture of the largest side in
+// three full components still gets twenty passes over its blocks, more than
+// encoders write (a common progression makes fourteen).
+constexpr std::uint64_t kMaxBlockVisits = std::uint64_t{16} << 20;
+
+struct ScanCounter {
+  jpeg_progress_mgr pub;  // first, so the library's pointer is ours too
+  int scan;               // the last scan counted
+  std::uint64_t visits;
+};
+
+// Called before each piece of input is decoded; counts each scan's blocks
+// when it starts and ends decoding once they pass the bound.
+void OnProgress(j_common_ptr common) {
+  auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  auto* counter = reinterpret_cast<ScanCounter*>(cinfo->progress);
+  if (cinfo->input_scan_number == counter->scan) return;
+  counter->scan = cinfo->input_scan_number;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+    const jpeg_component_info& c = *cinfo->cur_comp_info[i];
+    counter->visits += std::uint64_t{c.width_in_blocks} * c.height_in_blocks;
+  }
+  if (counter->visits > kMaxBlockVisits) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "too many scans for the picture's size");
+    std::longjmp(err->jump, 1);
+  }
+}
+
 enum Status { kOk, kFailed, kTooLarge, kTooShort };
 
 // Even a picture of one flat colour takes a few bits per 8 x 8 block; a file
@@ -59,6 +92,7 @@ constexpr std::uint64_t kMaxWorkingMemory = std::uint64_t{112} << 20;
 struct JpegRead {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
+  ScanCounter scans;
   bool live;   // cinfo is created and not yet destroyed
   bool cmyk;
   bool adobe;  // an Adobe marker: CMYK values are stored inverted
@@ -83,6 +117,10 @@ Status StartJpeg(const unsigned char* data, unsigned long size, JpegRead* r) {
   }
   jpeg_create_decompress(&r->cinfo);
   r->live = true;
+  r->scans.pub.progress_monitor = OnProgress;
+  r->scans.scan = 0;
+  r->scans.visits = 0;
+  r->cinfo.progress = &r->scans.pub;
   jpeg_mem_src(&r->cinfo, data, size);
   jpeg_read_header(&r->cinfo, TRUE);
   if (!detail::CheckSize(r->cinfo.image_width, r->cinfo.image_height, nullptr)) return kTooLarge;

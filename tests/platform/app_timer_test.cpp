@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
+#include "platform/net/io_context.h"
+#include "platform/net/poll.h"
 
 using plat::app::Application;
 using plat::app::Timer;
@@ -203,6 +211,42 @@ TEST_F(AppTimer, AQuietLoopIsNotWokenByAnIdleTimer) {
   EXPECT_EQ(plat::clock::GetTickCount(), 2200u);
   EXPECT_EQ(quietPasses, (std::set<uint32_t>{1000, 1100, 1200, 1300, 1400, 1500, 1600}));
   EXPECT_EQ(fired - firedAwake, 60);  // every 10 ms from 1600 to 2200
+}
+
+// On the system's clock, with no window, socket or pump handler to end them,
+// the loop's idle waits end by their time alone: neither before it (the loop
+// would spin: the 150 ms take two waits of at most 100 ms, and a few of a
+// millisecond where the two clocks round apart) nor never (a wait that
+// outlasts a minute is let go by a no-op socket event, and counts as a
+// failure). The next timer then fires and ends the loop.
+TEST(AppIdleWait, EndsByItsTimeWhenNothingElseComes) {
+  plat::net::PollAll();  // what earlier sockets left
+  Application app;
+  int waits = 0;
+  app.Quiet = [&] {  // asked once by each idle wait
+    ++waits;
+    return false;
+  };
+  int fired = 0;
+  Timer stop(150, true, [&] {  // beyond the quiet wait: two waits at least
+    ++fired;
+    app.Terminate();
+  });
+  std::promise<void> ran;
+  std::future<void> done = ran.get_future();
+  std::atomic<bool> letGo = false;
+  std::thread watchdog([&] {
+    while (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+      letGo = true;
+      asio::post(plat::net::IoContext(), [] {});
+    }
+  });
+  app.Run();
+  ran.set_value();
+  watchdog.join();
+  EXPECT_FALSE(letGo) << "an idle wait did not end by its time";
+  EXPECT_LT(waits, 20) << "idle waits ended before their time";
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(AppTimer, ExceptionsGoToTheHandlerAndTheLoopGoesOn) {

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 namespace plat::image {
@@ -552,6 +554,34 @@ TEST(ImageLimits, ProgressiveJpegsDecodeWithinTheirInputsBound) {
   const auto progressive = Decode(EncodeJpeg(pixels, 256, 256, 3, true));
   ASSERT_TRUE(baseline && progressive);
   EXPECT_EQ(progressive->pixels, baseline->pixels);
+}
+
+// Inputs kept for their fuzz targets that once took hundreds of megabytes
+// (JPEG 2000 headers asking for millions of code-blocks, precincts or
+// packets) or seconds of work (a progressive JPEG repeating a scan 4,000
+// times): each is refused, saying why.
+TEST(ImageLimits, KeptHostileInputsAreRefusedWithTheirReason) {
+  const char* const kCodeBlocks = "JPEG 2000: too little data for the picture's code-blocks and layers";
+  const char* const kPackets = "JPEG 2000: more packets than the data holds";
+  struct Case {
+    const char* target;
+    const char* file;
+    const char* message;
+  } cases[] = {{"picture_jpeg2000", "repro-1024-codeblocks-4", kCodeBlocks},
+               {"picture_jpeg2000", "repro-2048-codeblocks-4", kCodeBlocks},
+               {"picture_jpeg2000", "repro-1024-precincts-1", kPackets},
+               {"picture_jpeg2000", "repro-1024-layers-65535", kPackets},
+               {"picture_jpeg", "repro-progressive-2048-4000-scans", "JPEG: too many scans for the picture's size"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::filesystem::path(ORV_TEST_SOURCE_DIR) / ".." / ".." / "fuzz" / "corpus" / c.target / c.file,
+                     std::ios::binary);
+    const Bytes data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(data.empty());
+    Error error;
+    EXPECT_FALSE(Decode(data, &error));
+    EXPECT_EQ(error.message, c.message);
+  }
 }
 
 TEST(ImageLimits, PictureSizeReadsEveryFormatsHeaderAlone) {

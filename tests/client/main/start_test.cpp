@@ -88,6 +88,19 @@ TEST_F(MainWindowTest, CreationTakesTheGameSizeAndModeFromTheHandOverFile) {
   }
 }
 
+// The window is made full screen (over the desktop, in its mode) at the
+// start when the hand-over file says so, and is a window otherwise.
+TEST_F(MainWindowTest, StartsFullScreenWhenTheHandOverFileSaysSo) {
+  for (const bool full : {true, false}) {
+    Write("Client.ini", std::string("[Setup]\r\nFullScreen=") + (full ? "1" : "0") + "\r\n");
+    TfrmMain& m = Make();
+    EXPECT_EQ(m.Window().FullScreen(), full);
+    const uint32_t flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(m.Window().NativeHandle()));
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+    main.reset();
+  }
+}
+
 TEST_F(MainWindowTest, FirstActivationStartsAudioAndTheEngineOnce) {
   TfrmMain& m = MakeWithServices();
   EXPECT_FALSE(m.TimerRun.Enabled());
