@@ -24,7 +24,16 @@ std::vector<LibraryImage> Images() {
   return images;
 }
 
-// Opens library "F" from the files written and loads its first images.
+// What drawing a picture reads: its size and pixels.
+void Draw(const IImageTexture& picture) {
+  const auto& t = static_cast<const test_support::MemoryTexture&>(picture);
+  volatile uint16_t corners = t.Pixel(0, 0) ^ t.Pixel(t.Width() - 1, t.Height() - 1);
+  (void)corners;
+}
+
+// Opens library "F" from the files written and loads its first images and
+// its last, keeping each picture as an actor keeps the one it draws: every
+// picture given stays drawable through the later requests.
 void OpenAndLoad() {
   test_support::MemoryTextureFactory textures;
   THGImagesThread registry(&textures);
@@ -32,8 +41,11 @@ void OpenAndLoad() {
   lib.SetFileName("F");
   lib.OpenFiles();
   const int n = std::min(lib.ImageCount, 64);
-  for (int i = 0; i < n; ++i) lib.GetImage(i);
-  lib.GetImage(lib.ImageCount - 1);
+  std::vector<IImageTexture*> held;
+  for (int i = 0; i <= n; ++i) {
+    if (IImageTexture* picture = lib.GetImage(i < n ? i : lib.ImageCount - 1)) held.push_back(picture);
+    for (IImageTexture* picture : held) Draw(*picture);
+  }
 }
 
 // A .wzx and a .wzl in one input: a 4-byte length of the .wzx, the .wzx, then the .wzl.

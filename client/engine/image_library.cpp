@@ -37,7 +37,8 @@ std::unique_ptr<IImageTexture> CreateImageTexture(IImageTextureFactory* factory,
 
 // ---- THGImages ----
 
-THGImages::THGImages(THGImagesThread& Registry) : LastAgeTick(plat::clock::GetTickCount()), registry_(&Registry) {
+THGImages::THGImages(THGImagesThread& Registry)
+    : LastAgeTick(plat::clock::GetTickCount()), registry_(&Registry), oldestUse_(LastAgeTick) {
   Registry.AddLibrary(this);
 }
 
@@ -58,7 +59,10 @@ void THGImages::SetFileName(std::string Name) {
 bool THGImages::TakeFile(LibraryFile& file, const std::string& path) {
   file.path = path;
   file.taken = true;
-  if (Stream(file)) return true;
+  if (plat::fs::FileStream* stream = Stream(file)) {
+    file.size = static_cast<std::size_t>(std::max<int64_t>(0, stream->Size()));
+    return true;
+  }
   file.taken = false;
   return false;
 }
@@ -71,7 +75,6 @@ plat::fs::FileStream* THGImages::Stream(LibraryFile& file) {
     if (!file.stream.Open(file.path, plat::fs::FileStream::Mode::ReadWrite)) return nullptr;
     if (registry_) ++registry_->openFiles_;
   }
-  file.size = static_cast<std::size_t>(std::max<int64_t>(0, file.stream.Size()));
   if (registry_) lastFileUse_ = ++registry_->fileUseCounter_;
   return &file.stream;
 }
@@ -131,6 +134,7 @@ void THGImages::OpenFiles() {
       ImageCount = index->ImageCount;
       AtzWide = index->Wide;
       AtzOffsets = std::move(index->Offsets);
+      NoteOffsets(kLibAtz, AtzOffsets);
     }
 
     if (!wzl_.taken && plat::fs::FileExists(*wzlPath)) {
@@ -143,6 +147,7 @@ void THGImages::OpenFiles() {
           WzxHeader = index->Header;
           ImageCount = index->ImageCount;
           WzxOffsets = std::move(index->Offsets);
+          NoteOffsets(kLibWzl, WzxOffsets);
         }
       }
     }
@@ -163,6 +168,7 @@ void THGImages::OpenFiles() {
       PakHeader = index.Header;
       ImageCount = index.ImageCount;
       PakOffsets = std::move(index.Offsets);
+      NoteOffsets(kLibPak, PakOffsets);
     }
 
     if (ImageCount > 0) {
@@ -178,7 +184,8 @@ void THGImages::OpenFiles() {
 }
 
 void THGImages::RetireTextures() {
-  for (auto& [key, picture] : pictures_) RetiredTextures.push_back(std::move(picture.Texture));
+  for (TLibraryPicture& picture : pictures_)
+    if (picture.Texture) RetiredTextures.push_back(std::move(picture.Texture));
   ClearCache();
 }
 
@@ -193,6 +200,8 @@ void THGImages::CloseFiles() {
   Slots.clear();
   OtherSlots.clear();
   ImageCount = 0;
+  repeats_ = {};
+  wzxTop_ = 0;
 }
 
 void THGImages::RequestLibrary() {
@@ -205,7 +214,8 @@ void THGImages::RequestImage(int Index) {
 
 TReadBuffers& THGImages::Buffers() { return registry_ ? registry_->buffers_ : ownBuffers_; }
 
-std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileStream* File, bool& NoSurface) {
+std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileStream* File, TImageSlot& Slot,
+                                                      bool& Later) {
   if (!Read) return nullptr;
   const TImageEntry& entry = Buffers().entry;
   LastPX = entry.PX;
@@ -213,12 +223,18 @@ std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileS
   // Pixel data left in the file is read as it is converted, into the
   // texture; with no surface to take it, it is only checked.
   const auto sound = [&] { return !entry.InFile || (File && library_file::StreamPixels(*File, entry, nullptr)); };
-  MakeRoom(PictureBytesOf(entry.Width, entry.Height));
+  const std::size_t bytes = PictureBytesOf(entry.Width, entry.Height);
+  if (!Fits(bytes)) {
+    Slot.Waiting = static_cast<uint32_t>(bytes);
+    Later = true;
+    return nullptr;
+  }
+  Slot.Waiting = 0;
   auto texture = CreateImageTexture(registry_ ? registry_->Textures : nullptr, static_cast<uint16_t>(entry.Width),
                                     static_cast<uint16_t>(entry.Height), EntryTextureFormat(entry.Pixels));
   // Not ready (no device yet, or it was lost): the picture itself is fine.
   if (!texture) {
-    NoSurface = entry.Width > 1 && entry.Height > 1 && sound();
+    Later = entry.Width > 1 && entry.Height > 1 && sound();
     return nullptr;
   }
   int pitch = 0;
@@ -227,7 +243,7 @@ std::unique_ptr<IImageTexture> THGImages::MakeTexture(bool Read, plat::fs::FileS
   const bool whole = texture->Width() == entry.Width && texture->Height() == entry.Height;
   uint8_t* bits = whole ? texture->LockWhole(pitch) : texture->LockForWrite(pitch);
   if (!bits) {
-    NoSurface = sound();
+    Later = sound();
     return nullptr;
   }
   if (entry.Pixels == TEntryPixels::Rgb565Alpha) {
@@ -264,27 +280,29 @@ TImageSlot* THGImages::GetSlot(int Index) {
         static_cast<std::size_t>(Index) < Slots.size() ? Slots[static_cast<std::size_t>(Index)] : OtherSlots[Index];
     if (slot.Texture) {
       slot.LastUse = plat::clock::GetTickCount();
-      slot.Picture->LastDrawn = ++requests_;
       return &slot;
     }
     if (slot.Failed) return &slot;
+    // Not read again while its picture still cannot fit.
+    if (slot.Waiting && !Fits(slot.Waiting)) return &slot;
 
-    // A surface that cannot be made now leaves the slot as it was: the
-    // picture loads on a later request, and nothing is downloaded for it.
-    bool noSurface = false;
+    // A surface that cannot be made now, or a picture that does not fit the
+    // bound now, leaves the slot as it was: the picture loads on a later
+    // request, and nothing is downloaded for it.
+    bool later = false;
     const auto at = static_cast<std::size_t>(Index);
     if (LibKind == kLibAtz) {
       // A failed atlas image is neither marked nor asked for.
-      if (at < AtzOffsets.size()) LoadEntry(slot, kLibAtz, atz_, AtzOffsets[at], noSurface);
+      if (at < AtzOffsets.size()) LoadEntry(slot, kLibAtz, atz_, AtzOffsets[at], later);
       return &slot;
     }
 
-    if (at < WzxOffsets.size()) LoadEntry(slot, kLibWzl, wzl_, WzxOffsets[at], noSurface);
-    if (!slot.Texture && !noSurface && at < PakOffsets.size()) {
+    if (at < WzxOffsets.size()) LoadEntry(slot, kLibWzl, wzl_, WzxOffsets[at], later);
+    if (!slot.Texture && !later && at < PakOffsets.size()) {
       if (!Stream(pak_)) return &slot;
-      LoadEntry(slot, kLibPak, pak_, PakOffsets[at], noSurface);
+      LoadEntry(slot, kLibPak, pak_, PakOffsets[at], later);
     }
-    if (!slot.Texture && !noSurface) {
+    if (!slot.Texture && !later) {
       slot.Failed = true;
       RequestImage(Index);
     }
@@ -319,11 +337,32 @@ void THGImages::SetWzxOffset(int Index, uint32_t Offset) {
   const auto at = static_cast<std::size_t>(Index);
   if (at >= WzxOffsets.size()) WzxOffsets.resize(at + 1, 0);
   WzxOffsets[at] = Offset;
+  // An offset below the largest may name an entry another slot names: the
+  // pictures made from now on are looked up by key.
+  if (Offset != 0 && Offset <= wzxTop_) repeats_[kLibWzl] = true;
+  wzxTop_ = std::max(wzxTop_, Offset);
+  if (wzl_.stream.IsOpen()) wzl_.size = static_cast<std::size_t>(std::max<int64_t>(0, wzl_.stream.Size()));
+}
+
+void THGImages::NoteOffsets(uint8_t kind, const std::vector<uint32_t>& offsets) {
+  // Files list their entries in the order they hold them: offsets that only
+  // grow name no entry twice.
+  uint32_t top = 0;
+  bool repeats = false;
+  for (uint32_t offset : offsets) {
+    if (offset == 0) continue;
+    repeats = repeats || offset <= top;
+    top = std::max(top, offset);
+  }
+  repeats_[kind] = repeats;
+  if (kind == kLibWzl) wzxTop_ = top;
 }
 
 void THGImages::ClearCache() {
   ForEachSlot([](TImageSlot& slot) { slot.Texture = nullptr, slot.Picture = nullptr; });
   pictures_.clear();
+  freePictures_.clear();
+  byKey_.clear();
   pictureBytes_ = 0;
 }
 
@@ -331,46 +370,59 @@ std::size_t THGImages::PictureBound() const {
   return 64 * (atz_.size + wzl_.size + pak_.size) + (std::size_t{64} << 20);
 }
 
+TLibraryPicture& THGImages::NewPicture() {
+  if (freePictures_.empty()) return pictures_.emplace_back();
+  TLibraryPicture* picture = freePictures_.back();
+  freePictures_.pop_back();
+  return *picture;
+}
+
 void THGImages::Hold(TImageSlot& slot, TLibraryPicture& picture) {
   slot.Texture = picture.Texture.get();
   slot.Picture = &picture;
   slot.PX = picture.PX;
   slot.PY = picture.PY;
+  slot.Waiting = 0;
   ++picture.Users;
-  picture.LastDrawn = ++requests_;
 }
 
 void THGImages::Release(TImageSlot& slot) {
   TLibraryPicture* picture = slot.Picture;
   slot.Texture = nullptr;
   slot.Picture = nullptr;
-  if (picture && --picture->Users == 0) {
-    pictureBytes_ -= picture->Bytes;
-    pictures_.erase(picture->Key);
-  }
+  if (!picture || --picture->Users > 0) return;
+  pictureBytes_ -= picture->Bytes;
+  if (picture->Indexed) byKey_.erase(picture->Key);
+  *picture = TLibraryPicture{};
+  freePictures_.push_back(picture);
 }
 
-void THGImages::MakeRoom(std::size_t bytes) {
-  const std::size_t bound = PictureBound();
-  while (!pictures_.empty() && pictureBytes_ + bytes > bound) {
-    const auto oldest = std::min_element(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
-      return a.second.LastDrawn < b.second.LastDrawn;
-    });
-    TLibraryPicture* picture = &oldest->second;
-    ForEachSlot([picture](TImageSlot& slot) {
-      if (slot.Picture == picture) slot.Texture = nullptr, slot.Picture = nullptr;
-    });
-    pictureBytes_ -= picture->Bytes;
-    pictures_.erase(oldest);
-  }
+bool THGImages::Fits(std::size_t bytes) {
+  if (pictureBytes_ + bytes <= PictureBound()) return true;
+  const uint32_t now = plat::clock::GetTickCount();
+  if (plat::clock::TicksSince(now, oldestUse_) < kTextureIdle) return false;  // nothing has aged yet
+  uint32_t oldest = now;
+  ForEachSlot([&](TImageSlot& slot) {
+    if (!slot.Texture) return;
+    const uint32_t idle = plat::clock::TicksSince(now, slot.LastUse);
+    if (idle >= kTextureIdle) {
+      Release(slot);
+    } else if (idle > plat::clock::TicksSince(now, oldest)) {
+      oldest = slot.LastUse;
+    }
+  });
+  oldestUse_ = oldest;
+  return pictureBytes_ + bytes <= PictureBound();
 }
 
-void THGImages::LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& noSurface) {
+void THGImages::LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& later) {
   slot.LastUse = plat::clock::GetTickCount();
   const uint64_t key = PictureKey(kind, offset);
-  if (const auto shared = pictures_.find(key); shared != pictures_.end()) {
-    Hold(slot, shared->second);
-    return;
+  if (repeats_[kind]) {
+    if (const auto shared = byKey_.find(key); shared != byKey_.end()) {
+      Hold(slot, *shared->second);
+      return;
+    }
   }
   std::unique_ptr<IImageTexture> texture;
   if (plat::fs::FileStream* stream = Stream(file)) {
@@ -378,17 +430,18 @@ void THGImages::LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uin
     const bool read = kind == kLibAtz   ? ReadAtzEntry(buffers.context, *stream, offset, AtzWide, buffers.entry)
                       : kind == kLibWzl ? ReadWzlEntry(buffers.context, *stream, offset, buffers.entry)
                                         : ReadPakEntry(buffers.context, *stream, offset, buffers.entry);
-    texture = MakeTexture(read, stream, noSurface);
+    texture = MakeTexture(read, stream, slot, later);
   }
   slot.PX = static_cast<int16_t>(LastPX);
   slot.PY = static_cast<int16_t>(LastPY);
   if (!texture) return;
-  TLibraryPicture& picture = pictures_[key];
+  TLibraryPicture& picture = NewPicture();
   picture.Bytes = PictureBytesOf(texture->Width(), texture->Height());
   picture.Texture = std::move(texture);
   picture.Key = key;
   picture.PX = slot.PX;
   picture.PY = slot.PY;
+  if (repeats_[kind]) picture.Indexed = true, byKey_[key] = &picture;
   pictureBytes_ += picture.Bytes;
   Hold(slot, picture);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,10 +35,10 @@ struct TReadBuffers {
 // the entry.
 struct TLibraryPicture {
   std::unique_ptr<IImageTexture> Texture;
-  std::size_t Bytes = 0;   // the texture's pixels
-  uint64_t LastDrawn = 0;  // the library's request count when it was last asked for
-  int Users = 0;           // slots holding it
-  uint64_t Key = 0;        // the library's key of its entry
+  std::size_t Bytes = 0;  // the texture's pixels
+  int Users = 0;          // slots holding it
+  uint64_t Key = 0;       // the library's key of its entry
+  bool Indexed = false;   // found by its key (its kind's offsets repeat)
   int16_t PX = 0;
   int16_t PY = 0;
 };
@@ -46,6 +47,7 @@ struct TLibraryPicture {
 struct TImageSlot {
   int16_t PX = 0;  // draw offsets, copied from the entry when it is loaded
   int16_t PY = 0;
+  uint32_t Waiting = 0;                // bytes of a picture that did not fit the library's bound yet
   IImageTexture* Texture = nullptr;     // the picture's texture; nullptr while not loaded
   TLibraryPicture* Picture = nullptr;  // the library's picture the slot holds
   uint32_t LastUse = 0;                 // tick of the last request
@@ -61,8 +63,12 @@ struct TImageSlot {
 // so hundreds of open libraries stay within the process's file limit.
 //
 // Slots naming the same entry share its texture, and a library holds at most
-// 64 times the size of its files plus 64 MB of pictures: beyond that the
-// least recently requested picture goes first.
+// 64 times the size of its files plus 64 MB of pictures. A picture is freed
+// only when no slot holding it was requested for 60001 ms (ageing, or a
+// picture that would not fit otherwise), or by ClearCache: whoever keeps a
+// texture asks for it again within a minute, and may draw it until then.
+// A picture that does not fit even then is not made: its slot shows nothing
+// (neither failed nor asked for) until older pictures have aged out.
 class THGImages {
  public:
   // Registers the new library with `Registry`.
@@ -88,7 +94,8 @@ class THGImages {
   // The slot of an image if one was made (nothing is loaded or made).
   TImageSlot* FindSlot(int Index);
   // Sets the .wzl offset of image Index (an entry appended by the download
-  // client), growing the offsets table when the file held fewer.
+  // client), growing the offsets table when the file held fewer; the .wzl's
+  // size is taken again.
   void SetWzxOffset(int Index, uint32_t Offset);
   IImageTexture* GetImage(int Index);
   IImageTexture* GetImages(int Index) { return GetImage(Index); }
@@ -98,7 +105,9 @@ class THGImages {
   IImageTexture* GetImageXY2(int Index, int& PX, int& PY) { return GetImageXY(Index, PX, PY); }
   // Frees every loaded texture (Failed flags stay).
   void ClearCache();
-  // The bytes of the pictures held (retired ones aside), and how many may be.
+  // The bytes of the pictures held (retired ones aside), and how many may be:
+  // 64 times the size of the files when they were taken up (or an entry was
+  // appended) plus 64 MB.
   std::size_t PictureBytes() const { return pictureBytes_; }
   std::size_t PictureBound() const;
 
@@ -142,21 +151,28 @@ class THGImages {
     std::string path;  // game path, set while the file is taken up
     plat::fs::FileStream stream;
     bool taken = false;   // the library uses this file (its handle may be closed meanwhile)
-    std::size_t size = 0;  // its size when last opened or read from
+    std::size_t size = 0;  // its size when taken up
   };
 
   // Pictures by source: the file kind in the high half, the entry's offset in the low.
   static uint64_t PictureKey(uint8_t kind, uint32_t offset) { return uint64_t{kind} << 32 | offset; }
+  // Notes whether the offsets of a kind name any entry twice (zero, which
+  // names none, aside); only such kinds look their pictures up by key.
+  void NoteOffsets(uint8_t kind, const std::vector<uint32_t>& offsets);
+  // A new picture, in the place of a freed one when there is one.
+  TLibraryPicture& NewPicture();
   // Gives the slot the picture, or lets go of the one it holds.
   void Hold(TImageSlot& slot, TLibraryPicture& picture);
   void Release(TImageSlot& slot);
-  // Frees least recently requested pictures until `bytes` more fit the bound.
-  void MakeRoom(std::size_t bytes);
+  // True when `bytes` more fit the bound, once the pictures no slot asked
+  // for in 60001 ms are freed as ageing would free them.
+  bool Fits(std::size_t bytes);
   template <typename F>
   void ForEachSlot(F&& f);
   // Loads the entry at `offset` of `file` (kind `kind`) into the slot, sharing
-  // the picture already made of it.
-  void LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& noSurface);
+  // the picture already made of it. `later` is set when the entry is to be
+  // loaded on a later request.
+  void LoadEntry(TImageSlot& slot, uint8_t kind, LibraryFile& file, uint32_t offset, bool& later);
 
   // Takes up `file` at `path`; false when it cannot be opened.
   bool TakeFile(LibraryFile& file, const std::string& path);
@@ -167,10 +183,10 @@ class THGImages {
   int ReleaseHandles();
   // The buffers reads go into (the registry's, shared by all libraries).
   TReadBuffers& Buffers();
-  // The texture of the entry in Buffers() when it was read from `File`.
-  // NoSurface is set when the entry is sound but no surface could be made or
-  // locked for it.
-  std::unique_ptr<IImageTexture> MakeTexture(bool Read, plat::fs::FileStream* File, bool& NoSurface);
+  // The texture of the entry in Buffers() when it was read from `File`, for
+  // `Slot`. Later is set when the entry is sound but no surface could be made
+  // or locked for it, or when its picture does not fit the bound now.
+  std::unique_ptr<IImageTexture> MakeTexture(bool Read, plat::fs::FileStream* File, TImageSlot& Slot, bool& Later);
   void RequestLibrary();
   void RequestImage(int Index);
 
@@ -182,9 +198,13 @@ class THGImages {
   LibraryFile pak_;
   uint64_t lastFileUse_ = 0;
   TReadBuffers ownBuffers_;  // used while the library has no registry
-  std::unordered_map<uint64_t, TLibraryPicture> pictures_;
+  std::deque<TLibraryPicture> pictures_;       // made ones and freed places
+  std::vector<TLibraryPicture*> freePictures_;  // places in pictures_ free for reuse
+  std::unordered_map<uint64_t, TLibraryPicture*> byKey_;  // pictures of kinds whose offsets repeat
+  std::array<bool, 3> repeats_{};                         // by kind: its offsets name an entry twice
+  uint32_t wzxTop_ = 0;                                   // the largest .wzl offset
   std::size_t pictureBytes_ = 0;
-  uint64_t requests_ = 0;
+  uint32_t oldestUse_ = 0;  // no slot holding a picture was requested before this tick
 };
 
 // The registry of all libraries, in registration order. It also carries what

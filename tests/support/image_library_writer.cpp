@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <unordered_map>
@@ -196,6 +197,64 @@ std::string BuildPak(std::span<const LibraryImage> images, PakEncoding encoding,
   Set32(out, 36, static_cast<uint32_t>(images.size()));
   for (uint32_t offset : offsets) Put32(out, offset);
   return out;
+}
+
+std::string ZeroStream(std::size_t bytes) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::vector<Bytef> zeros(1 << 20, 0), out(1 << 16);
+  std::string stream;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    const std::size_t n = std::min(zeros.size(), bytes);
+    bytes -= n;
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      rc = deflate(&z, bytes == 0 ? Z_FINISH : Z_NO_FLUSH);
+      stream.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
+std::string SquaresPak(char mode, const std::string& stream, int entries, std::vector<int> slots) {
+  std::string entry;
+  Put16(entry, 4096);
+  Put16(entry, 4096);
+  entry += std::string(8, '\0');
+  Put32(entry, static_cast<uint32_t>(stream.size()));
+  entry += mode + std::string(3, '\0') + stream;
+  std::string out(64, '\0');
+  const char magic[] = "\x13" "7Qorvu Stored files";
+  std::memcpy(out.data(), magic, 20);
+  for (int i = 0; i < entries; ++i) out += entry;
+  if (slots.empty())
+    for (int i = 0; i < entries; ++i) slots.push_back(i);
+  Set32(out, 32, static_cast<uint32_t>(out.size()));
+  Set32(out, 36, static_cast<uint32_t>(slots.size()));
+  for (int e : slots) Put32(out, static_cast<uint32_t>(64 + e * entry.size()));
+  return out;
+}
+
+WzlFiles SquaresWzl(char type, const std::string& stream, int entries) {
+  std::string entry(1, type);
+  entry += std::string(3, '\0');
+  Put16(entry, 4096);
+  Put16(entry, 4096);
+  entry += std::string(4, '\0');
+  Put32(entry, static_cast<uint32_t>(stream.size()));
+  entry += stream;
+  WzlFiles files{std::string(64, '\0'), std::string(44, '\0')};
+  Put32(files.wzx, static_cast<uint32_t>(entries));
+  for (int i = 0; i < entries; ++i) {
+    Put32(files.wzx, static_cast<uint32_t>(files.wzl.size()));
+    files.wzl += entry;
+  }
+  return files;
 }
 
 std::string BuildAtz(std::span<const LibraryImage> images, bool wide) {

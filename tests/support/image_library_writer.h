@@ -49,6 +49,15 @@ std::string EncodePakEntry(const LibraryImage& image, PakEncoding encoding, int 
 // A .pak: 64-byte header, the entries, then the index.
 std::string BuildPak(std::span<const LibraryImage> images, PakEncoding encoding, int level = 6);
 
+// Libraries of large pictures in small files, for the readers' bounds: a zlib
+// stream of `bytes` zero bytes; a .pak of `entries` 4096 x 4096 entries of
+// this mode whose pixel data is `stream` and one slot per element of `slots`
+// naming that entry (each entry once, in order, when `slots` is empty); a
+// .wzl of such entries of this type and a .wzx naming them.
+std::string ZeroStream(std::size_t bytes);
+std::string SquaresPak(char mode, const std::string& stream, int entries = 1, std::vector<int> slots = {});
+WzlFiles SquaresWzl(char type, const std::string& stream, int entries = 1);
+
 // An .atz: ATZ0 (8-bit, with a palette of the pictures' colours, or
 // DefaultPalette when they have more than 256) or ATZ1 (X1R5G5B5) when `wide`.
 // Transparent pixels become black.

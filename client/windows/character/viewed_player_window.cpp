@@ -28,7 +28,8 @@ uint8_t ViewedFashionView = 0;
 int32_t ViewedAttrSubPage = 0;
 uint8_t ViewedNameHot = 0;
 bool ViewedLinePressed = false;
-IImageTexture* ViewedTitleImage = nullptr;
+THGImages* ViewedTitleLibrary = nullptr;
+int32_t ViewedTitleIndex = 0;
 uint16_t ViewedIcons[3] = {};
 uint16_t ViewedWeaponEffect = 0;
 uint16_t ViewedDressEffect = 0;
@@ -98,7 +99,8 @@ int32_t ViewedStat(TExtraStat E) {
 }
 
 void ClearActorCache() {
-  ViewedTitleImage = nullptr;
+  ViewedTitleLibrary = nullptr;
+  ViewedTitleIndex = 0;
   ViewedIcons[0] = ViewedIcons[1] = ViewedIcons[2] = 0;
   ViewedWeaponEffect = ViewedDressEffect = 0;
 }
@@ -244,23 +246,27 @@ void TViewedPlayerWindow::CloseClick() {
   DUserState1->SetVisible(false);
 }
 
-void TViewedPlayerWindow::FillActorCache() {
-  if (ViewedTitleImage || !PlayScene) return;
+IImageTexture* TViewedPlayerWindow::FillActorCache() {
+  if (IImageTexture* title = GetLibImage(ViewedTitleLibrary, ViewedTitleIndex)) return title;
+  if (!PlayScene) return nullptr;
   TActor* a = PlayScene->FindActorByName(ViewedPlayer.Name.Str());
-  if (!a) return;
+  if (!a) return nullptr;
   ViewedWeaponEffect = a->WeaponEffect;
   ViewedDressEffect = a->DressEffect;
-  if (a->TitleKind > 0)
-    ViewedTitleImage = a->TitleByte > 10 ? GetKindLibImage(a->TitleByte - 10, a->TitleKind) : GetLibImage(PrgLib(), a->TitleKind);
+  if (a->TitleKind > 0) {
+    ViewedTitleLibrary = a->TitleByte > 10 ? KindLibrary(a->TitleByte - 10) : PrgLib();
+    ViewedTitleIndex = a->TitleKind;
+  }
   const int32_t icons[3] = {a->WindowValue1, a->WindowValue2, a->WindowValue3};
   for (int i = 0; i < 3; ++i)
     if (icons[i] != 0) ViewedIcons[i] = static_cast<uint16_t>(icons[i]);
+  return GetLibImage(ViewedTitleLibrary, ViewedTitleIndex);
 }
 
 TGameItem* TViewedPlayerWindow::Shown() { return ViewedFashionView == 1 ? ViewedPlayer.Fashion : ViewedPlayer.Equip; }
 
 void TViewedPlayerWindow::WinDirectPaint(TDXTexture* Surface) {
-  FillActorCache();
+  IImageTexture* title = FillActorCache();
   TDWindow* w = DUserState1.get();
   const int X = w->ParentToScreenX(w->GLeft), Y = w->ParentToScreenY(w->GTop);
   DrawPic(Surface, w->ImageLibrary, w->ImageIndex, X, Y);
@@ -288,7 +294,7 @@ void TViewedPlayerWindow::WinDirectPaint(TDXTexture* Surface) {
                                                   : static_cast<uint32_t>(ViewedPlayer.NameColor);
   const int w1 = TextWidth(name);
   TextPlain(Surface, X + 147 - w1 / 2, Y + 36, name, nameColor);
-  if (ViewedTitleImage) DrawTex(Surface, ViewedTitleImage, X + 130 - w1 / 2, Y + 36);
+  if (title) DrawTex(Surface, title, X + 130 - w1 / 2, Y + 36);
   const uint32_t lineColor = ViewedNameHot == 2 ? kWhite : ViewedNameHot == 4 ? kRed : kSilver;
   const std::string guild = ViewedPlayer.GuildName.Str(), rank = ViewedPlayer.GuildRankName.Str();
   std::string line;

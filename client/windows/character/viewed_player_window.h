@@ -18,6 +18,7 @@
 class IBarOverlay;
 class IImageTexture;
 class TDXTexture;
+class THGImages;
 class TFrmDlg;
 
 // Window state (the record itself is ViewedPlayer).
@@ -27,8 +28,11 @@ extern uint8_t ViewedFashionView;
 extern int32_t ViewedAttrSubPage;
 extern uint8_t ViewedNameHot;
 extern bool ViewedLinePressed;
-// The actor cache.
-extern IImageTexture* ViewedTitleImage;
+// The actor cache. The title picture is kept as its library (nullptr: none)
+// and index and asked for at every drawing, which keeps it loaded while the
+// window shows it.
+extern THGImages* ViewedTitleLibrary;
+extern int32_t ViewedTitleIndex;
 extern uint16_t ViewedIcons[3];
 extern uint16_t ViewedWeaponEffect;
 extern uint16_t ViewedDressEffect;
@@ -74,7 +78,9 @@ class TViewedPlayerWindow {
 
  private:
   TDButton* Add(const std::string& Name, int32_t Tag, int Left, int Top, int Width, int Height);
-  void FillActorCache();
+  // The title picture, taking the actor cache from the viewed character's
+  // actor while it has none.
+  IImageTexture* FillActorCache();
   void DrawFigure(TDXTexture* Surface, int X, int Y);
   void DrawBeastPage(TDXTexture* Surface, int X, int Y);
   void ShowHint(const TGameItem& Item, bool Slot);

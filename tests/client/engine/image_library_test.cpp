@@ -80,6 +80,10 @@ class ImageLibraryTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& data) {
     ASSERT_TRUE(test_support::WriteBinaryFile(dir_.path() / "Data" / name, data));
   }
+  void WriteWzl(const std::string& name, const test_support::WzlFiles& files) {
+    Write(name + ".wzl", files.wzl);
+    Write(name + ".wzx", files.wzx);
+  }
   std::unique_ptr<THGImages> Open(const std::string& name) {
     auto lib = std::make_unique<THGImages>(registry_);
     lib->SetFileName(name);
@@ -534,56 +538,17 @@ TEST_F(ImageLibraryTest, SmallFilesClaimingMuchAllocateLittle) {
   }
 }
 
-// A zlib stream of `bytes` zero bytes.
-std::string ZeroStream(std::size_t bytes) {
-  z_stream z{};
-  deflateInit(&z, Z_BEST_COMPRESSION);
-  std::vector<Bytef> zeros(1 << 20, 0), out(1 << 16);
-  std::string stream;
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    const std::size_t n = std::min(zeros.size(), bytes);
-    bytes -= n;
-    z.next_in = zeros.data();
-    z.avail_in = static_cast<uInt>(n);
-    do {
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      rc = deflate(&z, bytes == 0 ? Z_FINISH : Z_NO_FLUSH);
-      stream.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return stream;
-}
+using test_support::SquaresPak;
+using test_support::ZeroStream;
 
-// A .pak of `entries` 4096 x 4096 entries of this mode whose pixel data is
-// `stream`, and `slots` index slots naming them in turn.
-std::string SquaresPak(char mode, const std::string& stream, int entries = 1, int slots = 1) {
-  const std::string entry = Le16(4096) + Le16(4096) + std::string(8, '\0') +
-                            Le32(static_cast<uint32_t>(stream.size())) + mode + std::string(3, '\0') + stream;
-  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{Small()}, PakEncoding::Packed565);
-  std::string out = Patch(Patch(pak.substr(0, 64), 32, Le32(static_cast<uint32_t>(64 + entries * entry.size()))), 36,
-                          Le32(static_cast<uint32_t>(slots)));
-  for (int i = 0; i < entries; ++i) out += entry;
-  for (int i = 0; i < slots; ++i) out += Le32(static_cast<uint32_t>(64 + (i % entries) * entry.size()));
-  return out;
-}
-
-// The same in a .wzl of this type; its .wzx is SquareWzx().
-std::string SquareWzl(char type, const std::string& stream) {
-  return std::string(64, '\0') + type + std::string(3, '\0') + Le16(4096) + Le16(4096) + std::string(4, '\0') +
-         Le32(static_cast<uint32_t>(stream.size())) + stream;
-}
-std::string SquareWzx() { return std::string(44, '\0') + Le32(1) + Le32(64); }
+using test_support::SquaresWzl;
 
 // A 16-bit 4096 x 4096 entry needs 32 MB of rows and its texture 32 MB; a
 // 65 KB stream inflating to twice the rows loads with no more than that.
 TEST_F(ImageLibraryTest, StreamLongerThanTheRowsIsCheckedInLittleMemory) {
   const std::string stream = ZeroStream(std::size_t{64} << 20);
   Write("P.pak", SquaresPak('\x01', stream));
-  Write("W.wzl", SquareWzl('\x05', stream));
-  Write("W.wzx", SquareWzx());
+  WriteWzl("W", SquaresWzl('\x05', stream));
   for (const char* name : {"P", "W"}) {
     SCOPED_TRACE(name);
     auto lib = Open(name);
@@ -605,14 +570,11 @@ TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsK
   const std::string stream = ZeroStream(std::size_t{64} << 20), small = ZeroStream(std::size_t{16} << 20);
   ASSERT_LE(small.size(), library_file::FileWindow::kSize);
   Write("P.pak", SquaresPak('\x02', stream));
-  Write("W.wzl", SquareWzl('\x09', stream));
-  Write("W.wzx", SquareWzx());
-  Write("S.wzl", SquareWzl('\x03', small));
-  Write("S.wzx", SquareWzx());
+  WriteWzl("W", SquaresWzl('\x09', stream));
+  WriteWzl("S", SquaresWzl('\x03', small));
   std::string damaged = stream;
   damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
-  Write("C.wzl", SquareWzl('\x09', damaged));
-  Write("C.wzx", SquareWzx());
+  WriteWzl("C", SquaresWzl('\x09', damaged));
   const std::size_t texture = std::size_t{4096} * (2 * 4096 + 6);  // MemoryTexture's rows
   plat::image::Picture side;
   side.width = side.height = 4096;
@@ -640,12 +602,15 @@ TEST_F(ImageLibraryTest, AHugeEntryIsReadAPieceAtATimeAndNothingButItsTextureIsK
 
 // Slots naming one entry share its texture; three 4096 x 4096 entries (32 MB
 // of texture each) in a 33 KB file are more than 64 times the file plus
-// 64 MB: the least recently requested picture goes first.
+// 64 MB. Whoever was given a picture may draw it until a minute passes
+// without a request for it: the third picture is not made until the first
+// has gone that long unasked, and is drawn as missing meanwhile.
 TEST_F(ImageLibraryTest, PicturesAreSharedAndHeldWithinTheLibrarysBound) {
   const std::string stream = ZeroStream(std::size_t{32} << 20);
   const std::size_t picture = std::size_t{32} << 20;
-  Write("S.pak", SquaresPak('\x01', stream, 1, 64));
-  Write("T.pak", SquaresPak('\x01', stream, 3, 3));
+  Write("S.pak", SquaresPak('\x01', stream, 1, std::vector<int>(64, 0)));
+  Write("T.pak", SquaresPak('\x01', stream, 3));
+  WriteWzl("U", SquaresWzl('\x05', stream, 3));
   {
     auto lib = Open("S");
     IImageTexture* first = lib->GetImage(0);
@@ -656,19 +621,68 @@ TEST_F(ImageLibraryTest, PicturesAreSharedAndHeldWithinTheLibrarysBound) {
     lib->ClearCache();
     EXPECT_EQ(lib->PictureBytes(), 0u);
   }
-  textures_.created = 0;
-  auto lib = Open("T");
-  ASSERT_LT(lib->PictureBound(), 3 * picture);
-  for (int i : {0, 1, 2}) ASSERT_NE(lib->GetImage(i), nullptr) << i;
-  EXPECT_EQ(lib->Slots[0].Texture, nullptr);
-  EXPECT_EQ(lib->PictureBytes(), 2 * picture);
-  IImageTexture* second = lib->GetImage(1);
-  ASSERT_NE(lib->GetImage(0), nullptr);  // made again; image 2 was requested before image 1
-  EXPECT_EQ(lib->Slots[2].Texture, nullptr);
-  EXPECT_EQ(lib->GetImage(1), second);
-  EXPECT_EQ(textures_.created, 4);
-  EXPECT_LE(lib->PictureBytes(), lib->PictureBound());
+  for (const char* name : {"T", "U"}) {
+    SCOPED_TRACE(name);
+    textures_.created = 0;
+    auto lib = Open(name);
+    ASSERT_LT(lib->PictureBound(), 3 * picture);
+    const uint32_t start = clock_.Now();
+    auto* first = dynamic_cast<MemoryTexture*>(lib->GetImage(0));
+    IImageTexture* second = lib->GetImage(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(lib->GetImage(2), nullptr);
+    EXPECT_EQ(first->Pixel(4095, 4095), 0);  // still the first picture
+    clock_.Set(start + 60000);
+    EXPECT_EQ(lib->GetImage(1), second);
+    EXPECT_EQ(lib->GetImage(2), nullptr);  // image 0 unasked for exactly a minute
+    EXPECT_FALSE(lib->FindSlot(2)->Failed);
+    clock_.Set(start + 60001);
+    EXPECT_NE(lib->GetImage(2), nullptr);
+    EXPECT_EQ(lib->Slots[0].Texture, nullptr);
+    EXPECT_EQ(lib->GetImage(1), second);
+    EXPECT_EQ(textures_.created, 3);
+    EXPECT_LE(lib->PictureBytes(), lib->PictureBound());
+  }
   EXPECT_TRUE(requests_.log.empty());
+}
+
+// Two slots naming one entry share its picture and each give its offsets,
+// even when another entry was read in between; an entry of the .pak whose
+// pixel data lies where a .wzl entry's does, and an entry holding the same
+// pixels as another, each give their own picture's offsets.
+TEST_F(ImageLibraryTest, EverySlotGivesTheOffsetsOfTheEntryItNames) {
+  const LibraryImage wzlImage{MakePicture(4, 3, [](int, int) { return 0xFF0000FFu; }), 11, 12};
+  const LibraryImage pakImage{MakePicture(4, 3, [](int, int) { return 0xFFFF0000u; }), 21, 22};
+  const LibraryImage samePixels{pakImage.picture, 31, 32};
+  // .wzl entry at 68, its pixels at 84, where the pixels of the .pak's first entry (at 64) lie too.
+  const std::string wzlEntry = test_support::EncodeWzlEntry(wzlImage, WzlEncoding::Rgb565, false);
+  Write("O.wzl", std::string(68, '\0') + wzlEntry);
+  Write("O.wzx", std::string(44, '\0') + Le32(4) + Le32(68) + Le32(68) + Le32(0) + Le32(0));
+  const std::string pakEntry = test_support::EncodePakEntry(pakImage, PakEncoding::Raw565);
+  const std::string pak = test_support::BuildPak(std::vector<LibraryImage>{pakImage, samePixels}, PakEncoding::Raw565);
+  const std::size_t index = 64 + 2 * pakEntry.size();
+  Write("O.pak", Patch(pak.substr(0, index), 36, Le32(4)) + Le32(64) + Le32(64) + Le32(64) +
+                     Le32(static_cast<uint32_t>(64 + pakEntry.size())));
+  auto lib = Open("O");
+  const struct {
+    int index;
+    int px, py;
+    uint16_t pixel;
+  } slots[] = {{0, 11, 12, Expect1555(0xFF0000FFu)},
+               {2, 21, 22, Expect1555(0xFFFF0000u)},
+               {1, 11, 12, Expect1555(0xFF0000FFu)},
+               {3, 31, 32, Expect1555(0xFFFF0000u)}};
+  for (const auto& slot : slots) {
+    SCOPED_TRACE(slot.index);
+    int px = 0, py = 0;
+    auto* t = dynamic_cast<MemoryTexture*>(lib->GetImageXY(slot.index, px, py));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(px, slot.px);
+    EXPECT_EQ(py, slot.py);
+    EXPECT_EQ(t->Pixel(1, 1), slot.pixel);
+  }
+  EXPECT_EQ(lib->GetImage(1), lib->GetImage(0));
 }
 
 // The download client leaves .wzx files with more offsets than their count:

@@ -164,7 +164,6 @@ const std::map<std::string, std::string> kNoProgramHook = {
     {"SharedUnitMakers.MakeGuaJi", "an argument of SharedUnitStartup, read once at start"},
     {"TSplashForm.OnFinished", "set by the program's start around its splash window (Orv2Program runs it)"},
     {"TPathMap.Walkable", "nil reads the play scene; another walkability source replaces it"},
-    {"ViewedTitleImage", "a picture, nil until a viewed player's title arrives"},
 };
 
 // Objects the program makes behind the main window that the hooks reach.

@@ -13,6 +13,7 @@
 #include "client/windows/character/state_drawing.h"
 #include "client/windows/frm_dlg.h"
 #include "client/world/actor.h"
+#include "client/world/play_scene.h"
 #include "platform/app/application.h"
 #include "platform/clock/clock.h"
 #include "tests/client/state/library_canvas_fixture.h"
@@ -402,6 +403,34 @@ TEST_F(CharacterWindowsDrawingTest, ThePulsePageDrawsItsGroupAndItsOpenPoints) {
     EXPECT_EQ(QuadsOf(quads, LibraryId::ui, 2098).size(), k == 4 ? 0u : 1u) << k;
   }
   std::memset(PulsePoints, 0, sizeof PulsePoints);
+}
+
+// The viewed character's title picture is asked for at every drawing: a
+// window left open past the libraries' ageing draws the title its library
+// holds, never one the ageing freed.
+TEST_F(CharacterWindowsDrawingTest, TheViewedTitleIsAskedForAtEveryDrawing) {
+  WriteSparseLibrary("Prguse_16", 6, {{5, {30, 12}}});
+  Libraries[LibraryId::Prguse_16]->OpenFiles();
+  PlayScene = std::make_unique<TPlayScene>();
+  auto viewed = std::make_unique<TActor>();
+  viewed->Name = "abc";
+  viewed->TitleKind = 5;
+  viewed->TitleByte = 1;
+  PlayScene->Actors.push_back(std::move(viewed));
+  TUserStateRecord rec{};
+  rec.Name.Assign("abc");
+  family->Viewed.Receive(0, rec);
+  for (int minute : {0, 1}) {
+    Quads();
+    family->Viewed.WinDirectPaint(Screen());
+    EXPECT_EQ(QuadsOf(Quads(), LibraryId::Prguse_16, 5).size(), 1u) << minute;
+    clock_.Advance(70000);
+    ImagesThread->AgeLibraries();
+  }
+  family->Viewed.CloseClick();
+  ViewedPlayer = TUserStateRecord{};
+  ViewedPage = 0;
+  PlayScene.reset();
 }
 
 // The mount window's lines: the card's name, the mount's level, growth as
