@@ -73,13 +73,49 @@ constexpr int kFistX = 589, kFistY = 310, kThrowX = 594, kThrowY = 348, kDrinkCl
 constexpr int kAssistantItemsTabX = 363, kAssistantTabY = 247, kPickAllX = 619, kPickAllY = 478;
 constexpr int kAssistantCloseX = 727, kAssistantCloseY = 240, kOneWestX = 465, kOneWestY = 304;
 constexpr int kClosedBoxX = 477, kClosedBoxY = 420, kBoxStartX = 514, kBoxStartY = 464;
-constexpr int kThirdPrizeX = 562, kThirdPrizeY = 322;
+constexpr int kThirdPrizeX = 562, kThirdPrizeY = 322, kBoxFaceX = 422, kBoxFaceY = 474;
+// The open box's ring of prizes but the third prize's cell and its light,
+// and clear of the start button's glow below: the light shows there on
+// every other cell it passes or stops on.
+const xtest::Rect kRingBesideThird{432, 291, 160, 138};
+const xtest::Rect kRingBesideThirdParts[] = {{0, 0, 100, 138}, {100, 62, 60, 76}};
 
 // The dark blue of the windows' panels (not grass, road or wall).
 // The yellow of the ring's badge.
 bool Yellow(int r, int g, int b) { return r > 200 && g > 180 && b < 90; }
 // The dark face of the treasure box's ring (not the brown of the closed box).
 bool RingFace(int r, int g, int b) { return r < 75 && g < 75 && b < 90; }
+
+// Waits until the treasure box's light has stopped on the third prize: the
+// rest of the ring looks as it did while the client draws on (the bar's
+// clock moves on three times). The light steps at least every 400 ms of
+// drawing and blinks where it stops, so it shows there unless it stopped on
+// the third prize. Small grabs follow each other closely, so that a light
+// running round the ring is not caught on that cell each time.
+bool LightStoppedOnThirdPrize(const std::string& client) {
+  const xtest::Rect at = xtest::Geometry(client);
+  auto grab = [&](const xtest::Rect& r) { return xtest::Grab({at.x + r.x, at.y + r.y, r.w, r.h}); };
+  const xtest::Rect wholeClock{0, 0, kBarClock.w, kBarClock.h};
+  xtest::Shot reference, clock;
+  int ticks = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ticks < 3 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    xtest::Shot nowClock = grab(kBarClock), now = grab(kRingBesideThird);
+    if (now.pixels.empty() || nowClock.pixels.empty()) continue;
+    const bool same = !reference.pixels.empty() &&
+                      std::all_of(std::begin(kRingBesideThirdParts), std::end(kRingBesideThirdParts),
+                                  [&](const xtest::Rect& r) { return Changed(reference, now, r) == 0; });
+    if (!same) {
+      reference = std::move(now);
+      ticks = 0;
+    } else if (Changed(clock, nowClock, wholeClock) > 0) {
+      ++ticks;
+    }
+    clock = std::move(nowClock);
+  }
+  return ticks >= 3;
+}
 
 TEST_F(SessionX11, PlaysTheFeatureWindows) {
   auto launcher = StartLauncher();
@@ -435,15 +471,14 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
   Screenshot(client, "feature_box_open");
   PressAt(client, kBoxStartX, kBoxStartY);
   ASSERT_TRUE(Next(Gate::Game, kBoxSpin, 0)) << "the light is started";
-  // The light runs nine laps (a double click while it runs is not taken).
+  // The light runs nine laps (a double click while it runs is not taken);
+  // the pointer waits on the box's face, where it shows no hint.
   before = shot();
-  pause(6000);
-  std::optional<GateServer::Received> take;
-  for (int tries = 0; tries < 10 && !take; ++tries) {
-    xtest::Xdo("mousemove_relative 0 30");  // (a synchronous move waits until the pointer moves)
-    DoubleClickAt(client, kThirdPrizeX, kThirdPrizeY);
-    take = Next(Gate::Game, kBoxTake, 0, 2);
-  }
+  PointAt(client, kBoxFaceX, kBoxFaceY);
+  ASSERT_TRUE(LightStoppedOnThirdPrize(client)) << "the light stops on the third prize";
+  Screenshot(client, "feature_box_stopped");
+  DoubleClickAt(client, kThirdPrizeX, kThirdPrizeY);
+  const auto take = Next(Gate::Game, kBoxTake, 0);
   ASSERT_TRUE(take) << "the prize under the light is taken";
   EXPECT_EQ(take->header.Recog, 1);
   EXPECT_TRUE(Eventually([&] { return Changed(before, shot(), kBoxCell) > 100; }, 60)) << "the sword in the bag";
@@ -467,14 +502,9 @@ TEST_F(SessionX11, PlaysTheFeatureWindows) {
     };
     const int stacks = potionCells();
     const xtest::Shot beforeSplit = shot();
-    // (The split comes with the first move the game sees while the button is
-    // held: a person holds it longer on a slow machine.)
-    bool prompted = false;
-    for (int holdMs : {200, 600, 1200}) {
-      PressAt(client, kStackX, kBagRow2Y, 3, "Shift_L", holdMs);
-      if ((prompted = ShowsOver(client, beforeSplit, kMessageBox, 30))) break;
-    }
-    ASSERT_TRUE(prompted) << "the split prompt";
+    // (The split comes with a move the game sees while both are held.)
+    PressAndMoveAt(client, kStackX, kBagRow2Y, 3, "Shift_L");
+    ASSERT_TRUE(ShowsOver(client, beforeSplit, kMessageBox)) << "the split prompt";
     Screenshot(client, "feature_split_prompt");
     Type("2");
     Key("Return");

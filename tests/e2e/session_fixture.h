@@ -113,6 +113,16 @@ inline bool PressAt(const std::string& window, int x, int y, int button = 1, con
   return xtest::Clicks(r.x + x, r.y + y, button, 1, holdMs, 0, heldKey);
 }
 
+// Presses a mouse button at a point of a window's client area, with a key
+// held, and moves the pointer two pixels while the button is down, as a
+// person's hand does: the game acts on a move made while both are held. A
+// client that reads the press and the release in one pass still sees the
+// move between them with both down.
+inline bool PressAndMoveAt(const std::string& window, int x, int y, int button, const char* heldKey) {
+  const xtest::Rect r = xtest::Geometry(window);
+  return xtest::Clicks(r.x + x, r.y + y, button, 1, 200, 0, heldKey, 2);
+}
+
 // Moves the pointer to a point of a window's client area, as a person moves
 // the mouse there without a click.
 inline bool PointAt(const std::string& window, int x, int y) {
@@ -224,6 +234,14 @@ inline bool StillWhileDrawing(const std::string& window, const xtest::Rect& r, i
     before = std::move(now);
     return ticks >= 2;
   }, seconds);
+}
+
+// Waits until the client has drawn a frame after this call: the bar's clock
+// moved on. A grab after it shows what the client drew after the call, not a
+// frame a loaded client drew before it took the input that came before.
+inline bool DrawnSinceNow(const std::string& window, int seconds = 60) {
+  const xtest::Shot now = xtest::Grab(xtest::Geometry(window));
+  return Eventually([&] { return Changed(now, xtest::Grab(xtest::Geometry(window)), kBarClock) > 0; }, seconds);
 }
 
 // Waits until more than half of a window's own rectangle is a window's dark

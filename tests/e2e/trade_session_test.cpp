@@ -121,7 +121,7 @@ TEST_F(SessionX11, TradesInTheVillage) {
                       const char* what) -> ::testing::AssertionResult {
     const xtest::Shot before = shot();
     PressAt(client, x, y);
-    if (!ShowsOver(client, before, kMessageBox, 20)) return ::testing::AssertionFailure() << "no input box for " << what;
+    if (!ShowsOver(client, before, kMessageBox)) return ::testing::AssertionFailure() << "no input box for " << what;
     Type(utf8);
     Key("Return");
     if (!Eventually([&] { return Changed(before, shot(), field) > 10; }, 60))
@@ -267,8 +267,12 @@ TEST_F(SessionX11, TradesInTheVillage) {
   const auto ring = Next(Gate::Game, kSellOffAdd, 1);
   ASSERT_TRUE(ring) << "the ring goes onto the grid";
   EXPECT_EQ(ring->header.Recog, kRingId);
+  // (Until the client has drawn the drop, its last frame shows the ring
+  // there too, on the pointer: what a frame drawn after it shows there is
+  // the ring the answer put on the grid.)
   const xtest::Rect secondCell{kSellOffFirstCell.x + 38, kSellOffFirstCell.y, kSellOffFirstCell.w, kSellOffFirstCell.h};
-  ASSERT_TRUE(Eventually([&] { return Changed(withRing, shot(), secondCell) > 200; }, 30)) << "the ring on the grid";
+  ASSERT_TRUE(DrawnSinceNow(client)) << "the client draws on";
+  ASSERT_TRUE(Eventually([&] { return Changed(withRing, shot(), secondCell) > 200; }, 60)) << "the ring on the grid";
   pause(500);
   PressAt(client, kSellOffCellX + 38, kSellOffCellY);
   // Picked up, it follows the pointer to its empty cell of the bag.

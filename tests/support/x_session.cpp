@@ -283,7 +283,7 @@ Shot GrabSettled(const std::string& id) {
   return last;
 }
 
-bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey) {
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey, int moveWhileHeld) {
   Display* d = OpenDisplay();
   if (!d) return false;
   int event = 0, error = 0, major = 0, minor = 0;
@@ -295,8 +295,10 @@ bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const ch
   // before, in the server.
   ok = ok && XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
   for (int i = 0; ok && i < count; ++i) {
+    const int moveAt = moveWhileHeld ? holdMs / 2 : 0;
     ok = XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, i == 0 ? CurrentTime : std::max(gapMs - holdMs, 0)) &&
-         XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, holdMs);
+         (!moveWhileHeld || XTestFakeMotionEvent(d, -1, x + moveWhileHeld * (i + 1), y, moveAt)) &&
+         XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, holdMs - moveAt);
   }
   if (key) ok = XTestFakeKeyEvent(d, key, False, CurrentTime) && ok;
   XSync(d, False);

@@ -77,8 +77,12 @@ bool WaitForWindowManager();
 // neither holds a button longer nor spreads a double click. True when the
 // server took them. A key named (an X keysym name such as "Shift_L") is held
 // down around the clicks, in the same request stream, so that no other
-// client's input comes between.
-bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey = nullptr);
+// client's input comes between. With `moveWhileHeld`, the pointer moves that
+// many pixels right half-way through each hold (and stays there): a program
+// reads the move with the button and the key down even when it takes the
+// press and the release in one pass.
+bool Clicks(int x, int y, int button, int count, int holdMs, int gapMs, const char* heldKey = nullptr,
+            int moveWhileHeld = 0);
 
 // Screen pixels of a rectangle, 0xRRGGBB.
 struct Shot {
