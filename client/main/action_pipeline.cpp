@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "client/engine/debug_out.h"
 #include "client/main/client_idents.h"
@@ -60,10 +61,9 @@ const TSpecialHitRow kSpecialHits[shCount] = {
 namespace {
 
 constexpr uint32_t kActionLockMs = 10000;
-// How long a pressed step waits for the player to be free to step: longer
-// than a lock waits for its answer, so that a step whose answer was lost
-// still ends first.
-constexpr uint32_t kPressedStepWaitMs = kActionLockMs + 5000;
+// How long a pressed step waits for the player to be free to step: the
+// last step's end, not a lost answer; by then he may have meant otherwise.
+constexpr uint32_t kPressedStepWaitMs = 1000;
 constexpr uint32_t kMoveFailPauseMs = 1000;
 constexpr int kNpcDialogRange = 8;
 constexpr int kHitSpeedFactor = 60;
@@ -118,6 +118,12 @@ void StartCooldown(int32_t MagicId) {
 [[maybe_unused]] const bool kCooldownHook = (StartMagicCoolDown = &StartCooldown, true);
 
 bool AliveInScene(TActor* A) { return A && PlayScene && PlayScene->IsValidActor(A) && !A->Dead; }
+
+// The debug output's line of what came of a step a press asked for.
+void LogPressedStep(uint32_t AskedTick, const std::string& What) {
+  DebugOut("input: step asked at " + std::to_string(AskedTick) + " " + What + " at " +
+           std::to_string(plat::clock::GetTickCount()));
+}
 
 }  // namespace
 
@@ -239,6 +245,16 @@ void WalkStep(TfrmMain& M, TActor& P, int Dir, int TX, int TY) {
 
 }  // namespace
 
+void ResetActionPipeline() {
+  MoveTargetX = MoveTargetY = -1;
+  MoveRun = 0;
+  MagicDelayExtra = 0;
+  LockedMagicTarget = nullptr;
+  MagicCooldownStart = {};
+  LastSpellTick = LastStepTick = LastAttackTick = LastAttackTryTick = LastSpellAttackTick = LastStruckTick = 0;
+  NpcDialogOriginX = NpcDialogOriginY = -1;
+}
+
 void TfrmMain::ProcessPlayerAction() {
   TActor* p = PlayerActor;
   if (!p) return;
@@ -291,8 +307,10 @@ void TfrmMain::ProcessPlayerAction() {
     }
   }
   // A pressed step waits while the last step runs or its answer is out (a
-  // loaded machine's press may be released by then).
-  if (mayStep || MoveTargetX < 0 || !pressedStep_ || MoreThanElapsed(pressedStepTick_, kPressedStepWaitMs)) {
+  // loaded machine's press may be released by then), for a second at most.
+  if (pressedStep_ && mayStep) LogPressedStep(pressedStepTick_, "taken");
+  if (pressedStep_ && !mayStep && MoreThanElapsed(pressedStepTick_, kPressedStepWaitMs)) DropPressedStep("a second");
+  if (mayStep || MoveTargetX < 0 || !pressedStep_) {
     MoveTargetX = -1;
     pressedStep_ = false;
   }
@@ -312,6 +330,13 @@ void TfrmMain::ProcessPlayerAction() {
     NpcDialogOriginX = -1;
     if (Services.Dialogs) Services.Dialogs->CloseMerchantDialog();
   }
+}
+
+void TfrmMain::DropPressedStep(const char* Why) {
+  if (!pressedStep_) return;
+  LogPressedStep(pressedStepTick_, std::string("dropped after ") + Why);
+  pressedStep_ = false;
+  MoveTargetX = -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -370,6 +395,7 @@ void TfrmMain::UseMagic(int ScreenX, int ScreenY, const TSkillEntry* Skill) {
     if (MoreThanElapsed(LastSpellTick, static_cast<uint32_t>(std::max(MagicIntervalBase, 0)))) {
       LastSpellTick = now;
       MagicDelayExtra = 0;
+      DropPressedStep("a cast");
       SendSpellMsg(CS_SPELL, p->Dir, 0, id, 0);
     }
     return;
@@ -404,6 +430,7 @@ void TfrmMain::UseMagic(int ScreenX, int ScreenY, const TSkillEntry* Skill) {
     PlayScene->ScreenToCell(ScreenX, ScreenY, tx, ty);
   }
   if (!CanActNow() || !CanSendAction()) return;
+  DropPressedStep("a cast");
   LastSpellTick = now;
   auto spell = std::make_unique<TSpellRecord>();
   spell->MagicId = id;

@@ -35,6 +35,10 @@ extern uint32_t LastStruckTick;       // the player struck
 extern int32_t NpcDialogOriginX;
 extern int32_t NpcDialogOriginY;
 
+// The values above as at program start: no move request, no ticks stamped
+// (each main window starts with them).
+void ResetActionPipeline();
+
 // Indexes into SpecialHitArmed, in the order of the server's keywords.
 enum TSpecialHit : int {
   shPWR = 0, shPWR1, shPWR2, shPWR3,

@@ -134,6 +134,7 @@ bool TfrmMain::DrawFrame() {
   if (DeviceReady && BeginAndClear(nullptr)) {
     DrawOverlay();
     GameEngine->Gfx_FinishScene();
+    if (WinManager) windowSight_.Drawn(*WinManager, FrameTick);
   }
   LastDrawTick = FrameTick;
   return true;

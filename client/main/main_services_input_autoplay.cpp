@@ -36,6 +36,7 @@ void TMainAutoPlayHost::SetCastPoint(int ScreenX, int ScreenY) {
 }
 
 void TMainAutoPlayHost::SetMoveTarget(int X, int Y, bool Run) {
+  main_.DropPressedStep("automatic play");
   MoveRun = Run ? 1 : 0;
   MoveTargetX = X;
   MoveTargetY = Y;

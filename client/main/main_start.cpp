@@ -17,6 +17,7 @@
 #include "client/engine/play_sound_thread.h"
 #include "client/engine/resource_download_client.h"
 #include "client/engine/sound_list.h"
+#include "client/main/action_pipeline.h"
 #include "client/main/download_speed_surface.h"
 #include "client/main/held_item_requests_main.h"
 #include "client/main/main_dispatch_host.h"
@@ -58,6 +59,13 @@ constexpr int kSmallestScreen = 320;
 constexpr int kLargestScreen = 8192;
 
 void FreeTexture(TDXTexture* Texture) { delete Texture; }
+
+// Shift, Ctrl, Alt and the system keys alone do nothing in the game.
+bool IsModifierKey(uint16_t Key) {
+  using namespace plat::app;
+  return Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU || Key == VK_CAPITAL || Key == VK_LWIN ||
+         Key == VK_RWIN;
+}
 
 int SystemBox(std::string_view Caption, std::string_view Text, int Buttons) {
   const bool cancel = (Buttons & mbCancel) != 0;
@@ -114,6 +122,7 @@ TfrmMain::TfrmMain(const std::filesystem::path& ProgramFolder, TMainServices Ser
       programFolder_(ProgramFolder) {
   frmMain = this;
   ResetMouseInput();
+  ResetActionPipeline();
   BarRequests = std::make_unique<TBarRequests>(*this);
   BarRequestsHost = BarRequests.get();
   CharacterRequests = std::make_unique<TCharacterRequests>(*this);
@@ -159,7 +168,10 @@ void TfrmMain::BindWindowEvents() {
   Timer1.Idle = [this] { return !ServerIntake || ServerIntake->Idle(); };
   FindPathTimer.Idle = [this] { return FindPathTimerIdle(); };
   MouseTimer.OnTimer = [this] { MouseTimerTimer(); };
-  window_->OnKeyDown = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyDown(Key, Shift); };
+  window_->OnKeyDown = [this](uint16_t& Key, plat::app::ShiftState Shift) {
+    if (!IsModifierKey(Key)) DropPressedStep("a key");
+    FormKeyDown(Key, Shift);
+  };
   window_->OnKeyUp = [this](uint16_t& Key, plat::app::ShiftState Shift) { FormKeyUp(Key, Shift); };
   window_->OnKeyPress = [this](char& Key) { FormKeyPress(Key); };
   window_->OnMouseDown = [this](plat::app::MouseButton Button, plat::app::ShiftState Shift, int X, int Y) {
@@ -522,6 +534,7 @@ void TfrmMain::FormClick(int X, int Y) {
 }
 
 void TfrmMain::FormDblClick(int X, int Y) {
+  if (PressOnUnseenWindow(X, Y)) return;
   if (WinManager) WinManager->DblClick(X, Y);
 }
 

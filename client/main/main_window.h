@@ -16,6 +16,7 @@
 #include "client/engine/tovik_engine.h"
 #include "client/main/hot_key_table.h"
 #include "client/main/main_services.h"
+#include "client/main/window_sight.h"
 #include "platform/app/application.h"
 #include "platform/app/keys.h"
 #include "platform/app/timer.h"
@@ -415,6 +416,12 @@ class TfrmMain {
   void GameMouseDown(plat::app::MouseButton Button, int X, int Y, plat::app::ShiftState Shift);
   // Notes that a press (not its repeat) asked for a step toward the move target.
   void PressStep();
+  // The step a press asked for and not yet taken is dropped: the player did
+  // something else (`Why`, for the debug output).
+  void DropPressedStep(const char* Why);
+  // The press being handed on lies on a window no frame had drawn when the
+  // press was made.
+  bool PressOnUnseenWindow(int X, int Y) const;
   void MouseTimerTimer();
   void AttackTarget(TActor* Actor);
   void AutoPickup();
@@ -547,5 +554,8 @@ class TfrmMain {
   // step (action_pipeline.cpp); when it was pressed.
   bool pressedStep_ = false;
   uint32_t pressedStepTick_ = 0;
+  // The press now held was made before the window under it was drawn.
+  bool pressUnseen_ = false;
+  TWindowSight windowSight_;
   bool destroyed_ = false;
 };

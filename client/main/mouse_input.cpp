@@ -8,15 +8,19 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "client/engine/debug_out.h"
 #include "client/main/action_pipeline.h"
 #include "client/main/client_idents.h"
 #include "client/main/main_services_world.h"
 #include "client/main/main_window.h"
 #include "client/main/packet_intake.h"
 #include "client/main/walk_to.h"
+#include "client/main/window_sight.h"
 #include "client/state/assistant_options.h"
 #include "client/state/client_globals.h"
 #include "client/state/data_loaders.h"
@@ -139,20 +143,19 @@ bool NameAskedRecently(const TActor* A) {
   return false;
 }
 
-// True when (X, Y), in the parent space of `C`, lies on a shown widget of
-// C's tree: a widget's box, or for one that says where it is drawn (the
-// bottom bar's picture leaves the map visible above it) its drawn area.
-// The background window itself covers nothing.
-bool OnShownWidget(TDControl* C, int X, int Y) {
-  if (!C->Visible) return false;
-  if (!C->Background && C->GWidth > 0 && C->GHeight > 0) {
-    const bool inBox = X >= C->GLeft && X < C->GLeft + C->GWidth && Y >= C->GTop && Y < C->GTop + C->GHeight;
-    if (inBox && (!C->OnInRealArea || C->HitTest(X, Y))) return true;
-  }
-  for (TDControl* child : C->DControls)
-    if (OnShownWidget(child, X - C->GLeft, Y - C->GTop)) return true;
-  return false;
+// The input lines of the debug output: what the mouse did, when it was
+// made (as the window system stamped it; "?" when it did not), when the
+// client read it and when it last drew a frame.
+void LogInput(const std::string& What, std::optional<uint32_t> Made, uint32_t Read) {
+  DebugOut("input: " + What + " made " + (Made ? std::to_string(*Made) : std::string("?")) + " read " +
+           std::to_string(Read) + " drawn " + std::to_string(LastDrawTick));
 }
+
+const char* ButtonName(MouseButton Button) {
+  return Button == plat::app::mbLeft ? "left" : Button == plat::app::mbRight ? "right" : "middle";
+}
+
+std::string At(int X, int Y) { return " at " + std::to_string(X) + "," + std::to_string(Y); }
 
 }  // namespace
 
@@ -209,7 +212,20 @@ bool TfrmMain::CanCrossHit(int Dir) { return WideHitAround(Dir, true); }
 // Events
 
 void TfrmMain::FormMouseDown(MouseButton Button, ShiftState Shift, int X, int Y) {
-  MouseDownTick = plat::clock::GetTickCount();
+  const std::optional<uint32_t> made = plat::app::InputMadeTick();
+  const uint32_t now = plat::clock::GetTickCount();
+  // A hold counts from when the press was made, however late it is read.
+  MouseDownTick = made.value_or(now);
+  const std::string press = std::string("press ") + ButtonName(Button) + At(X, Y);
+  // Made before a window under it was drawn, the press was meant for what
+  // lay there then: it takes no part, nor do its repeats and its release.
+  pressUnseen_ = PressOnUnseenWindow(X, Y);
+  if (pressUnseen_) {
+    DropPressedStep("a press");
+    lastPressOnMap_[Button] = false;
+    LogInput(press + " on a window drawn after it, left alone", made, now);
+    return;
+  }
   // The second press of a double click reaches the map only when the first
   // did: a first click, or the double click itself, that hid a window bares
   // the map under a press meant for the window.
@@ -219,6 +235,12 @@ void TfrmMain::FormMouseDown(MouseButton Button, ShiftState Shift, int X, int Y)
   // Held, a press that did not reach the map (it dropped the held item, a
   // window took it or it hid one) keeps repeating to the windows only.
   heldOffMap_ = !lastPressOnMap_[Button];
+  LogInput(press + (heldOffMap_ ? " off the map" : " on the map"), made, now);
+}
+
+bool TfrmMain::PressOnUnseenWindow(int X, int Y) const {
+  const std::optional<uint32_t> made = plat::app::InputMadeTick();
+  return made && WinManager && windowSight_.UnseenAt(*WinManager, X, Y, *made);
 }
 
 void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift) {
@@ -229,7 +251,7 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
   MouseY = Y;
   DigRepeat = false;
   lastPressOnMap_[Button] = false;
-  if (!Repeat) pressedStep_ = false;
+  if (!Repeat) DropPressedStep("a press");
   if (Button == plat::app::mbRight && (HoldingItem || HeroHoldingItem)) {
     if (HoldingItem) ReturnHeldItem();
     else ReturnHeroHeldItem();
@@ -366,6 +388,8 @@ void TfrmMain::GameMouseDown(MouseButton Button, int X, int Y, ShiftState Shift)
 void TfrmMain::PressStep() {
   pressedStep_ = true;
   pressedStepTick_ = plat::clock::GetTickCount();
+  DebugOut("input: step asked to " + std::to_string(MoveTargetX) + "," + std::to_string(MoveTargetY) +
+           (MoveRun ? " running" : " walking") + " at " + std::to_string(pressedStepTick_));
 }
 
 void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
@@ -404,7 +428,11 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
   EmptyItem(MouseItem);
   EmptyItem(HintItem);
   EmptyItem(HeroHintItem);
-  if ((Shift & (ssLeft | ssRight)) && MoreThanElapsed(MouseDownTick, kHoldRepeatMs)) {
+  // A held press repeats once it has been held long enough by the move's
+  // own time: a move made early in a short click and read late does not.
+  const uint32_t moveTick = plat::app::InputMadeTick().value_or(plat::clock::GetTickCount());
+  const bool heldLong = static_cast<int32_t>(moveTick - MouseDownTick) > static_cast<int32_t>(kHoldRepeatMs);
+  if ((Shift & (ssLeft | ssRight)) && heldLong && !pressUnseen_) {
     struct Repeating {
       Repeating() { PressRepeating = true; }
       ~Repeating() { PressRepeating = false; }
@@ -414,7 +442,10 @@ void TfrmMain::FormMouseMove(ShiftState Shift, int X, int Y) {
 }
 
 void TfrmMain::FormMouseUp(MouseButton Button, ShiftState Shift, int X, int Y) {
+  LogInput(std::string("release ") + ButtonName(Button) + At(X, Y), plat::app::InputMadeTick(),
+           plat::clock::GetTickCount());
   const bool offMap = std::exchange(pressKeptOffMap_, false);
+  if (std::exchange(pressUnseen_, false)) return;
   if (WinManager && WinManager->MouseUp(Button, Shift, X, Y)) return;
   if (offMap) return;
   // The release ends a hold; a step the press asked for still goes.
@@ -437,6 +468,7 @@ void TfrmMain::FormMouseWheel(bool Down, ShiftState Shift, int X, int Y) {
 void TfrmMain::AttackTarget(TActor* Actor) {
   TActor* p = PlayerActor;
   if (!p || !Actor || !PlayScene) return;
+  DropPressedStep("an attack");
   const uint32_t now = plat::clock::GetTickCount();
   const int dir = GetDirection(p->X, p->Y, Actor->X, Actor->Y);
   const TGameItem& weapon = EquipItems[kWeaponSlot];

@@ -15,8 +15,10 @@
 #include "platform/app/click_counter.h"
 #include "platform/app/event_fire.h"
 #include "platform/app/sdl_keys.h"
+#include "platform/app/server_time_map.h"
 #include "platform/app/timer.h"
 #include "platform/app/window.h"
+#include "platform/app/x_input_time.h"
 #include "platform/clock/clock.h"
 #include "platform/gfx/window_damage.h"
 #include "platform/net/poll.h"
@@ -32,10 +34,6 @@ bool XRequestFailed();
 // the display went away; `queued` tells that events were read already
 // (window.cpp).
 int XInputFd(const Window& window, bool& queued);
-// Asks SDL for the raw X events when the windows are on X; the X server's
-// time of a button press among them (x_press_time.cpp).
-void ListenForXPresses();
-bool XPressTime(const SDL_Event& event, uint32_t& timeMs);
 
 namespace {
 
@@ -56,6 +54,26 @@ bool CtrlWithoutAltGr(uint16_t mod) { return (mod & KMOD_CTRL) != 0 && (mod & KM
 int PressCount(const SDL_Event& event, ClickCounter& counter, std::optional<uint32_t> xTime) {
   if (!xTime) return event.button.clicks;
   return counter.Press(event.button.button - 1, event.button.x, event.button.y, *xTime);
+}
+
+// The raw X input that the SDL event of `type` is made of.
+XInputKind XKindOf(uint32_t type) {
+  switch (type) {
+    case SDL_MOUSEBUTTONDOWN: return XInputKind::Press;
+    case SDL_MOUSEBUTTONUP: return XInputKind::Release;
+    case SDL_MOUSEMOTION: return XInputKind::Motion;
+    default: return XInputKind::NotX;
+  }
+}
+
+// A release of one of `buttons` (an SDL button mask) waits in the queue.
+bool ReleaseWaiting(uint32_t buttons) {
+  std::array<SDL_Event, 16> waiting;
+  const int n = SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT, SDL_MOUSEBUTTONUP,
+                               SDL_MOUSEBUTTONUP);
+  for (int i = 0; i < n; ++i)
+    if (buttons & SDL_BUTTON(waiting[static_cast<std::size_t>(i)].button.button)) return true;
+  return false;
 }
 
 }  // namespace
@@ -108,6 +126,12 @@ struct Application::State {
   std::optional<uint32_t> xPressTime;
   // That time while the press is handed on to the hooks and its window.
   std::optional<uint32_t> pressTime;
+  // The ticks the X server's times stand for.
+  ServerTimeMap serverTimes;
+  // The raw X input just read, for the SDL event SDL makes of it next.
+  XInput lastX;
+  // When the mouse event being handed on was made, as a tick.
+  std::optional<uint32_t> inputMade;
 };
 
 Application::Application() : state_(std::make_unique<State>()) {
@@ -147,6 +171,8 @@ Application& App() {
 Application* Application::Instance() { return g_app; }
 
 std::optional<uint32_t> PressTime() { return g_app ? g_app->state_->pressTime : std::nullopt; }
+
+std::optional<uint32_t> InputMadeTick() { return g_app ? g_app->state_->inputMade : std::nullopt; }
 
 void Application::RegisterTimer(Timer* timer) { state_->timers.push_back(timer); }
 
@@ -457,18 +483,30 @@ bool Application::Alive(const Window* window) const {
 
 void Application::Dispatch(const SDL_Event& event) {
   State& s = *state_;
-  if (uint32_t time = 0; XPressTime(event, time)) {
-    s.xPressTime = time;
+  if (const XInput x = XInputOf(event); x.kind != XInputKind::NotX) {
+    s.lastX = x;
+    if (x.kind == XInputKind::Untimed) return;
+    s.serverTimes.Note(x.timeMs, clock::GetTickCount());
+    if (x.kind == XInputKind::Press) s.xPressTime = x.timeMs;
     return;
   }
   // A press's server time is there for the hooks and for the window it
-  // goes to; no other event has one.
+  // goes to; no other event has one. A mouse event made of the raw X
+  // event just read has that event's time as the tick it was made at.
   struct PressScope {
     State& s;
-    std::optional<uint32_t> outer;
-    ~PressScope() { s.pressTime = outer; }
-  } pressScope{s, s.pressTime};
+    std::optional<uint32_t> outerPress, outerMade;
+    ~PressScope() {
+      s.pressTime = outerPress;
+      s.inputMade = outerMade;
+    }
+  } pressScope{s, s.pressTime, s.inputMade};
   s.pressTime = event.type == SDL_MOUSEBUTTONDOWN ? std::exchange(s.xPressTime, std::nullopt) : std::nullopt;
+  s.inputMade = std::nullopt;
+  if (XKindOf(event.type) != XInputKind::NotX && XKindOf(event.type) == s.lastX.kind) {
+    s.inputMade = s.serverTimes.ToTick(s.lastX.timeMs);
+    s.lastX = {};
+  }
   if (Blocked(event)) return;
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].token == 0) continue;
@@ -577,6 +615,9 @@ void Application::HandleMouse(const SDL_Event& event) {
   int y = 0;
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      // A repeated move tells that the buttons are still held: not once the
+      // release of one is waiting.
+      if (event.motion.which == Window::kRepeatedMoveMouse && ReleaseWaiting(s.buttons)) return;
       sourceId = event.motion.windowID;
       x = event.motion.x;
       y = event.motion.y;

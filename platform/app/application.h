@@ -111,6 +111,7 @@ class Application {
   friend class Timer;
   friend class Window;
   friend std::optional<uint32_t> PressTime();
+  friend std::optional<uint32_t> InputMadeTick();
   struct State;
 
   static Application* Instance();
@@ -147,6 +148,12 @@ Application& App();
 // its window): the window system's time of it in ms, when it gave one (X
 // does); nullopt at other times.
 std::optional<uint32_t> PressTime();
+
+// While the application hands on a mouse press, release or move: the tick
+// of plat::clock at which it was made, when the window system stamped it
+// (X does); nullopt for an event without a stamp, for the moves a window
+// repeats itself and outside these events.
+std::optional<uint32_t> InputMadeTick();
 
 // The window-system id of the window an event is for (0 when none).
 uint32_t EventWindowId(const SDL_Event& event);

@@ -15,6 +15,7 @@
 #include "platform/clock/clock.h"
 #include "tests/client/main/demo_gate_fixture.h"
 #include "tests/platform/app_events.h"
+#include "tests/support/gate_script.h"
 
 using namespace main_test;
 
@@ -97,12 +98,13 @@ TEST_F(MapPressGateTest, APressThatDropsTheHeldItemOrClosesAListWalksNowhereWhil
 
 // A loaded machine reads a press with its release in one pass, and may read
 // it while the last step still runs or waits for the server's answer: the
-// press steps all the same, once.
+// press steps all the same, once, when the answer comes within the second
+// a pressed step waits. (This gate answers no step: the answer is sent here.)
 TEST_F(MapPressGateTest, APressOnFreeGroundStepsHoweverSoonItIsReleased) {
   TfrmMain& m = InGameAt(test_support::demo::kStartX, test_support::demo::kStartY);
   ASSERT_TRUE(PumpUntil(app, clock, [&] { return m.CanActNow() && m.CanSendAction(); },
                         {.limitMs = 60000, .stepMs = 10}));
-  for (const char* when : {"with the player standing", "while the last step runs"}) {
+  for (const char* when : {"with the player standing", "while the last step waits for its answer"}) {
     SCOPED_TRACE(when);
     const size_t before = Got(CS_WALK).size() + Got(CS_RUN).size();
     // Two cells east of him (the view may be half a cell into the last step).
@@ -110,11 +112,11 @@ TEST_F(MapPressGateTest, APressOnFreeGroundStepsHoweverSoonItIsReleased) {
     PlayScene->CellToScreen(PlayerActor->X + 2, PlayerActor->Y, x, y);
     app_test::Button(m.Window(), SDL_BUTTON_LEFT, true, x, y);
     app_test::Button(m.Window(), SDL_BUTTON_LEFT, false, x, y);
-    EXPECT_TRUE(PumpUntil(app, clock, [&] { return Got(CS_WALK).size() + Got(CS_RUN).size() > before; },
-                          {.limitMs = 60000, .stepMs = 10}))
-        << "a step";
+    if (before > 0) ASSERT_TRUE(gate.Push(test_support::Gate::Login, {test_support::ActionResult("GOOD")}));
+    EXPECT_TRUE(Pump([&] { return Got(CS_WALK).size() + Got(CS_RUN).size() > before; })) << "a step";
     EXPECT_FALSE(m.CanActNow() && m.CanSendAction()) << "the step runs";
   }
+  ASSERT_TRUE(gate.Push(test_support::Gate::Login, {test_support::ActionResult("GOOD")}));
   ASSERT_TRUE(PumpUntil(app, clock, [&] { return m.CanActNow() && m.CanSendAction(); },
                         {.limitMs = 60000, .stepMs = 10}));
   RunFor(1000);
