@@ -153,9 +153,13 @@ TEST_F(Control, KeysGoToModalOrFocusedThenMainEdit) {
   EXPECT_FALSE(manager.KeyPress(key));  // the chat edit's answer is not the result
   EXPECT_EQ(chat.GetText(), "b");
 
+  // A modal window takes every key, also those it has no use for: none
+  // reaches the game behind it.
   modal.ShowAsModal();
   key = 'c';
-  manager.KeyPress(key);
+  EXPECT_TRUE(manager.KeyPress(key));
+  uint16_t f9 = 120;
+  EXPECT_TRUE(manager.KeyDown(f9, 0));
   EXPECT_EQ(chat.GetText(), "b");
   modal.SetVisible(false);
   key = 'd';
