@@ -391,6 +391,10 @@ void TDControl::BringChildToFront(TDControl* W) {
 bool TDControl::IsMouseOver() const { return MouseOverControl == this; }
 
 bool TDControl::HoldsPress() const {
+  // Hidden (itself or a window around it) while it was pressed, it is gone
+  // for that press: the release reaches it through the capture, and does
+  // nothing.
+  if (!Showing()) return false;
   for (const TDControl* c = PressHolder; c; c = c->DParent)
     if (c == this) return true;
   return false;

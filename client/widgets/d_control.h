@@ -139,8 +139,9 @@ class TDControl {
   void DetachFromParent();
   void BringChildToFront(TDControl* W);
   bool IsMouseOver() const;
-  // The press being released began on this widget or on one inside it: a
-  // release acts only then, never on a widget that came under a held button.
+  // The press being released began on this widget or on one inside it, and
+  // the widget is still shown: a release acts only then, never on a widget
+  // that came under a held button or was hidden while it was held.
   bool HoldsPress() const;
   void TakeFocus();
   void ClearFocus();
