@@ -7,6 +7,7 @@
 #include "client/main/hot_key_table.h"
 #include "client/main/main_window.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/d_grid.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/select_chr_windows.h"
@@ -388,6 +389,33 @@ TEST_F(KeysAndWindows, TheEnterThatClosesABoxStaysOutOfTheGame) {
   }
   PressKey(plat::app::VK_RETURN, '\r');
   EXPECT_TRUE(session_form::Shown(session_form::Control("DEditsay")));
+}
+
+// A press held on a bag item, then F9 (the bag closes), then the release:
+// nothing is lifted, and the next click on the ground drops nothing.
+TEST_F(KeysAndWindows, ABagClosedUnderAHeldPressLiftsNothing) {
+  Start();
+  ASSERT_TRUE(InGame());
+  Settle(50);
+  PressKey(kF9);
+  ASSERT_TRUE(BagShown());
+  auto* grid = dynamic_cast<TDGrid*>(session_form::Control("DItemGrid"));
+  ASSERT_NE(grid, nullptr);
+  int slot = 6;
+  while (slot < kBagSlots && ItemIsEmpty(BagItems[slot])) ++slot;
+  ASSERT_LT(slot, kBagSlots) << "an item in the bag";
+  const int x = grid->ParentToScreenX(grid->GLeft) + (slot - 6) % 8 * (grid->ColWidth + grid->ColSpace) + grid->ColWidth / 2;
+  const int y = grid->ParentToScreenY(grid->GTop) + (slot - 6) / 8 * (grid->RowHeight + grid->RowSpace) + grid->RowHeight / 2;
+  Press(x, y);
+  PressKey(kF9);
+  ASSERT_FALSE(BagShown());
+  Release(x, y);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_FALSE(ItemIsEmpty(BagItems[slot]));
+  clock.Advance(1000);
+  Click(GameScreenWidth / 2 + 60, GameScreenHeight / 2);
+  Settle(30);
+  EXPECT_EQ(Count(Gate::Game, CS_DROP_ITEM), 0);
 }
 
 // A refusal's message box over the new-account window leaves the window's
