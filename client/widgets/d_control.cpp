@@ -52,6 +52,9 @@ const TDControl* WindowOf(const TDControl* Control) {
   return Control;
 }
 
+// The focused widget is a shown host edit: presses on widgets leave it the keys.
+bool HostEditHasKeys() { return FocusedControl && FocusedControl->HostEdit && FocusedControl->Showing(); }
+
 template <class... Args, class Fn>
 void Fire(const Fn& event, Args&&... args) {
   if (event) event(std::forward<Args>(args)...);
@@ -195,10 +198,10 @@ bool TDControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (OnBackgroundClick) {
       BackgroundClickHandled = false;
       OnBackgroundClick(this);
-      ClearFocus();
+      if (!HostEditHasKeys()) ClearFocus();
       return BackgroundClickHandled;
     }
-    ClearFocus();
+    if (!HostEditHasKeys()) ClearFocus();
     return false;
   }
   if (!CaptureAllows() || !(HitTest(X, Y) || MouseCaptureControl == this)) return false;
@@ -426,6 +429,7 @@ void TDControl::FocusOnPress() {
   }
   TDControl* f = FocusedControl;
   if (f && f->TypesKeys() && f->Showing() && WindowOf(f) == WindowOf(this)) return;
+  if (HostEditHasKeys()) return;
   if (MainEdit && MainEdit->Showing()) {
     MainEdit->TakeFocus();
   } else {

@@ -62,6 +62,10 @@ class TDControl {
   std::string Caption;
   TDControl* DParent = nullptr;
   bool EnableFocus = false;
+  // Stands in for an edit box of the main window itself, outside the widget
+  // tree's focus: a press on a widget that takes no keys, or on the
+  // background, leaves it the keys.
+  bool HostEdit = false;
   bool Initialized = false;
   TOnDirectPaint OnDirectPaint;
   TOnKeyPress OnKeyPress;

@@ -125,6 +125,43 @@ TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
   EXPECT_EQ(Count(Gate::Selection, CS_RESTORE_CHARACTER), 0);
 }
 
+// The fields of the new-account and password windows keep the keys when a
+// press lands beside the window, on the scene: typing goes on in the field
+// and Escape still cancels the window.
+TEST_F(KeysAndWindows, APressBesideAnAccountWindowLeavesTheKeysWithItsField) {
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  TDControl* background = session_form::Control("DBackground");
+  ASSERT_NE(background, nullptr);
+  for (const auto& [opener, name] : {std::pair{"DLoginNew", "DNewAccount"}, {"DLoginChgPw", "DChgPw"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ClickControl(opener));
+    auto* field = dynamic_cast<TDEdit*>(FocusedControl);
+    ASSERT_NE(field, nullptr);
+    Type("ab");
+    // A point left of the window that no shown window covers.
+    TDControl* window = session_form::Control(name);
+    const int x = window->ParentToScreenX(window->GLeft) - 20;
+    int y = window->ParentToScreenY(window->GTop) + window->GHeight / 2;
+    auto covered = [&](int py) {
+      for (TDControl* c : background->DControls)
+        if (c != window && session_form::Shown(c) && x >= c->GLeft && x < c->GLeft + c->GWidth && py >= c->GTop &&
+            py < c->GTop + c->GHeight)
+          return true;
+      return false;
+    };
+    while (covered(y)) y += 4;
+    ASSERT_LT(y, GameScreenHeight);
+    Click(x, y);
+    Type("c");
+    EXPECT_EQ(field->GetText(), "abc");
+    PressKey(plat::app::VK_ESCAPE, 27);
+    EXPECT_FALSE(session_form::Shown(window));
+    field->SetText("");
+  }
+}
+
 // A key bound to an action (here the plain Z to the shield action) typed
 // into a field goes into the field, in every field of the login, account
 // and creation windows and in the chat line; in the game it acts.

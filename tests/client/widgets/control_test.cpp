@@ -252,6 +252,21 @@ TEST_F(Control, APressOnAWidgetThatTypesNoKeysLeavesThemToAnEditOrTheGame) {
   chat.SetAsMainEdit();
   press(205, 5);
   EXPECT_EQ(FocusedControl, &chat);
+  chat.Visible = false;
+
+  // A host edit (one of the main window's own, outside the widgets' focus)
+  // keeps the keys through presses on other windows and on the background;
+  // a press on another edit takes them.
+  field.HostEdit = true;
+  press(5, 5);
+  for (auto [x, y] : {std::pair{205, 5}, {250, 50}, {700, 300}}) {
+    press(x, y);
+    EXPECT_EQ(FocusedControl, &field) << x << "," << y;
+  }
+  chat.Visible = true;
+  chat.EnableFocus = true;
+  press(5, 505);
+  EXPECT_EQ(FocusedControl, &chat);
 }
 
 TEST_F(Control, DestroyedWidgetLeavesNoReferences) {
