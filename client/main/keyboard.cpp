@@ -56,6 +56,9 @@ bool EditTyping() {
   return f && (f->ClassTag == "TDEdit" || f->ClassTag == "TDMemo") && f->Showing();
 }
 
+// A modal window (a message box, a prompt) is shown: the keys are its own.
+bool ModalShown() { return ModalWindow && ModalWindow->Visible; }
+
 bool HeroOutAndAlive() { return HeroActor && !HeroActor->Dead; }
 
 uint16_t ShortcutOf(uint16_t Key, ShiftState Shift) {
@@ -87,7 +90,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
   // Taken before the widgets see the key: an Enter may close the edit.
   const bool typing = EditTyping();
   // The twelve actions' shortcuts.
-  if (Key != 0 && !typing) {
+  if (Key != 0 && !typing && !ModalShown()) {
     const uint16_t shortcut = ShortcutOf(Key, Shift);
     for (int i = 0; i < kHotKeyActionCount; ++i) {
       if (ActionShortcut[i] == 0 || ActionShortcut[i] != shortcut || !ActionEnabled[i]) continue;
@@ -121,7 +124,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key, ShiftState Shift) {
   if (WinManager && WinManager->KeyDown(Key, Shift)) return;
   if (typing) return;
   // A press beside the login edits took their focus: Enter still logs in.
-  if (Key == VK_RETURN && in && in->LoginWindowVisible() && !(ModalWindow && ModalWindow->Visible)) {
+  if (Key == VK_RETURN && in && in->LoginWindowVisible() && !ModalShown()) {
     in->LoginEnter();
     Key = 0;
     return;

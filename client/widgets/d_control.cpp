@@ -52,6 +52,9 @@ const TDControl* WindowOf(const TDControl* Control) {
   return Control;
 }
 
+// The focused widget is a shown host edit: presses on widgets leave it the keys.
+bool HostEditHasKeys() { return FocusedControl && FocusedControl->HostEdit && FocusedControl->Showing(); }
+
 template <class... Args, class Fn>
 void Fire(const Fn& event, Args&&... args) {
   if (event) event(std::forward<Args>(args)...);
@@ -195,10 +198,10 @@ bool TDControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (OnBackgroundClick) {
       BackgroundClickHandled = false;
       OnBackgroundClick(this);
-      ClearFocus();
+      if (!HostEditHasKeys()) ClearFocus();
       return BackgroundClickHandled;
     }
-    ClearFocus();
+    if (!HostEditHasKeys()) ClearFocus();
     return false;
   }
   if (!CaptureAllows() || !(HitTest(X, Y) || MouseCaptureControl == this)) return false;
@@ -391,6 +394,10 @@ void TDControl::BringChildToFront(TDControl* W) {
 bool TDControl::IsMouseOver() const { return MouseOverControl == this; }
 
 bool TDControl::HoldsPress() const {
+  // Hidden (itself or a window around it) while it was pressed, it is gone
+  // for that press: the release reaches it through the capture, and does
+  // nothing.
+  if (!Showing()) return false;
   for (const TDControl* c = PressHolder; c; c = c->DParent)
     if (c == this) return true;
   return false;
@@ -422,6 +429,7 @@ void TDControl::FocusOnPress() {
   }
   TDControl* f = FocusedControl;
   if (f && f->TypesKeys() && f->Showing() && WindowOf(f) == WindowOf(this)) return;
+  if (HostEditHasKeys()) return;
   if (MainEdit && MainEdit->Showing()) {
     MainEdit->TakeFocus();
   } else {

@@ -62,6 +62,10 @@ class TDControl {
   std::string Caption;
   TDControl* DParent = nullptr;
   bool EnableFocus = false;
+  // Stands in for an edit box of the main window itself, outside the widget
+  // tree's focus: a press on a widget that takes no keys, or on the
+  // background, leaves it the keys.
+  bool HostEdit = false;
   bool Initialized = false;
   TOnDirectPaint OnDirectPaint;
   TOnKeyPress OnKeyPress;
@@ -139,8 +143,9 @@ class TDControl {
   void DetachFromParent();
   void BringChildToFront(TDControl* W);
   bool IsMouseOver() const;
-  // The press being released began on this widget or on one inside it: a
-  // release acts only then, never on a widget that came under a held button.
+  // The press being released began on this widget or on one inside it, and
+  // the widget is still shown: a release acts only then, never on a widget
+  // that came under a held button or was hidden while it was held.
   bool HoldsPress() const;
   void TakeFocus();
   void ClearFocus();

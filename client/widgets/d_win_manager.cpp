@@ -133,9 +133,14 @@ bool TDWinManager::Click(int X, int Y) {
   return RouteMouse(X, Y, false, [&](TDControl* r, int x, int y) { return r->Click(x, y); });
 }
 
+// A shown modal window takes every key, whether or not it has a use for it:
+// no key typed while it is shown reaches the game behind it.
 bool TDWinManager::KeyPress(char& Key) {
   if (ModalWindow) {
-    if (ModalWindow->Visible) return ModalWindow->KeyPress(Key);
+    if (ModalWindow->Visible) {
+      ModalWindow->KeyPress(Key);
+      return true;
+    }
     ModalWindow = nullptr;
     Key = 0;
   }
@@ -152,7 +157,10 @@ bool TDWinManager::KeyPress(char& Key) {
 }
 
 bool TDWinManager::KeyDown(uint16_t& Key, TShiftState Shift) {
-  if (TDControl* modal = LiveModal()) return modal->KeyDown(Key, Shift);
+  if (TDControl* modal = LiveModal()) {
+    modal->KeyDown(Key, Shift);
+    return true;
+  }
   bool result = false;
   if (FocusedControl && FocusedControl != MainEdit) {
     if (FocusedControl->Showing()) {

@@ -108,10 +108,13 @@ void TFrmDlg::FormDestroy() {
 TDControl* TFrmDlg::FindControl(std::string_view Name) { return FindIn(&DBackground, Name); }
 
 void TFrmDlg::RegisterHostEdit(TDControl* Edit) {
-  if (Edit && std::find(hostEdits_.begin(), hostEdits_.end(), Edit) == hostEdits_.end()) hostEdits_.push_back(Edit);
+  if (!Edit) return;
+  Edit->HostEdit = true;
+  if (std::find(hostEdits_.begin(), hostEdits_.end(), Edit) == hostEdits_.end()) hostEdits_.push_back(Edit);
 }
 
 void TFrmDlg::UnregisterHostEdit(TDControl* Edit) {
+  if (Edit) Edit->HostEdit = false;
   std::erase(hostEdits_, Edit);
   std::erase(HostEditList, Edit);
 }

@@ -76,7 +76,8 @@ class TFrmDlg {
 
   // Host edits: the single-line edits of the main window (the login scene's
   // typing edits). Owners register them; HideHostEdits hides the visible ones
-  // around modal loops.
+  // around modal loops. A registered edit keeps the keys through presses on
+  // the widgets that take none.
   void RegisterHostEdit(TDControl* Edit);
   void UnregisterHostEdit(TDControl* Edit);
   // Empties HostEditList, then hides every visible registered edit except

@@ -374,15 +374,13 @@ void TFrmDlg::DMsgDlgKeyDown(TDControl*, uint16_t& Key, TShiftState) {
       DMsgDlg.SetVisible(false);
     }
   } else if (Key == 27) {
-    // Escape cancels; a box with only OK closes too: a notice as read, a
-    // prompt cancelled with its text dropped.
+    // Escape cancels; a notice with only OK closes too, as read. A prompt
+    // without Cancel stays open: only its OK answers it.
     if (DMsgDlgCancel.Visible) {
       DMsgDlg.ModalResult = mrCancel;
       DMsgDlg.SetVisible(false);
-    } else if (DMsgDlgOk.Visible && !DMsgDlgYes.Visible && !DMsgDlgNo.Visible) {
-      const bool prompt = MessageBoxInputActive;
-      if (prompt) MessageBoxEdit.SetText("");
-      DMsgDlg.ModalResult = prompt ? mrCancel : mrOk;
+    } else if (DMsgDlgOk.Visible && !DMsgDlgYes.Visible && !DMsgDlgNo.Visible && !MessageBoxInputActive) {
+      DMsgDlg.ModalResult = mrOk;
       DMsgDlg.SetVisible(false);
     }
   }

@@ -35,10 +35,6 @@ class EditKeys : public ClientSession {
     if (IsEdit(C) && !kLeftOut.contains(WindowOf(C)->Name)) Out.push_back(C);
     for (TDControl* child : C->DControls) Collect(child, Out);
   }
-  static void Windows(TDControl* C, std::vector<TDControl*>& Out) {
-    if (C->ClassTag == "TDWindow") Out.push_back(C);
-    for (TDControl* child : C->DControls) Windows(child, Out);
-  }
   static std::string TextOf(TDControl* C) {
     if (auto* e = dynamic_cast<TDEdit*>(C)) return e->GetText();
     std::string all;
@@ -78,15 +74,6 @@ class EditKeys : public ClientSession {
     }
     return changed;
   }
-  // The names of the shown windows.
-  std::set<std::string> ShownWindows() {
-    std::vector<TDControl*> all;
-    Windows(&FrmDlg->DBackground, all);
-    std::set<std::string> out;
-    for (TDControl* w : all)
-      if (session_form::Shown(w)) out.insert(w->Name);
-    return out;
-  }
   // The keys of the table after a click on the edit.
   void TypeTheKeys(TDControl* E) {
     PressKey('1', '1');
@@ -101,12 +88,6 @@ class EditKeys : public ClientSession {
   }
   std::vector<std::string> typed;
   bool focusedAfterClick = false;
-  std::string Sent(size_t From) {
-    std::ostringstream s;
-    const auto messages = gate->Messages();
-    for (size_t i = From; i < messages.size(); ++i) s << messages[i].header.Ident << " ";
-    return s.str();
-  }
 };
 
 TEST_F(EditKeys, EveryEditOfEveryWindowKeepsTheKeysTypedIntoIt) {

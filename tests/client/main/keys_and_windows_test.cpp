@@ -7,6 +7,7 @@
 #include "client/main/hot_key_table.h"
 #include "client/main/main_window.h"
 #include "client/state/screen_globals.h"
+#include "client/widgets/d_grid.h"
 #include "client/windows/bar_family.h"
 #include "client/windows/frm_dlg.h"
 #include "client/windows/select_chr_windows.h"
@@ -122,6 +123,43 @@ TEST_F(KeysAndWindows, EscapeClosesTheAccountAndRestoreWindows) {
   PressKey(plat::app::VK_ESCAPE, 27);
   EXPECT_FALSE(session_form::Shown(restore));
   EXPECT_EQ(Count(Gate::Selection, CS_RESTORE_CHARACTER), 0);
+}
+
+// The fields of the new-account and password windows keep the keys when a
+// press lands beside the window, on the scene: typing goes on in the field
+// and Escape still cancels the window.
+TEST_F(KeysAndWindows, APressBesideAnAccountWindowLeavesTheKeysWithItsField) {
+  Start();
+  ASSERT_TRUE(ToLoginScene());
+  ASSERT_TRUE(ChooseServer());
+  TDControl* background = session_form::Control("DBackground");
+  ASSERT_NE(background, nullptr);
+  for (const auto& [opener, name] : {std::pair{"DLoginNew", "DNewAccount"}, {"DLoginChgPw", "DChgPw"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ClickControl(opener));
+    auto* field = dynamic_cast<TDEdit*>(FocusedControl);
+    ASSERT_NE(field, nullptr);
+    Type("ab");
+    // A point left of the window that no shown window covers.
+    TDControl* window = session_form::Control(name);
+    const int x = window->ParentToScreenX(window->GLeft) - 20;
+    int y = window->ParentToScreenY(window->GTop) + window->GHeight / 2;
+    auto covered = [&](int py) {
+      for (TDControl* c : background->DControls)
+        if (c != window && session_form::Shown(c) && x >= c->GLeft && x < c->GLeft + c->GWidth && py >= c->GTop &&
+            py < c->GTop + c->GHeight)
+          return true;
+      return false;
+    };
+    while (covered(y)) y += 4;
+    ASSERT_LT(y, GameScreenHeight);
+    Click(x, y);
+    Type("c");
+    EXPECT_EQ(field->GetText(), "abc");
+    PressKey(plat::app::VK_ESCAPE, 27);
+    EXPECT_FALSE(session_form::Shown(window));
+    field->SetText("");
+  }
 }
 
 // A key bound to an action (here the plain Z to the shield action) typed
@@ -251,14 +289,15 @@ TEST_F(KeysAndWindows, F9RightAfterACraftWindowShowedTheBagLeavesItOpen) {
   EXPECT_FALSE(BagShown()) << "the player's own F9 twice";
 }
 
-// Escape closes a box with only OK: a notice as read, a prompt cancelled
-// with what was typed into it dropped; the next key is the game's again.
-TEST_F(KeysAndWindows, EscapeClosesABoxWithOnlyOk) {
+// Escape closes a notice with only OK, as read; a prompt with only OK
+// stays open, and what is typed on after it goes into its field. The next
+// key is the game's again.
+TEST_F(KeysAndWindows, EscapeClosesANoticeButNotAPrompt) {
   Start();
   ASSERT_TRUE(InGame());
   answerBoxes = false;
-  // Typed into the prompt's field once it has the keys, then Escape; Enter
-  // closes a box that Escape left open.
+  // Typed into the prompt's field once it has the keys, then Escape and
+  // more digits; Enter closes a box that Escape left open.
   int presses = 0;
   const auto token = app.AddPumpHandler([&] {
     if (!session_form::MessageBoxOpen()) return;
@@ -266,9 +305,11 @@ TEST_F(KeysAndWindows, EscapeClosesABoxWithOnlyOk) {
     if (presses++ > 0) return PressKey(plat::app::VK_RETURN, '\r');
     Type("3");
     PressKey(plat::app::VK_ESCAPE, 27);
+    Type("5");
   });
-  EXPECT_EQ(FrmDlg->RunMessageBox("请输入你需要拆分的物品数量：", mbOK | mbInput), mrCancel);
-  EXPECT_EQ(FrmDlg->MessageBoxInput, "");
+  EXPECT_EQ(FrmDlg->RunMessageBox("请输入你需要拆分的物品数量：", mbOK | mbInput), mrOk);
+  EXPECT_EQ(FrmDlg->MessageBoxInput, "35");
+  EXPECT_EQ(presses, 2) << "Escape closed the prompt";
   presses = 0;
   EXPECT_EQ(FrmDlg->RunMessageBox("您输入的数值不正确，请重新输入！", mbOK), mrOk);
   EXPECT_EQ(presses, 1) << "Escape closed the notice";
@@ -276,6 +317,142 @@ TEST_F(KeysAndWindows, EscapeClosesABoxWithOnlyOk) {
   EXPECT_FALSE(session_form::MessageBoxOpen());
   PressKey(kF9);
   EXPECT_TRUE(BagShown());
+}
+
+// While a message box is open every key is the box's or nobody's: no belt
+// item, skill, game key, hot key, window or chat line, whichever box it is
+// (Alt+X's, a notice, a prompt with its field) and whatever it answers.
+TEST_F(KeysAndWindows, WhileABoxIsOpenNoKeyReachesTheGame) {
+  using namespace plat::app;
+  Start();
+  ASSERT_TRUE(InGame());
+  answerBoxes = false;
+  Settle(50);
+  main->ActionShortcut[static_cast<int>(THotKeyAction::ActShieldKey)] = 'Z';
+  main->ActionEnabled[static_cast<int>(THotKeyAction::ActShieldKey)] = true;
+  auto everyKey = [&] {
+    for (const TGameKeyRow& row : kGameKeys) {
+      const ShiftState shift = row.Modifier == TKeyModifier::Ctrl  ? ssCtrl
+                               : row.Modifier == TKeyModifier::Alt ? ssAlt
+                                                                    : ShiftState{};
+      const bool letter = row.Key >= 'A' && row.Key <= 'Z';
+      PressKey(row.Key, letter && !shift ? static_cast<char>(row.Key - 'A' + 'a') : row.Key == VK_TAB ? '\t' : 0,
+               shift);
+    }
+    for (uint16_t f = VK_F1; f < VK_F1 + 8; ++f) {
+      PressKey(f);
+      PressKey(f, 0, ssCtrl);
+    }
+    for (char c = '1'; c <= '6'; ++c) PressKey(c, c);
+    PressKey('Z', 'z');  // the shield action's key
+    PressKey(VK_SPACE, ' ');
+    PressKey('1', '!', ssShift);
+    PressKey('2', '@', ssShift);
+    PressKey(191, '/');
+    PressKey(VK_PRIOR);
+  };
+  struct Box {
+    const char* name;
+    const char* text;
+    std::function<void()> open;
+    uint16_t close;
+  };
+  const Box boxes[] = {
+      {"Alt+X's box", "是否确认退出？",
+       [&] {
+         clock.Advance(11000);  // out of battle
+         PressKey('X', 0, ssAlt);
+       },
+       VK_ESCAPE},
+      {"a notice", "内容不能为空！", [&] { FrmDlg->RunMessageBox("内容不能为空！", mbOK); }, VK_RETURN},
+      {"a prompt", "请输入对方的名字", [&] { FrmDlg->RunMessageBox("请输入对方的名字", mbOK | mbInput); }, VK_RETURN},
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    const size_t sent = gate->Messages().size();
+    const auto windows = ShownWindows();
+    const bool hidden = HideOtherHumans;
+    bool typed = false;
+    std::vector<std::string> others;
+    uint16_t pending = 0;
+    const auto token = app.AddPumpHandler([&] {
+      if (!session_form::MessageBoxOpen()) return;
+      if (session_form::MessageBoxText() != b.text) {
+        others.push_back(session_form::MessageBoxText());
+        return PressKey(VK_ESCAPE, 27);
+      }
+      if (typed || (FrmDlg->MessageBoxInputActive && FocusedControl != &FrmDlg->MessageBoxEdit)) return;
+      typed = true;
+      everyKey();
+      pending = main->PendingMagicKey;
+      PressKey(b.close, static_cast<char>(b.close));
+    });
+    b.open();
+    app.RemovePumpHandler(token);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(session_form::MessageBoxOpen());
+    EXPECT_EQ(pending, 0);
+    EXPECT_TRUE(others.empty()) << others.front();
+    Settle(30);
+    EXPECT_EQ(Sent(sent), "");
+    EXPECT_EQ(ShownWindows(), windows);
+    EXPECT_FALSE(session_form::Shown(session_form::Control("DEditsay")));
+    EXPECT_EQ(HideOtherHumans, hidden);
+    EXPECT_EQ(Current(), PlayScene.get());
+  }
+}
+
+// The Enter that closes a box is the box's: it opens no chat line, and the
+// digit typed next uses its belt item. The Enter after it is the game's.
+TEST_F(KeysAndWindows, TheEnterThatClosesABoxStaysOutOfTheGame) {
+  Start();
+  ASSERT_TRUE(InGame());
+  Settle(50);
+  int slot = 0;
+  while (slot < 6 && ItemIsEmpty(BagItems[slot])) ++slot;
+  ASSERT_LT(slot, 6) << "an item on the belt";
+  const char digit = static_cast<char>('1' + slot);
+  const TGameItem item = BagItems[slot];
+  for (int buttons : {int{mbOK}, mbOK | mbInput}) {
+    SCOPED_TRACE(buttons);
+    const int used = Count(Gate::Game, CS_USE_ITEM);
+    FrmDlg->RunMessageBox("内容不能为空！", buttons);  // the fixture answers it with Enter
+    EXPECT_FALSE(session_form::MessageBoxOpen());
+    EXPECT_FALSE(session_form::Shown(session_form::Control("DEditsay")));
+    clock.Advance(10000);  // the last use long answered
+    PressKey(digit, digit);
+    EXPECT_TRUE(Got(Gate::Game, CS_USE_ITEM, used + 1));
+    BagItems[slot] = item;
+  }
+  PressKey(plat::app::VK_RETURN, '\r');
+  EXPECT_TRUE(session_form::Shown(session_form::Control("DEditsay")));
+}
+
+// A press held on a bag item, then F9 (the bag closes), then the release:
+// nothing is lifted, and the next click on the ground drops nothing.
+TEST_F(KeysAndWindows, ABagClosedUnderAHeldPressLiftsNothing) {
+  Start();
+  ASSERT_TRUE(InGame());
+  Settle(50);
+  PressKey(kF9);
+  ASSERT_TRUE(BagShown());
+  auto* grid = dynamic_cast<TDGrid*>(session_form::Control("DItemGrid"));
+  ASSERT_NE(grid, nullptr);
+  int slot = 6;
+  while (slot < kBagSlots && ItemIsEmpty(BagItems[slot])) ++slot;
+  ASSERT_LT(slot, kBagSlots) << "an item in the bag";
+  const int x = grid->ParentToScreenX(grid->GLeft) + (slot - 6) % 8 * (grid->ColWidth + grid->ColSpace) + grid->ColWidth / 2;
+  const int y = grid->ParentToScreenY(grid->GTop) + (slot - 6) / 8 * (grid->RowHeight + grid->RowSpace) + grid->RowHeight / 2;
+  Press(x, y);
+  PressKey(kF9);
+  ASSERT_FALSE(BagShown());
+  Release(x, y);
+  EXPECT_FALSE(HoldingItem);
+  EXPECT_FALSE(ItemIsEmpty(BagItems[slot]));
+  clock.Advance(1000);
+  Click(GameScreenWidth / 2 + 60, GameScreenHeight / 2);
+  Settle(30);
+  EXPECT_EQ(Count(Gate::Game, CS_DROP_ITEM), 0);
 }
 
 // A refusal's message box over the new-account window leaves the window's

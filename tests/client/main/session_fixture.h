@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -219,6 +220,24 @@ class ClientSession : public MainWindowTest {
     std::vector<Request> out;
     for (const auto& r : gate->Messages())
       out.push_back({r.gate, r.run_login ? test_support::kRunLogin : r.header.Ident});
+    return out;
+  }
+
+  // The idents the gates got from the request numbered From on.
+  std::string Sent(size_t From) {
+    std::ostringstream s;
+    const auto messages = gate->Messages();
+    for (size_t i = From; i < messages.size(); ++i) s << messages[i].header.Ident << " ";
+    return s.str();
+  }
+  // The names of the dialog forms' shown windows.
+  static std::set<std::string> ShownWindows() {
+    std::set<std::string> out;
+    std::function<void(TDControl*)> walk = [&](TDControl* C) {
+      if (C->ClassTag == "TDWindow" && session_form::Shown(C)) out.insert(C->Name);
+      for (TDControl* child : C->DControls) walk(child);
+    };
+    if (TDControl* background = session_form::Control("DBackground")) walk(background);
     return out;
   }
 

@@ -153,9 +153,13 @@ TEST_F(Control, KeysGoToModalOrFocusedThenMainEdit) {
   EXPECT_FALSE(manager.KeyPress(key));  // the chat edit's answer is not the result
   EXPECT_EQ(chat.GetText(), "b");
 
+  // A modal window takes every key, also those it has no use for: none
+  // reaches the game behind it.
   modal.ShowAsModal();
   key = 'c';
-  manager.KeyPress(key);
+  EXPECT_TRUE(manager.KeyPress(key));
+  uint16_t f9 = 120;
+  EXPECT_TRUE(manager.KeyDown(f9, 0));
   EXPECT_EQ(chat.GetText(), "b");
   modal.SetVisible(false);
   key = 'd';
@@ -247,6 +251,21 @@ TEST_F(Control, APressOnAWidgetThatTypesNoKeysLeavesThemToAnEditOrTheGame) {
   EXPECT_EQ(FocusedControl, nullptr);
   chat.SetAsMainEdit();
   press(205, 5);
+  EXPECT_EQ(FocusedControl, &chat);
+  chat.Visible = false;
+
+  // A host edit (one of the main window's own, outside the widgets' focus)
+  // keeps the keys through presses on other windows and on the background;
+  // a press on another edit takes them.
+  field.HostEdit = true;
+  press(5, 5);
+  for (auto [x, y] : {std::pair{205, 5}, {250, 50}, {700, 300}}) {
+    press(x, y);
+    EXPECT_EQ(FocusedControl, &field) << x << "," << y;
+  }
+  chat.Visible = true;
+  chat.EnableFocus = true;
+  press(5, 505);
   EXPECT_EQ(FocusedControl, &chat);
 }
 

@@ -8,6 +8,8 @@
 #include "client/widgets/d_check_box.h"
 #include "client/widgets/d_edit.h"
 #include "client/widgets/d_grid.h"
+#include "client/widgets/d_map_mini.h"
+#include "client/widgets/d_memo.h"
 #include "client/widgets/d_win_manager.h"
 #include "client/widgets/d_window.h"
 #include "widget_fixture.h"
@@ -372,6 +374,95 @@ TEST_F(Widgets, AReleaseActsOnlyOnTheControlItsPressBegan) {
   }
 }
 
+// A control hidden while it is pressed (itself, or its window, as F9 hides
+// the bag under a held press) does nothing on the release, whatever its
+// class; shown again, a press and release on it act.
+TEST_F(Widgets, AControlHiddenWhileItIsPressedDoesNothingOnTheRelease) {
+  std::vector<std::string> log;
+  auto clicked = [&](const char* what) { return [&log, what](TDControl*, int, int) { log.push_back(what); }; };
+  auto released = [&](const char* what) {
+    return [&log, what](TDControl*, TMouseButton, TShiftState, int, int) { log.push_back(what); };
+  };
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TDControl>()> make;
+    bool inWindow;  // else alone on the background (a window holds the presses of its plain controls)
+  };
+  const Case cases[] = {
+      {"button", [&] { auto b = std::make_unique<TDButton>(); b->OnClick = clicked("button"); return b; }, true},
+      {"mini map", [&] { auto m = std::make_unique<TDMapMini>(); m->OnClick = clicked("mini map"); return m; }, true},
+      {"window",
+       [&] {
+         auto w = std::make_unique<TDWindow>();
+         w->OnClick = clicked("window");
+         w->OnMouseUp = released("window up");
+         return w;
+       },
+       true},
+      {"check box",
+       [&] {
+         auto c = std::make_unique<TDCheckBox>();
+         c->OnClick = [&log, box = c.get()](TDControl*, int, int) {
+           log.push_back(box->Checked ? "checked" : "unchecked");
+         };
+         return c;
+       },
+       true},
+      {"grid",
+       [&] {
+         auto g = std::make_unique<TDGrid>();
+         g->OnGridSelect = [&](TDControl*, int c, int r, TShiftState) {
+           log.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
+         };
+         return g;
+       },
+       true},
+      {"edit", [&] { auto e = std::make_unique<TDEdit>(); e->OnClick = clicked("edit"); return e; }, true},
+      {"memo",
+       [&] {
+         auto m = std::make_unique<TDMemo>();
+         m->OnClick = clicked("memo");
+         m->OnMouseUp = released("memo up");
+         return m;
+       },
+       false},
+      {"control",
+       [&] {
+         auto c = std::make_unique<TDControl>();
+         c->OnClick = clicked("control");
+         c->OnMouseUp = released("control up");
+         return c;
+       },
+       false},
+  };
+  // The platform tells a left release as a click, then the release.
+  auto release = [&] {
+    manager.Click(415, 315);
+    manager.MouseUp(mbLeft, 0, 415, 315);
+  };
+  for (const Case& k : cases) {
+    for (bool windowHidden : {false, true}) {
+      if (windowHidden && !k.inWindow) continue;
+      SCOPED_TRACE(std::string(k.name) + (windowHidden ? " in a window hidden" : " hidden"));
+      TDWindow pop;
+      Place(pop, &background, 400, 300, 100, 100);
+      std::unique_ptr<TDControl> control = k.make();
+      if (k.inWindow) Place(*control, &pop, 10, 10, 30, 20);
+      else Place(*control, &background, 410, 310, 30, 20);
+      TDControl& hidden = windowHidden ? static_cast<TDControl&>(pop) : *control;
+      log.clear();
+      manager.MouseDown(mbLeft, ssLeft, 415, 315);
+      hidden.SetVisible(false);
+      release();
+      EXPECT_TRUE(log.empty()) << log.front();
+      hidden.SetVisible(true);
+      manager.MouseDown(mbLeft, ssLeft, 415, 315);
+      release();
+      EXPECT_FALSE(log.empty());
+    }
+  }
+}
+
 // A control pressed earlier whose release went elsewhere (a box's own loop
 // took it) does not act when it comes back under a press begun on empty
 // ground.
@@ -512,6 +603,73 @@ TEST_F(Widgets, APressMadeAsAPromptClosesActsOnItsControl) {
   manager.MouseUp(mbLeft, 0, 115, 145);
   EXPECT_EQ(log, (std::vector<std::string>{"name", "price"}));
   EXPECT_EQ(MouseCaptureControl, nullptr);
+}
+
+// A grid cell's handler runs a prompt's loop; the prompt closes (an Enter)
+// and the player presses a button in the same loop and holds it. The grid
+// lets go of the mouse only as its release unwinds, after the handler: the
+// button keeps the mouse all the same, takes the moves, and its release
+// away from it clicks nothing and lets it up.
+TEST_F(Widgets, APressHeldAsAReleaseUnwindsKeepsTheMouse) {
+  TDWindow prompt;
+  Place(prompt, &background, 400, 300, 100, 100);
+  prompt.SetVisible(false);
+  TDGrid grid;
+  Place(grid, &win, 10, 10, 36, 32);
+  TDButton price;
+  Place(price, &win, 10, 60, 40, 20);
+  int clicks = 0;
+  price.OnClick = [&](TDControl*, int, int) { ++clicks; };
+  grid.OnGridSelect = [&](TDControl*, int, int, TShiftState) {
+    prompt.ShowAsModal();
+    prompt.SetVisible(false);                     // Enter closes it
+    manager.MouseDown(mbLeft, ssLeft, 115, 165);  // the next press, held on
+    ModalWindow = nullptr;
+  };
+
+  manager.MouseDown(mbLeft, ssLeft, 115, 115);
+  manager.Click(115, 115);
+  manager.MouseUp(mbLeft, 0, 115, 115);
+  EXPECT_EQ(MouseCaptureControl, &price);
+  EXPECT_TRUE(manager.MouseMove(ssLeft, 300, 400));
+  manager.Click(300, 400);
+  manager.MouseUp(mbLeft, 0, 300, 400);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(price.Pressed);
+  EXPECT_EQ(MouseCaptureControl, nullptr);
+}
+
+// A control's click handler runs a prompt's loop (the platform tells a left
+// release as a click before the release); the prompt closes and the player
+// presses a button in the same loop. The release that follows the handler
+// ends the click's press, over already: the button stays pressed, and its
+// own release clicks it.
+TEST_F(Widgets, TheReleaseAfterAClickWhoseHandlerRanALoopIsOver) {
+  TDWindow prompt;
+  Place(prompt, &background, 400, 300, 100, 100);
+  prompt.SetVisible(false);
+  TDControl opener;
+  Place(opener, &background, 600, 310, 30, 20);
+  TDButton price;
+  Place(price, &win, 10, 60, 40, 20);
+  std::vector<std::string> log;
+  price.OnClick = [&](TDControl*, int, int) { log.push_back("price"); };
+  opener.OnClick = [&](TDControl*, int, int) {
+    log.push_back("opener");
+    prompt.ShowAsModal();
+    prompt.SetVisible(false);                     // Enter closes it
+    manager.MouseDown(mbLeft, ssLeft, 115, 165);  // the next press, held on
+    ModalWindow = nullptr;
+  };
+
+  manager.MouseDown(mbLeft, ssLeft, 615, 315);
+  manager.Click(615, 315);
+  manager.MouseUp(mbLeft, 0, 615, 315);
+  EXPECT_TRUE(price.Pressed);
+  EXPECT_EQ(MouseCaptureControl, &price);
+  manager.Click(115, 165);
+  manager.MouseUp(mbLeft, 0, 115, 165);
+  EXPECT_EQ(log, (std::vector<std::string>{"opener", "price"}));
 }
 
 }  // namespace

@@ -250,21 +250,36 @@ TEST_F(MessageBox, ManyDiceAreClampedToTenAndEachStopsOnItsFace) {
   }
 }
 
-// Escape in a prompt with only OK cancels it and drops what was typed.
-TEST_F(MessageBox, EscapeInAPromptCancelsItAndDropsTheText) {
+// Escape in a prompt with only OK leaves it open with what was typed, for
+// its OK to answer; a prompt with Cancel it cancels.
+TEST_F(MessageBox, EscapeCancelsAPromptOnlyWithItsCancel) {
   form->DMsgDlg.OnDirectPaint = [this](TDControl* s, TDXTexture* d) { form->DMsgDlgDirectPaint(s, d); };
-  OnPass([&](int pass) {
-    manager.DirectPaint(nullptr);
-    if (pass == 0) {
-      Type("12");
-    } else if (pass == 1) {
-      ASSERT_EQ(form->MessageBoxEdit.GetText(), "12");
-      Key(27);
-    }
-  });
-  EXPECT_EQ(form->RunMessageBox("how many?", 20), 2);
-  EXPECT_EQ(form->MessageBoxInput, "");
-  EXPECT_FALSE(form->DMsgDlg.Visible);
+  const struct {
+    int buttons;
+    int result;  // 0: Escape leaves the prompt open
+  } cases[] = {{mbInput | mbOK, 0}, {mbInput | mbOK | mbCancel, mrCancel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    bool openAfterEscape = false;
+    OnPass([&](int pass) {
+      manager.DirectPaint(nullptr);
+      if (pass == 0) {
+        Type("12");
+      } else if (pass == 1) {
+        ASSERT_EQ(form->MessageBoxEdit.GetText(), "12");
+        Key(27);
+      } else if (pass == 2) {
+        openAfterEscape = true;
+        Type("3");
+        Key(13);
+      }
+    });
+    passes = 0;
+    EXPECT_EQ(form->RunMessageBox("how many?", c.buttons), c.result ? c.result : mrOk);
+    EXPECT_EQ(openAfterEscape, c.result == 0);
+    if (c.result == 0) EXPECT_EQ(form->MessageBoxInput, "123");
+    EXPECT_FALSE(form->DMsgDlg.Visible);
+  }
 }
 
 }  // namespace
