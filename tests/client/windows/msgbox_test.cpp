@@ -277,7 +277,9 @@ TEST_F(MessageBox, EscapeCancelsAPromptOnlyWithItsCancel) {
     passes = 0;
     EXPECT_EQ(form->RunMessageBox("how many?", c.buttons), c.result ? c.result : mrOk);
     EXPECT_EQ(openAfterEscape, c.result == 0);
-    if (c.result == 0) EXPECT_EQ(form->MessageBoxInput, "123");
+    if (c.result == 0) {
+      EXPECT_EQ(form->MessageBoxInput, "123");
+    }
     EXPECT_FALSE(form->DMsgDlg.Visible);
   }
 }
