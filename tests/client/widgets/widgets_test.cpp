@@ -18,6 +18,22 @@ using namespace plat::app;
 
 namespace {
 
+// A check box that logs its state after each click, and a grid that logs
+// the cell it selects, for the tables of press-and-release cases below.
+std::unique_ptr<TDCheckBox> LoggingCheckBox(std::vector<std::string>& log) {
+  auto c = std::make_unique<TDCheckBox>();
+  c->OnClick = [&log, box = c.get()](TDControl*, int, int) { log.push_back(box->Checked ? "checked" : "unchecked"); };
+  return c;
+}
+
+std::unique_ptr<TDGrid> LoggingGrid(std::vector<std::string>& log) {
+  auto g = std::make_unique<TDGrid>();
+  g->OnGridSelect = [&log](TDControl*, int c, int r, TShiftState) {
+    log.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
+  };
+  return g;
+}
+
 class Widgets : public WidgetTest {
  protected:
   Widgets() {
@@ -308,22 +324,10 @@ TEST_F(Widgets, AReleaseActsOnlyOnTheControlItsPressBegan) {
       {"button of a modal box", button, InAModalBox},
       {"window", [&] { auto w = std::make_unique<TDWindow>(); w->OnClick = clicked("window"); return w; }, InAWindow},
       {"check box",
-       [&] {
-         auto c = std::make_unique<TDCheckBox>();
-         c->OnClick = [&log, box = c.get()](TDControl*, int, int) {
-           log.push_back(box->Checked ? "checked" : "unchecked");
-         };
-         return c;
-       },
+       [&] { return LoggingCheckBox(log); },
        InAWindow},
       {"grid",
-       [&] {
-         auto g = std::make_unique<TDGrid>();
-         g->OnGridSelect = [&](TDControl*, int c, int r, TShiftState) {
-           log.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
-         };
-         return g;
-       },
+       [&] { return LoggingGrid(log); },
        InAWindow},
       {"edit", [&] { auto e = std::make_unique<TDEdit>(); e->OnClick = clicked("edit"); return e; }, InAWindow},
       {"control's release",
@@ -400,22 +404,10 @@ TEST_F(Widgets, AControlHiddenWhileItIsPressedDoesNothingOnTheRelease) {
        },
        true},
       {"check box",
-       [&] {
-         auto c = std::make_unique<TDCheckBox>();
-         c->OnClick = [&log, box = c.get()](TDControl*, int, int) {
-           log.push_back(box->Checked ? "checked" : "unchecked");
-         };
-         return c;
-       },
+       [&] { return LoggingCheckBox(log); },
        true},
       {"grid",
-       [&] {
-         auto g = std::make_unique<TDGrid>();
-         g->OnGridSelect = [&](TDControl*, int c, int r, TShiftState) {
-           log.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
-         };
-         return g;
-       },
+       [&] { return LoggingGrid(log); },
        true},
       {"edit", [&] { auto e = std::make_unique<TDEdit>(); e->OnClick = clicked("edit"); return e; }, true},
       {"memo",
